@@ -1,0 +1,64 @@
+#pragma once
+// Components: the parts a node is made of. Behaviour adds the enabled flag and frame callbacks.
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/Object.h"
+
+namespace Engine {
+
+class Node;
+class World;
+
+/// A part of one node. Copyable: cloning a node tree copy-constructs each component, and handles
+/// inside the copy that pointed into the copied tree are remapped onto the copies.
+class Component : public Object {
+public:
+    Component() = default;
+    Component(const Component& other);
+    ~Component() override = default;
+
+    /// The owning node; never null once the component was added.
+    Node* GetNode() const { return node; }
+    World* GetWorld() const;
+
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent() const;
+
+    /// Runs once when the component exists on a node that is active in a scene.
+    virtual void Awake() {}
+    /// Runs when the component becomes active and enabled (after Awake), and when it stops being so.
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    /// Runs when the component's destruction takes effect (end of frame), before it is freed.
+    virtual void OnDestroy() {}
+    /// Runs when the node's world transform may have changed (only if WantsTransformEvents()).
+    virtual void OnTransformChanged() {}
+    /// Runs when the node's active-in-hierarchy state changed, after OnEnable/OnDisable.
+    virtual void OnActiveChanged() {}
+    virtual bool WantsTransformEvents() const { return false; }
+
+    /// Whether this component currently takes part (Behaviour: enabled; others: always).
+    virtual bool IsEnabledFlag() const { return true; }
+
+    /// Copies this component (its dynamic type) or returns nullptr if it cannot be copied.
+    std::unique_ptr<Component> CloneComponent() const;
+
+private:
+    friend class Node;
+    friend class World;
+    using Cloner = std::unique_ptr<Component> (*)(const Component&);
+    Node* node = nullptr;
+    Cloner cloner = nullptr;
+    bool awakened = false;
+    bool enabledNotified = false;   // OnEnable ran and OnDisable has not yet
+    bool destroyPending = false;
+};
+
+}  // namespace Engine

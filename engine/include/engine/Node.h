@@ -1,0 +1,203 @@
+#pragma once
+// Scene nodes: name, active flag, parent and ordered children, transform, components.
+
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Matrix4x4.h"
+#include "engine/Object.h"
+#include "engine/Quaternion.h"
+#include "engine/Vector.h"
+
+namespace Engine {
+
+class World;
+
+class Node : public Object {
+public:
+    explicit Node(std::string name = "Node");
+    ~Node() override;
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+
+    // ---- scene --------------------------------------------------------------------------------
+    /// The world whose scene holds this node, or nullptr for a template (kept outside the scene).
+    World* GetWorld() const { return world; }
+    bool IsInScene() const { return world != nullptr; }
+    /// True once Destroy() was called on this node or an ancestor (still alive until frame end).
+    bool IsDestroyPending() const { return destroyPending; }
+
+    // ---- hierarchy ----------------------------------------------------------------------------
+    Node* GetParent() const { return parent; }
+    /// Re-parents; keeps the world pose when worldPositionStays, else keeps the local values.
+    /// A null parent makes the node a root of its scene (or of nothing, for templates).
+    void SetParent(Node* newParent, bool worldPositionStays = true);
+    std::size_t GetChildCount() const { return children.size(); }
+    Node* GetChild(std::size_t index) const;
+    /// The direct children in order (a copy: safe to iterate while re-parenting).
+    std::vector<Node*> GetChildren() const;
+    /// Direct child by name, or a path "a/b/c" of child names; nullptr if absent.
+    Node* Find(const std::string& path) const;
+    /// First node of this subtree (self included, depth first) whose name equals `name`.
+    Node* FindInDescendants(const std::string& name, bool includeInactive = true);
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsLastSibling();
+    void SetAsFirstSibling();
+    bool IsChildOf(const Node* ancestor) const;   ///< self counts
+    Node* GetRoot();
+
+    // ---- active state -------------------------------------------------------------------------
+    bool IsActiveSelf() const { return activeSelf; }
+    bool IsActiveInHierarchy() const { return activeInHierarchy; }
+    void SetActive(bool value);
+
+    // ---- transform (local) --------------------------------------------------------------------
+    Vector3 GetLocalPosition() const { return localPosition; }
+    void SetLocalPosition(Vector3 value);
+    Quaternion GetLocalRotation() const { return localRotation; }
+    void SetLocalRotation(Quaternion value);
+    Vector3 GetLocalScale() const { return localScale; }
+    void SetLocalScale(Vector3 value);
+    Vector3 GetLocalEulerAngles() const { return localRotation.EulerAngles(); }
+    void SetLocalEulerAngles(Vector3 degrees) { SetLocalRotation(Quaternion::Euler(degrees)); }
+    void SetLocalPositionAndRotation(Vector3 position, Quaternion rotation);
+
+    // ---- transform (world) --------------------------------------------------------------------
+    Vector3 GetPosition() const;
+    void SetPosition(Vector3 value);
+    Quaternion GetRotation() const;
+    void SetRotation(Quaternion value);
+    Vector3 GetEulerAngles() const { return GetRotation().EulerAngles(); }
+    void SetEulerAngles(Vector3 degrees) { SetRotation(Quaternion::Euler(degrees)); }
+    void SetPositionAndRotation(Vector3 position, Quaternion rotation);
+    /// Approximate world scale (product of local scales; exact without rotated non-uniform parents).
+    Vector3 GetLossyScale() const;
+    const Matrix4x4& GetLocalToWorldMatrix() const;
+    Matrix4x4 GetWorldToLocalMatrix() const { return GetLocalToWorldMatrix().Inverse(); }
+
+    Vector3 TransformPoint(Vector3 local) const;
+    Vector3 InverseTransformPoint(Vector3 world) const;
+    Vector3 TransformDirection(Vector3 local) const { return GetRotation() * local; }
+    Vector3 InverseTransformDirection(Vector3 world) const;
+    Vector3 TransformVector(Vector3 local) const;   ///< rotation and scale
+    Vector3 Forward() const { return GetRotation() * Vector3::Forward(); }
+    Vector3 Right() const { return GetRotation() * Vector3::Right(); }
+    Vector3 Up() const { return GetRotation() * Vector3::Up(); }
+    /// Turns +z towards a world point.
+    void LookAt(Vector3 worldTarget, Vector3 worldUp = Vector3::Up());
+    /// Rotates by Euler angles about the node's own axes (relativeToWorld: about world axes).
+    void Rotate(Vector3 eulerDegrees, bool relativeToWorld = false);
+    void Translate(Vector3 delta, bool relativeToWorld = true);
+    /// Bumped whenever this node's world transform may have changed.
+    std::uint64_t GetTransformStamp() const { return transformStamp; }
+
+    // ---- components ---------------------------------------------------------------------------
+    /// Creates a component of type T on this node. Awake (and OnEnable) run at once when the node
+    /// is active in a scene; otherwise when it first is.
+    template <class T, class... Args>
+    T* AddComponent(Args&&... args) {
+        static_assert(std::is_base_of_v<Component, T>);
+        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = owned.get();
+        if constexpr (std::is_copy_constructible_v<T>) {
+            SetCloner(*raw, [](const Component& c) -> std::unique_ptr<Component> {
+                return std::make_unique<T>(static_cast<const T&>(c));
+            });
+        }
+        AttachComponent(std::move(owned));
+        return raw;
+    }
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : components)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return out;
+    }
+    /// This node first, then its descendants depth-first in child order; active nodes only
+    /// unless includeInactive (this node itself is searched even when inactive only if asked).
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy) return nullptr;
+        if (auto* t = GetComponent<T>()) return t;
+        for (auto& child : children)
+            if (auto* t = child->template GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        CollectInChildren<T>(out, includeInactive);
+        return out;
+    }
+    /// This node first, then its ancestors.
+    template <class T>
+    T* GetComponentInParent() const {
+        for (const Node* n = this; n; n = n->parent)
+            if (auto* t = n->GetComponent<T>()) return t;
+        return nullptr;
+    }
+    std::size_t GetComponentCount() const { return components.size(); }
+    Component* GetComponentAt(std::size_t index) const;
+
+    template <class T>
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+        if (!includeInactive && !activeInHierarchy) return;
+        for (auto& c : components)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        for (auto& child : children) child->template CollectInChildren<T>(out, includeInactive);
+    }
+
+private:
+    friend class World;
+    friend class Component;
+    static void SetCloner(Component& c, std::unique_ptr<Component> (*cloner)(const Component&));
+    void AttachComponent(std::unique_ptr<Component> component);
+    void MarkTransformDirty();
+    void RefreshActiveInHierarchy(bool parentActive);
+    void SetWorldRecursive(World* w);
+
+    World* world = nullptr;
+    Node* parent = nullptr;
+    std::vector<std::unique_ptr<Node>> children;
+    std::vector<std::unique_ptr<Component>> components;
+    bool activeSelf = true;
+    bool activeInHierarchy = true;
+    bool destroyPending = false;
+    bool persistent = false;
+    int transformWatchers = 0;
+
+    Vector3 localPosition;
+    Quaternion localRotation;
+    Vector3 localScale{1, 1, 1};
+    mutable Matrix4x4 worldMatrix;
+    mutable Quaternion worldRotation;
+    mutable bool worldDirty = true;
+    std::uint64_t transformStamp = 1;
+    void UpdateWorld() const;
+};
+
+template <class T>
+T* Component::GetComponent() const {
+    return node ? node->GetComponent<T>() : nullptr;
+}
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+    return node ? node->GetComponentInChildren<T>(includeInactive) : nullptr;
+}
+template <class T>
+T* Component::GetComponentInParent() const {
+    return node ? node->GetComponentInParent<T>() : nullptr;
+}
+
+}  // namespace Engine

@@ -1,0 +1,57 @@
+#pragma once
+// The preferences store: text and integer values with an explicit save.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace Engine {
+
+/// A store backed by a JSON file holding one object that maps each key to a string or an integer.
+/// Saving writes a temporary file, flushes it, keeps the previous file as "<path>.bak" and renames
+/// the new one into place. A damaged file falls back to the backup, else to an empty store.
+class PrefsStore {
+public:
+    using Value = std::variant<std::string, std::int32_t>;
+
+    PrefsStore() = default;                     ///< memory only; Save() does nothing
+    explicit PrefsStore(std::string path);      ///< loads now (warning on a damaged file)
+
+    const std::string& GetPath() const { return path; }
+    bool HasKey(const std::string& key) const;
+    void DeleteKey(const std::string& key);
+    void DeleteAll();
+    std::string GetString(const std::string& key, const std::string& fallback = "") const;
+    std::int32_t GetInt(const std::string& key, std::int32_t fallback = 0) const;
+    void SetString(const std::string& key, std::string value);
+    void SetInt(const std::string& key, std::int32_t value);
+    /// Writes the file atomically; returns false (with an error line) when it could not.
+    bool Save();
+
+private:
+    bool LoadFile(const std::string& file);
+    std::string path;
+    std::map<std::string, Value> values;
+};
+
+/// Static access to the store the app installed (a memory store until then).
+class Prefs {
+public:
+    static PrefsStore& Store();
+    static void Install(PrefsStore store);
+    static bool HasKey(const std::string& key) { return Store().HasKey(key); }
+    static std::string GetString(const std::string& key, const std::string& fallback = "") {
+        return Store().GetString(key, fallback);
+    }
+    static std::int32_t GetInt(const std::string& key, std::int32_t fallback = 0) {
+        return Store().GetInt(key, fallback);
+    }
+    static void SetString(const std::string& key, std::string value) { Store().SetString(key, std::move(value)); }
+    static void SetInt(const std::string& key, std::int32_t value) { Store().SetInt(key, value); }
+    static void DeleteKey(const std::string& key) { Store().DeleteKey(key); }
+    static bool Save() { return Store().Save(); }
+};
+
+}  // namespace Engine

@@ -1,0 +1,30 @@
+#pragma once
+// Packaged resources and the application's data folder.
+
+#include <string>
+#include <vector>
+
+namespace Engine {
+
+struct TextAsset {
+    std::string name;   ///< file name without extension
+    std::string text;
+    std::string path;   ///< full path it was read from
+};
+
+class Resources {
+public:
+    /// The application's data folder (the installed assets/ unless the command line names another).
+    static void SetDataFolder(std::string folder);
+    static const std::string& GetDataFolder();
+    /// Every file under `<any Resources dir of the data folder>/<folder>/` (subfolders included),
+    /// sorted by path. Unreadable files are skipped with an error line.
+    static std::vector<TextAsset> LoadAllText(const std::string& folder);
+};
+
+/// Writes a file atomically: temporary file, flush, rename. Returns false and logs on failure.
+bool WriteFileAtomic(const std::string& path, const std::string& contents);
+/// Reads a whole file; returns false when it cannot be read.
+bool ReadFile(const std::string& path, std::string& contents);
+
+}  // namespace Engine

@@ -1,0 +1,238 @@
+#pragma once
+// The world: the active scene's nodes, the frame loop, time, pointer input, routines and the
+// per-world modules (physics, UI events, audio) that other engine parts attach.
+//
+// One frame (World::Step), identical with and without a window:
+//   1. time: delta = real delta * time scale; game clock += delta; unscaled += real; frame += 1
+//   2. input: queued pointer events become this frame's state; modules dispatch UI events
+//   3. Start for every enabled behaviour on an active node that has not started (creation order)
+//   4. Update for every enabled behaviour on an active node, creation order, over a snapshot
+//   5. routines whose wait is over resume, in start order
+//   6. LateUpdate, like Update
+//   7. drawing (only when a drawer is installed: the windowed app)
+//   8. pending destructions take effect; a requested scene change happens
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Behaviour.h"
+#include "engine/Node.h"
+#include "engine/Routine.h"
+
+namespace Engine {
+
+/// Per-world state of an engine subsystem, created on first use by World::GetModule<T>().
+class WorldModule {
+public:
+    virtual ~WorldModule() = default;
+    /// Frame step 2, after the pointer state was updated (UI event dispatch).
+    virtual void OnInput(World&) {}
+    /// Just before pending destructions take effect.
+    virtual void OnFrameEnd(World&) {}
+    /// A component is about to be freed (its destruction took effect).
+    virtual void OnComponentDestroyed(Component*) {}
+};
+
+struct TimeState {
+    float deltaTime = 0.0f;          ///< scaled seconds since the previous frame
+    float unscaledDeltaTime = 0.0f;
+    double gameClock = 0.0;          ///< scaled seconds since start
+    double unscaledTime = 0.0;
+    std::uint64_t frameCount = 0;
+    float timeScale = 1.0f;
+};
+
+struct PointerState {
+    bool pressedThisFrame = false;   ///< primary pointer went down this frame
+    bool releasedThisFrame = false;  ///< primary pointer went up this frame
+    bool held = false;
+    Vector2 position;                ///< window pixels, origin top-left, y down
+};
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    /// The world that was created last and still lives (the engine runs one at a time).
+    static World& Current();
+    static World* TryCurrent();
+
+    // ---- nodes ---------------------------------------------------------------------------------
+    /// A new node in the scene (a root, or a child of `parent`).
+    Node* CreateNode(std::string name, Node* parent = nullptr);
+    /// A template: a node tree outside the scene, owned by the caller; never updated or found.
+    static std::unique_ptr<Node> CreateTemplate(std::string name);
+    /// A child node inside a template tree.
+    static Node* CreateTemplateChild(Node& templateParent, std::string name);
+    /// Deep copy of `original` (a template or a scene node) into the scene as a child of `parent`
+    /// (local pose kept), with references inside the copied tree remapped onto the copies.
+    Node* Instantiate(const Node& original, Node* parent = nullptr);
+    /// Deep copy placed at a world pose, as a root or under `parent`.
+    Node* Instantiate(const Node& original, Vector3 position, Quaternion rotation, Node* parent = nullptr);
+    /// Typed clone: the copy of `component`'s counterpart in the cloned tree.
+    template <class T>
+    T* Instantiate(const T& component, Node* parent = nullptr) {
+        Node* copy = Instantiate(*component.GetNode(), parent);
+        return copy ? static_cast<T*>(FindCounterpart(*component.GetNode(), *copy, &component)) : nullptr;
+    }
+    /// Destroys the node and its subtree at the end of this frame (at once outside a frame).
+    void Destroy(Node* node);
+    /// Destroys one component at the end of this frame.
+    void Destroy(Component* component);
+    /// Keeps a root node (and its subtree) through scene changes.
+    void DontDestroyOnLoad(Node* node);
+
+    // ---- queries -------------------------------------------------------------------------------
+    const std::vector<std::unique_ptr<Node>>& GetRootNodes() const { return roots; }
+    /// Every scene node, depth-first; active ones only unless includeInactive.
+    std::vector<Node*> GetAllNodes(bool includeInactive = false) const;
+    /// First active node named `name` (depth-first over roots), or nullptr.
+    Node* FindNode(const std::string& name, bool includeInactive = false) const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (auto& r : roots)
+            if (auto* t = r->GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (auto& r : roots) r->CollectInChildren<T>(out, includeInactive);
+        return out;
+    }
+
+    // ---- scenes --------------------------------------------------------------------------------
+    using SceneBuilder = std::function<void(World&)>;
+    void RegisterScene(const std::string& name, SceneBuilder builder);
+    bool HasScene(const std::string& name) const;
+    /// Switches scene: every node not kept by DontDestroyOnLoad is destroyed and the builder runs.
+    /// Inside a frame the switch happens at the frame's end; outside, at once.
+    bool LoadScene(const std::string& name);
+    const std::string& GetSceneName() const { return sceneName; }
+
+    // ---- frame ---------------------------------------------------------------------------------
+    /// Runs one frame of `realDelta` seconds.
+    void Step(float realDelta);
+    bool IsInFrame() const { return inFrame; }
+    /// Destructions requested so far take effect now (also done at the end of every frame).
+    void FlushDestroyed();
+    /// Installed by the windowed app: draws the scene in frame step 7.
+    void SetDrawer(std::function<void(World&)> drawer) { this->drawer = std::move(drawer); }
+
+    TimeState& Time() { return time; }
+    const TimeState& Time() const { return time; }
+
+    // ---- pointer input ------------------------------------------------------------------------
+    /// Queues a primary pointer press/release/move at a window pixel; applied in the next frame's step 2.
+    void QueuePointerDown(Vector2 position);
+    void QueuePointerUp(Vector2 position);
+    void QueuePointerMove(Vector2 position);
+    const PointerState& Pointer() const { return pointer; }
+
+    /// Screen size in pixels (window size; headless default 540 x 960).
+    int ScreenWidth() const { return screenWidth; }
+    int ScreenHeight() const { return screenHeight; }
+    void SetScreenSize(int width, int height);
+
+    // ---- modules -------------------------------------------------------------------------------
+    template <class T>
+    T& GetModule() {
+        auto it = modules.find(std::type_index(typeid(T)));
+        if (it == modules.end()) {
+            auto owned = std::make_unique<T>(*this);
+            T* raw = owned.get();
+            modules.emplace(std::type_index(typeid(T)), std::move(owned));
+            moduleOrder.push_back(raw);
+            return *raw;
+        }
+        return static_cast<T&>(*it->second);
+    }
+    template <class T>
+    T* TryGetModule() const {
+        auto it = modules.find(std::type_index(typeid(T)));
+        return it == modules.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+
+    // ---- routines (used by Behaviour) ----------------------------------------------------------
+    RoutineHandle StartRoutine(Behaviour& owner, Routine routine);
+    void StopRoutine(const RoutineHandle& routine);
+    void StopRoutines(Behaviour& owner);
+    std::size_t RunningRoutineCount() const;
+
+    std::uint64_t NextCreationOrder() { return ++creationCounter; }
+
+private:
+    friend class Node;
+    friend class Behaviour;
+    friend class Component;
+
+    void RegisterComponent(Component& component);
+    void ActivateComponent(Component& component);   // Awake / OnEnable as the state allows
+    void NodeActiveChanged(Node& node, bool nowActive);
+    void BehaviourEnabledChanged(Behaviour& behaviour);
+    void DestroyNow(Node* node);
+    void DestroyComponentNow(Component* component);
+    void ReleaseComponent(Component& component);
+    void RunRoutine(detail::RoutineState& state);
+    void CleanupRoutines();
+    void ApplySceneChange();
+    Node* AdoptClone(std::unique_ptr<Node> copy, Node* parent);
+    Component* FindCounterpart(const Node& originalRoot, Node& copyRoot, const Component* original);
+    std::unique_ptr<Node> CloneTree(const Node& original);
+
+    std::vector<std::unique_ptr<Node>> roots;
+    std::vector<Behaviour*> behaviours;         // creation order
+    bool behavioursDirty = false;               // entries were nulled and need compaction
+    std::vector<std::shared_ptr<detail::RoutineState>> routines;   // start order
+    std::vector<Handle<Node>> pendingNodes;
+    std::vector<Handle<Component>> pendingComponents;
+    std::map<std::string, SceneBuilder> scenes;
+    std::string sceneName;
+    std::string pendingScene;
+    std::unordered_map<std::type_index, std::unique_ptr<WorldModule>> modules;
+    std::vector<WorldModule*> moduleOrder;
+    std::function<void(World&)> drawer;
+    TimeState time;
+    PointerState pointer;
+    struct PointerEvent {
+        enum Kind { Down, Up, Move } kind;
+        Vector2 position;
+    };
+    std::vector<PointerEvent> pointerQueue;
+    int screenWidth = 540;
+    int screenHeight = 960;
+    std::uint64_t creationCounter = 0;
+    std::uint64_t routineCounter = 0;
+    bool inFrame = false;
+    World* previous = nullptr;
+};
+
+/// Convenience access to the current world's time (Unity-style statics for game code).
+struct Time {
+    static float DeltaTime() { return World::Current().Time().deltaTime; }
+    static float UnscaledDeltaTime() { return World::Current().Time().unscaledDeltaTime; }
+    static float GameTime() { return static_cast<float>(World::Current().Time().gameClock); }
+    static float UnscaledTime() { return static_cast<float>(World::Current().Time().unscaledTime); }
+    static std::uint64_t FrameCount() { return World::Current().Time().frameCount; }
+    static float TimeScale() { return World::Current().Time().timeScale; }
+    static void SetTimeScale(float scale) { World::Current().Time().timeScale = scale; }
+};
+
+/// Convenience access to the current world's primary pointer.
+struct Input {
+    static bool GetPointerDown() { return World::Current().Pointer().pressedThisFrame; }
+    static bool GetPointerUp() { return World::Current().Pointer().releasedThisFrame; }
+    static bool GetPointer() { return World::Current().Pointer().held; }
+    static Vector2 PointerPosition() { return World::Current().Pointer().position; }
+};
+
+}  // namespace Engine

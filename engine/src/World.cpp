@@ -1,0 +1,532 @@
+#include "engine/World.h"
+
+#include <algorithm>
+
+#include "CloneContext.h"
+#include "engine/Log.h"
+
+namespace Engine {
+
+namespace {
+World* currentWorld = nullptr;
+constexpr double WAIT_EPSILON = 1e-6;  // absorbs clock rounding so 6 x (1/60) s meets a 0.1 s wait
+}  // namespace
+
+World::World() : previous(currentWorld) { currentWorld = this; }
+
+World::~World() {
+    // Routines first: their frames may hold handles and locals that refer to the scene.
+    auto pending = std::move(routines);
+    for (auto& s : pending) {
+        s->cancelled = true;
+        if (s->root) s->root.destroy();
+        s->root = {};
+    }
+    pending.clear();
+    std::vector<Node*> all;
+    for (auto& r : roots) all.push_back(r.get());
+    for (Node* n : all) Destroy(n);
+    FlushDestroyed();
+    roots.clear();
+    behaviours.clear();
+    modules.clear();
+    if (currentWorld == this) currentWorld = previous;
+}
+
+World& World::Current() { return *currentWorld; }
+World* World::TryCurrent() { return currentWorld; }
+
+// ---- nodes ------------------------------------------------------------------------------------
+
+Node* World::CreateNode(std::string nodeName, Node* parent) {
+    if (parent && !parent->IsInScene()) return CreateTemplateChild(*parent, std::move(nodeName));
+    auto owned = std::make_unique<Node>(std::move(nodeName));
+    Node* raw = owned.get();
+    raw->world = this;
+    raw->parent = parent;
+    raw->activeInHierarchy = parent ? parent->activeInHierarchy : true;
+    if (parent)
+        parent->children.push_back(std::move(owned));
+    else
+        roots.push_back(std::move(owned));
+    return raw;
+}
+
+std::unique_ptr<Node> World::CreateTemplate(std::string nodeName) {
+    auto node = std::make_unique<Node>(std::move(nodeName));
+    return node;
+}
+
+Node* World::CreateTemplateChild(Node& templateParent, std::string nodeName) {
+    auto owned = std::make_unique<Node>(std::move(nodeName));
+    Node* raw = owned.get();
+    raw->parent = &templateParent;
+    raw->activeInHierarchy = templateParent.activeInHierarchy;
+    templateParent.children.push_back(std::move(owned));
+    return raw;
+}
+
+namespace {
+void PrepareLives(const Node& n, detail::CloneMap& map) {
+    map[n.Life().get()] = std::make_shared<ObjectLife>();
+    for (std::size_t i = 0; i < n.GetComponentCount(); ++i)
+        map[n.GetComponentAt(i)->Life().get()] = std::make_shared<ObjectLife>();
+    for (std::size_t i = 0; i < n.GetChildCount(); ++i) PrepareLives(*n.GetChild(i), map);
+}
+}  // namespace
+
+std::unique_ptr<Node> World::CloneTree(const Node& original) {
+    detail::CloneMap map;
+    PrepareLives(original, map);
+    detail::CloneScope scope(map);
+    struct Copier {
+        detail::CloneMap& map;
+        std::unique_ptr<Node> Copy(const Node& src, Node* parent) {
+            auto node = std::make_unique<Node>(src.GetName());
+            node->AdoptLife(map.at(src.Life().get()));
+            node->parent = parent;
+            node->activeSelf = src.activeSelf;
+            node->localPosition = src.localPosition;
+            node->localRotation = src.localRotation;
+            node->localScale = src.localScale;
+            for (auto& c : src.components) {
+                std::unique_ptr<Component> copy = c->CloneComponent();
+                if (!copy) {
+                    Log::Error("A component of " + src.GetName() + " cannot be copied and was left out of the clone");
+                    continue;
+                }
+                copy->AdoptLife(map.at(c->Life().get()));
+                copy->node = node.get();
+                if (copy->WantsTransformEvents()) ++node->transformWatchers;
+                node->components.push_back(std::move(copy));
+            }
+            for (auto& child : src.children) node->children.push_back(Copy(*child, node.get()));
+            return node;
+        }
+    };
+    return Copier{map}.Copy(original, nullptr);
+}
+
+Node* World::AdoptClone(std::unique_ptr<Node> copy, Node* parent) {
+    if (parent && !parent->IsInScene()) parent = nullptr;
+    Node* raw = copy.get();
+    raw->parent = parent;
+    if (parent)
+        parent->children.push_back(std::move(copy));
+    else
+        roots.push_back(std::move(copy));
+    // Flags and registration for the whole tree first, then Awake/OnEnable in tree order, so a
+    // component's Awake can already see its siblings and children.
+    std::vector<Node*> order;
+    struct Prep {
+        static void Run(Node& n, World& w, bool parentActive, std::vector<Node*>& out) {
+            n.world = &w;
+            n.activeInHierarchy = parentActive && n.activeSelf;
+            n.worldDirty = true;
+            out.push_back(&n);
+            for (auto& c : n.components) w.RegisterComponent(*c);
+            for (auto& ch : n.children) Run(*ch, w, n.activeInHierarchy, out);
+        }
+    };
+    Prep::Run(*raw, *this, parent ? parent->activeInHierarchy : true, order);
+    raw->MarkTransformDirty();
+    for (Node* n : order) {
+        if (!n->activeInHierarchy) continue;
+        for (std::size_t i = 0; i < n->components.size(); ++i) ActivateComponent(*n->components[i]);
+    }
+    return raw;
+}
+
+Node* World::Instantiate(const Node& original, Node* parent) {
+    return AdoptClone(CloneTree(original), parent);
+}
+
+Node* World::Instantiate(const Node& original, Vector3 position, Quaternion rotation, Node* parent) {
+    auto copy = CloneTree(original);
+    if (parent && parent->IsInScene()) {
+        copy->localPosition = parent->InverseTransformPoint(position);
+        copy->localRotation = Quaternion::Inverse(parent->GetRotation()) * rotation;
+    } else {
+        copy->localPosition = position;
+        copy->localRotation = rotation;
+    }
+    return AdoptClone(std::move(copy), parent);
+}
+
+Component* World::FindCounterpart(const Node& originalRoot, Node& copyRoot, const Component* original) {
+    std::vector<int> path;
+    for (const Node* n = original->GetNode(); n && n != &originalRoot; n = n->parent) path.push_back(n->GetSiblingIndex());
+    Node* n = &copyRoot;
+    for (auto it = path.rbegin(); it != path.rend() && n; ++it) n = n->GetChild(static_cast<std::size_t>(*it));
+    if (!n) return nullptr;
+    const Node* src = original->GetNode();
+    for (std::size_t i = 0; i < src->components.size(); ++i)
+        if (src->components[i].get() == original) return n->GetComponentAt(i);
+    return nullptr;
+}
+
+void World::Destroy(Node* node) {
+    if (!node) return;
+    if (!node->IsInScene()) {
+        Log::Error("Destroy on a template node is ignored: " + node->GetName());
+        return;
+    }
+    if (node->destroyPending) return;
+    struct Mark {
+        static void Run(Node& n) {
+            n.destroyPending = true;
+            for (auto& c : n.children) Run(*c);
+        }
+    };
+    Mark::Run(*node);
+    pendingNodes.emplace_back(node);
+}
+
+void World::Destroy(Component* component) {
+    if (!component || !component->node || !component->node->IsInScene() || component->destroyPending) return;
+    component->destroyPending = true;
+    pendingComponents.emplace_back(component);
+}
+
+void World::DontDestroyOnLoad(Node* node) {
+    if (!node) return;
+    Node* root = node->GetRoot();
+    if (root != node) {
+        Log::Warning("DontDestroyOnLoad only works for root nodes; keeping its root: " + root->GetName());
+    }
+    root->persistent = true;
+}
+
+// ---- queries ----------------------------------------------------------------------------------
+
+std::vector<Node*> World::GetAllNodes(bool includeInactive) const {
+    std::vector<Node*> out;
+    struct Walk {
+        static void Run(Node& n, bool inc, std::vector<Node*>& o) {
+            if (!inc && !n.IsActiveInHierarchy()) return;
+            o.push_back(&n);
+            for (std::size_t i = 0; i < n.GetChildCount(); ++i) Run(*n.GetChild(i), inc, o);
+        }
+    };
+    for (auto& r : roots) Walk::Run(*r, includeInactive, out);
+    return out;
+}
+
+Node* World::FindNode(const std::string& wanted, bool includeInactive) const {
+    for (auto& r : roots)
+        if (Node* n = r->FindInDescendants(wanted, includeInactive)) return n;
+    return nullptr;
+}
+
+// ---- component lifecycle ----------------------------------------------------------------------
+
+void World::RegisterComponent(Component& component) {
+    if (auto* b = dynamic_cast<Behaviour*>(&component)) {
+        b->creationOrder = NextCreationOrder();
+        behaviours.push_back(b);
+    }
+}
+
+void World::ActivateComponent(Component& c) {
+    Node* n = c.node;
+    if (!n || n->world != this || !n->activeInHierarchy || c.destroyPending) return;
+    if (!c.awakened) {
+        c.awakened = true;
+        c.Awake();
+        if (!n->activeInHierarchy) return;  // Awake may deactivate its own node
+    }
+    if (c.IsEnabledFlag() && !c.enabledNotified) {
+        c.enabledNotified = true;
+        c.OnEnable();
+    }
+}
+
+void World::NodeActiveChanged(Node& node, bool nowActive) {
+    if (nowActive) {
+        for (std::size_t i = 0; i < node.components.size(); ++i) {
+            ActivateComponent(*node.components[i]);
+            if (i < node.components.size()) node.components[i]->OnActiveChanged();
+        }
+        return;
+    }
+    for (std::size_t i = 0; i < node.components.size(); ++i) {
+        Component& c = *node.components[i];
+        if (auto* b = dynamic_cast<Behaviour*>(&c)) StopRoutines(*b);
+        if (c.enabledNotified) {
+            c.enabledNotified = false;
+            c.OnDisable();
+        }
+        c.OnActiveChanged();
+    }
+}
+
+void World::BehaviourEnabledChanged(Behaviour& b) {
+    if (b.enabled) {
+        ActivateComponent(b);
+    } else if (b.enabledNotified) {
+        b.enabledNotified = false;
+        b.OnDisable();
+    }
+    b.OnActiveChanged();
+}
+
+void World::ReleaseComponent(Component& c) {
+    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+        StopRoutines(*b);
+        auto it = std::find(behaviours.begin(), behaviours.end(), b);
+        if (it != behaviours.end()) {
+            *it = nullptr;
+            behavioursDirty = true;
+        }
+    }
+    for (WorldModule* m : moduleOrder) m->OnComponentDestroyed(&c);
+}
+
+void World::DestroyComponentNow(Component* c) {
+    Node* n = c->node;
+    if (c->enabledNotified) {
+        c->enabledNotified = false;
+        c->OnDisable();
+    }
+    if (c->awakened) c->OnDestroy();
+    ReleaseComponent(*c);
+    auto it = std::find_if(n->components.begin(), n->components.end(), [c](auto& p) { return p.get() == c; });
+    if (it != n->components.end()) {
+        if (c->WantsTransformEvents()) --n->transformWatchers;
+        std::unique_ptr<Component> owned = std::move(*it);
+        n->components.erase(it);
+    }
+}
+
+void World::DestroyNow(Node* node) {
+    std::vector<Node*> subtree;
+    struct Collect {
+        static void Run(Node& n, std::vector<Node*>& out) {
+            out.push_back(&n);
+            for (auto& c : n.children) Run(*c, out);
+        }
+    };
+    Collect::Run(*node, subtree);
+    // Callbacks first, while the whole subtree still exists; then every handle reads as none.
+    for (Node* n : subtree)
+        for (std::size_t i = 0; i < n->components.size(); ++i) {
+            Component& c = *n->components[i];
+            if (c.enabledNotified) {
+                c.enabledNotified = false;
+                c.OnDisable();
+            }
+        }
+    for (Node* n : subtree)
+        for (std::size_t i = 0; i < n->components.size(); ++i) {
+            Component& c = *n->components[i];
+            if (c.awakened) c.OnDestroy();
+        }
+    for (Node* n : subtree)
+        for (auto& c : n->components) ReleaseComponent(*c);
+    auto* list = node->parent ? &node->parent->children : &roots;
+    auto it = std::find_if(list->begin(), list->end(), [node](auto& p) { return p.get() == node; });
+    if (it != list->end()) {
+        std::unique_ptr<Node> owned = std::move(*it);
+        list->erase(it);
+    }
+}
+
+void World::FlushDestroyed() {
+    // OnDestroy may destroy more; keep going until nothing is pending.
+    for (int guard = 0; guard < 64 && (!pendingNodes.empty() || !pendingComponents.empty()); ++guard) {
+        auto components = std::move(pendingComponents);
+        pendingComponents.clear();
+        for (auto& h : components)
+            if (Component* c = h.Get(); c && c->node && !c->node->destroyPending) DestroyComponentNow(c);
+        auto nodes = std::move(pendingNodes);
+        pendingNodes.clear();
+        for (auto& h : nodes)
+            if (Node* n = h.Get()) DestroyNow(n);
+    }
+    if (behavioursDirty) {
+        behaviours.erase(std::remove(behaviours.begin(), behaviours.end(), nullptr), behaviours.end());
+        behavioursDirty = false;
+    }
+}
+
+// ---- scenes -----------------------------------------------------------------------------------
+
+void World::RegisterScene(const std::string& name, SceneBuilder builder) { scenes[name] = std::move(builder); }
+
+bool World::HasScene(const std::string& name) const { return scenes.count(name) > 0; }
+
+bool World::LoadScene(const std::string& name) {
+    if (!HasScene(name)) {
+        Log::Error("Scene '" + name + "' is not registered");
+        return false;
+    }
+    pendingScene = name;
+    if (!inFrame) ApplySceneChange();
+    return true;
+}
+
+void World::ApplySceneChange() {
+    if (pendingScene.empty()) return;
+    std::string name = std::move(pendingScene);
+    pendingScene.clear();
+    std::vector<Node*> doomed;
+    for (auto& r : roots)
+        if (!r->persistent) doomed.push_back(r.get());
+    for (Node* n : doomed) Destroy(n);
+    FlushDestroyed();
+    sceneName = name;
+    scenes[name](*this);
+}
+
+// ---- frame ------------------------------------------------------------------------------------
+
+void World::QueuePointerDown(Vector2 position) { pointerQueue.push_back({PointerEvent::Down, position}); }
+void World::QueuePointerUp(Vector2 position) { pointerQueue.push_back({PointerEvent::Up, position}); }
+void World::QueuePointerMove(Vector2 position) { pointerQueue.push_back({PointerEvent::Move, position}); }
+
+void World::SetScreenSize(int width, int height) {
+    screenWidth = std::max(1, width);
+    screenHeight = std::max(1, height);
+}
+
+void World::Step(float realDelta) {
+    World* saved = currentWorld;
+    currentWorld = this;
+    inFrame = true;
+
+    // 1. time
+    time.unscaledDeltaTime = realDelta;
+    time.deltaTime = realDelta * time.timeScale;
+    time.gameClock += time.deltaTime;
+    time.unscaledTime += realDelta;
+    time.frameCount += 1;
+
+    // 2. input
+    pointer.pressedThisFrame = false;
+    pointer.releasedThisFrame = false;
+    for (const PointerEvent& e : pointerQueue) {
+        pointer.position = e.position;
+        if (e.kind == PointerEvent::Down) {
+            pointer.pressedThisFrame = true;
+            pointer.held = true;
+        } else if (e.kind == PointerEvent::Up) {
+            pointer.releasedThisFrame = true;
+            pointer.held = false;
+        }
+    }
+    pointerQueue.clear();
+    for (std::size_t i = 0; i < moduleOrder.size(); ++i) moduleOrder[i]->OnInput(*this);
+
+    auto runnable = [](Behaviour* b) {
+        return b && b->enabled && b->GetNode() && b->GetNode()->IsActiveInHierarchy() && b->awakened;
+    };
+
+    // 3. Start
+    {
+        std::vector<Behaviour*> snapshot = behaviours;
+        std::vector<Handle<Behaviour>> handles(snapshot.begin(), snapshot.end());
+        for (std::size_t i = 0; i < snapshot.size(); ++i) {
+            Behaviour* b = handles[i].Get();
+            if (runnable(b) && !b->started) {
+                b->started = true;
+                b->Start();
+            }
+        }
+    }
+    // 4. Update (behaviours that have not started yet were created during this frame)
+    {
+        std::vector<Behaviour*> snapshot = behaviours;
+        for (Behaviour* b : snapshot)
+            if (runnable(b) && b->started) b->Update();
+    }
+    // 5. routines
+    {
+        auto snapshot = routines;
+        for (auto& s : snapshot) {
+            if (s->done || s->cancelled || !s->root || s->running) continue;
+            if (time.frameCount <= s->waitFrame) continue;
+            bool ready = s->wait != detail::RoutineState::Wait::Seconds || time.gameClock + WAIT_EPSILON >= s->wakeTime;
+            if (ready) RunRoutine(*s);
+        }
+        CleanupRoutines();
+    }
+    // 6. LateUpdate
+    {
+        std::vector<Behaviour*> snapshot = behaviours;
+        for (Behaviour* b : snapshot)
+            if (runnable(b) && b->started) b->LateUpdate();
+    }
+    // 7. drawing
+    if (drawer) drawer(*this);
+    // 8. destruction, then a requested scene change
+    for (std::size_t i = 0; i < moduleOrder.size(); ++i) moduleOrder[i]->OnFrameEnd(*this);
+    FlushDestroyed();
+    inFrame = false;
+    ApplySceneChange();
+    currentWorld = saved ? saved : this;
+}
+
+// ---- routines ---------------------------------------------------------------------------------
+
+RoutineHandle World::StartRoutine(Behaviour& owner, Routine routine) {
+    if (!routine.IsValid()) return {};
+    if (!owner.GetNode() || !owner.GetNode()->IsActiveInHierarchy()) {
+        Log::Warning("A routine cannot start on an inactive node: " + (owner.GetNode() ? owner.GetNode()->GetName() : std::string("?")));
+        return {};
+    }
+    auto state = std::make_shared<detail::RoutineState>();
+    Routine::Handle h = routine.Release();
+    h.promise().state = state;
+    state->root = h;
+    state->leaf = h;
+    state->owner = &owner;
+    state->order = ++routineCounter;
+    routines.push_back(state);
+    RunRoutine(*state);
+    return RoutineHandle(state);
+}
+
+void World::RunRoutine(detail::RoutineState& s) {
+    s.running = true;
+    s.wait = detail::RoutineState::Wait::None;
+    s.leaf.resume();
+    s.running = false;
+    if ((s.done || s.cancelled) && s.root) {
+        s.root.destroy();
+        s.root = {};
+    }
+}
+
+void World::StopRoutine(const RoutineHandle& handle) {
+    auto s = handle.Lock();
+    if (!s || s->done || s->cancelled) return;
+    s->cancelled = true;
+    if (!s->running && s->root) {
+        s->root.destroy();
+        s->root = {};
+    }
+}
+
+void World::StopRoutines(Behaviour& owner) {
+    for (auto& s : routines) {
+        if (s->owner != &owner || s->done || s->cancelled) continue;
+        s->cancelled = true;
+        if (!s->running && s->root) {
+            s->root.destroy();
+            s->root = {};
+        }
+    }
+}
+
+void World::CleanupRoutines() {
+    routines.erase(std::remove_if(routines.begin(), routines.end(), [](auto& s) { return !s->root; }), routines.end());
+}
+
+std::size_t World::RunningRoutineCount() const {
+    std::size_t n = 0;
+    for (auto& s : routines)
+        if (s->root && !s->done && !s->cancelled) ++n;
+    return n;
+}
+
+}  // namespace Engine
