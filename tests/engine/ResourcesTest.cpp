@@ -1,0 +1,113 @@
+#include "engine/Resources.h"
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "TempFolder.h"
+#include "engine/Log.h"
+
+using Engine::LogCapture;
+using Engine::LogLevel;
+using Engine::Resources;
+using Engine::TextAsset;
+
+namespace {
+
+class ResourcesFolder : public testing::Test {
+protected:
+    void SetUp() override {
+        previous = Resources::GetDataFolder();
+        Resources::SetDataFolder(data.Root().string());
+    }
+    void TearDown() override { Resources::SetDataFolder(previous); }
+
+    static std::vector<std::string> Names(const std::vector<TextAsset>& assets) {
+        std::vector<std::string> names;
+        for (const TextAsset& asset : assets) {
+            names.push_back(asset.name);
+        }
+        return names;
+    }
+
+    EngineTest::TempFolder data;
+    std::string previous;
+};
+
+}  // namespace
+
+TEST_F(ResourcesFolder, LoadsEveryFileOfTheFolderInAnyResourcesDirectoryByName) {
+    data.Write("Quorvel/Resources/Levels/Level1.json", "one");
+    data.Write("Quorvel/Resources/Levels/Hard/Deep/Level2.level.json", "two");
+    data.Write("Quorvel/Resources/Levels/notes", "three");
+    data.Write("Extra/Resources/Levels/Bonus.txt", "four");
+    data.Write("Resources/Levels/Top.json", "five");
+    data.Write("Quorvel/Resources/Images/Level9.json", "other folder");
+    data.Write("Quorvel/Resources/LevelsOld/Level8.json", "similar name");
+    data.Write("Quorvel/MyResources/Levels/Level7.json", "not a Resources directory");
+    data.Write("Quorvel/Levels/Level6.json", "not under Resources");
+
+    const std::vector<TextAsset> assets = Resources::LoadAllText("Levels");
+
+    // Sorted by full path: Extra/... < Quorvel/... < Resources/...
+    EXPECT_EQ(Names(assets), (std::vector<std::string>{"Bonus", "Level2.level", "Level1", "notes", "Top"}));
+    ASSERT_EQ(assets.size(), 5u);
+    EXPECT_EQ(assets[1].text, "two");
+    EXPECT_EQ(assets[2].text, "one");
+    EXPECT_EQ(std::filesystem::path(assets[2].path),
+              std::filesystem::path(data.Path("Quorvel/Resources/Levels/Level1.json")));
+}
+
+TEST_F(ResourcesFolder, ResourcesDirectoryNestedInsideAnotherListsItsFilesOnce) {
+    data.Write("Resources/Levels/Resources/Levels/Inner.json", "inner");
+    const std::vector<TextAsset> assets = Resources::LoadAllText("Levels");
+    EXPECT_EQ(Names(assets), std::vector<std::string>{"Inner"});
+}
+
+TEST_F(ResourcesFolder, MissingFolderOrDataFolderGivesAnEmptyList) {
+    data.Write("Quorvel/Resources/Images/a.png", "png");
+    LogCapture capture;
+    EXPECT_TRUE(Resources::LoadAllText("Levels").empty());
+    Resources::SetDataFolder(data.Path("does-not-exist"));
+    EXPECT_TRUE(Resources::LoadAllText("Levels").empty());
+    EXPECT_TRUE(capture.Entries().empty());
+}
+
+TEST_F(ResourcesFolder, UnreadableFileIsSkippedWithAnErrorNamingIt) {
+    // A link to a file that stat calls regular but whose first read fails, even for root.
+    if (!std::filesystem::exists("/proc/self/mem")) {
+        GTEST_SKIP() << "needs /proc/self/mem";
+    }
+    data.Write("Quorvel/Resources/Levels/Good1.json", "a");
+    data.Write("Quorvel/Resources/Levels/Good2.json", "b");
+    std::filesystem::create_symlink("/proc/self/mem", data.Path("Quorvel/Resources/Levels/Broken.json"));
+
+    LogCapture capture;
+    const std::vector<TextAsset> assets = Resources::LoadAllText("Levels");
+    EXPECT_EQ(Names(assets), (std::vector<std::string>{"Good1", "Good2"}));
+    ASSERT_EQ(capture.Texts(LogLevel::Error).size(), 1u);
+    EXPECT_NE(capture.Texts(LogLevel::Error)[0].find("Broken.json"), std::string::npos);
+}
+
+TEST(ResourceFiles, WriteFileAtomicCreatesAndReplacesWithoutLeavingATemporary) {
+    EngineTest::TempFolder folder;
+    const std::string file = folder.Path("Level1.json");
+    ASSERT_TRUE(Engine::WriteFileAtomic(file, "first version, longer"));
+    ASSERT_TRUE(Engine::WriteFileAtomic(file, std::string("second\0binary", 13)));
+    std::string text;
+    ASSERT_TRUE(Engine::ReadFile(file, text));
+    EXPECT_EQ(text, std::string("second\0binary", 13));
+    EXPECT_FALSE(std::filesystem::exists(file + ".tmp"));
+}
+
+TEST(ResourceFiles, FailuresAreReportedNotThrown) {
+    EngineTest::TempFolder folder;
+    LogCapture capture;
+    EXPECT_FALSE(Engine::WriteFileAtomic(folder.Path("missing/Level1.json"), "x"));
+    EXPECT_EQ(capture.Texts(LogLevel::Error).size(), 1u);
+
+    std::string text = "unchanged";
+    EXPECT_FALSE(Engine::ReadFile(folder.Path("missing.json"), text));
+    EXPECT_FALSE(Engine::ReadFile(folder.Root().string(), text));  // a folder is not a file
+    EXPECT_EQ(text, "unchanged");
+}
