@@ -1,14 +1,133 @@
 #include "App.h"
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
 
+#include "CommandLine.h"
+#include "Data/LevelData.h"
+#include "GameAutomation.h"
+#include "ScriptRunner.h"
 #include "Version.h"
+#include "engine/Log.h"
+#include "engine/Prefs.h"
+#include "engine/Random.h"
+#include "engine/Resources.h"
+#include "engine/World.h"
+#include "Windowed.h"
+
+#ifndef QUORVEL_DEFAULT_DATA_DIR
+#define QUORVEL_DEFAULT_DATA_DIR "assets"
+#endif
 
 namespace Quorvel {
-int RunApp(int argc, char** argv) {
-    (void)argc;
-    (void)argv;
-    std::printf("quorvel %s\n", Version());
+
+namespace {
+
+std::string DefaultDataDir(const char* argv0) {
+    // Next to the executable first (an installed layout), then the source tree's assets/.
+    std::error_code ec;
+    auto exe = std::filesystem::weakly_canonical(std::filesystem::path(argv0), ec);
+    if (!ec) {
+        for (auto dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path()) {
+            if (std::filesystem::is_directory(dir / "assets" / "Quorvel", ec)) return (dir / "assets").string();
+        }
+    }
+    return QUORVEL_DEFAULT_DATA_DIR;
+}
+
+std::string DefaultPrefsPath() {
+    std::filesystem::path base;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        base = xdg;
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        base = std::filesystem::path(home) / ".local" / "share";
+    else
+        base = std::filesystem::temp_directory_path();
+    std::error_code ec;
+    std::filesystem::create_directories(base / "quorvel", ec);
+    return (base / "quorvel" / "prefs.json").string();
+}
+
+/// "Import Level From JSON" from the command line: prints the command's log, then the record's text.
+int RunImportLevel(const std::string& path) {
+    std::string text;
+    if (!Engine::ReadFile(path, text)) {
+        Engine::Log::Error("Cannot read " + path);
+        return 1;
+    }
+    LevelData record;
+    record.jsonInput = text;
+    Engine::LogCapture capture;
+    record.ImportFromJson();
+    std::cout << record.ExportToJson() << std::endl;
+    return capture.Texts(Engine::LogLevel::Error).empty() ? 0 : 1;
+}
+
+int RunHeadless(Engine::World& world, const AppOptions& options, ScriptRunner* script) {
+    long frame = 0;
+    long limit = options.frames ? *options.frames : (script ? -1 : 1);
+    for (;;) {
+        if (script) {
+            auto status = script->Advance();
+            if (status == ScriptRunner::Status::Failed) {
+                Engine::Log::Error(script->Error());
+                return 1;
+            }
+            if (status == ScriptRunner::Status::Finished && !options.frames) break;
+        }
+        if (limit >= 0 && frame >= limit) break;
+        world.Step(options.dt);
+        ++frame;
+    }
     return 0;
 }
+
+}  // namespace
+
+int RunApp(int argc, char** argv) {
+    AppOptions options;
+    std::string error;
+    if (!ParseCommandLine(argc, argv, options, error)) {
+        std::fprintf(stderr, "quorvel: %s\n%s", error.c_str(), UsageText());
+        return 2;
+    }
+    if (options.help) {
+        std::printf("Quorvel %s\n%s", Version(), UsageText());
+        return 0;
+    }
+    Engine::Log::SetConsoleEnabled(true);
+    Engine::Resources::SetDataFolder(options.dataDir.empty() ? DefaultDataDir(argv[0]) : options.dataDir);
+    if (!options.importLevelPath.empty()) return RunImportLevel(options.importLevelPath);
+
+    Engine::Prefs::Install(Engine::PrefsStore(options.prefsPath.empty() ? DefaultPrefsPath() : options.prefsPath));
+    Engine::Random::InitState(options.seed ? *options.seed
+                                           : static_cast<std::uint32_t>(
+                                                 std::chrono::steady_clock::now().time_since_epoch().count()));
+
+    Engine::World world;
+    world.SetScreenSize(options.width, options.height);
+    RegisterScenes(world);
+
+    std::unique_ptr<ScriptRunner> script;
+    if (!options.scriptPath.empty()) {
+        script = std::make_unique<ScriptRunner>(world);
+        RegisterGameCommands(*script, world);
+        if (!script->LoadFile(options.scriptPath, error)) {
+            Engine::Log::Error(error);
+            return 1;
+        }
+    }
+
+    if (!world.LoadScene(options.editor ? "Editor" : "Game")) return 1;
+
+    int code = options.headless ? RunHeadless(world, options, script.get())
+                                : RunWindowed(world, options, script.get());
+    if (code == 0 && !options.statePath.empty() && !WriteState(world, options.statePath)) code = 1;
+    Engine::Prefs::Save();
+    return code;
+}
+
 }  // namespace Quorvel

@@ -1,0 +1,102 @@
+#include "CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace Quorvel {
+
+const char* UsageText() {
+    return "usage: quorvel [--editor] [--data-dir DIR] [--prefs FILE] [--seed N] [--size WxH]\n"
+           "               [--headless] [--frames N] [--dt SECONDS] [--script FILE] [--state FILE]\n"
+           "               [--screenshot FILE] [--import-level FILE]\n";
+}
+
+namespace {
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    auto [ptr, ec] = std::from_chars(begin, end, out);
+    return ec == std::errc() && ptr == end;
+}
+}  // namespace
+
+bool ParseCommandLine(int argc, const char* const* argv, AppOptions& o, std::string& error) {
+    auto value = [&](int& i, const char* flag, std::string& out) {
+        if (i + 1 >= argc) {
+            error = std::string(flag) + " needs a value";
+            return false;
+        }
+        out = argv[++i];
+        return true;
+    };
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        std::string v;
+        if (a == "--editor") {
+            o.editor = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--data-dir") {
+            if (!value(i, "--data-dir", o.dataDir)) return false;
+        } else if (a == "--prefs") {
+            if (!value(i, "--prefs", o.prefsPath)) return false;
+        } else if (a == "--script") {
+            if (!value(i, "--script", o.scriptPath)) return false;
+        } else if (a == "--state") {
+            if (!value(i, "--state", o.statePath)) return false;
+        } else if (a == "--screenshot") {
+            if (!value(i, "--screenshot", o.screenshotPath)) return false;
+        } else if (a == "--import-level") {
+            if (!value(i, "--import-level", o.importLevelPath)) return false;
+        } else if (a == "--seed") {
+            std::uint32_t seed = 0;
+            if (!value(i, "--seed", v)) return false;
+            if (!ParseNumber(v, seed)) {
+                error = "--seed needs a whole number from 0 to 4294967295, not '" + v + "'";
+                return false;
+            }
+            o.seed = seed;
+        } else if (a == "--frames") {
+            long frames = 0;
+            if (!value(i, "--frames", v)) return false;
+            if (!ParseNumber(v, frames) || frames < 0) {
+                error = "--frames needs a whole number of 0 or more, not '" + v + "'";
+                return false;
+            }
+            o.frames = frames;
+        } else if (a == "--dt") {
+            if (!value(i, "--dt", v)) return false;
+            float dt = 0;
+            if (!ParseNumber(v, dt) || !std::isfinite(dt) || dt <= 0.0f || dt > 1.0f) {
+                error = "--dt needs seconds above 0 and at most 1, not '" + v + "'";
+                return false;
+            }
+            o.dt = dt;
+        } else if (a == "--size") {
+            if (!value(i, "--size", v)) return false;
+            auto x = v.find('x');
+            int w = 0, h = 0;
+            if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) || !ParseNumber(v.substr(x + 1), h) ||
+                w < 64 || h < 64 || w > 16384 || h > 16384) {
+                error = "--size needs WIDTHxHEIGHT in pixels (64 to 16384), not '" + v + "'";
+                return false;
+            }
+            o.width = w;
+            o.height = h;
+        } else {
+            error = "unknown option '" + a + "'";
+            return false;
+        }
+    }
+    if (!o.screenshotPath.empty() && o.headless) {
+        error = "--screenshot needs a window; leave out --headless";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace Quorvel

@@ -1,0 +1,33 @@
+#pragma once
+// The app's command line.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace Quorvel {
+
+struct AppOptions {
+    bool editor = false;
+    bool headless = false;
+    bool help = false;
+    std::string dataDir;                 ///< empty: the installed assets/ folder
+    std::string prefsPath;               ///< empty: the user's data folder
+    std::optional<std::uint32_t> seed;
+    int width = 540;
+    int height = 960;
+    std::optional<long> frames;          ///< headless: frames to run (default: until the script ends)
+    float dt = 1.0f / 60.0f;             ///< headless fixed step, seconds
+    std::string scriptPath;
+    std::string statePath;
+    std::string screenshotPath;
+    std::string importLevelPath;         ///< --import-level FILE: run the authoring import and print
+};
+
+/// Parses argv; returns false with a message for a bad command line.
+bool ParseCommandLine(int argc, const char* const* argv, AppOptions& options, std::string& error);
+
+/// The usage text printed by --help and after a bad command line.
+const char* UsageText();
+
+}  // namespace Quorvel
