@@ -28,12 +28,12 @@ struct Matrix4x4 {
 
     Matrix4x4 operator*(const Matrix4x4& o) const;
     Vector4 operator*(Vector4 v) const;
-    Vector3 MultiplyPoint(Vector3 p) const;       ///< with perspective divide (no guard for w = 0)
-    Vector3 MultiplyPoint3x4(Vector3 p) const;    ///< affine part only
-    Vector3 MultiplyVector(Vector3 v) const;      ///< linear part only
+    Vector3 MultiplyPoint(Vector3 p) const;     ///< with perspective divide (no guard for w = 0)
+    Vector3 MultiplyPoint3x4(Vector3 p) const;  ///< affine part only
+    Vector3 MultiplyVector(Vector3 v) const;    ///< linear part only
     /// General inverse; the all-zero matrix when this one is singular (see Determinant).
     Matrix4x4 Inverse() const;
-    float Determinant() const;                  ///< computed in double, rounded to float
+    float Determinant() const;  ///< computed in double, rounded to float
     Matrix4x4 Transpose() const;
     Vector3 GetPosition() const { return {m[3][0], m[3][1], m[3][2]}; }
 };
