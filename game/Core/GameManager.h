@@ -1,0 +1,141 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "Data/LevelData.h"
+#include "engine/Behaviour.h"
+#include "engine/Node.h"
+#include "engine/Object.h"
+#include "engine/Routine.h"
+#include "engine/Vector.h"
+
+namespace Engine {
+class TextLabel;
+}
+
+namespace Quorvel {
+
+class BlockController;
+class MainMenu;
+class PigController;
+
+/// The match controller: owns the level catalogue, builds a level in the scene, computes the belt
+/// path, hands out and takes back trays, decides win and loss and runs the four power-ups.
+class GameManager : public Engine::Behaviour {
+public:
+    /// Packaged text resource folder that holds the level files.
+    static constexpr std::string_view LEVELS_RESOURCES_PATH = "Levels";
+    /// Project folder, below the data folder, into which the editor saves level files.
+    static constexpr std::string_view LEVELS_FOLDER_PATH = "Quorvel/Resources/Levels";
+    /// Hand picker uses at the start of every level.
+    static constexpr int HAND_PICKER_USES = 3;
+    /// Shuffles at the start of every level.
+    static constexpr int SHUFFLE_USES = 3;
+    /// Super shots at the start of every level.
+    static constexpr int SUPER_SHOOT_USES = 1;
+    /// Extra trays at the start of every level.
+    static constexpr int EXTRA_TRAY_USES = 3;
+    /// Most trays drawn in the stack, whatever the free count.
+    static constexpr int MAX_TRAY_VISUALS = 20;
+    /// Unscaled seconds within which a second tray request counts as a duplicate.
+    static constexpr float TRAY_EQUIP_GUARD = 0.5f;
+    /// Seconds a returning tray flies back to the stack.
+    static constexpr float TRAY_RETURN_DURATION = 0.6f;
+
+    /// The single match controller, set in Awake; none once it is destroyed.
+    static Engine::Handle<GameManager> Instance;
+
+    std::vector<LevelData> levels;           ///< the catalogue, in natural order of levelName
+    int maxTraces = 5;                       ///< traces per level (from the level, raised by extra trays)
+    float slotSpacing = 1.4f;                ///< from the level; read by the editor's save
+    float gridSize = 0.6f;                   ///< from the level; block centre distance
+    float beltCornerRadius = 1.5f;           ///< from the level; belt corner radius (world units)
+    float trayStackSpacing = 0.15f;          ///< from the level; vertical step of the tray stack
+    float deckColSpacing = 1.4f;             ///< from the level; deck column distance
+    float deckRowSpacing = 1.1f;             ///< from the level; deck row distance
+    float holdingSpacing = 1.4f;             ///< from the level; holding slot distance
+    Engine::Handle<Engine::Node> trayEquipPos;        ///< where a tray and its pig board the belt
+    Engine::Handle<Engine::Node> trayUnequipPos;      ///< where a pig leaves the belt for a slot
+    std::vector<Engine::Handle<Engine::Node>> beltCorners;  ///< belt corners in travel order (4 expected)
+    Engine::Handle<Engine::Node> superPigStartPoint;  ///< super pig entry and exit point
+    Engine::Handle<Engine::Node> superPigFightPoint;  ///< where the super pig hovers and fires
+    Engine::Handle<MainMenu> uiController;            ///< menu, HUD and result panels; may be absent
+    Engine::Handle<Engine::Node> blockContainer;      ///< parent of all blocks; the grid is centred on it
+    Engine::Handle<Engine::Node> deckContainer;       ///< parent of the deck pigs; centred in x
+    Engine::Handle<Engine::Node> holdingContainer;    ///< parent of the holding cubes and holding pigs
+    Engine::Handle<Engine::Node> trayStackPosition;   ///< base of the tray stack
+    Engine::Handle<Engine::TextLabel> traceCounterText;  ///< 3D label "free/max"; may be absent
+    Engine::Handle<Engine::Node> blockTemplate;       ///< template root with a BlockController
+    Engine::Handle<Engine::Node> pigTemplate;         ///< template root with a PigController
+    Engine::Handle<Engine::Node> trayTemplate;        ///< template root of stacked and flying trays
+    Engine::Handle<Engine::Node> bulletTemplate;      ///< template root cloned per shot
+    Engine::Handle<Engine::Node> superPigTemplate;    ///< template root cloned by the super shot
+    int currentLevelIndex = 0;                        ///< catalogue index of the level in play
+    int availableTraces = 0;                          ///< free traces
+    bool isGameOver = false;                          ///< the match has ended
+    bool isHandPickerActive = false;                  ///< the hand picker is armed
+    std::vector<Engine::Handle<BlockController>> activeBlocks;  ///< blocks still standing, creation order
+    std::vector<Engine::Handle<PigController>> holdingPigs;     ///< one entry per slot; none when free
+    std::vector<Engine::Handle<Engine::Node>> holdingCubes;     ///< visible holding cubes, slot 0 first
+    std::vector<std::vector<Engine::Handle<PigController>>> deckColumns;  ///< deck in play, front first
+    int handPickerCount = HAND_PICKER_USES;           ///< hand picker uses left
+    int shuffleCount = SHUFFLE_USES;                  ///< shuffles left
+    int superShootCount = SUPER_SHOOT_USES;           ///< super shots left
+    int trayCount = EXTRA_TRAY_USES;                  ///< extra trays left
+    std::vector<Engine::Handle<Engine::Node>> trayVisuals;  ///< the tray stack's nodes, bottom first
+    float lastTrayEquipTime = -100.0f;                ///< unscaled time of the last accepted tray request
+
+    /// Registers the instance and fills the free traces.
+    void Awake() override;
+    /// Start-up: loads the catalogue, picks the stored level, shows the HUD and builds the level.
+    void Start() override;
+
+    /// Rebuilds the catalogue from the packaged level files, then sorts and lists it.
+    void LoadLevelsFromResources();
+    /// Same as LoadLevelsFromResources.
+    void LoadAllJsonLevels();
+    /// Sorts the catalogue in natural order of levelName and lists it in the log.
+    void SortAndLogLevels();
+    /// Natural order of two texts: digit runs compare by value; negative, zero or positive.
+    static int NaturalCompare(std::string_view a, std::string_view b);
+
+    /// Builds catalogue entry levelIndex (0 beyond the end) and stores its name in the preferences.
+    void LoadLevel(int levelIndex);
+
+    /// World position at progress t (clamped to 0..1) along the rounded belt loop.
+    Engine::Vector3 GetSmoothPathPoint(float t) const;
+
+    /// Rebuilds the tray stack from availableTraces and writes the trace label.
+    void UpdateTraceUI();
+    /// Takes the top tray for a boarding pig; the tray flies for duration seconds (game time).
+    void SendTrayToEquip(float duration);
+    /// Sends a tray from a world position back onto the stack; counted when it lands.
+    void ReturnTray(Engine::Vector3 startPos);
+
+    /// Declares the win when no block stands and the match is still running.
+    void CheckWinCondition();
+    /// Declares the loss unless the match is already over.
+    void TriggerGameOver();
+    /// Arms the hand picker when a use is left, or disarms it.
+    void ToggleHandPicker();
+    /// Spends one hand picker use on a launched deck pig and disarms the picker.
+    void UseHandPicker();
+    /// Deals the deck anew when a shuffle is left.
+    void ActivateShuffle();
+    /// Sends in the super pig when a super shot is left.
+    void ActivateSuperShoot();
+    /// Adds one trace (maximum and free) when an extra tray is left.
+    void ActivateExtraTray();
+
+private:
+    void ClearScene();
+    void SetupHoldingVisuals(int count, float spacing);
+    static Engine::Vector3 GetBezierPoint(float t, Engine::Vector3 p0, Engine::Vector3 p1, Engine::Vector3 p2);
+    Engine::Routine TrayMoveRoutine(Engine::Vector3 start, Engine::Vector3 end, float duration, bool isEquipping);
+    void ShuffleDeck();
+    void SetCameraTarget(bool picker);
+    void RefreshPowerupUI();
+};
+
+}  // namespace Quorvel

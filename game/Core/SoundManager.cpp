@@ -1,0 +1,34 @@
+#include "Core/SoundManager.h"
+
+#include "engine/Node.h"
+#include "engine/World.h"
+
+namespace Quorvel {
+
+Engine::Handle<SoundManager> SoundManager::Instance;
+
+void SoundManager::Awake() {
+    if (Instance && Instance.Get() != this) {
+        // A scene loaded later brings its own manager; the first one keeps playing.
+        if (Engine::World* world = GetWorld()) world->Destroy(GetNode());
+        return;
+    }
+    Instance = this;
+    if (Engine::World* world = GetWorld()) world->DontDestroyOnLoad(GetNode());
+}
+
+void SoundManager::PlaySFX(const std::shared_ptr<Engine::AudioClip>& clip, float volume) {
+    if (!sfxSource.RawLife() || !sfxSource.RawLife()->object || !clip) return;
+    // One-shot playback on sfxSource is wired up together with the audio source component.
+}
+
+void SoundManager::PlayClick() { PlaySFX(popClip, 1.0f); }
+void SoundManager::PlayPopupOpen() { PlaySFX(popClip, 1.0f); }
+void SoundManager::PlayPigSelect() { PlaySFX(popClip, 1.0f); }
+void SoundManager::PlayJump() { PlaySFX(jumpClip, 1.0f); }
+void SoundManager::PlayPowerup() { PlaySFX(jumpClip, 1.0f); }
+void SoundManager::PlayShoot() { PlaySFX(shootClip, SHOOT_VOLUME); }
+void SoundManager::PlayWin() { PlaySFX(winClip, 1.0f); }
+void SoundManager::PlayLose() { PlaySFX(loseClip, 1.0f); }
+
+}  // namespace Quorvel
