@@ -1,5 +1,7 @@
 #include "Core/SoundManager.h"
 
+#include "engine/AudioClip.h"
+#include "engine/AudioSource.h"
 #include "engine/Node.h"
 #include "engine/World.h"
 
@@ -18,8 +20,8 @@ void SoundManager::Awake() {
 }
 
 void SoundManager::PlaySFX(const std::shared_ptr<Engine::AudioClip>& clip, float volume) {
-    if (!sfxSource.RawLife() || !sfxSource.RawLife()->object || !clip) return;
-    // One-shot playback on sfxSource is wired up together with the audio source component.
+    if (!sfxSource || !clip) return;
+    sfxSource->PlayOneShot(clip, volume);
 }
 
 void SoundManager::PlayClick() { PlaySFX(popClip, 1.0f); }
