@@ -1,0 +1,83 @@
+#pragma once
+// 2D images: decoded from PNG or JPEG, or made in code; sampled by game code, uploaded by the renderer.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/Color.h"
+
+namespace Engine {
+
+/// An RGBA image of float colors. Pixel (0, 0) is the bottom-left pixel and row y = height - 1
+/// the top row (the first row stored in a PNG or JPEG file). Pixel reads clamp to the edges.
+///
+/// Readability is an import setting: an unreadable texture keeps its pixels for the renderer
+/// (GetPixelData) but refuses the pixel API: reads log the error "Texture 'NAME' is not readable"
+/// once per texture and return transparent black (0, 0, 0, 0); writes log it and do nothing.
+class Texture2D {
+public:
+    /// A texture of `width` x `height` pixels filled with `fill`; logs an error and returns
+    /// nullptr unless both sizes are 1..MAX_SIZE.
+    static std::shared_ptr<Texture2D> Create(std::string name, int width, int height,
+                                             Color fill = Color::Clear());
+    /// Decodes a PNG or JPEG file; the name is the file name without folder and extension.
+    /// Logs an error and returns nullptr when the file cannot be read or decoded.
+    static std::shared_ptr<Texture2D> LoadFromFile(const std::string& path);
+    /// Decodes PNG or JPEG bytes; logs an error and returns nullptr when they cannot be decoded.
+    static std::shared_ptr<Texture2D> LoadFromMemory(std::span<const std::uint8_t> bytes,
+                                                     std::string name = "Texture");
+    /// Writes 8-bit RGBA pixels (4 bytes each, rows from the TOP row down, as a window capture
+    /// flipped to file order) as a PNG file, atomically. Logs an error and returns false when the
+    /// sizes do not match the bytes or the file cannot be written.
+    static bool SavePng(const std::string& path, int width, int height, std::span<const std::uint8_t> rgba8);
+
+    static constexpr int MAX_SIZE = 16384;   ///< largest width or height accepted
+
+    const std::string& GetName() const { return name; }
+    void SetName(std::string value) { name = std::move(value); }
+    int GetWidth() const { return width; }
+    int GetHeight() const { return height; }
+
+    /// Whether game code may read and write pixels (true unless set otherwise).
+    bool IsReadable() const { return isReadable; }
+    void SetReadable(bool value) { isReadable = value; }
+
+    /// The pixel at column x, row y (0 = bottom), coordinates clamped into the image.
+    Color GetPixel(int x, int y) const;
+    /// Sets one pixel; coordinates outside the image log an error and change nothing.
+    void SetPixel(int x, int y, Color color);
+    /// Bilinear blend of the four pixels around normalized (u, v): (0, 0) is the bottom-left
+    /// corner, (1, 1) the top-right; pixel centres sit at ((x + 0.5) / width, (y + 0.5) / height)
+    /// and coordinates beyond the outer pixel centres take the edge pixels (clamped).
+    Color GetPixelBilinear(float u, float v) const;
+
+    /// Every pixel, row by row from the bottom row up, whatever the readable flag (renderer upload).
+    const std::vector<Color>& GetPixelData() const { return pixels; }
+    /// Bumped by every pixel change, so the renderer knows when to upload again.
+    std::uint64_t GetRevision() const { return revision; }
+    /// The pixels as 8-bit RGBA (each channel clamped to 0..1, times 255, rounded), bottom row first.
+    std::vector<std::uint8_t> ToRgba8() const;
+
+private:
+    struct Token {};
+
+public:
+    /// Use Create, LoadFromFile or LoadFromMemory (they check the sizes).
+    Texture2D(Token, std::string name, int width, int height, Color fill);
+
+private:
+    bool CheckReadable() const;
+
+    std::string name;
+    int width = 0;
+    int height = 0;
+    bool isReadable = true;
+    mutable bool reportedUnreadable = false;
+    std::uint64_t revision = 1;
+    std::vector<Color> pixels;
+};
+
+}  // namespace Engine

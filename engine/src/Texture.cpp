@@ -1,0 +1,161 @@
+#include "engine/Texture.h"
+
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+
+#include "engine/Log.h"
+#include "engine/Mathf.h"
+#include "engine/Resources.h"
+
+namespace Engine {
+
+namespace {
+
+bool ValidSize(int width, int height) {
+    return width >= 1 && height >= 1 && width <= Texture2D::MAX_SIZE && height <= Texture2D::MAX_SIZE;
+}
+
+std::uint8_t ToByte(float channel) {
+    return static_cast<std::uint8_t>(std::lround(Mathf::Clamp01(std::isnan(channel) ? 0.0f : channel) * 255.0f));
+}
+
+Color Blend(Color a, Color b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
+}  // namespace
+
+Texture2D::Texture2D(Token, std::string name, int width, int height, Color fill)
+    : name(std::move(name)),
+      width(width),
+      height(height),
+      pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), fill) {}
+
+std::shared_ptr<Texture2D> Texture2D::Create(std::string name, int width, int height, Color fill) {
+    if (!ValidSize(width, height)) {
+        Log::Error("Texture '" + name + "': size " + std::to_string(width) + "x" + std::to_string(height) +
+                   " is outside 1.." + std::to_string(MAX_SIZE));
+        return nullptr;
+    }
+    return std::make_shared<Texture2D>(Token{}, std::move(name), width, height, fill);
+}
+
+std::shared_ptr<Texture2D> Texture2D::LoadFromFile(const std::string& path) {
+    std::string contents;
+    if (!ReadFile(path, contents)) {
+        Log::Error("Texture: could not read " + path);
+        return nullptr;
+    }
+    auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(contents.data()), contents.size());
+    auto texture = LoadFromMemory(bytes, std::filesystem::path(path).stem().string());
+    if (!texture) Log::Error("Texture: could not load " + path);
+    return texture;
+}
+
+std::shared_ptr<Texture2D> Texture2D::LoadFromMemory(std::span<const std::uint8_t> bytes, std::string name) {
+    // stb takes the length as an int.
+    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+        Log::Error("Texture '" + name + "': no image data");
+        return nullptr;
+    }
+    int w = 0, h = 0, channelsInFile = 0;
+    stbi_uc* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channelsInFile, 4);
+    if (!data) {
+        Log::Error("Texture '" + name + "': cannot decode image (" + stbi_failure_reason() + ")");
+        return nullptr;
+    }
+    if (!ValidSize(w, h)) {
+        stbi_image_free(data);
+        Log::Error("Texture '" + name + "': size " + std::to_string(w) + "x" + std::to_string(h) + " is too large");
+        return nullptr;
+    }
+    auto texture = std::make_shared<Texture2D>(Token{}, std::move(name), w, h, Color::Clear());
+    for (int fileRow = 0; fileRow < h; ++fileRow) {
+        const stbi_uc* src = data + static_cast<std::size_t>(fileRow) * static_cast<std::size_t>(w) * 4;
+        Color* dst = texture->pixels.data() + static_cast<std::size_t>(h - 1 - fileRow) * static_cast<std::size_t>(w);
+        for (int x = 0; x < w; ++x, src += 4)
+            dst[x] = {src[0] / 255.0f, src[1] / 255.0f, src[2] / 255.0f, src[3] / 255.0f};
+    }
+    stbi_image_free(data);
+    return texture;
+}
+
+bool Texture2D::SavePng(const std::string& path, int width, int height, std::span<const std::uint8_t> rgba8) {
+    if (!ValidSize(width, height)) {
+        Log::Error("SavePng " + path + ": size " + std::to_string(width) + "x" + std::to_string(height) +
+                   " is outside 1.." + std::to_string(MAX_SIZE));
+        return false;
+    }
+    const std::size_t expected = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    if (rgba8.size() != expected) {
+        Log::Error("SavePng " + path + ": " + std::to_string(rgba8.size()) + " bytes given, " +
+                   std::to_string(expected) + " expected for " + std::to_string(width) + "x" +
+                   std::to_string(height) + " RGBA");
+        return false;
+    }
+    std::string encoded;
+    auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+    };
+    if (!stbi_write_png_to_func(append, &encoded, width, height, 4, rgba8.data(), width * 4)) {
+        Log::Error("SavePng " + path + ": encoding failed");
+        return false;
+    }
+    return WriteFileAtomic(path, encoded);
+}
+
+bool Texture2D::CheckReadable() const {
+    if (isReadable) return true;
+    if (!reportedUnreadable) {
+        reportedUnreadable = true;
+        Log::Error("Texture '" + name + "' is not readable");
+    }
+    return false;
+}
+
+Color Texture2D::GetPixel(int x, int y) const {
+    if (!CheckReadable()) return Color::Clear();
+    x = std::clamp(x, 0, width - 1);
+    y = std::clamp(y, 0, height - 1);
+    return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+}
+
+void Texture2D::SetPixel(int x, int y, Color color) {
+    if (!CheckReadable()) return;
+    if (x < 0 || y < 0 || x >= width || y >= height) {
+        Log::Error("Texture '" + name + "': SetPixel(" + std::to_string(x) + ", " + std::to_string(y) +
+                   ") is outside " + std::to_string(width) + "x" + std::to_string(height));
+        return;
+    }
+    pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] = color;
+    ++revision;
+}
+
+Color Texture2D::GetPixelBilinear(float u, float v) const {
+    if (!CheckReadable()) return Color::Clear();
+    if (std::isnan(u)) u = 0.0f;
+    if (std::isnan(v)) v = 0.0f;
+    // Clamping first keeps the float-to-int conversion in range for any input.
+    float fx = Mathf::Clamp(u, 0.0f, 1.0f) * static_cast<float>(width) - 0.5f;
+    float fy = Mathf::Clamp(v, 0.0f, 1.0f) * static_cast<float>(height) - 0.5f;
+    float x0f = std::floor(fx), y0f = std::floor(fy);
+    float tx = fx - x0f, ty = fy - y0f;
+    int x0 = static_cast<int>(x0f), y0 = static_cast<int>(y0f);
+    Color bottom = Blend(GetPixel(x0, y0), GetPixel(x0 + 1, y0), tx);
+    Color top = Blend(GetPixel(x0, y0 + 1), GetPixel(x0 + 1, y0 + 1), tx);
+    return Blend(bottom, top, ty);
+}
+
+std::vector<std::uint8_t> Texture2D::ToRgba8() const {
+    std::vector<std::uint8_t> out;
+    out.reserve(pixels.size() * 4);
+    for (const Color& c : pixels) out.insert(out.end(), {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)});
+    return out;
+}
+
+}  // namespace Engine

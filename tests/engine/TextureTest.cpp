@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <stb/stb_image_write.h>
+
+#include <string>
+#include <vector>
+
+#include "TempFolder.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "engine/Texture.h"
+
+using namespace Engine;
+
+namespace {
+
+constexpr Color RED{1, 0, 0, 1}, GREEN{0, 1, 0, 1}, BLUE{0, 0, 1, 1}, WHITE{1, 1, 1, 1};
+
+// Bottom row red, green; top row blue, white.
+std::shared_ptr<Texture2D> MakeCorners() {
+    auto texture = Texture2D::Create("corners", 2, 2);
+    texture->SetPixel(0, 0, RED);
+    texture->SetPixel(1, 0, GREEN);
+    texture->SetPixel(0, 1, BLUE);
+    texture->SetPixel(1, 1, WHITE);
+    return texture;
+}
+
+// The same picture as 8-bit RGBA in file order (top row first).
+const std::vector<std::uint8_t> CORNERS_FILE_ORDER = {
+    0, 0, 255, 255, 255, 255, 255, 255,   // top: blue, white
+    255, 0, 0, 255, 0, 255, 0, 255,       // bottom: red, green
+};
+
+void ExpectColorNear(Color actual, Color expected, float tolerance = 1e-5f) {
+    EXPECT_NEAR(actual.r, expected.r, tolerance);
+    EXPECT_NEAR(actual.g, expected.g, tolerance);
+    EXPECT_NEAR(actual.b, expected.b, tolerance);
+    EXPECT_NEAR(actual.a, expected.a, tolerance);
+}
+
+struct SampleCase {
+    float u, v;
+    Color expected;
+};
+
+// Pixel centres of a 2 x 2 image sit at 0.25 and 0.75; beyond them the edge pixels hold.
+const SampleCase CORNER_SAMPLES[] = {
+    {0.0f, 0.0f, RED},
+    {1.0f, 1.0f, WHITE},
+    {1.0f, 0.0f, GREEN},
+    {0.0f, 1.0f, BLUE},
+    {0.5f, 0.5f, {0.5f, 0.5f, 0.5f, 1}},
+    {0.375f, 0.25f, {0.75f, 0.25f, 0, 1}},   // a quarter of the way from red to green
+    {0.25f, 0.625f, {0.25f, 0, 0.75f, 1}},   // three quarters of the way from red up to blue
+    {-3.0f, 7.0f, BLUE},                      // clamped to the top-left corner
+};
+
+void ExpectCornerSamples(const Texture2D& texture, float tolerance) {
+    for (const SampleCase& c : CORNER_SAMPLES) {
+        SCOPED_TRACE("u " + std::to_string(c.u) + ", v " + std::to_string(c.v));
+        ExpectColorNear(texture.GetPixelBilinear(c.u, c.v), c.expected, tolerance);
+    }
+}
+
+}  // namespace
+
+TEST(Texture2D, BilinearSamplingUsesBottomLeftOrigin) {
+    auto texture = MakeCorners();
+    ExpectCornerSamples(*texture, 1e-5f);
+    EXPECT_EQ(texture->GetPixel(5, -2), GREEN);   // pixel reads clamp too
+}
+
+TEST(Texture2D, PngFromSavePngLoadsBackWithTopRowOnTop) {
+    EngineTest::TempFolder folder;
+    const std::string path = folder.Path("corners.png");
+    ASSERT_TRUE(Texture2D::SavePng(path, 2, 2, CORNERS_FILE_ORDER));
+
+    auto loaded = Texture2D::LoadFromFile(path);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetName(), "corners");
+    EXPECT_EQ(loaded->GetWidth(), 2);
+    EXPECT_EQ(loaded->GetHeight(), 2);
+    EXPECT_EQ(loaded->GetPixel(0, 0), RED);
+    EXPECT_EQ(loaded->GetPixel(1, 1), WHITE);
+    ExpectCornerSamples(*loaded, 1e-5f);
+
+    std::string bytes;
+    ASSERT_TRUE(ReadFile(path, bytes));
+    auto fromMemory = Texture2D::LoadFromMemory(
+        std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), "mem");
+    ASSERT_NE(fromMemory, nullptr);
+    EXPECT_EQ(fromMemory->GetPixel(0, 1), BLUE);
+    // ToRgba8 is bottom row first: the file's second row comes first.
+    std::vector<std::uint8_t> bottomFirst(CORNERS_FILE_ORDER.begin() + 8, CORNERS_FILE_ORDER.end());
+    bottomFirst.insert(bottomFirst.end(), CORNERS_FILE_ORDER.begin(), CORNERS_FILE_ORDER.begin() + 8);
+    EXPECT_EQ(fromMemory->ToRgba8(), bottomFirst);
+}
+
+TEST(Texture2D, DecodesJpeg) {
+    // A flat 16 x 8 picture, top half orange and bottom half teal; JPEG is lossy, so compare loosely.
+    std::vector<std::uint8_t> rgb;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x) {
+            bool top = y < 4;
+            rgb.insert(rgb.end(), {static_cast<std::uint8_t>(top ? 255 : 0), static_cast<std::uint8_t>(top ? 128 : 128),
+                                   static_cast<std::uint8_t>(top ? 0 : 128)});
+        }
+    std::vector<std::uint8_t> jpeg;
+    auto append = [](void* context, void* data, int size) {
+        auto* out = static_cast<std::vector<std::uint8_t>*>(context);
+        out->insert(out->end(), static_cast<std::uint8_t*>(data), static_cast<std::uint8_t*>(data) + size);
+    };
+    ASSERT_NE(stbi_write_jpg_to_func(append, &jpeg, 16, 8, 3, rgb.data(), 95), 0);
+
+    auto texture = Texture2D::LoadFromMemory(jpeg, "photo");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->GetWidth(), 16);
+    EXPECT_EQ(texture->GetHeight(), 8);
+    ExpectColorNear(texture->GetPixelBilinear(0.5f, 0.95f), {1, 128 / 255.0f, 0, 1}, 0.06f);
+    ExpectColorNear(texture->GetPixelBilinear(0.5f, 0.05f), {0, 128 / 255.0f, 128 / 255.0f, 1}, 0.06f);
+}
+
+TEST(Texture2D, UnreadableTextureLogsOnceAndSamplesTransparentBlack) {
+    auto texture = MakeCorners();
+    texture->SetReadable(false);
+    LogCapture log;
+    ExpectColorNear(texture->GetPixelBilinear(0, 0), Color::Clear());
+    ExpectColorNear(texture->GetPixel(1, 1), Color::Clear());
+    texture->SetPixel(0, 0, BLUE);
+    EXPECT_EQ(log.Count("Texture 'corners' is not readable"), 1);
+    // The renderer still sees the pixels, unchanged by the refused write.
+    EXPECT_EQ(texture->GetPixelData()[0], RED);
+}
+
+TEST(Texture2D, BadInputIsRefusedWithAnError) {
+    LogCapture log;
+    const std::vector<std::uint8_t> garbage = {1, 2, 3, 4, 5, 6, 7, 8};
+    EXPECT_EQ(Texture2D::LoadFromMemory(garbage, "junk"), nullptr);
+    EXPECT_EQ(Texture2D::LoadFromFile("/nonexistent/quorvel/missing.png"), nullptr);
+    EXPECT_EQ(Texture2D::Create("empty", 0, 4), nullptr);
+    EngineTest::TempFolder folder;
+    EXPECT_FALSE(Texture2D::SavePng(folder.Path("short.png"), 2, 2, std::vector<std::uint8_t>(15)));
+    EXPECT_FALSE(std::filesystem::exists(folder.Path("short.png")));
+
+    auto texture = Texture2D::Create("small", 2, 2);
+    std::uint64_t revision = texture->GetRevision();
+    texture->SetPixel(2, 0, RED);
+    EXPECT_EQ(texture->GetRevision(), revision);
+    EXPECT_GE(log.Texts(LogLevel::Error).size(), 5u);
+    texture->SetPixel(1, 0, RED);
+    EXPECT_GT(texture->GetRevision(), revision);
+}
