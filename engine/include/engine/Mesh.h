@@ -5,8 +5,9 @@
 //   - positions and normals are in the node's local space (left-handed, y up, z forward);
 //   - normals are unit length and point out of the surface;
 //   - a triangle's front face is the side from which its three corners run CLOCKWISE, which in
-//     this left-handed space is the side Cross(b - a, c - a) points to; so a renderer that keeps
-//     the view's handedness culls back faces with the front face set to clockwise;
+//     this left-handed space is the side Cross(b - a, c - a) points to. Projection keeps the
+//     on-screen turn of the corners (negating view z for a GL projection does not change screen
+//     x and y), so OpenGL culls back faces with glFrontFace(GL_CW);
 //   - uvs have (0, 0) at the bottom-left of an image and (1, 1) at its top-right;
 //   - every index is below the vertex count, and there are three per triangle.
 
