@@ -1,0 +1,34 @@
+#pragma once
+// Billboard: turns its node (typically a text label) towards the main camera after every frame's
+// updates, with optional axis locks and an extra rotation.
+
+#include "engine/Behaviour.h"
+#include "engine/Object.h"
+#include "engine/Vector.h"
+
+namespace Engine {
+class Camera;
+}
+
+namespace Quorvel {
+
+/// Faces the main camera every frame in LateUpdate.
+class FaceCamera : public Engine::Behaviour {
+public:
+    bool reverseFace = true;           ///< forward axis points away from the camera (text reads correctly)
+    bool lockX = false;                ///< no pitch: the angle about x is set to 0
+    bool lockY = false;                ///< no yaw: the angle about y is set to 0
+    bool lockZ = false;                ///< no roll: the angle about z is set to 0
+    Engine::Vector3 rotationOffset;    ///< Euler degrees applied in the node's own frame after facing
+    Engine::Handle<Engine::Camera> _mainCamera;  ///< cached main camera
+
+    /// Caches the main camera.
+    void Start() override;
+    /// Faces the camera (looked up again while none is cached).
+    void LateUpdate() override;
+
+private:
+    void CacheCamera();
+};
+
+}  // namespace Quorvel
