@@ -1,0 +1,45 @@
+#pragma once
+// Cameras: a perspective view from a node, looking along the node's +z with its +y up. Screen
+// points are window pixels with the origin at the top-left corner and y growing downwards; the
+// screen is the window of the camera's world (World::ScreenWidth/ScreenHeight).
+
+#include "engine/Behaviour.h"
+#include "engine/Matrix4x4.h"
+#include "engine/Ray.h"
+#include "engine/Vector.h"
+
+namespace Engine {
+
+class Camera : public Behaviour {
+public:
+    float fieldOfView = 60.0f;     ///< vertical field of view, degrees
+    float nearClipPlane = 0.3f;    ///< world units in front of the camera
+    float farClipPlane = 1000.0f;  ///< world units in front of the camera
+    bool isMain = false;           ///< marks the scene's main camera
+
+    /// The first enabled camera marked main on an active node of the current world (scene order),
+    /// else the first enabled camera there; nullptr when there is none.
+    static Camera* Main();
+
+    /// The ray from the near plane through a window pixel, direction normalised.
+    Ray ScreenPointToRay(Vector2 screenPixel) const;
+    /// Window pixel (x, y) of a world point, and z = its distance in front of the camera along the
+    /// view direction (negative behind it).
+    Vector3 WorldToScreenPoint(Vector3 world) const;
+    /// The world point at window pixel (x, y) that lies `z` units in front of the camera.
+    Vector3 ScreenToWorldPoint(Vector3 screen) const;
+
+    /// World to view space (camera at the origin looking along +z).
+    Matrix4x4 ViewMatrix() const;
+    /// View to clip space for a width / height aspect ratio (see Matrix4x4::Perspective).
+    Matrix4x4 ProjectionMatrix(float aspect) const;
+    /// Width / height of the screen this camera draws to.
+    float Aspect() const;
+
+private:
+    Vector2 ScreenSize() const;
+    /// View-space point at depth 1 under a window pixel.
+    Vector3 ViewDirectionAt(Vector2 screenPixel) const;
+};
+
+}  // namespace Engine

@@ -1,0 +1,78 @@
+#include "engine/Camera.h"
+
+#include <cmath>
+
+#include "engine/Mathf.h"
+#include "engine/Node.h"
+#include "engine/World.h"
+
+namespace Engine {
+
+Camera* Camera::Main() {
+    World* world = World::TryCurrent();
+    if (!world) return nullptr;
+    Camera* fallback = nullptr;
+    for (Camera* camera : world->FindObjectsOfType<Camera>()) {
+        if (!camera->IsEnabled()) continue;
+        if (camera->isMain) return camera;
+        if (!fallback) fallback = camera;
+    }
+    return fallback;
+}
+
+Vector2 Camera::ScreenSize() const {
+    const World* world = GetWorld();
+    if (!world) world = World::TryCurrent();
+    if (!world) return {540.0f, 960.0f};
+    return {static_cast<float>(world->ScreenWidth()), static_cast<float>(world->ScreenHeight())};
+}
+
+float Camera::Aspect() const {
+    Vector2 size = ScreenSize();
+    return size.x / size.y;
+}
+
+Matrix4x4 Camera::ViewMatrix() const {
+    const Node* node = GetNode();
+    return Matrix4x4::View(node->GetPosition(), node->GetRotation());
+}
+
+Matrix4x4 Camera::ProjectionMatrix(float aspect) const {
+    return Matrix4x4::Perspective(fieldOfView, aspect, nearClipPlane, farClipPlane);
+}
+
+Vector3 Camera::ViewDirectionAt(Vector2 screenPixel) const {
+    const Vector2 size = ScreenSize();
+    const float ndcX = 2.0f * screenPixel.x / size.x - 1.0f;
+    const float ndcY = 1.0f - 2.0f * screenPixel.y / size.y;
+    const float tanHalf = std::tan(fieldOfView * Mathf::DEG2RAD * 0.5f);
+    return {ndcX * tanHalf * (size.x / size.y), ndcY * tanHalf, 1.0f};
+}
+
+Ray Camera::ScreenPointToRay(Vector2 screenPixel) const {
+    const Node* node = GetNode();
+    const Quaternion rotation = node->GetRotation();
+    const Vector3 view = ViewDirectionAt(screenPixel);
+    Ray ray;
+    ray.origin = node->GetPosition() + rotation * (view * nearClipPlane);
+    ray.direction = (rotation * view).Normalized();
+    return ray;
+}
+
+Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
+    const Vector2 size = ScreenSize();
+    const Vector4 clip =
+        ProjectionMatrix(size.x / size.y) * (ViewMatrix() * Vector4{world.x, world.y, world.z, 1.0f});
+    // Clip w is the view depth; a point in the camera's own plane has no projection and lands at
+    // infinity, as it would on any real lens.
+    const float ndcX = clip.x / clip.w;
+    const float ndcY = clip.y / clip.w;
+    return {(ndcX + 1.0f) * 0.5f * size.x, (1.0f - ndcY) * 0.5f * size.y, clip.w};
+}
+
+Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
+    const Node* node = GetNode();
+    return node->GetPosition() + node->GetRotation() * (ViewDirectionAt({screen.x, screen.y}) * screen.z);
+}
+
+}  // namespace Engine

@@ -1,0 +1,36 @@
+#include "engine/Collider.h"
+
+#include "PhysicsWorld.h"
+#include "engine/Node.h"
+#include "engine/World.h"
+
+namespace Engine {
+
+Collider::Collider(const Collider& other) : Component(other), center(other.center), enabled(other.enabled) {}
+
+void Collider::SetEnabled(bool value) {
+    if (enabled == value) return;
+    enabled = value;
+    NotifyChanged();
+}
+
+bool Collider::IsActiveAndEnabled() const {
+    const Node* node = GetNode();
+    return enabled && node && node->IsInScene() && node->IsActiveInHierarchy();
+}
+
+void Collider::SetCenter(Vector3 value) {
+    center = value;
+    NotifyChanged();
+}
+
+void Collider::Awake() { NotifyChanged(); }
+void Collider::OnTransformChanged() { NotifyChanged(); }
+void Collider::OnActiveChanged() { NotifyChanged(); }
+
+void Collider::NotifyChanged() {
+    // Template nodes have no world and never take part.
+    if (World* world = GetWorld()) world->GetModule<PhysicsWorld>().MarkChanged(*this);
+}
+
+}  // namespace Engine

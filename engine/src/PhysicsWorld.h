@@ -1,0 +1,73 @@
+#pragma once
+// The per-world collision world behind Physics: one Bullet collision object and shape per
+// collider, kept in step with the scene through a list of colliders that changed.
+
+#include <cstddef>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Collider.h"
+#include "engine/Physics.h"
+#include "engine/World.h"
+
+class btBroadphaseInterface;
+class btCollisionConfiguration;
+class btCollisionDispatcher;
+class btCollisionObject;
+class btCollisionShape;
+class btCollisionWorld;
+class btOverlappingPairCache;
+
+namespace Engine {
+
+class PhysicsWorld : public WorldModule {
+public:
+    explicit PhysicsWorld(World& world);
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    /// Queues a collider of this world's scene for the next sync (registers it on first sight).
+    void MarkChanged(Collider& collider);
+    void OnComponentDestroyed(Component* component) override;
+
+    bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance);
+    std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance);
+    bool SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit, float maxDistance);
+    std::vector<Collider*> OverlapSphere(Vector3 center, float radius);
+
+    /// Brings every queued collider up to date (each query does this first).
+    void Sync();
+    /// Colliders queued for the next sync.
+    std::size_t PendingCount() const { return dirty.size(); }
+    /// Colliders currently in the collision world.
+    std::size_t ParticipatingCount() const;
+
+private:
+    static constexpr std::size_t NOT_QUEUED = static_cast<std::size_t>(-1);
+
+    struct Entry {
+        Collider* collider = nullptr;
+        std::unique_ptr<btCollisionShape> shape;
+        std::unique_ptr<btCollisionObject> object;
+        ColliderVolume built;  // the volume `shape` was made for
+        bool inWorld = false;
+        std::size_t queueSlot = NOT_QUEUED;
+    };
+
+    void SyncEntry(Entry& entry);
+    void RemoveFromWorld(Entry& entry);
+    std::vector<const btCollisionObject*> CollectOverlaps(Vector3 center, float radius, float maxDistance);
+    static RaycastHit MakeHit(const btCollisionObject* object, float distance, Vector3 point, Vector3 normal);
+
+    std::unique_ptr<btCollisionConfiguration> configuration;
+    std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::unique_ptr<btOverlappingPairCache> pairCache;
+    std::unique_ptr<btBroadphaseInterface> broadphase;
+    std::unique_ptr<btCollisionWorld> collisionWorld;
+    std::unordered_map<const Component*, std::unique_ptr<Entry>> entries;
+    std::vector<Entry*> dirty;
+};
+
+}  // namespace Engine

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Camera.h"
+#include "engine/Collider.h"
+#include "engine/Physics.h"
+#include "engine/World.h"
+
+using namespace Engine;
+
+namespace {
+
+void ExpectNear(Vector3 actual, Vector3 expected, float tolerance, const std::string& what) {
+    EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
+    EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
+    EXPECT_NEAR(actual.z, expected.z, tolerance) << what;
+}
+
+class CameraTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        world.SetScreenSize(540, 960);
+        Node* node = world.CreateNode("camera");
+        node->SetPosition({1, 12, -8});
+        node->SetEulerAngles({50, 20, 5});
+        camera = node->AddComponent<Camera>();
+    }
+    World world;
+    Camera* camera = nullptr;
+};
+
+}  // namespace
+
+TEST_F(CameraTest, TheRayThroughTheScreenCentreGoesAlongTheCameraForward) {
+    Ray ray = camera->ScreenPointToRay({270, 480});
+    const Node* node = camera->GetNode();
+    ExpectNear(ray.direction, node->Forward(), 1e-5f, "direction");
+    ExpectNear(ray.origin, node->GetPosition() + node->Forward() * camera->nearClipPlane, 1e-5f,
+               "origin on the near plane");
+}
+
+TEST_F(CameraTest, ScreenPointsHaveTheirOriginTopLeftWithYDown) {
+    world.SetScreenSize(800, 600);
+    Node* node = world.CreateNode("plain");
+    auto* plain = node->AddComponent<Camera>();
+    plain->fieldOfView = 90.0f;  // the view edges are at 45 degrees: x, y = +-depth * (aspect, 1)
+    struct Case {
+        Vector3 world;
+        Vector3 screen;
+    };
+    const Case cases[] = {
+        {{0, 0, 10}, {400, 300, 10}},
+        {{0, 10, 10}, {400, 0, 10}},              // top edge
+        {{0, -5, 5}, {400, 600, 5}},              // bottom edge
+        {{-10.0f * 4 / 3, 0, 10}, {0, 300, 10}},  // left edge
+        {{5, 2.5f, 10}, {400 + 150, 300 - 75, 10}},
+    };
+    for (const Case& c : cases)
+        ExpectNear(plain->WorldToScreenPoint(c.world), c.screen, 1e-3f, "screen point");
+    EXPECT_LT(plain->WorldToScreenPoint({0, 0, -4}).z, 0.0f) << "behind the camera";
+}
+
+TEST_F(CameraTest, WorldToScreenPointInvertsScreenPointToRay) {
+    const Vector2 pixels[] = {{0, 0}, {540, 960}, {135, 720}, {500, 40}, {270, 480}, {12.5f, 901}};
+    const float depths[] = {0.5f, 7.0f, 300.0f};
+    const Node* node = camera->GetNode();
+    for (Vector2 pixel : pixels) {
+        Ray ray = camera->ScreenPointToRay(pixel);
+        for (float along : depths) {
+            const Vector3 world = ray.origin + ray.direction * along;
+            const Vector3 screen = camera->WorldToScreenPoint(world);
+            const std::string what =
+                std::to_string(pixel.x) + ", " + std::to_string(pixel.y) + " at " + std::to_string(along);
+            EXPECT_NEAR(screen.x, pixel.x, 2e-2f) << what;
+            EXPECT_NEAR(screen.y, pixel.y, 2e-2f) << what;
+            EXPECT_NEAR(screen.z, Vector3::Dot(world - node->GetPosition(), node->Forward()), 1e-3f) << what;
+            ExpectNear(camera->ScreenToWorldPoint(screen), world, 2e-3f * (1.0f + along / 10.0f), what);
+        }
+    }
+}
+
+TEST_F(CameraTest, ProjectionAndViewMatricesPlaceTheNearAndFarPlanes) {
+    const float aspect = camera->Aspect();
+    EXPECT_FLOAT_EQ(aspect, 540.0f / 960.0f);
+    const Matrix4x4 viewProjection = camera->ProjectionMatrix(aspect) * camera->ViewMatrix();
+    const Node* node = camera->GetNode();
+    const Vector3 onNear = node->GetPosition() + node->Forward() * camera->nearClipPlane;
+    const Vector3 onFar = node->GetPosition() + node->Forward() * camera->farClipPlane;
+    EXPECT_NEAR(viewProjection.MultiplyPoint(onNear).z, -1.0f, 1e-4f);
+    EXPECT_NEAR(viewProjection.MultiplyPoint(onFar).z, 1.0f, 1e-4f);
+}
+
+TEST_F(CameraTest, ATapAtAColliderScreenPointHitsIt) {
+    Node* target = world.CreateNode("target");
+    target->SetPosition({3, 1, 6});
+    target->AddComponent<BoxCollider>();
+    const Vector3 screen = camera->WorldToScreenPoint(target->GetPosition());
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(camera->ScreenPointToRay({screen.x, screen.y}), hit, 1000.0f));
+    EXPECT_EQ(hit.node, target);
+}
+
+TEST(CameraMain, PrefersAnEnabledMainCameraOnAnActiveNodeElseTheFirstEnabledCamera) {
+    struct Spec {
+        bool isMain, enabled, active;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Spec> cameras;
+        int expected;  // index into cameras, -1 for none
+    };
+    const Case cases[] = {
+        {"none", {}, -1},
+        {"no main: first enabled", {{false, false, true}, {false, true, true}, {false, true, true}}, 1},
+        {"main later in the scene", {{false, true, true}, {true, true, true}}, 1},
+        {"main disabled", {{true, false, true}, {false, true, true}}, 1},
+        {"main inactive", {{false, true, false}, {true, true, false}, {false, true, true}}, 2},
+        {"all disabled", {{true, false, true}, {false, false, true}}, -1},
+    };
+    for (const Case& c : cases) {
+        World world;
+        std::vector<Camera*> made;
+        for (const Spec& s : c.cameras) {
+            auto* camera = world.CreateNode("cam")->AddComponent<Camera>();
+            camera->isMain = s.isMain;
+            camera->SetEnabled(s.enabled);
+            camera->GetNode()->SetActive(s.active);
+            made.push_back(camera);
+        }
+        EXPECT_EQ(Camera::Main(), c.expected < 0 ? nullptr : made[static_cast<std::size_t>(c.expected)])
+            << c.name;
+    }
+}
