@@ -103,12 +103,12 @@ TEST_F(CameraTest, ATapAtAColliderScreenPointHitsIt) {
 }
 
 TEST(CameraMain, PrefersAnEnabledMainCameraOnAnActiveNodeElseTheFirstEnabledCamera) {
-    struct Spec {
+    struct Setup {
         bool isMain, enabled, active;
     };
     struct Case {
         const char* name;
-        std::vector<Spec> cameras;
+        std::vector<Setup> cameras;
         int expected;  // index into cameras, -1 for none
     };
     const Case cases[] = {
@@ -122,7 +122,7 @@ TEST(CameraMain, PrefersAnEnabledMainCameraOnAnActiveNodeElseTheFirstEnabledCame
     for (const Case& c : cases) {
         World world;
         std::vector<Camera*> made;
-        for (const Spec& s : c.cameras) {
+        for (const Setup& s : c.cameras) {
             auto* camera = world.CreateNode("cam")->AddComponent<Camera>();
             camera->isMain = s.isMain;
             camera->SetEnabled(s.enabled);
