@@ -1,5 +1,6 @@
 #include "engine/Camera.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Mathf.h"
@@ -8,16 +9,36 @@
 
 namespace Engine {
 
-Camera* Camera::Main() {
-    World* world = World::TryCurrent();
-    if (!world) return nullptr;
-    Camera* fallback = nullptr;
-    for (Camera* camera : world->FindObjectsOfType<Camera>()) {
-        if (!camera->IsEnabled()) continue;
-        if (camera->isMain) return camera;
-        if (!fallback) fallback = camera;
+namespace {
+/// The cameras of one world, so that Main() needs no walk over the scene.
+class CameraList : public WorldModule {
+public:
+    explicit CameraList(World&) {}
+    std::vector<Camera*> cameras;
+};
+}  // namespace
+
+void Camera::Awake() {
+    if (World* world = GetWorld()) world->GetModule<CameraList>().cameras.push_back(this);
+}
+
+void Camera::OnDestroy() {
+    if (World* world = GetWorld()) {
+        auto& list = world->GetModule<CameraList>().cameras;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
     }
-    return fallback;
+}
+
+const std::vector<Camera*>& Camera::All() {
+    static const std::vector<Camera*> none;
+    World* world = World::TryCurrent();
+    return world ? world->GetModule<CameraList>().cameras : none;
+}
+
+Camera* Camera::Main() {
+    for (Camera* camera : All())
+        if (camera->isMain && camera->IsActiveAndEnabled()) return camera;
+    return nullptr;
 }
 
 Vector2 Camera::ScreenSize() const {

@@ -102,7 +102,7 @@ TEST_F(CameraTest, ATapAtAColliderScreenPointHitsIt) {
     EXPECT_EQ(hit.node, target);
 }
 
-TEST(CameraMain, PrefersAnEnabledMainCameraOnAnActiveNodeElseTheFirstEnabledCamera) {
+TEST(CameraMain, IsTheFirstEnabledMainCameraOnAnActiveNode) {
     struct Setup {
         bool isMain, enabled, active;
     };
@@ -113,10 +113,11 @@ TEST(CameraMain, PrefersAnEnabledMainCameraOnAnActiveNodeElseTheFirstEnabledCame
     };
     const Case cases[] = {
         {"none", {}, -1},
-        {"no main: first enabled", {{false, false, true}, {false, true, true}, {false, true, true}}, 1},
+        {"no camera marked main", {{false, false, true}, {false, true, true}, {false, true, true}}, -1},
         {"main later in the scene", {{false, true, true}, {true, true, true}}, 1},
-        {"main disabled", {{true, false, true}, {false, true, true}}, 1},
-        {"main inactive", {{false, true, false}, {true, true, false}, {false, true, true}}, 2},
+        {"first of two mains", {{true, true, true}, {true, true, true}}, 0},
+        {"main disabled", {{true, false, true}, {false, true, true}, {true, true, true}}, 2},
+        {"main inactive", {{false, true, false}, {true, true, false}, {true, true, true}}, 2},
         {"all disabled", {{true, false, true}, {false, false, true}}, -1},
     };
     for (const Case& c : cases) {

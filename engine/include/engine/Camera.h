@@ -8,6 +8,8 @@
 #include "engine/Ray.h"
 #include "engine/Vector.h"
 
+#include <vector>
+
 namespace Engine {
 
 class Camera : public Behaviour {
@@ -17,9 +19,14 @@ public:
     float farClipPlane = 1000.0f;  ///< world units in front of the camera
     bool isMain = false;           ///< marks the scene's main camera
 
-    /// The first enabled camera marked main on an active node of the current world (scene order),
-    /// else the first enabled camera there; nullptr when there is none.
+    /// The first enabled camera marked main on an active node of the current world (in the order
+    /// the cameras awoke); nullptr when there is none. Cheap: cameras keep a per-world list.
     static Camera* Main();
+    /// Every camera of the current world that has awoken, in that order.
+    static const std::vector<Camera*>& All();
+
+    void Awake() override;
+    void OnDestroy() override;
 
     /// The ray from the near plane through a window pixel, direction normalised.
     Ray ScreenPointToRay(Vector2 screenPixel) const;

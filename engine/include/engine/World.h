@@ -84,7 +84,7 @@ public:
         Node* copy = Instantiate(*component.GetNode(), parent);
         return copy ? static_cast<T*>(FindCounterpart(*component.GetNode(), *copy, &component)) : nullptr;
     }
-    /// Destroys the node and its subtree at the end of this frame (at once outside a frame).
+    /// Destroys the node and its subtree at the end of this frame (or at the next FlushDestroyed()).
     void Destroy(Node* node);
     /// Destroys one component at the end of this frame.
     void Destroy(Component* component);
