@@ -8,16 +8,10 @@
 #include <optional>
 #include <string>
 
-#if __has_include("Core/CameraController.h")
 #include "Core/CameraController.h"
-#define GM_HAS_CAMERA 1
-#endif
 #include "Core/NaturalCompare.h"
 #include "Core/SoundManager.h"
-#if __has_include("Game/BlockController.h")
 #include "Game/BlockController.h"
-#define GM_HAS_BLOCKS 1
-#endif
 #include "Game/PigController.h"
 #include "UI/MainMenu.h"
 #include "engine/Log.h"
@@ -224,13 +218,11 @@ void GameManager::LoadLevel(int levelIndex) {
                 node->SetLocalPosition({gridSize * 0.5f - gridSize * cols * 0.5f + gridSize * c, 0.0f,
                                         gridSize * 0.5f - gridSize * rows * 0.5f + gridSize * r});
                 node->SetLocalScale({blockScale, blockScale, blockScale});
-#ifdef GM_HAS_BLOCKS
                 BlockController* block = node->GetComponent<BlockController>();
                 if (!block) continue;
                 block->colorCode = code;
                 block->Init(PaletteColor(level, code));
                 activeBlocks.emplace_back(block);
-#endif
             }
         }
     }
@@ -379,7 +371,9 @@ Engine::Vector3 GameManager::GetSmoothPathPoint(float t) const {
             const float v = (distance - covered - straight) / cornerLength;
             return GetBezierPoint(v, straightEnd, b, b + e * radius);
         }
-        covered += straight + cornerLength;
+        // Summed piece by piece in the same order as the total, so that t = 1 lands exactly on
+        // the end of the last corner piece instead of falling past it by a rounding error.
+        covered = covered + straight + cornerLength;
     }
     return corners[0];
 }
@@ -563,11 +557,9 @@ void GameManager::ActivateExtraTray() {
 }
 
 void GameManager::SetCameraTarget(bool picker) {
-#ifdef GM_HAS_CAMERA
     if (CameraController* camera = CameraController::Instance.Get()) {
         camera->targetPos = picker ? camera->pickerPos : camera->defaultPos;
     }
-#endif
 }
 
 void GameManager::RefreshPowerupUI() {
