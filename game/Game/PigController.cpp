@@ -356,14 +356,13 @@ int PigController::FindAvailableHoldingSlot() {
 
 void PigController::ReturnToHolding() {
     if (IsInHolding(state)) return;
-    GameManager* gm = GameManager::Instance.Get();
-    if (!gm) return;
     state = PigState::Returning;
 
+    GameManager* gm = GameManager::Instance.Get();
     const int slot = FindAvailableHoldingSlot();
-    if (slot < 0) {
+    if (slot < 0 || !gm) {
         Engine::Log::Warning("[PigController] No holding slots available!");
-        gm->TriggerGameOver();
+        if (gm) gm->TriggerGameOver();
         return;
     }
     gm->holdingPigs[slot] = this;
@@ -512,10 +511,9 @@ void PigController::UpdateHoldingPosition() {
         lastOverlapCheckTime = now;
         CheckForOverlapWhileHolding();
     }
-    if (!gm) return;
     Node* node = GetNode();
 
-    if (holdingIndex > 0 && CanClaimHoldingSlot(holdingIndex - 1)) {
+    if (gm && holdingIndex > 0 && CanClaimHoldingSlot(holdingIndex - 1)) {
         const int lower = holdingIndex - 1;
         gm->holdingPigs[lower] = this;
         if (holdingIndex < static_cast<int>(gm->holdingPigs.size())) gm->holdingPigs[holdingIndex] = nullptr;

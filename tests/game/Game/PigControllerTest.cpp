@@ -398,3 +398,12 @@ TEST(PigController, DestroyedPigReleasesOnlyItsOwnHoldingEntry) {
         EXPECT_EQ(scene.gm->holdingPigs[2].Get(), c.entryIsOwn ? nullptr : other);
     }
 }
+
+TEST(PigController, PigsOnTheBeltKeepFiringAfterTheMatchEnds) {
+    PigScene scene;
+    scene.gm->isGameOver = true;
+    BlockController* block = scene.AddBlock(1, {3, 0, 3});
+    PigController* pig = scene.AddBeltPig(1, 2, 0.0f);
+    EXPECT_TRUE(scene.StepUntil([&] { return pig->ammo == 1; }, 120));
+    EXPECT_TRUE(block->isReserved);
+}
