@@ -1,0 +1,107 @@
+#include "Core/InputManager.h"
+
+#include <algorithm>
+#include <string>
+
+#include "Core/GameManager.h"
+#include "Core/SoundManager.h"
+#include "Game/PigController.h"
+#include "engine/Camera.h"
+#include "engine/Log.h"
+#include "engine/Physics.h"
+#include "engine/World.h"
+
+namespace Quorvel {
+
+namespace {
+constexpr float TAP_RAY_DISTANCE = 1000.0f;
+}
+
+void InputManager::Start() { Engine::Log::Info("✅ InputManager Script has started running!"); }
+
+void InputManager::Update() {
+    // A press alone does nothing: the tap acts when the finger is lifted.
+    if (!Engine::Input::GetPointerUp()) return;
+    Engine::Log::Info("🖱️ Mouse Click Released!");
+
+    GameManager* gm = GameManager::Instance.Get();
+    if (!gm) {
+        Engine::Log::Error("❌ GameManager.Instance is NULL!");
+        return;
+    }
+    if (gm->isGameOver) {
+        Engine::Log::Info("⚠️ Click ignored: Game Over state is true.");
+        return;
+    }
+    Engine::Camera* camera = Engine::Camera::Main();
+    if (!camera) {
+        Engine::Log::Error("❌ CRITICAL: No Camera tagged 'MainCamera' found!");
+        return;
+    }
+
+    const Engine::Ray ray = camera->ScreenPointToRay(Engine::Input::PointerPosition());
+    Engine::RaycastHit hit;
+    if (!Engine::Physics::Raycast(ray, hit, TAP_RAY_DISTANCE) || !hit.node) {
+        Engine::Log::Info("💨 Raycast hit nothing (Air).");
+        return;
+    }
+    Engine::Log::Info("🎯 RAY HIT: " + hit.node->GetName());
+
+    PigController* pig = hit.node->GetComponentInParent<PigController>();
+    if (!pig) {
+        Engine::Log::Info("⚠️ Hit object '" + hit.node->GetName() + "' has no PigController.");
+        return;
+    }
+    Engine::Log::Info("🐷 Found PigController on: " + pig->GetNode()->GetName());
+    TryActivatePig(pig);
+}
+
+void InputManager::TryActivatePig(PigController* pig) {
+    GameManager* gm = GameManager::Instance.Get();
+    if (!gm || !pig) return;
+
+    if (pig->state == PigState::Holding) {
+        auto& slots = gm->holdingPigs;
+        auto it = std::find_if(slots.begin(), slots.end(),
+                               [pig](const Engine::Handle<PigController>& entry) { return entry.Get() == pig; });
+        if (it != slots.end()) *it = nullptr;
+        // A holding pig leaves without a trace check and without the hand picker.
+    } else if (pig->state == PigState::Deck) {
+        if (gm->availableTraces <= 0) {
+            Engine::Log::Info("No traces left!");
+            return;
+        }
+        const int columnCount = static_cast<int>(gm->deckColumns.size());
+        // A colIndex outside the deck (an odd level or a stale pig) never counts as the front.
+        const bool validColumn = pig->colIndex >= 0 && pig->colIndex < columnCount;
+        const bool atFront = validColumn && !gm->deckColumns[static_cast<std::size_t>(pig->colIndex)].empty() &&
+                             gm->deckColumns[static_cast<std::size_t>(pig->colIndex)].front().Get() == pig;
+        if (!atFront && !gm->isHandPickerActive) {
+            Engine::Log::Info("Pig is not at front of line.");
+            return;
+        }
+        // An armed picker is spent on the next deck pig launched, front pig or not.
+        if (gm->isHandPickerActive) gm->UseHandPicker();
+
+        if (validColumn) {
+            auto& column = gm->deckColumns[static_cast<std::size_t>(pig->colIndex)];
+            auto it = std::find_if(column.begin(), column.end(),
+                                   [pig](const Engine::Handle<PigController>& entry) { return entry.Get() == pig; });
+            if (it != column.end()) column.erase(it);
+            for (std::size_t k = 0; k < column.size(); ++k) {
+                if (PigController* behind = column[k].Get()) {
+                    behind->rowIndex = static_cast<int>(k);
+                    behind->UpdateDeckPosition();
+                }
+            }
+        }
+        gm->holdingPigs.emplace_back(pig);
+    } else {
+        return;
+    }
+
+    if (SoundManager* sound = SoundManager::Instance.Get()) sound->PlaySFX(sound->popClip, 1.0f);
+    pig->JumpToBelt();
+}
+
+}  // namespace Quorvel
