@@ -37,7 +37,7 @@ public:
     std::unique_ptr<Engine::Node> trayTemplate;
 
     /// `slots` empty holding entries, the first `cubeCount` of them with a holding cube.
-    explicit PigScene(int slots = 5, int cubeCount = 5) {
+    explicit PigScene(int slots = 5, int cubeCount = 5) : consoleWasEnabled(Engine::Log::IsConsoleEnabled()) {
         Engine::Log::SetConsoleEnabled(false);
         BuildTemplates();
 
@@ -81,7 +81,7 @@ public:
         gm->availableTraces = gm->maxTraces;
     }
 
-    ~PigScene() { Engine::Log::SetConsoleEnabled(true); }
+    ~PigScene() { Engine::Log::SetConsoleEnabled(consoleWasEnabled); }
 
     /// A deck pig made as level setup makes one (column lists grow as needed).
     PigController* AddDeckPig(int col, int row, int color, int ammo,
@@ -163,6 +163,8 @@ public:
     int CountLog(std::string_view fragment) const { return log.Count(fragment); }
 
 private:
+    bool consoleWasEnabled;
+
     void BuildTemplates() {
         pigTemplate = Engine::World::CreateTemplate("Pig");
         auto* pig = pigTemplate->AddComponent<PigController>();
