@@ -407,11 +407,12 @@ Engine::Routine PigController::HoldingFlight(Engine::Vector3 destination, bool f
             if (pendingHoldingIndex >= 0) {
                 if (IsAnotherPigJumpingToSameSlot(pendingHoldingIndex)) {
                     const std::string slot = std::to_string(pendingHoldingIndex);
-                    Engine::Log::Error(fromBelt ? "[PigController] COLLISION DETECTED! Multiple pigs jumping to slot " +
-                                                      slot + ". Game Over!"
-                                                : "[PigController] COLLISION DETECTED during holding jump! "
-                                                  "Multiple pigs targeting slot " +
-                                                      slot + ". Game Over!");
+                    Engine::Log::Error(
+                        fromBelt ? "[PigController] COLLISION DETECTED! Multiple pigs jumping to slot " +
+                                       slot + ". Game Over!"
+                                 : "[PigController] COLLISION DETECTED during holding jump! "
+                                   "Multiple pigs targeting slot " +
+                                       slot + ". Game Over!");
                     if (GameManager* gm = GameManager::Instance.Get()) gm->TriggerGameOver();
                     co_return;
                 }

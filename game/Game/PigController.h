@@ -51,7 +51,7 @@ public:
     Engine::Handle<Engine::TextLabel> ammoText;  ///< optional world-space label showing ammo
     Engine::Handle<Engine::MeshRenderer> meshRenderer;  ///< color renderer, found by Init
     Engine::Color baseColor{0.0f, 0.0f, 0.0f, 0.0f};    ///< the pig's own color, set by Init
-    float lastOverlapCheckTime = 0.0f;           ///< game clock of the last holding overlap check
+    float lastOverlapCheckTime = 0.0f;                  ///< game clock of the last holding overlap check
 
     /// Finds the color renderer, colors it (forcedColor, else the built-in color of colorCode), shows ammo.
     void Init(std::optional<Engine::Color> forcedColor = std::nullopt);

@@ -52,11 +52,9 @@ TEST(PigController, InitColorsTheOwnRendererByPaletteOrCode) {
         Color expected;
     };
     const Case cases[] = {
-        {1, std::nullopt, PINK},
-        {2, std::nullopt, BLUE},
+        {1, std::nullopt, PINK},  {2, std::nullopt, BLUE},
         {3, std::nullopt, WHITE},  // pigs have no built-in green, unlike blocks
-        {0, std::nullopt, WHITE},
-        {2, Color{0.1f, 0.2f, 0.3f, 1.0f}, Color{0.1f, 0.2f, 0.3f, 1.0f}},
+        {0, std::nullopt, WHITE}, {2, Color{0.1f, 0.2f, 0.3f, 1.0f}, Color{0.1f, 0.2f, 0.3f, 1.0f}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("code " + std::to_string(c.code));
@@ -181,7 +179,15 @@ TEST(PigController, RidingPigFacesLeftOfItsTravel) {
 // The line of fire: a sphere of radius 0.4 from 0.8 in front of the pig along its forward axis;
 // only the first collider met counts.
 TEST(PigController, OnlyTheFirstColliderInTheLineOfFireCanBeShot) {
-    enum class Front { None, SameColor, OtherColor, Reserved, PlainCollider, OverlappingAtStart, BeyondRange };
+    enum class Front {
+        None,
+        SameColor,
+        OtherColor,
+        Reserved,
+        PlainCollider,
+        OverlappingAtStart,
+        BeyondRange
+    };
     struct Case {
         const char* name;
         Front front;
@@ -204,8 +210,12 @@ TEST(PigController, OnlyTheFirstColliderInTheLineOfFireCanBeShot) {
         pig->lastFireTime = -10.0f;
         BlockController* front = nullptr;
         switch (c.front) {
-            case Front::SameColor: front = scene.AddBlock(2, {0, 0, 3}); break;
-            case Front::OtherColor: front = scene.AddBlock(1, {0, 0, 3}); break;
+            case Front::SameColor:
+                front = scene.AddBlock(2, {0, 0, 3});
+                break;
+            case Front::OtherColor:
+                front = scene.AddBlock(1, {0, 0, 3});
+                break;
             case Front::Reserved:
                 front = scene.AddBlock(2, {0, 0, 3});
                 front->isReserved = true;
@@ -216,9 +226,12 @@ TEST(PigController, OnlyTheFirstColliderInTheLineOfFireCanBeShot) {
                 wall->SetPosition({0, 0, 3});
                 break;
             }
-            case Front::OverlappingAtStart: front = scene.AddBlock(1, {0, 0, 0.8f}); break;
+            case Front::OverlappingAtStart:
+                front = scene.AddBlock(1, {0, 0, 0.8f});
+                break;
             case Front::None:
-            case Front::BeyondRange: break;
+            case Front::BeyondRange:
+                break;
         }
         BlockController* behind = scene.AddBlock(2, {0, 0, c.front == Front::BeyondRange ? 22.0f : 6.0f});
         const bool frontWasReserved = front && front->isReserved;
@@ -267,7 +280,8 @@ TEST(PigController, ShotsNeedStrictlyMoreThanFireRate) {
 TEST(PigController, ShotsAlongTheBeltAreMoreThanFireRateApart) {
     PigScene scene;
     // Small blocks close together and a fast belt: a fresh target is in line whenever the timer allows.
-    for (float x = 1.5f; x <= 9.0f; x += 0.5f) scene.AddBlock(1, {x, 0, 3})->GetNode()->SetLocalScale({0.2f, 1, 1});
+    for (float x = 1.5f; x <= 9.0f; x += 0.5f)
+        scene.AddBlock(1, {x, 0, 3})->GetNode()->SetLocalScale({0.2f, 1, 1});
     PigController* pig = scene.AddBeltPig(1, 5, 0.0f);
     pig->beltSpeed = 0.4f;
     Engine::Handle<PigController> handle = pig;

@@ -133,8 +133,8 @@ TEST(PigHolding, PigHopsDownOneSlotAtATime) {
     PigScene scene;
     PigController* pig = scene.AddHoldingPig(3);
     std::vector<int> slots{3};
-    std::vector<int> hopFrames;        // frames spent in each hop
-    std::vector<int> restFrames;       // frames seen resting between hops
+    std::vector<int> hopFrames;   // frames spent in each hop
+    std::vector<int> restFrames;  // frames seen resting between hops
     int hop = 0, rest = 0;
     for (int frame = 0; frame < 200; ++frame) {
         scene.Step();
@@ -202,7 +202,8 @@ TEST(PigHolding, TwoLapsEndingInOneFrameClaimDifferentSlots) {
     ASSERT_EQ(b->state, PigState::Returning);
     EXPECT_EQ(a->pendingHoldingIndex, 0);
     EXPECT_EQ(b->pendingHoldingIndex, 1);
-    EXPECT_TRUE(scene.StepUntil([&] { return a->state == PigState::Holding && b->state == PigState::Holding; }, 60));
+    EXPECT_TRUE(
+        scene.StepUntil([&] { return a->state == PigState::Holding && b->state == PigState::Holding; }, 60));
     EXPECT_EQ(scene.gm->holdingPigs[0].Get(), a);
     EXPECT_EQ(scene.gm->holdingPigs[1].Get(), b);
     scene.Step(60);
@@ -289,7 +290,8 @@ TEST(PigHolding, EachFailedCheckLogsItsMessageAndEndsTheMatch) {
              s.gm->holdingPigs[2] = other;
              pig->ValidateNoOverlapOnLanding();
          },
-         LogLevel::Error, "[PigController] OVERLAP DETECTED! Slot 2 is occupied by another pig. Game Over!", false},
+         LogLevel::Error, "[PigController] OVERLAP DETECTED! Slot 2 is occupied by another pig. Game Over!",
+         false},
         {"landing next to another pig", 5,
          [](PigScene& s) {
              PigController* pig = s.AddHoldingPig(0, false);
@@ -298,8 +300,8 @@ TEST(PigHolding, EachFailedCheckLogsItsMessageAndEndsTheMatch) {
              other->GetNode()->SetPosition(pig->GetNode()->GetPosition() + Vector3{0.3f, 0, 0});
              pig->ValidateNoOverlapOnLanding();
          },
-         LogLevel::Error, "[PigController] PHYSICAL OVERLAP DETECTED! Distance to pig at slot 1: 0.30. Game Over!",
-         false},
+         LogLevel::Error,
+         "[PigController] PHYSICAL OVERLAP DETECTED! Distance to pig at slot 1: 0.30. Game Over!", false},
         {"more pigs on the cubes than slots", 2,
          [](PigScene& s) {
              PigController* pig = s.AddHoldingPig(0, false);
@@ -310,7 +312,8 @@ TEST(PigHolding, EachFailedCheckLogsItsMessageAndEndsTheMatch) {
              extra->state = PigState::Returning;
              pig->ValidateNoOverlapOnLanding();
          },
-         LogLevel::Error, "[PigController] TOO MANY PIGS IN HOLDING! Physical: 3, Slots: 2. Game Over!", false},
+         LogLevel::Error, "[PigController] TOO MANY PIGS IN HOLDING! Physical: 3, Slots: 2. Game Over!",
+         false},
         {"holding next to another holding pig", 5,
          [](PigScene& s) {
              s.AddHoldingPig(0);
@@ -320,7 +323,8 @@ TEST(PigHolding, EachFailedCheckLogsItsMessageAndEndsTheMatch) {
              s.Step(31);  // the first check runs once the clock is past 0.5 s
          },
          LogLevel::Error,
-         "[PigController] OVERLAP while holding! This pig at slot 0, other at slot 1, distance: 0.25. Game Over!",
+         "[PigController] OVERLAP while holding! This pig at slot 0, other at slot 1, distance: 0.25. Game "
+         "Over!",
          false},
         {"return flight with another pig flying to its slot", 5,
          [](PigScene& s) {
@@ -329,7 +333,8 @@ TEST(PigHolding, EachFailedCheckLogsItsMessageAndEndsTheMatch) {
              FlyingPig(s, PigState::JumpingToHolding, 0);
              s.Step(30);
          },
-         LogLevel::Error, "[PigController] COLLISION DETECTED! Multiple pigs jumping to slot 0. Game Over!", true},
+         LogLevel::Error, "[PigController] COLLISION DETECTED! Multiple pigs jumping to slot 0. Game Over!",
+         true},
         {"hop with another pig flying to its slot", 5,
          [](PigScene& s) {
              PigController* pig = s.AddHoldingPig(1);
@@ -339,7 +344,8 @@ TEST(PigHolding, EachFailedCheckLogsItsMessageAndEndsTheMatch) {
              s.Step(30);
          },
          LogLevel::Error,
-         "[PigController] COLLISION DETECTED during holding jump! Multiple pigs targeting slot 0. Game Over!", true},
+         "[PigController] COLLISION DETECTED during holding jump! Multiple pigs targeting slot 0. Game Over!",
+         true},
         {"return flight whose slot was taken, none left", 5,
          [](PigScene& s) {
              for (int i = 1; i < 5; ++i) s.AddHoldingPig(i, false);

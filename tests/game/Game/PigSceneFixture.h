@@ -46,8 +46,8 @@ public:
         // No catalogue start-up: the tests build the match state themselves.
         gm->SetEnabled(false);
         gm->beltCornerRadius = CORNER_RADIUS;
-        for (Engine::Vector3 p : {Engine::Vector3{0, 0, 0}, Engine::Vector3{10, 0, 0}, Engine::Vector3{10, 0, 10},
-                                  Engine::Vector3{0, 0, 10}}) {
+        for (Engine::Vector3 p : {Engine::Vector3{0, 0, 0}, Engine::Vector3{10, 0, 0},
+                                  Engine::Vector3{10, 0, 10}, Engine::Vector3{0, 0, 10}}) {
             Engine::Node* corner = world.CreateNode("Corner");
             corner->SetPosition(p);
             gm->beltCorners.push_back(corner);
@@ -68,7 +68,8 @@ public:
         gm->holdingContainer = holding;
         for (int i = 0; i < cubeCount; ++i) {
             Engine::Node* cube = world.CreateNode("HoldingCube_" + std::to_string(i), holding);
-            cube->SetLocalPosition({(static_cast<float>(i) - (cubeCount - 1) * 0.5f) * gm->holdingSpacing, -0.05f, 0});
+            cube->SetLocalPosition(
+                {(static_cast<float>(i) - (cubeCount - 1) * 0.5f) * gm->holdingSpacing, -0.05f, 0});
             cubes.push_back(cube);
             gm->holdingCubes.push_back(cube);
         }
