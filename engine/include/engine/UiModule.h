@@ -1,0 +1,144 @@
+#pragma once
+// The UI event system of one world: `world.GetModule<UiModule>()`.
+//
+// Every user action on the UI reaches the model through this module and is dispatched in frame
+// step 2 (OnInput), before any Start or Update of that frame:
+//   1. queued actions, in the order they were queued (actions queued while dispatching wait for
+//      the next frame);
+//   2. layout (UpdateLayout);
+//   3. pointer hit testing, when on: hover enter / leave, then press, drag and release.
+// A queued action on a destroyed target, a target on an inactive node or a disabled component is
+// dropped; clicks, value changes and edits are dropped for controls that are not interactable.
+//
+// Automatic pointer hit testing (on by default) turns the world's pointer state into UI events:
+// the topmost raycast-target graphic under the pointer (HitTest) is hovered; its subtree owners
+// with PointerHandlers get enter / exit; a press and a later (or same-frame) release over the same
+// control is a click (Button: onClick; Toggle: flips); a press on a slider sets its value from the
+// pointer's place along its width and the held pointer drags it. Hover follows the last known
+// pointer place (mouse-like: it stays after a release) and starts with the first pointer event.
+//
+// Contract with a drawing backend (such as the Dear ImGui one), which reads the model and feeds
+// interaction back only through this API:
+//   - SetPointerHitTesting(false): the backend does its own hit testing, and queues what the user
+//     did: QueueClick, QueueToggle, QueueSliderValue, QueueText (each edit) and QueueEndEdit (when
+//     the field is left), and QueueHover(topmost hovered UI node, or nullptr) every frame (or
+//     QueuePointerEnter / QueuePointerExit for single nodes). The world's pointer events still go
+//     to the game as usual.
+//   - Before drawing: UpdateLayout(); then GetCanvasesInDrawOrder(), and per canvas its active
+//     subtree depth-first (a parent before its children, children in order); for each enabled
+//     Graphic: RectTransform::ScreenCornersOf (pixels), Graphic::GetDisplayColor(), and for Text
+//     its fontSize times Canvas::GetScaleFactor() as the pixel size (world space: scale by the
+//     projected height of the rectangle). Controls use their own state (Slider::GetValue, ...).
+//     Node::GetInstanceId() is a stable widget id.
+//   - World-space canvases need SetWorldToScreen, the main camera's projection; without it they
+//     are neither hit nor placed on screen.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/Object.h"
+#include "engine/Vector.h"
+#include "engine/World.h"
+
+namespace Engine {
+
+class Button;
+class Canvas;
+class Graphic;
+class InputField;
+class Node;
+class Selectable;
+class Slider;
+class Toggle;
+
+class UiModule : public WorldModule {
+public:
+    explicit UiModule(World& world);
+
+    /// Frame step 2: queued actions, layout, pointer (see the header comment).
+    void OnInput(World& world) override;
+
+    // ---- layout ---------------------------------------------------------------------------------
+    /// Re-applies every RectTransform to its node and runs the layout groups, parents first, for
+    /// every active root canvas.
+    void UpdateLayout();
+
+    // ---- queued actions (backend, tests, scripts) -----------------------------------------------
+    /// A click on a button (ignored when it is not interactable by then).
+    void QueueClick(Button* button);
+    /// The user set a toggle to `isOn` (onValueChanged only if that changes it).
+    void QueueToggle(Toggle* toggle, bool isOn);
+    /// The user moved a slider to `value` (clamped and rounded by the slider).
+    void QueueSliderValue(Slider* slider, float value);
+    /// The user changed an input field's text to `text` (onValueChanged if it changed).
+    void QueueText(InputField* field, std::string text);
+    /// The user left an input field: onEndEdit with its text.
+    void QueueEndEdit(InputField* field);
+    /// onPointerEnter / onPointerExit of the PointerHandlers on exactly this node.
+    void QueuePointerEnter(Node* node);
+    void QueuePointerExit(Node* node);
+    /// The topmost hovered UI node is now `node` (nullptr: none); raises exit and enter along the
+    /// node's ancestors exactly as automatic hit testing does.
+    void QueueHover(Node* node);
+
+    // ---- pointer ----------------------------------------------------------------------------------
+    /// Switches automatic pointer hit testing on or off (on by default; the ImGui backend turns it
+    /// off). Turning it off ends the current press; hover is left as it is.
+    void SetPointerHitTesting(bool enabled);
+    bool IsPointerHitTesting() const { return pointerHitTesting; }
+    /// The node of the topmost raycast-target graphic at a window pixel, or nullptr: root canvases
+    /// by draw order (screen space over world space, then higher sortOrder, then later in the
+    /// scene), within a canvas later in depth-first order (children over parents, later siblings
+    /// over earlier ones).
+    Node* HitTest(Vector2 screenPixel) const;
+    bool IsPointerOverUi(Vector2 screenPixel) const { return HitTest(screenPixel) != nullptr; }
+    /// At the world's current pointer position.
+    bool IsPointerOverUi() const;
+    /// The control a pointer action on `node` goes to: the first enabled Selectable on the node or
+    /// its ancestors (even a non-interactable one, which then swallows the action), or nullptr.
+    static Selectable* FindHandler(Node* node);
+
+    // ---- drawing and scripts ----------------------------------------------------------------------
+    /// Active, enabled root canvases, back to front: world space first, then by sortOrder, ties in
+    /// scene order.
+    std::vector<Canvas*> GetCanvasesInDrawOrder() const;
+    /// Window pixel of a UI node's rectangle centre, after UpdateLayout (for `tap-node NAME`);
+    /// false when the node is not under a root canvas or cannot be placed on screen.
+    bool TryGetScreenCenter(const Node& node, Vector2& center);
+
+    // ---- world-space canvases ------------------------------------------------------------------
+    /// World point -> window pixel; returns false for points that cannot be shown (behind the camera).
+    using WorldToScreen = std::function<bool(Vector3 world, Vector2& screen)>;
+    void SetWorldToScreen(WorldToScreen projector) { worldToScreen = std::move(projector); }
+    bool ProjectToScreen(Vector3 world, Vector2& screen) const;
+
+private:
+    struct Queued {
+        enum class Kind { Click, Toggle, Slider, Text, EndEdit, Enter, Exit, Hover };
+        Queued(Kind k, Component* c, Node* n) : kind(k), target(c), node(n) {}
+        Kind kind;
+        Handle<Component> target;
+        Handle<Node> node;
+        float number = 0.0f;
+        bool flag = false;
+        std::string text;
+    };
+
+    void Dispatch(Queued& item);
+    void ProcessPointer();
+    void UpdateHover(Node* topmost);
+    static void RaiseEnter(Node* node);
+    static void RaiseExit(Node* node);
+    static void DragSlider(Slider& slider, Vector2 screenPixel);
+
+    World& world;
+    std::vector<Queued> queue;
+    bool pointerHitTesting = true;
+    bool pointerSeen = false;
+    Handle<Selectable> pressed;
+    std::vector<Handle<Node>> hovered;   // topmost hovered node first, then its ancestors
+    WorldToScreen worldToScreen;
+};
+
+}  // namespace Engine

@@ -1,0 +1,65 @@
+#include "engine/Slider.h"
+
+#include <cmath>
+
+#include "engine/Log.h"
+#include "engine/Mathf.h"
+#include "engine/Node.h"
+
+namespace Engine {
+
+namespace {
+bool RefuseNaN(const Slider& slider, float input, const char* what) {
+    if (!std::isnan(input)) return false;
+    Log::Warning(std::string("Slider ") + (slider.GetNode() ? slider.GetNode()->GetName() : std::string("?")) +
+                 " ignores a " + what + " that is not a number");
+    return true;
+}
+}  // namespace
+
+float Slider::ClampValue(float input) const {
+    float v = input;
+    if (v < minValue)
+        v = minValue;
+    else if (v > maxValue)
+        v = maxValue;
+    return wholeNumbers ? Mathf::RoundHalfEven(v) : v;
+}
+
+void Slider::Set(float input, bool notify) {
+    if (RefuseNaN(*this, input, "value")) return;
+    float v = ClampValue(input);
+    if (v == value) return;
+    value = v;
+    if (notify) onValueChanged.Invoke(value);
+}
+
+void Slider::SetMinValue(float v) {
+    if (v == minValue || RefuseNaN(*this, v, "minimum")) return;
+    minValue = v;
+    Set(value, true);
+}
+
+void Slider::SetMaxValue(float v) {
+    if (v == maxValue || RefuseNaN(*this, v, "maximum")) return;
+    maxValue = v;
+    Set(value, true);
+}
+
+void Slider::SetWholeNumbers(bool v) {
+    if (v == wholeNumbers) return;
+    wholeNumbers = v;
+    Set(value, true);
+}
+
+float Slider::GetNormalizedValue() const {
+    if (Mathf::Approximately(minValue, maxValue)) return 0.0f;
+    return Mathf::InverseLerp(minValue, maxValue, value);
+}
+
+void Slider::SetNormalizedValue(float fraction) {
+    if (RefuseNaN(*this, fraction, "value")) return;
+    SetValue(Mathf::Lerp(minValue, maxValue, fraction));
+}
+
+}  // namespace Engine

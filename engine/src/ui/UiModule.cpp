@@ -1,0 +1,265 @@
+#include "engine/UiModule.h"
+
+#include <algorithm>
+#include <array>
+
+#include "engine/Button.h"
+#include "engine/Canvas.h"
+#include "engine/Graphic.h"
+#include "engine/InputField.h"
+#include "engine/LayoutGroup.h"
+#include "engine/Node.h"
+#include "engine/PointerHandlers.h"
+#include "engine/RectTransform.h"
+#include "engine/Slider.h"
+#include "engine/Toggle.h"
+
+namespace Engine {
+
+namespace {
+
+// Root canvases under active nodes, in scene order (a canvas ends the search below it).
+void CollectRootCanvases(Node& node, std::vector<Canvas*>& out) {
+    if (!node.IsActiveInHierarchy()) return;
+    if (Canvas* canvas = node.GetComponent<Canvas>()) {
+        out.push_back(canvas);
+        return;
+    }
+    for (std::size_t i = 0; i < node.GetChildCount(); ++i) CollectRootCanvases(*node.GetChild(i), out);
+}
+
+std::vector<Canvas*> AllRootCanvases(const World& world) {
+    std::vector<Canvas*> out;
+    for (const auto& root : world.GetRootNodes()) CollectRootCanvases(*root, out);
+    return out;
+}
+
+void LayoutSubtree(Node& node, bool isCanvasNode) {
+    if (!isCanvasNode)
+        if (auto* rt = node.GetComponent<RectTransform>()) rt->ApplyToNode();
+    for (LayoutGroup* group : node.GetComponents<LayoutGroup>())
+        if (group->IsActiveAndEnabled()) group->ArrangeChildren();
+    for (std::size_t i = 0; i < node.GetChildCount(); ++i) {
+        Node* child = node.GetChild(i);
+        if (child->IsActiveInHierarchy()) LayoutSubtree(*child, false);
+    }
+}
+
+// Raycast-target graphics of a canvas in draw order (depth first, parents before children).
+void CollectTargets(Node& node, std::vector<Graphic*>& out) {
+    if (!node.IsActiveInHierarchy()) return;
+    for (Graphic* g : node.GetComponents<Graphic>())
+        if (g->raycastTarget && g->IsActiveAndEnabled()) out.push_back(g);
+    for (std::size_t i = 0; i < node.GetChildCount(); ++i) CollectTargets(*node.GetChild(i), out);
+}
+
+}  // namespace
+
+UiModule::UiModule(World& w) : world(w) {}
+
+void UiModule::OnInput(World&) {
+    std::vector<Queued> items = std::move(queue);
+    queue.clear();
+    for (Queued& item : items) Dispatch(item);
+    UpdateLayout();
+    if (pointerHitTesting) ProcessPointer();
+}
+
+// ---- layout -------------------------------------------------------------------------------------
+
+void UiModule::UpdateLayout() {
+    for (Canvas* canvas : AllRootCanvases(world)) LayoutSubtree(*canvas->GetNode(), true);
+}
+
+std::vector<Canvas*> UiModule::GetCanvasesInDrawOrder() const {
+    std::vector<Canvas*> canvases = AllRootCanvases(world);
+    std::erase_if(canvases, [](Canvas* c) { return !c->IsActiveAndEnabled(); });
+    std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
+        if (a->IsWorldSpace() != b->IsWorldSpace()) return a->IsWorldSpace();
+        return a->sortOrder < b->sortOrder;
+    });
+    return canvases;
+}
+
+bool UiModule::TryGetScreenCenter(const Node& node, Vector2& center) {
+    UpdateLayout();
+    return RectTransform::ScreenCenterOf(node, center);
+}
+
+bool UiModule::ProjectToScreen(Vector3 worldPoint, Vector2& screen) const {
+    return worldToScreen && worldToScreen(worldPoint, screen);
+}
+
+// ---- queue --------------------------------------------------------------------------------------
+
+void UiModule::QueueClick(Button* button) {
+    if (button) queue.emplace_back(Queued::Kind::Click, button, nullptr);
+}
+
+void UiModule::QueueToggle(Toggle* toggle, bool isOn) {
+    if (!toggle) return;
+    Queued q(Queued::Kind::Toggle, toggle, nullptr);
+    q.flag = isOn;
+    queue.push_back(std::move(q));
+}
+
+void UiModule::QueueSliderValue(Slider* slider, float value) {
+    if (!slider) return;
+    Queued q(Queued::Kind::Slider, slider, nullptr);
+    q.number = value;
+    queue.push_back(std::move(q));
+}
+
+void UiModule::QueueText(InputField* field, std::string text) {
+    if (!field) return;
+    Queued q(Queued::Kind::Text, field, nullptr);
+    q.text = std::move(text);
+    queue.push_back(std::move(q));
+}
+
+void UiModule::QueueEndEdit(InputField* field) {
+    if (field) queue.emplace_back(Queued::Kind::EndEdit, field, nullptr);
+}
+
+void UiModule::QueuePointerEnter(Node* node) {
+    if (node) queue.emplace_back(Queued::Kind::Enter, nullptr, node);
+}
+
+void UiModule::QueuePointerExit(Node* node) {
+    if (node) queue.emplace_back(Queued::Kind::Exit, nullptr, node);
+}
+
+void UiModule::QueueHover(Node* node) { queue.emplace_back(Queued::Kind::Hover, nullptr, node); }
+
+void UiModule::Dispatch(Queued& item) {
+    Component* target = item.target.Get();
+    switch (item.kind) {
+        case Queued::Kind::Click:
+            if (auto* button = dynamic_cast<Button*>(target)) button->Click();
+            break;
+        case Queued::Kind::Toggle:
+            if (auto* toggle = dynamic_cast<Toggle*>(target); toggle && toggle->IsInteractable())
+                toggle->SetIsOn(item.flag);
+            break;
+        case Queued::Kind::Slider:
+            if (auto* slider = dynamic_cast<Slider*>(target); slider && slider->IsInteractable())
+                slider->SetValue(item.number);
+            break;
+        case Queued::Kind::Text:
+            if (auto* field = dynamic_cast<InputField*>(target); field && field->IsInteractable())
+                field->SetText(std::move(item.text));
+            break;
+        case Queued::Kind::EndEdit:
+            if (auto* field = dynamic_cast<InputField*>(target); field && field->IsInteractable()) field->EndEdit();
+            break;
+        case Queued::Kind::Enter:
+            if (Node* n = item.node.Get()) RaiseEnter(n);
+            break;
+        case Queued::Kind::Exit:
+            if (Node* n = item.node.Get()) RaiseExit(n);
+            break;
+        case Queued::Kind::Hover:
+            UpdateHover(item.node.Get());
+            break;
+    }
+}
+
+// ---- pointer ------------------------------------------------------------------------------------
+
+void UiModule::SetPointerHitTesting(bool enabled) {
+    pointerHitTesting = enabled;
+    if (!enabled) pressed = nullptr;
+}
+
+Node* UiModule::HitTest(Vector2 screenPixel) const {
+    std::vector<Canvas*> canvases = GetCanvasesInDrawOrder();
+    for (auto canvas = canvases.rbegin(); canvas != canvases.rend(); ++canvas) {
+        std::vector<Graphic*> targets;
+        CollectTargets(*(*canvas)->GetNode(), targets);
+        for (auto g = targets.rbegin(); g != targets.rend(); ++g)
+            if (RectTransform::NodeContains(*(*g)->GetNode(), screenPixel)) return (*g)->GetNode();
+    }
+    return nullptr;
+}
+
+bool UiModule::IsPointerOverUi() const { return IsPointerOverUi(world.Pointer().position); }
+
+Selectable* UiModule::FindHandler(Node* node) {
+    for (Node* n = node; n; n = n->GetParent()) {
+        for (Selectable* s : n->GetComponents<Selectable>())
+            if (s->IsActiveAndEnabled()) return s;
+        if (Canvas* c = n->GetComponent<Canvas>(); c && c->IsRootCanvas()) break;
+    }
+    return nullptr;
+}
+
+void UiModule::ProcessPointer() {
+    const PointerState& pointer = world.Pointer();
+    if (!pointerSeen) {
+        // The pointer state starts at (0, 0) before any pointer event; hovering there would raise
+        // enter events for a pointer that does not exist yet.
+        bool any = pointer.pressedThisFrame || pointer.releasedThisFrame || pointer.held ||
+                   pointer.position != Vector2{};
+        if (!any) return;
+        pointerSeen = true;
+    }
+    Node* hit = HitTest(pointer.position);
+    UpdateHover(hit);
+    if (pointer.pressedThisFrame) {
+        Selectable* handler = FindHandler(hit);
+        pressed = handler;
+        if (auto* slider = dynamic_cast<Slider*>(handler); slider && slider->IsInteractable())
+            DragSlider(*slider, pointer.position);
+    } else if (pointer.held || pointer.releasedThisFrame) {   // the release place counts too
+        if (auto* slider = dynamic_cast<Slider*>(pressed.Get()); slider && slider->IsInteractable())
+            DragSlider(*slider, pointer.position);
+    }
+    if (pointer.releasedThisFrame) {
+        Selectable* down = pressed.Get();
+        pressed = nullptr;
+        if (down && down == FindHandler(hit)) down->Click();
+    }
+}
+
+void UiModule::DragSlider(Slider& slider, Vector2 screenPixel) {
+    std::array<Vector2, 4> c;
+    if (!slider.GetNode() || !RectTransform::ScreenCornersOf(*slider.GetNode(), c)) return;
+    // Along the bottom edge, left to right, so a rotated or projected slider drags along itself.
+    Vector2 axis = c[3] - c[0];
+    float length = axis.x * axis.x + axis.y * axis.y;
+    if (length <= 0.0f) return;
+    Vector2 d = screenPixel - c[0];
+    slider.SetNormalizedValue((d.x * axis.x + d.y * axis.y) / length);
+}
+
+void UiModule::UpdateHover(Node* topmost) {
+    std::vector<Node*> chain;
+    for (Node* n = topmost; n; n = n->GetParent()) {
+        chain.push_back(n);
+        if (Canvas* c = n->GetComponent<Canvas>(); c && c->IsRootCanvas()) break;
+    }
+    std::vector<Node*> exits, enters;
+    std::vector<Node*> previous;
+    for (const Handle<Node>& h : hovered)
+        if (Node* n = h.Get()) previous.push_back(n);
+    for (Node* n : previous)
+        if (std::find(chain.begin(), chain.end(), n) == chain.end()) exits.push_back(n);
+    for (Node* n : chain)
+        if (std::find(previous.begin(), previous.end(), n) == previous.end()) enters.push_back(n);
+    // The new state is in place before any listener runs, so a listener may queue or query freely.
+    hovered.assign(chain.begin(), chain.end());
+    for (Node* n : exits) RaiseExit(n);
+    for (Node* n : enters) RaiseEnter(n);
+}
+
+void UiModule::RaiseEnter(Node* node) {
+    for (PointerHandlers* h : node->GetComponents<PointerHandlers>())
+        if (h->IsActiveAndEnabled()) h->onPointerEnter.Invoke();
+}
+
+void UiModule::RaiseExit(Node* node) {
+    for (PointerHandlers* h : node->GetComponents<PointerHandlers>())
+        if (h->IsActiveAndEnabled()) h->onPointerExit.Invoke();
+}
+
+}  // namespace Engine

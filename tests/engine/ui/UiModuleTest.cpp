@@ -1,0 +1,216 @@
+#include "engine/UiModule.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Button.h"
+#include "engine/Image.h"
+#include "engine/PointerHandlers.h"
+#include "engine/Slider.h"
+#include "engine/Text.h"
+#include "engine/Toggle.h"
+#include "engine/ui/UiTestScene.h"
+
+using namespace Engine;
+
+namespace {
+
+std::vector<std::string>* journal = nullptr;
+
+class UpdateProbe : public Behaviour {
+public:
+    void Update() override { journal->push_back("Update"); }
+};
+
+struct UiFixture : ::testing::Test {
+    World world;
+    UiModule& ui = world.GetModule<UiModule>();
+    Canvas* canvas = UiTest::AddCanvas(world);
+    std::vector<std::string> log;
+
+    void SetUp() override { journal = &log; }
+    void TearDown() override { journal = nullptr; }
+
+    /// An image of `size` canvas units at `position` from the canvas centre.
+    Image* AddImage(Node* parent, const char* name, Vector2 position, Vector2 size) {
+        return UiTest::AddRect(world, parent, name, position, size)->GetNode()->AddComponent<Image>();
+    }
+    Button* AddButton(const char* name, Vector2 position, Vector2 size = {200, 100}) {
+        Image* image = AddImage(canvas->GetNode(), name, position, size);
+        auto* button = image->GetNode()->AddComponent<Button>();
+        button->onClick.AddListener([this, name] { log.push_back(std::string("click ") + name); });
+        return button;
+    }
+    void Tap(Vector2 pixel) {
+        world.QueuePointerMove(pixel);
+        world.QueuePointerDown(pixel);
+        world.QueuePointerUp(pixel);
+        world.Step(0.1f);
+    }
+    void Move(Vector2 pixel) {
+        world.QueuePointerMove(pixel);
+        world.Step(0.1f);
+    }
+    void WatchPointer(Node* node, const std::string& tag) {
+        auto* handlers = node->AddComponent<PointerHandlers>();
+        handlers->onPointerEnter.AddListener([this, tag] { log.push_back("enter " + tag); });
+        handlers->onPointerExit.AddListener([this, tag] { log.push_back("exit " + tag); });
+    }
+};
+
+}  // namespace
+
+// Window pixel = (x * 0.5 + 270, 480 - y * 0.5) for canvas point (x, y).
+
+TEST_F(UiFixture, HitTestFindsTheTopmostRaycastTarget) {
+    Image* back = AddImage(canvas->GetNode(), "back", {0, 0}, {400, 400});
+    Image* child = AddImage(back->GetNode(), "child", {0, 0}, {100, 100});
+    Image* laterSibling = AddImage(canvas->GetNode(), "later", {150, 0}, {100, 100});
+    Image* ghost = AddImage(canvas->GetNode(), "ghost", {0, 0}, {400, 400});
+    ghost->raycastTarget = false;
+    Image* hidden = AddImage(canvas->GetNode(), "hidden", {0, 0}, {400, 400});
+    hidden->GetNode()->SetActive(false);
+    Canvas* overlay = UiTest::AddCanvas(world, "Overlay", 1);
+    Image* onTop = AddImage(overlay->GetNode(), "onTop", {-150, 0}, {100, 100});
+    overlay->GetNode()->SetAsFirstSibling();   // earlier in the scene, but sort order decides
+
+    struct Case {
+        Vector2 pixel;
+        Image* expected;
+    };
+    const Case cases[] = {
+        {{270, 480}, child},          // child over its parent, non-targets and inactive ones skipped
+        {{250, 420}, back},
+        {{345, 480}, laterSibling},   // later sibling over the earlier one
+        {{195, 480}, onTop},          // higher sort order over everything
+        {{10, 10}, nullptr},
+    };
+    for (const Case& c : cases) {
+        Node* hit = ui.HitTest(c.pixel);
+        EXPECT_EQ(hit, c.expected ? c.expected->GetNode() : nullptr) << c.pixel.x << ", " << c.pixel.y;
+    }
+    overlay->SetEnabled(false);
+    EXPECT_EQ(ui.HitTest({195, 480}), back->GetNode());
+    EXPECT_TRUE(ui.IsPointerOverUi({270, 480}));
+    EXPECT_FALSE(ui.IsPointerOverUi({10, 10}));
+}
+
+TEST_F(UiFixture, ATapOverAButtonClicksItAndItsLabelPassesTheTapOn) {
+    Button* play = AddButton("play", {0, 0});
+    Text* label = UiTest::AddRect(world, play->GetNode(), "label", {}, {100, 50})->GetNode()->AddComponent<Text>();
+    label->text = "Play";
+    Tap({270, 480});   // on the label
+    Tap({310, 480});   // on the button outside the label
+    Tap({10, 10});     // on nothing
+    EXPECT_EQ(log, (std::vector<std::string>{"click play", "click play"}));
+}
+
+TEST_F(UiFixture, ANonInteractableButtonIgnoresTapsAndQueuedClicks) {
+    Button* locked = AddButton("locked", {0, 0});
+    locked->interactable = false;
+    Tap({270, 480});
+    ui.QueueClick(locked);
+    world.Step(0.1f);
+    EXPECT_TRUE(log.empty());
+    locked->interactable = true;
+    ui.QueueClick(locked);
+    world.Step(0.1f);
+    EXPECT_EQ(log, (std::vector<std::string>{"click locked"}));
+}
+
+TEST_F(UiFixture, APressAndAReleaseOverDifferentButtonsIsNoClick) {
+    AddButton("a", {-200, 0});
+    AddButton("b", {200, 0});
+    world.QueuePointerDown({170, 480});
+    world.Step(0.1f);
+    world.QueuePointerUp({370, 480});
+    world.Step(0.1f);
+    world.QueuePointerDown({370, 480});
+    world.Step(0.1f);
+    world.QueuePointerUp({370, 480});   // a release in a later frame still clicks
+    world.Step(0.1f);
+    EXPECT_EQ(log, (std::vector<std::string>{"click b"}));
+}
+
+TEST_F(UiFixture, PointerMovesRaiseEnterAndExitForTheHoveredSubtree) {
+    Image* panel = AddImage(canvas->GetNode(), "panel", {0, 0}, {400, 200});
+    Image* left = AddImage(panel->GetNode(), "left", {-100, 0}, {100, 100});
+    AddImage(panel->GetNode(), "right", {100, 0}, {100, 100});
+    WatchPointer(panel->GetNode(), "panel");
+    WatchPointer(left->GetNode(), "left");
+
+    world.Step(0.1f);   // no pointer event yet: nothing is hovered
+    Move({220, 480});   // onto left
+    Move({320, 480});   // onto right: still inside the panel
+    Move({270, 480});   // onto the panel itself
+    Move({10, 10});     // off
+    EXPECT_EQ(log, (std::vector<std::string>{"enter left", "enter panel", "exit left", "exit panel"}));
+}
+
+TEST_F(UiFixture, UiEventsAreDispatchedInStepTwoInQueueOrderBeforeUpdate) {
+    world.CreateNode("probe")->AddComponent<UpdateProbe>();
+    Button* ok = AddButton("ok", {0, 0});
+    auto* slider = world.CreateNode("slider", canvas->GetNode())->AddComponent<Slider>();
+    slider->onValueChanged.AddListener([this](float v) { log.push_back("slider " + std::to_string(v)); });
+    world.Step(0.1f);
+    log.clear();
+
+    ui.QueueSliderValue(slider, 0.5f);
+    ui.QueueClick(ok);
+    ui.QueueSliderValue(slider, 0.5f);   // no change, no event
+    EXPECT_TRUE(log.empty());            // nothing happens before the frame
+    world.Step(0.1f);
+    EXPECT_EQ(log, (std::vector<std::string>{"slider 0.500000", "click ok", "Update"}));
+}
+
+TEST_F(UiFixture, TapsFlipTogglesAndPressesSetSlidersFromThePointer) {
+    auto* toggle = AddImage(canvas->GetNode(), "toggle", {0, 300}, {100, 100})->GetNode()->AddComponent<Toggle>();
+    auto* slider = AddImage(canvas->GetNode(), "slider", {0, -300}, {400, 50})->GetNode()->AddComponent<Slider>();
+    slider->SetMaxValue(10);
+    slider->SetWholeNumbers(true);
+    Tap({270, 330});
+    EXPECT_TRUE(toggle->GetIsOn());
+    // The slider spans pixels 170..370 in x at y 630.
+    world.QueuePointerDown({220, 630});
+    world.Step(0.1f);
+    EXPECT_EQ(slider->GetValue(), 2.0f);   // 2.5 halves to even
+    world.QueuePointerMove({340, 640});    // dragging may leave the slider's height
+    world.Step(0.1f);
+    EXPECT_EQ(slider->GetValue(), 8.0f);
+    world.QueuePointerUp({500, 640});
+    world.Step(0.1f);
+    EXPECT_EQ(slider->GetValue(), 10.0f);
+}
+
+TEST_F(UiFixture, WithHitTestingOffOnlyQueuedActionsReachTheUi) {
+    Image* panel = AddImage(canvas->GetNode(), "panel", {0, 0}, {400, 200});
+    Image* inner = AddImage(panel->GetNode(), "inner", {0, 0}, {100, 100});
+    WatchPointer(panel->GetNode(), "panel");
+    AddButton("go", {0, 500});
+    ui.SetPointerHitTesting(false);
+    Tap({270, 230});
+    Move({270, 480});
+    EXPECT_TRUE(log.empty());
+
+    ui.QueueHover(inner->GetNode());
+    ui.QueueHover(panel->GetNode());
+    ui.QueueHover(nullptr);
+    ui.QueuePointerEnter(panel->GetNode());
+    world.Step(0.1f);
+    EXPECT_EQ(log, (std::vector<std::string>{"enter panel", "exit panel", "enter panel"}));
+}
+
+TEST_F(UiFixture, ScreenCentreOfAUiNodeAfterLayout) {
+    Button* corner = AddButton("corner", {0, 0}, {100, 100});
+    auto* rt = corner->GetComponent<RectTransform>();
+    rt->SetAnchors({1, 0}, {1, 0});
+    rt->SetAnchoredPosition({-50, 50});
+    Vector2 centre;
+    ASSERT_TRUE(ui.TryGetScreenCenter(*corner->GetNode(), centre));
+    EXPECT_EQ(centre, (Vector2{515, 935}));
+    EXPECT_FALSE(ui.TryGetScreenCenter(*world.CreateNode("not ui"), centre));
+    Tap(centre);
+    EXPECT_EQ(log, (std::vector<std::string>{"click corner"}));
+}
