@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Core/GameManager.h"
+#include "Core/NaturalCompare.h"
 #include "UI/MainMenu.h"
 #include "engine/Resources.h"
 #include "engine/TempFolder.h"
@@ -164,6 +165,21 @@ TEST_F(GameManagerCatalogue, NoLevelFilesStopsStartUpWithTwoWarnings) {
     EXPECT_FALSE(Engine::Prefs::HasKey("CurrentLevelName"));
     EXPECT_FALSE(menu->gameHUDPanel->IsActiveSelf());
     EXPECT_TRUE(menu->mainMenuPanel->IsActiveSelf());
+}
+
+TEST_F(GameManagerCatalogue, TheShippedLevelsLoadInOrderAndTheFirstBuilds) {
+    Engine::Resources::SetDataFolder(QUORVEL_ASSETS_DIR);
+    RunStartUp();
+
+    ASSERT_FALSE(gm->levels.empty());
+    EXPECT_TRUE(log.Texts(LogLevel::Error).empty());
+    EXPECT_TRUE(log.Texts(LogLevel::Warning).empty());
+    for (std::size_t i = 1; i < gm->levels.size(); ++i) {
+        EXPECT_LT(Quorvel::NaturalCompare(gm->levels[i - 1].levelName, gm->levels[i].levelName), 0);
+    }
+    EXPECT_EQ(gm->currentLevelIndex, 0);
+    EXPECT_FALSE(gm->activeBlocks.empty());
+    EXPECT_FALSE(gm->deckColumns.empty());
 }
 
 }  // namespace

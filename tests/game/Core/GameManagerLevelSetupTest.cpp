@@ -318,5 +318,20 @@ TEST_F(GameManagerLevelSetup, AnyLevelContentBuildsAndPlaysWithoutFailing) {
     }
 }
 
+TEST_F(GameManagerLevelSetup, AnAbsurdHoldingCountIsBoundedInsteadOfExhaustingMemory) {
+    LevelData level = MakeLevel("Huge", {{1}});
+    level.holdingCount = 2147483647;
+    level.maxTraces = 2147483647;
+    gm->levels.push_back(level);
+    gm->LoadLevel(0);
+
+    EXPECT_EQ(gm->holdingPigs.size(), 10000u);
+    EXPECT_EQ(log.Texts(Engine::LogLevel::Warning).size(), 1u);
+    gm->ActivateExtraTray();
+    EXPECT_EQ(gm->maxTraces, 2147483647);
+    EXPECT_EQ(gm->availableTraces, 2147483647);
+    EXPECT_EQ(gm->trayVisuals.size(), 20u);
+}
+
 }  // namespace
 }  // namespace QuorvelTest
