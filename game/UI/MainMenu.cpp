@@ -1,18 +1,17 @@
 #include "UI/MainMenu.h"
 
+#include <string>
+
 #include "Core/GameManager.h"
 #include "Core/SoundManager.h"
+#include "engine/Button.h"
+#include "engine/Image.h"
+#include "engine/Text.h"
 #include "engine/World.h"
 
 namespace Quorvel {
 
 namespace {
-
-// Liveness without the referent's type: the UI control headers are not needed for this test.
-template <class T>
-bool IsLive(const Engine::Handle<T>& handle) {
-    return handle.RawLife() && handle.RawLife()->object;
-}
 
 void SetShown(const Engine::Handle<Engine::Node>& node, bool shown) {
     if (node) node->SetActive(shown);
@@ -57,7 +56,8 @@ void MainMenu::OnLevelSelected(int levelIndex) {
 }
 
 void MainMenu::UpdateCurrentLevelText() {
-    if (!IsLive(currentLevelText) || !GameManager::Instance) return;
+    if (!currentLevelText || !GameManager::Instance) return;
+    currentLevelText->text = "LEVEL " + std::to_string(GameManager::Instance->currentLevelIndex + 1);
 }
 
 void MainMenu::ShowGameOver(bool win) {
@@ -73,6 +73,7 @@ void MainMenu::ShowGameOver(bool win) {
         SetShown(gameOverPanel, false);
         SetShown(levelClearedPanel, true);
         UpdateCurrentLevelText();
+        if (rewardCoinsText) rewardCoinsText->text = REWARD_TEXT;
     } else {
         SetShown(levelClearedPanel, false);
         SetShown(gameOverPanel, true);
@@ -97,6 +98,20 @@ void MainMenu::HandlePowerupClick(const std::string& prefKey, const Engine::Hand
 void MainMenu::BindCloseBtn(const Engine::Handle<Engine::Button>& btn, const Engine::Handle<Engine::Node>& popup) {}
 
 void MainMenu::UpdatePowerupButton(const Engine::Handle<Engine::Button>& btn,
-                                   const Engine::Handle<Engine::Text>& countText, int count, bool isActive) {}
+                                   const Engine::Handle<Engine::Text>& countText, int count, bool isActive) {
+    if (countText) countText->text = std::to_string(count);
+    if (!btn) return;
+    Engine::Color tint = powerupNormalColor;
+    if (isActive) {
+        btn->interactable = true;
+        tint = powerupHighlightColor;
+    } else if (count >= 1) {
+        btn->interactable = true;
+    } else {
+        btn->interactable = false;
+        tint = powerupEmptyColor;
+    }
+    if (Engine::Image* image = btn->GetComponent<Engine::Image>()) image->color = tint;
+}
 
 }  // namespace Quorvel
