@@ -30,8 +30,9 @@
 //     its fontSize times Canvas::GetScaleFactor() as the pixel size (world space: scale by the
 //     projected height of the rectangle). Controls use their own state (Slider::GetValue, ...).
 //     Node::GetInstanceId() is a stable widget id.
-//   - World-space canvases need SetWorldToScreen, the main camera's projection; without it they
-//     are neither hit nor placed on screen.
+//   - World-space canvases are projected through the main camera (Camera::Main(), else the first
+//     enabled camera) unless SetWorldToScreen installs another projection; points behind the
+//     camera, or no camera at all, leave them neither hit nor placed on screen.
 
 #include <functional>
 #include <string>
@@ -110,7 +111,9 @@ public:
     // ---- world-space canvases ------------------------------------------------------------------
     /// World point -> window pixel; returns false for points that cannot be shown (behind the camera).
     using WorldToScreen = std::function<bool(Vector3 world, Vector2& screen)>;
+    /// Replaces the camera projection of world-space canvases (an empty function restores it).
     void SetWorldToScreen(WorldToScreen projector) { worldToScreen = std::move(projector); }
+    /// Projects with the installed projection, else with the main camera (in front of it only).
     bool ProjectToScreen(Vector3 world, Vector2& screen) const;
 
 private:

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "engine/Button.h"
+#include "engine/Camera.h"
 #include "engine/Canvas.h"
 #include "engine/Graphic.h"
 #include "engine/InputField.h"
@@ -87,7 +88,19 @@ bool UiModule::TryGetScreenCenter(const Node& node, Vector2& center) {
 }
 
 bool UiModule::ProjectToScreen(Vector3 worldPoint, Vector2& screen) const {
-    return worldToScreen && worldToScreen(worldPoint, screen);
+    if (worldToScreen) return worldToScreen(worldPoint, screen);
+    const Camera* camera = Camera::Main();
+    if (!camera)
+        for (const Camera* c : Camera::All())
+            if (c->IsActiveAndEnabled()) {
+                camera = c;
+                break;
+            }
+    if (!camera || camera->GetWorld() != &world) return false;
+    Vector3 p = camera->WorldToScreenPoint(worldPoint);
+    if (!(p.z > 0.0f)) return false;
+    screen = {p.x, p.y};
+    return true;
 }
 
 // ---- queue --------------------------------------------------------------------------------------

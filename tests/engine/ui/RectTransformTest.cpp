@@ -143,7 +143,7 @@ TEST(RectTransform, AWorldSpaceCanvasIsPlacedByItsNodeAndProjectedToTheScreen) {
     EXPECT_EQ(world4[0], (Vector3{10, -25, 5}));
     EXPECT_EQ(world4[2], (Vector3{110, 25, 5}));
 
-    EXPECT_EQ(rt->GetScreenRect(), Rect{});   // no projection installed yet
+    EXPECT_EQ(rt->GetScreenRect(), Rect{});   // no camera and no projection yet
     EXPECT_FALSE(rt->Contains({100, 480}));
     world.GetModule<UiModule>().SetWorldToScreen([](Vector3 p, Vector2& s) {
         s = {p.x + 270.0f, 480.0f - p.y};

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Button.h"
+#include "engine/Camera.h"
 #include "engine/Image.h"
 #include "engine/PointerHandlers.h"
 #include "engine/Slider.h"
@@ -213,4 +214,22 @@ TEST_F(UiFixture, ScreenCentreOfAUiNodeAfterLayout) {
     EXPECT_FALSE(ui.TryGetScreenCenter(*world.CreateNode("not ui"), centre));
     Tap(centre);
     EXPECT_EQ(log, (std::vector<std::string>{"click corner"}));
+}
+
+TEST_F(UiFixture, AWorldSpacePanelSeenByTheMainCameraIsHoveredUnderThePointer) {
+    world.CreateNode("camera")->AddComponent<Camera>()->isMain = true;   // at the origin, looking +z
+    Node* canvasNode = world.CreateNode("StageCanvas");
+    canvasNode->SetLocalPosition({0, 0, 10});
+    canvasNode->AddComponent<RectTransform>()->SetSizeDelta({4, 2});
+    canvasNode->AddComponent<Canvas>()->renderMode = Canvas::RenderMode::WorldSpace;
+    Image* popup = AddImage(canvasNode, "popup", {0, 0}, {2, 2});
+    WatchPointer(popup->GetNode(), "popup");
+    // 1 unit at 10 units' depth is 480 / (10 tan 30 deg) = 83 pixels from the centre.
+    Move({300, 500});
+    Move({400, 480});
+    Move({270, 430});
+    EXPECT_EQ(log, (std::vector<std::string>{"enter popup", "exit popup", "enter popup"}));
+    canvasNode->SetLocalPosition({0, 0, -10});   // behind the camera: nothing to hit
+    Move({270, 480});
+    EXPECT_EQ(log.back(), "exit popup");
 }
