@@ -44,9 +44,7 @@ std::string FormatFixed(double value, int decimals) {
     return buffer;
 }
 
-int SaturatingIncrement(int value) {
-    return value < std::numeric_limits<int>::max() ? value + 1 : value;
-}
+int SaturatingIncrement(int value) { return value < std::numeric_limits<int>::max() ? value + 1 : value; }
 
 void ResetLocalX(const Engine::Handle<Engine::Node>& container) {
     if (!container) return;
@@ -150,7 +148,9 @@ void GameManager::SortAndLogLevels() {
     }
 }
 
-int GameManager::NaturalCompare(std::string_view a, std::string_view b) { return Quorvel::NaturalCompare(a, b); }
+int GameManager::NaturalCompare(std::string_view a, std::string_view b) {
+    return Quorvel::NaturalCompare(a, b);
+}
 
 // ---- level setup ------------------------------------------------------------------------------
 
@@ -170,9 +170,9 @@ void GameManager::LoadLevel(int levelIndex) {
     const LevelData& level = levels[currentLevelIndex];
     Engine::Prefs::SetString(CURRENT_LEVEL_KEY, level.levelName);
     Engine::Prefs::Save();
-    Engine::Log::Info("[GameManager] Loading level: " + level.levelName + " (Index: " +
-                      std::to_string(currentLevelIndex) + ") - name saved to preferences as \"" +
-                      CURRENT_LEVEL_KEY + "\"");
+    Engine::Log::Info("[GameManager] Loading level: " + level.levelName +
+                      " (Index: " + std::to_string(currentLevelIndex) +
+                      ") - name saved to preferences as \"" + CURRENT_LEVEL_KEY + "\"");
 
     maxTraces = level.maxTraces;
     slotSpacing = level.slotSpacing;
@@ -378,7 +378,8 @@ Engine::Vector3 GameManager::GetSmoothPathPoint(float t) const {
     return corners[0];
 }
 
-Engine::Vector3 GameManager::GetBezierPoint(float t, Engine::Vector3 p0, Engine::Vector3 p1, Engine::Vector3 p2) {
+Engine::Vector3 GameManager::GetBezierPoint(float t, Engine::Vector3 p0, Engine::Vector3 p1,
+                                            Engine::Vector3 p2) {
     const float u = 1.0f - t;
     return p0 * (u * u) + p1 * (2.0f * u * t) + p2 * (t * t);
 }
@@ -427,8 +428,9 @@ void GameManager::SendTrayToEquip(float duration) {
     const Engine::Vector3 start =
         base + Engine::Vector3{0.0f, trayStackSpacing * static_cast<float>(availableTraces - 1), 0.0f};
     --availableTraces;
-    Engine::Log::Info("[GameManager] \xE2\x9C\x85 Sending Tray. Frame: " + std::to_string(Engine::Time::FrameCount()) +
-                      " | Time: " + FormatFixed(now, 2) + " | Traces Remaining: " + std::to_string(availableTraces));
+    Engine::Log::Info(
+        "[GameManager] \xE2\x9C\x85 Sending Tray. Frame: " + std::to_string(Engine::Time::FrameCount()) +
+        " | Time: " + FormatFixed(now, 2) + " | Traces Remaining: " + std::to_string(availableTraces));
     UpdateTraceUI();
     PlayClip(&SoundManager::jumpClip);
     if (trayEquipPos) StartRoutine(TrayMoveRoutine(start, trayEquipPos->GetPosition(), duration, true));

@@ -46,45 +46,45 @@ public:
     /// The single match controller, set in Awake; none once it is destroyed.
     static Engine::Handle<GameManager> Instance;
 
-    std::vector<LevelData> levels;           ///< the catalogue, in natural order of levelName
-    int maxTraces = 5;                       ///< traces per level (from the level, raised by extra trays)
-    float slotSpacing = 1.4f;                ///< from the level; read by the editor's save
-    float gridSize = 0.6f;                   ///< from the level; block centre distance
-    float beltCornerRadius = 1.5f;           ///< from the level; belt corner radius (world units)
-    float trayStackSpacing = 0.15f;          ///< from the level; vertical step of the tray stack
-    float deckColSpacing = 1.4f;             ///< from the level; deck column distance
-    float deckRowSpacing = 1.1f;             ///< from the level; deck row distance
-    float holdingSpacing = 1.4f;             ///< from the level; holding slot distance
-    Engine::Handle<Engine::Node> trayEquipPos;        ///< where a tray and its pig board the belt
-    Engine::Handle<Engine::Node> trayUnequipPos;      ///< where a pig leaves the belt for a slot
+    std::vector<LevelData> levels;              ///< the catalogue, in natural order of levelName
+    int maxTraces = 5;                          ///< traces per level (from the level, raised by extra trays)
+    float slotSpacing = 1.4f;                   ///< from the level; read by the editor's save
+    float gridSize = 0.6f;                      ///< from the level; block centre distance
+    float beltCornerRadius = 1.5f;              ///< from the level; belt corner radius (world units)
+    float trayStackSpacing = 0.15f;             ///< from the level; vertical step of the tray stack
+    float deckColSpacing = 1.4f;                ///< from the level; deck column distance
+    float deckRowSpacing = 1.1f;                ///< from the level; deck row distance
+    float holdingSpacing = 1.4f;                ///< from the level; holding slot distance
+    Engine::Handle<Engine::Node> trayEquipPos;  ///< where a tray and its pig board the belt
+    Engine::Handle<Engine::Node> trayUnequipPos;            ///< where a pig leaves the belt for a slot
     std::vector<Engine::Handle<Engine::Node>> beltCorners;  ///< belt corners in travel order (4 expected)
-    Engine::Handle<Engine::Node> superPigStartPoint;  ///< super pig entry and exit point
-    Engine::Handle<Engine::Node> superPigFightPoint;  ///< where the super pig hovers and fires
-    Engine::Handle<MainMenu> uiController;            ///< menu, HUD and result panels; may be absent
-    Engine::Handle<Engine::Node> blockContainer;      ///< parent of all blocks; the grid is centred on it
-    Engine::Handle<Engine::Node> deckContainer;       ///< parent of the deck pigs; centred in x
-    Engine::Handle<Engine::Node> holdingContainer;    ///< parent of the holding cubes and holding pigs
-    Engine::Handle<Engine::Node> trayStackPosition;   ///< base of the tray stack
+    Engine::Handle<Engine::Node> superPigStartPoint;        ///< super pig entry and exit point
+    Engine::Handle<Engine::Node> superPigFightPoint;        ///< where the super pig hovers and fires
+    Engine::Handle<MainMenu> uiController;                  ///< menu, HUD and result panels; may be absent
+    Engine::Handle<Engine::Node> blockContainer;         ///< parent of all blocks; the grid is centred on it
+    Engine::Handle<Engine::Node> deckContainer;          ///< parent of the deck pigs; centred in x
+    Engine::Handle<Engine::Node> holdingContainer;       ///< parent of the holding cubes and holding pigs
+    Engine::Handle<Engine::Node> trayStackPosition;      ///< base of the tray stack
     Engine::Handle<Engine::TextLabel> traceCounterText;  ///< 3D label "free/max"; may be absent
-    Engine::Handle<Engine::Node> blockTemplate;       ///< template root with a BlockController
-    Engine::Handle<Engine::Node> pigTemplate;         ///< template root with a PigController
-    Engine::Handle<Engine::Node> trayTemplate;        ///< template root of stacked and flying trays
-    Engine::Handle<Engine::Node> bulletTemplate;      ///< template root cloned per shot
-    Engine::Handle<Engine::Node> superPigTemplate;    ///< template root cloned by the super shot
-    int currentLevelIndex = 0;                        ///< catalogue index of the level in play
-    int availableTraces = 0;                          ///< free traces
-    bool isGameOver = false;                          ///< the match has ended
-    bool isHandPickerActive = false;                  ///< the hand picker is armed
+    Engine::Handle<Engine::Node> blockTemplate;          ///< template root with a BlockController
+    Engine::Handle<Engine::Node> pigTemplate;            ///< template root with a PigController
+    Engine::Handle<Engine::Node> trayTemplate;           ///< template root of stacked and flying trays
+    Engine::Handle<Engine::Node> bulletTemplate;         ///< template root cloned per shot
+    Engine::Handle<Engine::Node> superPigTemplate;       ///< template root cloned by the super shot
+    int currentLevelIndex = 0;                           ///< catalogue index of the level in play
+    int availableTraces = 0;                             ///< free traces
+    bool isGameOver = false;                             ///< the match has ended
+    bool isHandPickerActive = false;                     ///< the hand picker is armed
     std::vector<Engine::Handle<BlockController>> activeBlocks;  ///< blocks still standing, creation order
     std::vector<Engine::Handle<PigController>> holdingPigs;     ///< one entry per slot; none when free
     std::vector<Engine::Handle<Engine::Node>> holdingCubes;     ///< visible holding cubes, slot 0 first
     std::vector<std::vector<Engine::Handle<PigController>>> deckColumns;  ///< deck in play, front first
-    int handPickerCount = HAND_PICKER_USES;           ///< hand picker uses left
-    int shuffleCount = SHUFFLE_USES;                  ///< shuffles left
-    int superShootCount = SUPER_SHOOT_USES;           ///< super shots left
-    int trayCount = EXTRA_TRAY_USES;                  ///< extra trays left
+    int handPickerCount = HAND_PICKER_USES;                               ///< hand picker uses left
+    int shuffleCount = SHUFFLE_USES;                                      ///< shuffles left
+    int superShootCount = SUPER_SHOOT_USES;                               ///< super shots left
+    int trayCount = EXTRA_TRAY_USES;                                      ///< extra trays left
     std::vector<Engine::Handle<Engine::Node>> trayVisuals;  ///< the tray stack's nodes, bottom first
-    float lastTrayEquipTime = -100.0f;                ///< unscaled time of the last accepted tray request
+    float lastTrayEquipTime = -100.0f;  ///< unscaled time of the last accepted tray request
 
     /// Registers the instance and fills the free traces.
     void Awake() override;
@@ -131,8 +131,10 @@ public:
 private:
     void ClearScene();
     void SetupHoldingVisuals(int count, float spacing);
-    static Engine::Vector3 GetBezierPoint(float t, Engine::Vector3 p0, Engine::Vector3 p1, Engine::Vector3 p2);
-    Engine::Routine TrayMoveRoutine(Engine::Vector3 start, Engine::Vector3 end, float duration, bool isEquipping);
+    static Engine::Vector3 GetBezierPoint(float t, Engine::Vector3 p0, Engine::Vector3 p1,
+                                          Engine::Vector3 p2);
+    Engine::Routine TrayMoveRoutine(Engine::Vector3 start, Engine::Vector3 end, float duration,
+                                    bool isEquipping);
     void ShuffleDeck();
     void SetCameraTarget(bool picker);
     void RefreshPowerupUI();

@@ -95,7 +95,8 @@ void MainMenu::HandlePowerupClick(const std::string& prefKey, const Engine::Hand
     if (onPowerupAction) onPowerupAction();
 }
 
-void MainMenu::BindCloseBtn(const Engine::Handle<Engine::Button>& btn, const Engine::Handle<Engine::Node>& popup) {}
+void MainMenu::BindCloseBtn(const Engine::Handle<Engine::Button>& btn,
+                            const Engine::Handle<Engine::Node>& popup) {}
 
 void MainMenu::UpdatePowerupButton(const Engine::Handle<Engine::Button>& btn,
                                    const Engine::Handle<Engine::Text>& countText, int count, bool isActive) {

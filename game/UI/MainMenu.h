@@ -27,33 +27,34 @@ public:
     Engine::Handle<Engine::Node> mainMenuPanel;         ///< the main menu screen
     Engine::Handle<Engine::Node> gameHUDPanel;          ///< the in-game HUD
     Engine::Handle<Engine::Node> levelButtonContainer;  ///< parent of the level buttons
-    Engine::Handle<Engine::Node> levelButtonTemplate;   ///< template root with a Button (and maybe a Text below)
-    Engine::Handle<Engine::Button> playBtn;             ///< plays the current level
-    Engine::Handle<Engine::Node> levelClearedPanel;     ///< win panel
-    Engine::Handle<Engine::Text> currentLevelText;      ///< shows "LEVEL {0}"
-    Engine::Handle<Engine::Text> rewardCoinsText;       ///< shows the reward on the win panel
-    Engine::Handle<Engine::Button> continueBtn;         ///< win panel: next level
-    Engine::Handle<Engine::Node> gameOverPanel;         ///< lose panel
-    Engine::Handle<Engine::Button> restartBtn;          ///< lose panel: same level again
+    Engine::Handle<Engine::Node>
+        levelButtonTemplate;                         ///< template root with a Button (and maybe a Text below)
+    Engine::Handle<Engine::Button> playBtn;          ///< plays the current level
+    Engine::Handle<Engine::Node> levelClearedPanel;  ///< win panel
+    Engine::Handle<Engine::Text> currentLevelText;   ///< shows "LEVEL {0}"
+    Engine::Handle<Engine::Text> rewardCoinsText;    ///< shows the reward on the win panel
+    Engine::Handle<Engine::Button> continueBtn;      ///< win panel: next level
+    Engine::Handle<Engine::Node> gameOverPanel;      ///< lose panel
+    Engine::Handle<Engine::Button> restartBtn;       ///< lose panel: same level again
     Engine::Color powerupNormalColor{1.0f, 1.0f, 1.0f, 1.0f};     ///< tint of a button with uses left
     Engine::Color powerupHighlightColor{1.0f, 1.0f, 1.0f, 1.0f};  ///< tint of the armed hand picker
     Engine::Color powerupEmptyColor{0.5f, 0.5f, 0.5f, 1.0f};      ///< tint of a button with no uses left
-    Engine::Handle<Engine::Button> handPickerBtn;       ///< hand picker button
-    Engine::Handle<Engine::Text> handPickerCountText;   ///< hand picker counter
-    Engine::Handle<Engine::Button> shuffleBtn;          ///< shuffle button
-    Engine::Handle<Engine::Text> shuffleCountText;      ///< shuffle counter
-    Engine::Handle<Engine::Button> superShootBtn;       ///< super shoot button
-    Engine::Handle<Engine::Text> superShootCountText;   ///< super shoot counter
-    Engine::Handle<Engine::Button> trayBtn;             ///< extra tray button
-    Engine::Handle<Engine::Text> trayCountText;         ///< extra tray counter
-    Engine::Handle<Engine::Node> handPickerPopup;       ///< first-use explainer of the hand picker
-    Engine::Handle<Engine::Button> handPickerCloseBtn;  ///< its close button
-    Engine::Handle<Engine::Node> shufflePopup;          ///< first-use explainer of the shuffle
-    Engine::Handle<Engine::Button> shuffleCloseBtn;     ///< its close button
-    Engine::Handle<Engine::Node> superShootPopup;       ///< first-use explainer of the super shoot
-    Engine::Handle<Engine::Button> superShootCloseBtn;  ///< its close button
-    Engine::Handle<Engine::Node> trayPopup;             ///< first-use explainer of the extra tray
-    Engine::Handle<Engine::Button> trayCloseBtn;        ///< its close button
+    Engine::Handle<Engine::Button> handPickerBtn;                 ///< hand picker button
+    Engine::Handle<Engine::Text> handPickerCountText;             ///< hand picker counter
+    Engine::Handle<Engine::Button> shuffleBtn;                    ///< shuffle button
+    Engine::Handle<Engine::Text> shuffleCountText;                ///< shuffle counter
+    Engine::Handle<Engine::Button> superShootBtn;                 ///< super shoot button
+    Engine::Handle<Engine::Text> superShootCountText;             ///< super shoot counter
+    Engine::Handle<Engine::Button> trayBtn;                       ///< extra tray button
+    Engine::Handle<Engine::Text> trayCountText;                   ///< extra tray counter
+    Engine::Handle<Engine::Node> handPickerPopup;                 ///< first-use explainer of the hand picker
+    Engine::Handle<Engine::Button> handPickerCloseBtn;            ///< its close button
+    Engine::Handle<Engine::Node> shufflePopup;                    ///< first-use explainer of the shuffle
+    Engine::Handle<Engine::Button> shuffleCloseBtn;               ///< its close button
+    Engine::Handle<Engine::Node> superShootPopup;                 ///< first-use explainer of the super shoot
+    Engine::Handle<Engine::Button> superShootCloseBtn;            ///< its close button
+    Engine::Handle<Engine::Node> trayPopup;                       ///< first-use explainer of the extra tray
+    Engine::Handle<Engine::Button> trayCloseBtn;                  ///< its close button
 
     /// Wires the buttons, builds the level buttons and shows the main menu.
     void Start() override;
@@ -74,8 +75,8 @@ private:
                             const Engine::Handle<Engine::Button>& closeBtn,
                             std::function<void()> onPowerupAction);
     void BindCloseBtn(const Engine::Handle<Engine::Button>& btn, const Engine::Handle<Engine::Node>& popup);
-    void UpdatePowerupButton(const Engine::Handle<Engine::Button>& btn, const Engine::Handle<Engine::Text>& countText,
-                             int count, bool isActive);
+    void UpdatePowerupButton(const Engine::Handle<Engine::Button>& btn,
+                             const Engine::Handle<Engine::Text>& countText, int count, bool isActive);
 };
 
 }  // namespace Quorvel

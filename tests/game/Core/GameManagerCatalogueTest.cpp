@@ -20,7 +20,8 @@ using Quorvel::GameManager;
 
 std::string LevelText(const std::string& levelName, int maxTraces = 5) {
     return R"({ "level": { "levelName": ")" + levelName + R"(", "gridWidth": 2, "gridHeight": 1,
-        "maxTraces": )" + std::to_string(maxTraces) + R"(, "gridSize": 1,
+        "maxTraces": )" +
+           std::to_string(maxTraces) + R"(, "gridSize": 1,
         "blocks": [ { "x": 0, "y": 0, "color": "pink" } ],
         "pigs": [ { "slot": 0, "color": "pink", "ammo": 1 } ] } })";
 }
@@ -61,8 +62,8 @@ TEST_F(GameManagerCatalogue, SortsInNaturalOrderAndListsTheOrderInTheLog) {
 
     EXPECT_EQ(Names(), (std::vector<std::string>{"Level1", "Level2", "Level10", "level3"}));
     const std::vector<std::string> info = log.Texts(LogLevel::Info);
-    const std::vector<std::string> expectedTail = {
-        "[GameManager] Levels sorted in order:", "  [0] Level1", "  [1] Level2", "  [2] Level10", "  [3] level3"};
+    const std::vector<std::string> expectedTail = {"[GameManager] Levels sorted in order:", "  [0] Level1",
+                                                   "  [1] Level2", "  [2] Level10", "  [3] level3"};
     ASSERT_GE(info.size(), expectedTail.size());
     EXPECT_EQ(std::vector<std::string>(info.end() - expectedTail.size(), info.end()), expectedTail);
     EXPECT_EQ(info.front(), "[GameManager] Loading JSON levels from Resources...");
@@ -120,7 +121,8 @@ TEST_P(GameManagerStartUpChoice, BuildsTheSavedLevelOrTheFirst) {
     const std::string name = gm->levels[index].levelName;
     EXPECT_TRUE(log.Contains("[GameManager] Found 4 levels. Loading level: " + std::to_string(index) + " (" +
                              name + ")"));
-    EXPECT_TRUE(log.Contains("[GameManager] Loading level: " + name + " (Index: " + std::to_string(index) + ")"));
+    EXPECT_TRUE(
+        log.Contains("[GameManager] Loading level: " + name + " (Index: " + std::to_string(index) + ")"));
     EXPECT_EQ(Engine::Prefs::GetString("CurrentLevelName"), name);
     EXPECT_EQ(gm->availableTraces, 4);
     EXPECT_EQ(gm->activeBlocks.size(), 1u);

@@ -191,7 +191,8 @@ TEST_F(GameManagerLevelSetup, StoresTheLevelNameAndFallsBackToLevelZeroBeyondThe
         int built;
         const char* name;
     };
-    for (const Case& c : {Case{1, 1, "Second"}, Case{2, 0, "First"}, Case{40, 0, "First"}, Case{-1, 0, "First"}}) {
+    for (const Case& c :
+         {Case{1, 1, "Second"}, Case{2, 0, "First"}, Case{40, 0, "First"}, Case{-1, 0, "First"}}) {
         SCOPED_TRACE("index " + std::to_string(c.requested));
         log.Clear();
         gm->LoadLevel(c.requested);
@@ -258,16 +259,17 @@ TEST_F(GameManagerLevelSetup, LoadingTheSameLevelTwiceLeavesOneSetAndFreshCounts
 TEST_F(GameManagerLevelSetup, SevenCubesForFiveSlotsHideTheTwoRightmost) {
     // Scene order is deliberately not the x order.
     std::vector<Engine::Node*> cubes = AddHoldingCubes({2.0f, -6.0f, 9.0f, 0.5f, -1.0f, 7.5f, 4.0f});
-    world.CreateNode("HoldingCubeMesh", cubes[3]);      // a part of a cube, not a cube of its own
+    world.CreateNode("HoldingCubeMesh", cubes[3]);  // a part of a cube, not a cube of its own
     Engine::Node* elsewhere = world.CreateNode("Shelf");
-    world.CreateNode("HoldingCube_Spare", elsewhere);   // under an unrelated parent: not a slot
+    world.CreateNode("HoldingCube_Spare", elsewhere);  // under an unrelated parent: not a slot
     // A pig that happens to carry the name; it would take slot 0 if it counted as a cube.
     Engine::Node* pigCube = world.CreateNode("HoldingCube_Pig");
     pigCube->SetPosition({-10.0f, 0.0f, 0.0f});
     pigCube->AddComponent<PigController>();
     Engine::Handle<Engine::Node> pigCubeHandle = pigCube;
     gm->levels.push_back(MakeLevel("Holding", {{1}}));
-    // Inside a frame, so that the pig is still in the scene (its destruction pending) while the cubes are laid out.
+    // Inside a frame, so that the pig is still in the scene (its destruction pending) while the cubes are
+    // laid out.
     RunInFrame([&] { gm->LoadLevel(0); });
 
     // x order: -6 (1), -1 (4), 0.5 (3), 2 (0), 4 (6), 7.5 (5), 9 (2).

@@ -73,7 +73,7 @@ TEST_F(GameManagerOutcome, TheLastBlockWinsOnceWhileItStillPops) {
     RunInFrame([&] { last->DestroyBlock(); });
     EXPECT_TRUE(gm->isGameOver);
     EXPECT_TRUE(gm->activeBlocks.empty());
-    EXPECT_NE(last, nullptr);   // still popping
+    EXPECT_NE(last, nullptr);  // still popping
     EXPECT_TRUE(menu->levelClearedPanel->IsActiveSelf());
 
     gm->CheckWinCondition();
@@ -189,8 +189,11 @@ struct ShuffleCase {
 };
 
 TEST_F(GameManagerOutcome, ShuffleDealsTheDeckRoundRobinOverAllColumns) {
-    const std::vector<ShuffleCase> cases = {
-        {{3, 1, 0}, {2, 1, 1}}, {{0, 0, 4}, {2, 1, 1}}, {{5}, {5}}, {{1, 1, 1, 1, 1}, {1, 1, 1, 1, 1}}, {{6, 0}, {3, 3}}};
+    const std::vector<ShuffleCase> cases = {{{3, 1, 0}, {2, 1, 1}},
+                                            {{0, 0, 4}, {2, 1, 1}},
+                                            {{5}, {5}},
+                                            {{1, 1, 1, 1, 1}, {1, 1, 1, 1, 1}},
+                                            {{6, 0}, {3, 3}}};
     for (const ShuffleCase& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.before));
         std::vector<std::vector<PigInfo>> deck;

@@ -42,7 +42,8 @@ protected:
     std::vector<Engine::Node*> FlyingTrays() const {
         std::vector<Engine::Node*> trays;
         for (const auto& root : world.GetRootNodes()) {
-            if (root->GetName() == trayTemplate->GetName() && !root->IsDestroyPending()) trays.push_back(root.get());
+            if (root->GetName() == trayTemplate->GetName() && !root->IsDestroyPending())
+                trays.push_back(root.get());
         }
         return trays;
     }
@@ -57,7 +58,8 @@ TEST_F(GameManagerTrays, StackAndLabelFollowTheFreeTraces) {
         int stacked;
         const char* text;
     };
-    for (const Case& c : {Case{5, 5, "5/5"}, Case{25, 20, "25/25"}, Case{0, 0, "0/0"}, Case{-2, 0, "-2/-2"}}) {
+    for (const Case& c :
+         {Case{5, 5, "5/5"}, Case{25, 20, "25/25"}, Case{0, 0, "0/0"}, Case{-2, 0, "-2/-2"}}) {
         SCOPED_TRACE(c.text);
         Load(c.maxTraces);
         ASSERT_EQ(static_cast<int>(gm->trayVisuals.size()), c.stacked);
@@ -100,7 +102,7 @@ TEST_F(GameManagerTrays, BoardingTrayFliesFromTheTopOfTheStackInAnArc) {
     const Vector3 end = trayEquip->GetPosition();
     RunInFrame([&] { gm->SendTrayToEquip(0.6f); });
     ASSERT_EQ(FlyingTrays().size(), 1u);
-    for (int i = 0; i < 17; ++i) world.Step(DT);   // 18 steps of 1/60: half of 0.6 s
+    for (int i = 0; i < 17; ++i) world.Step(DT);  // 18 steps of 1/60: half of 0.6 s
 
     const std::vector<Engine::Node*> trays = FlyingTrays();
     ASSERT_EQ(trays.size(), 1u);
@@ -121,8 +123,9 @@ TEST_F(GameManagerTrays, ASecondRequestWithinHalfASecondIsRefused) {
     RunInFrame([&] { gm->SendTrayToEquip(0.6f); });
 
     EXPECT_EQ(gm->availableTraces, 4);
-    EXPECT_EQ(log.Texts(Engine::LogLevel::Info),
-              std::vector<std::string>{"[GameManager] Blocked duplicate call. Time Delta: 0.317s (Limit: 0.5s)"});
+    EXPECT_EQ(
+        log.Texts(Engine::LogLevel::Info),
+        std::vector<std::string>{"[GameManager] Blocked duplicate call. Time Delta: 0.317s (Limit: 0.5s)"});
     StepSeconds(0.2f);
     RunInFrame([&] { gm->SendTrayToEquip(0.6f); });
     EXPECT_EQ(gm->availableTraces, 3);
@@ -132,12 +135,12 @@ TEST_F(GameManagerTrays, TheGuardRunsOnUnscaledTimeWhileFlightsRunOnGameTime) {
     Load(5);
     world.Time().timeScale = 0.25f;
     RunInFrame([&] { gm->SendTrayToEquip(0.6f); });
-    StepSeconds(0.6f);   // only 0.15 s of game time
+    StepSeconds(0.6f);  // only 0.15 s of game time
     RunInFrame([&] { gm->SendTrayToEquip(0.6f); });
     EXPECT_EQ(gm->availableTraces, 3);
 
     RunInFrame([&] { gm->ReturnTray({0.0f, 0.0f, 0.0f}); });
-    StepSeconds(2.0f);   // 0.5 s of game time: still flying
+    StepSeconds(2.0f);  // 0.5 s of game time: still flying
     EXPECT_EQ(gm->availableTraces, 3);
     StepSeconds(0.5f);
     EXPECT_EQ(gm->availableTraces, 4);
