@@ -30,9 +30,9 @@ public:
     enum class RenderMode { ScreenSpace, WorldSpace };
 
     RenderMode renderMode = RenderMode::ScreenSpace;
-    Vector2 referenceResolution{1080.0f, 1920.0f};   ///< canvas units a reference phone screen spans
-    float matchWidthOrHeight = 0.5f;                 ///< 0 match width .. 1 match height (clamped)
-    int sortOrder = 0;                               ///< higher draws later (on top) and is hit first
+    Vector2 referenceResolution{1080.0f, 1920.0f};  ///< canvas units a reference phone screen spans
+    float matchWidthOrHeight = 0.5f;                ///< 0 match width .. 1 match height (clamped)
+    int sortOrder = 0;                              ///< higher draws later (on top) and is hit first
 
     bool IsWorldSpace() const { return renderMode == RenderMode::WorldSpace; }
     /// Window pixels per canvas unit (screen space); 1 for world space.

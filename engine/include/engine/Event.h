@@ -67,7 +67,8 @@ public:
                       "the method must take the event's arguments or none");
         if (!target || !method) return;
         if constexpr (sizeof...(P) == 0) {
-            AddBound(Handle<Object>(target), [method](Object* o, Args...) { (static_cast<T*>(o)->*method)(); });
+            AddBound(Handle<Object>(target),
+                     [method](Object* o, Args...) { (static_cast<T*>(o)->*method)(); });
         } else {
             static_assert((std::is_convertible_v<Args, P> && ...), "event arguments do not fit the method");
             AddBound(Handle<Object>(target),
@@ -84,11 +85,11 @@ public:
     template <class T, class C, class P, class V>
     void AddPersistentListener(Handle<T> target, void (C::*method)(P), V constant) {
         static_assert(std::is_base_of_v<C, T> && std::is_base_of_v<Object, T>);
-        static_assert(std::is_convertible_v<const std::decay_t<V>&, P>, "the constant does not fit the method");
+        static_assert(std::is_convertible_v<const std::decay_t<V>&, P>,
+                      "the constant does not fit the method");
         if (!target || !method) return;
-        AddBound(Handle<Object>(target), [method, value = std::decay_t<V>(std::move(constant))](Object* o, Args...) {
-            (static_cast<T*>(o)->*method)(value);
-        });
+        AddBound(Handle<Object>(target), [method, value = std::decay_t<V>(std::move(constant))](
+                                             Object* o, Args...) { (static_cast<T*>(o)->*method)(value); });
     }
     template <class T, class C, class P, class V>
     void AddPersistentListener(T* target, void (C::*method)(P), V constant) {
@@ -98,12 +99,13 @@ public:
     /// captures by value are remapped then like any other Handle copy.
     void AddPersistentListener(Callback callback) {
         if (!callback) return;
-        persistent.push_back({Handle<Object>(), false, [cb = std::move(callback)](Object*, Args... args) { cb(args...); }});
+        persistent.push_back(
+            {Handle<Object>(), false, [cb = std::move(callback)](Object*, Args... args) { cb(args...); }});
     }
 
     // ---- queries and invocation ----------------------------------------------------------------
     std::size_t GetPersistentListenerCount() const { return persistent.size(); }
-    std::size_t GetListenerCount() const { return listeners.size(); }   ///< code-added only
+    std::size_t GetListenerCount() const { return listeners.size(); }  ///< code-added only
     /// Whether any listener of either kind is present.
     bool HasListeners() const { return !persistent.empty() || !listeners.empty(); }
 
@@ -125,7 +127,7 @@ public:
 
 private:
     struct Bound {
-        Handle<Object> target;   // copied by value: remapped while a tree is cloned
+        Handle<Object> target;  // copied by value: remapped while a tree is cloned
         bool hasTarget = false;
         std::function<void(Object*, Args...)> call;
     };

@@ -9,7 +9,7 @@ namespace Engine {
 class Graphic : public Behaviour {
 public:
     Color color = Color::White();
-    bool raycastTarget = true;   ///< whether pointer hit tests stop at this graphic
+    bool raycastTarget = true;  ///< whether pointer hit tests stop at this graphic
 
     /// Shown and hit only while enabled on an active node under an enabled root canvas.
     bool IsVisible() const;

@@ -16,7 +16,7 @@ public:
     Vector2 cellSize{100.0f, 100.0f};
     Vector2 spacing;
     Constraint constraint = Constraint::Flexible;
-    int constraintCount = 2;   ///< columns or rows for the fixed constraints (at least 1 is used)
+    int constraintCount = 2;  ///< columns or rows for the fixed constraints (at least 1 is used)
 
     void ArrangeChildren() override;
     /// Columns the grid uses for `childCount` children with the current settings.

@@ -18,8 +18,8 @@ namespace Engine {
 class InputField : public Selectable {
 public:
     bool multiLine = false;
-    int characterLimit = 0;   ///< most characters kept; 0 or less: no limit
-    float fontSize = 36.0f;   ///< canvas units, for the backend
+    int characterLimit = 0;  ///< most characters kept; 0 or less: no limit
+    float fontSize = 36.0f;  ///< canvas units, for the backend
     Color textColor{50.0f / 255.0f, 50.0f / 255.0f, 50.0f / 255.0f, 1.0f};
     Event<std::string> onValueChanged;
     Event<std::string> onEndEdit;

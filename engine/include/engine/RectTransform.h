@@ -10,9 +10,9 @@
 // The node's local position is the pivot's place in the parent's local space, and it is kept so:
 // setters write it at once, and UiModule::UpdateLayout rewrites it after parents changed size.
 // Moving the node directly (SetLocalPosition) moves the rectangle: its new local x, y less the
-// anchor reference it was last placed from becomes the anchoredPosition. The local z, rotation and scale apply as for any node.
-// A node under a canvas without a RectTransform has its parent's rectangle, moved and scaled by its
-// own transform.
+// anchor reference it was last placed from becomes the anchoredPosition. The local z, rotation and scale
+// apply as for any node. A node under a canvas without a RectTransform has its parent's rectangle, moved and
+// scaled by its own transform.
 //
 // Geometry is computed on demand from the current values; layout groups only place their children
 // in UiModule::UpdateLayout (every frame in step 2, and by the drawing backend before it draws).
@@ -96,8 +96,8 @@ private:
     Vector2 pivot{0.5f, 0.5f};
     Vector2 anchoredPosition;
     Vector2 sizeDelta{100.0f, 100.0f};
-    Vector2 lastWritten;       // the local x, y written last; a different value means a direct move
-    Vector2 syncedReference;   // the anchor reference lastWritten was computed from
+    Vector2 lastWritten;      // the local x, y written last; a different value means a direct move
+    Vector2 syncedReference;  // the anchor reference lastWritten was computed from
     bool synced = false;
 };
 

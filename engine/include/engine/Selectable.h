@@ -13,9 +13,9 @@ class Image;
 class Selectable : public Behaviour {
 public:
     bool interactable = true;
-    Color normalColor = Color::White();                                    ///< tint while interactable
+    Color normalColor = Color::White();  ///< tint while interactable
     Color disabledColor{200.0f / 255.0f, 200.0f / 255.0f, 200.0f / 255.0f, 128.0f / 255.0f};
-    Handle<Image> targetGraphic;   ///< the image tinted; when not set, the Image on this node
+    Handle<Image> targetGraphic;  ///< the image tinted; when not set, the Image on this node
 
     /// Interactable, enabled and on an active scene node: only then do user actions reach it.
     bool IsInteractable() const { return interactable && IsActiveAndEnabled(); }

@@ -13,8 +13,8 @@ class Text : public Graphic {
 public:
     Text() { color = {50.0f / 255.0f, 50.0f / 255.0f, 50.0f / 255.0f, 1.0f}; }
 
-    std::string text;                             ///< UTF-8; "\n" breaks lines
-    float fontSize = 36.0f;                       ///< line height in canvas units
+    std::string text;        ///< UTF-8; "\n" breaks lines
+    float fontSize = 36.0f;  ///< line height in canvas units
     TextAnchor alignment = TextAnchor::UpperLeft;
     bool bold = false;
 };

@@ -140,7 +140,7 @@ private:
     bool pointerHitTesting = true;
     bool pointerSeen = false;
     Handle<Selectable> pressed;
-    std::vector<Handle<Node>> hovered;   // topmost hovered node first, then its ancestors
+    std::vector<Handle<Node>> hovered;  // topmost hovered node first, then its ancestors
     WorldToScreen worldToScreen;
 };
 

@@ -33,10 +33,13 @@ void GridLayoutGroup::ArrangeChildren() {
     int columns = ColumnCount(count);
     int rows = (count + columns - 1) / columns;
     int usedColumns = std::min(columns, count);
-    Vector2 used{usedColumns * cellSize.x + (usedColumns - 1) * spacing.x, rows * cellSize.y + (rows - 1) * spacing.y};
+    Vector2 used{usedColumns * cellSize.x + (usedColumns - 1) * spacing.x,
+                 rows * cellSize.y + (rows - 1) * spacing.y};
     Rect rect = GetOwnRect();
-    float startX = padding.left + (rect.width - padding.Horizontal() - used.x) * HorizontalFraction(childAlignment);
-    float startY = padding.top + (rect.height - padding.Vertical() - used.y) * VerticalFraction(childAlignment);
+    float startX =
+        padding.left + (rect.width - padding.Horizontal() - used.x) * HorizontalFraction(childAlignment);
+    float startY =
+        padding.top + (rect.height - padding.Vertical() - used.y) * VerticalFraction(childAlignment);
     for (int i = 0; i < count; ++i) {
         int column = i % columns, row = i / columns;
         Vector2 offset{startX + column * (cellSize.x + spacing.x), startY + row * (cellSize.y + spacing.y)};

@@ -20,7 +20,7 @@ void HorizontalOrVerticalLayoutGroup::Arrange(bool vertical) {
     float share = std::max(0.0f, (innerMain - spacing * (count - 1.0f)) / count);
 
     // Sizes first: a child's own size still depends on its anchors before it is placed.
-    std::vector<Vector2> sizes;   // (main, cross)
+    std::vector<Vector2> sizes;  // (main, cross)
     float total = spacing * (count - 1.0f);
     for (RectTransform* child : children) {
         Vector2 own = child->GetSize();

@@ -61,14 +61,15 @@ bool CanvasToScreen(const Canvas& canvas, Vector3 p, Vector2& out) {
         return ui && ui->ProjectToScreen(canvas.GetNode()->GetLocalToWorldMatrix().MultiplyPoint3x4(p), out);
     }
     float s = canvas.GetScaleFactor();
-    out = {p.x * s + static_cast<float>(w->ScreenWidth()) * 0.5f, static_cast<float>(w->ScreenHeight()) * 0.5f - p.y * s};
+    out = {p.x * s + static_cast<float>(w->ScreenWidth()) * 0.5f,
+           static_cast<float>(w->ScreenHeight()) * 0.5f - p.y * s};
     return true;
 }
 
 bool PointInQuad(Vector2 p, const std::array<Vector2, 4>& q) {
     float area = 0.0f;
     for (int i = 0; i < 4; ++i) area += q[i].x * q[(i + 1) % 4].y - q[(i + 1) % 4].x * q[i].y;
-    if (area == 0.0f) return false;   // a degenerate rectangle covers nothing
+    if (area == 0.0f) return false;  // a degenerate rectangle covers nothing
     bool positive = false, negative = false;
     for (int i = 0; i < 4; ++i) {
         Vector2 a = q[i], b = q[(i + 1) % 4];
@@ -142,7 +143,8 @@ void RectTransform::StretchToParent() {
 }
 
 Vector2 RectTransform::AnchorReference(const Rect& parentRect) const {
-    Vector2 f{anchorMin.x + (anchorMax.x - anchorMin.x) * pivot.x, anchorMin.y + (anchorMax.y - anchorMin.y) * pivot.y};
+    Vector2 f{anchorMin.x + (anchorMax.x - anchorMin.x) * pivot.x,
+              anchorMin.y + (anchorMax.y - anchorMin.y) * pivot.y};
     return {parentRect.x + parentRect.width * f.x, parentRect.y + parentRect.height * f.y};
 }
 
@@ -234,12 +236,15 @@ bool RectTransform::GetWorldCorners(std::array<Vector3, 4>& corners) const {
     return GetNode() && WorldCornersOf(*GetNode(), corners);
 }
 
-bool RectTransform::Contains(Vector2 screenPoint) const { return GetNode() && NodeContains(*GetNode(), screenPoint); }
+bool RectTransform::Contains(Vector2 screenPoint) const {
+    return GetNode() && NodeContains(*GetNode(), screenPoint);
+}
 
 Canvas* RectTransform::GetCanvas() const { return GetNode() ? Canvas::FindRootCanvas(*GetNode()) : nullptr; }
 
 Rect RectTransform::LocalRectOf(const Node& node) {
-    if (const Canvas* canvas = node.GetComponent<Canvas>(); canvas && canvas->IsRootCanvas()) return canvas->GetRect();
+    if (const Canvas* canvas = node.GetComponent<Canvas>(); canvas && canvas->IsRootCanvas())
+        return canvas->GetRect();
     Rect parent = node.GetParent() ? LocalRectOf(*node.GetParent()) : Rect{};
     if (const RectTransform* rt = node.GetComponent<RectTransform>()) return rt->RectFromParent(parent);
     return parent;

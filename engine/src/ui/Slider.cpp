@@ -11,8 +11,9 @@ namespace Engine {
 namespace {
 bool RefuseNaN(const Slider& slider, float input, const char* what) {
     if (!std::isnan(input)) return false;
-    Log::Warning(std::string("Slider ") + (slider.GetNode() ? slider.GetNode()->GetName() : std::string("?")) +
-                 " ignores a " + what + " that is not a number");
+    Log::Warning(std::string("Slider ") +
+                 (slider.GetNode() ? slider.GetNode()->GetName() : std::string("?")) + " ignores a " + what +
+                 " that is not a number");
     return true;
 }
 }  // namespace

@@ -163,7 +163,8 @@ void UiModule::Dispatch(Queued& item) {
                 field->SetText(std::move(item.text));
             break;
         case Queued::Kind::EndEdit:
-            if (auto* field = dynamic_cast<InputField*>(target); field && field->IsInteractable()) field->EndEdit();
+            if (auto* field = dynamic_cast<InputField*>(target); field && field->IsInteractable())
+                field->EndEdit();
             break;
         case Queued::Kind::Enter:
             if (Node* n = item.node.Get()) RaiseEnter(n);
@@ -223,7 +224,7 @@ void UiModule::ProcessPointer() {
         pressed = handler;
         if (auto* slider = dynamic_cast<Slider*>(handler); slider && slider->IsInteractable())
             DragSlider(*slider, pointer.position);
-    } else if (pointer.held || pointer.releasedThisFrame) {   // the release place counts too
+    } else if (pointer.held || pointer.releasedThisFrame) {  // the release place counts too
         if (auto* slider = dynamic_cast<Slider*>(pressed.Get()); slider && slider->IsInteractable())
             DragSlider(*slider, pointer.position);
     }

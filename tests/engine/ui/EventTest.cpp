@@ -112,8 +112,8 @@ TEST(Event, AClonedPanelsSceneBoundListenerTargetsTheClonesComponent) {
 
     EXPECT_EQ(cloneRec->calls, (std::vector<std::string>{"level 7"}));
     EXPECT_TRUE(templateRec->calls.empty());
-    EXPECT_EQ(outsideRec->calls, (std::vector<std::string>{"plain"}));   // outside the tree: kept
-    EXPECT_EQ(codeCalls, 0);                                               // code wiring is not cloned
+    EXPECT_EQ(outsideRec->calls, (std::vector<std::string>{"plain"}));  // outside the tree: kept
+    EXPECT_EQ(codeCalls, 0);                                            // code wiring is not cloned
     EXPECT_EQ(cloneButton->onClick.GetListenerCount(), 0u);
 }
 

@@ -19,7 +19,7 @@ TEST(InputField, CleansTextByLineModeAndCharacterLimit) {
         {false, 0, "a\nb\tc\r", "abc"},
         {true, 0, "a\nb\tc", "a\nb\tc"},
         {false, 0, std::string("x\0y", 3), "xy"},
-        {false, 3, "h\xC3\xA9llo", "h\xC3\xA9l"},   // counts characters, never splits one
+        {false, 3, "h\xC3\xA9llo", "h\xC3\xA9l"},  // counts characters, never splits one
         {false, 2, "h\xC3\xA9llo", "h\xC3\xA9"},
         {false, 0, "unlimited", "unlimited"},
     };
@@ -42,7 +42,7 @@ TEST(InputField, RaisesValueChangedOnlyForANewTextAndEndEditOnRequest) {
     field->SetText("1");
     field->SetText("12");
     field->SetText("12");
-    field->SetText("1\n2");   // cleans to the same text
+    field->SetText("1\n2");  // cleans to the same text
     field->SetTextWithoutNotify("7");
     field->EndEdit();
     EXPECT_EQ(changed, (std::vector<std::string>{"1", "12"}));

@@ -22,7 +22,8 @@ struct LayoutFixture : ::testing::Test {
 
     Node* MakePanel(Vector2 size, int count, Vector2 childSize) {
         Node* panel = UiTest::AddRect(world, canvas->GetNode(), "panel", {}, size)->GetNode();
-        for (int i = 0; i < count; ++i) children.push_back(UiTest::AddRect(world, panel, "child", {}, childSize));
+        for (int i = 0; i < count; ++i)
+            children.push_back(UiTest::AddRect(world, panel, "child", {}, childSize));
         return panel;
     }
     std::vector<Rect> Layout() {
@@ -62,7 +63,7 @@ TEST_F(LayoutFixture, VerticalGroupStacksActiveChildrenTopDownKeepingTheirSizes)
     group->spacing = 10;
     group->childControlWidth = false;
     group->childControlHeight = false;
-    children[0]->SetPivot({0, 0});   // the pivot does not change where a child goes
+    children[0]->SetPivot({0, 0});  // the pivot does not change where a child goes
     children[1]->GetNode()->SetActive(false);
     std::vector<Rect> rects = Layout();
     EXPECT_EQ(rects[0], (Rect{-196, 24, 60, 20}));
@@ -81,7 +82,7 @@ TEST_F(LayoutFixture, GridFillsRowsFromTheTopLeft) {
                                            {-40, 40, 100, 50},
                                            {-150, -20, 100, 50}}));
 
-    grid->childAlignment = TextAnchor::UpperCenter;   // the 210-wide block is centred
+    grid->childAlignment = TextAnchor::UpperCenter;  // the 210-wide block is centred
     EXPECT_EQ(Layout()[1], (Rect{-40 + 45, 100, 100, 50}));
 }
 
@@ -94,7 +95,7 @@ TEST_F(LayoutFixture, GridColumnCountFollowsItsConstraint) {
         int count, children, columns;
     };
     const Case cases[] = {
-        {GridLayoutGroup::Constraint::Flexible, 0, 7, 3},          // (320 + 10) / 110 fits 3
+        {GridLayoutGroup::Constraint::Flexible, 0, 7, 3},  // (320 + 10) / 110 fits 3
         {GridLayoutGroup::Constraint::FixedColumnCount, 12, 144, 12},
         {GridLayoutGroup::Constraint::FixedColumnCount, 0, 5, 1},  // at least one column
         {GridLayoutGroup::Constraint::FixedRowCount, 2, 5, 3},

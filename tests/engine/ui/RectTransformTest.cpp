@@ -14,8 +14,8 @@ namespace {
 struct AnchorCase {
     const char* name;
     Vector2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
-    Rect canvasRect;   // canvas units, y up, origin at the screen centre (1080 x 1920 canvas)
-    Rect screenRect;   // pixels of the 540 x 960 window, y down
+    Rect canvasRect;  // canvas units, y up, origin at the screen centre (1080 x 1920 canvas)
+    Rect screenRect;  // pixels of the 540 x 960 window, y down
 };
 
 void ExpectRect(const Rect& actual, const Rect& expected) {
@@ -29,18 +29,47 @@ void ExpectRect(const Rect& actual, const Rect& expected) {
 
 TEST(RectTransform, AnchorsPivotPositionAndSizeGiveTheRectangle) {
     const AnchorCase cases[] = {
-        {"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100},
-         {-100, -50, 200, 100}, {220, 455, 100, 50}},
-        {"top-left corner", {0, 1}, {0, 1}, {0, 1}, {10, -20}, {100, 50},
-         {-530, 890, 100, 50}, {5, 10, 50, 25}},
-        {"stretched with margins", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-100, -200},
-         {-490, -860, 980, 1720}, {25, 50, 490, 860}},
-        {"bottom-right corner", {1, 0}, {1, 0}, {1, 0}, {-40, 60}, {100, 100},
-         {400, -900, 100, 100}, {470, 880, 50, 50}},
-        {"top bar", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 200},
-         {-540, 760, 1080, 200}, {0, 0, 540, 100}},
-        {"pivot off the anchor", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {40, 20},
-         {0, 0, 40, 20}, {270, 470, 20, 10}},
+        {"centred",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0, 0},
+         {200, 100},
+         {-100, -50, 200, 100},
+         {220, 455, 100, 50}},
+        {"top-left corner",
+         {0, 1},
+         {0, 1},
+         {0, 1},
+         {10, -20},
+         {100, 50},
+         {-530, 890, 100, 50},
+         {5, 10, 50, 25}},
+        {"stretched with margins",
+         {0, 0},
+         {1, 1},
+         {0.5f, 0.5f},
+         {0, 0},
+         {-100, -200},
+         {-490, -860, 980, 1720},
+         {25, 50, 490, 860}},
+        {"bottom-right corner",
+         {1, 0},
+         {1, 0},
+         {1, 0},
+         {-40, 60},
+         {100, 100},
+         {400, -900, 100, 100},
+         {470, 880, 50, 50}},
+        {"top bar", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 200}, {-540, 760, 1080, 200}, {0, 0, 540, 100}},
+        {"pivot off the anchor",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0, 0},
+         {0, 0},
+         {40, 20},
+         {0, 0, 40, 20},
+         {270, 470, 20, 10}},
     };
     World world;
     Canvas* canvas = UiTest::AddCanvas(world);
@@ -65,7 +94,7 @@ TEST(RectTransform, NestedRectanglesFollowTheParentsRectAndScale) {
     RectTransform* panel = UiTest::AddRect(world, canvas->GetNode(), "panel", {100, 0}, {400, 200});
     panel->GetNode()->SetLocalScale({2, 2, 1});
     RectTransform* child = UiTest::AddRect(world, panel->GetNode(), "child", {}, {0, 0});
-    child->SetAnchors({0, 0}, {0.5f, 1});   // left half of the panel
+    child->SetAnchors({0, 0}, {0.5f, 1});  // left half of the panel
     child->SetPivot({0, 0});
     ExpectRect(child->GetRect(), {0, 0, 200, 200});
     // panel spans -100..300 x -100..100 before scaling about its pivot at (100, 0)
@@ -78,7 +107,7 @@ TEST(RectTransform, CanvasScaleBlendsWidthAndHeightRatios) {
         float match, scale;
     };
     const Case cases[] = {
-        {540, 960, 0.0f, 0.5f}, {540, 960, 1.0f, 0.5f}, {540, 960, 0.5f, 0.5f},
+        {540, 960, 0.0f, 0.5f},   {540, 960, 1.0f, 0.5f},      {540, 960, 0.5f, 0.5f},
         {1080, 1080, 0.0f, 1.0f}, {1080, 1080, 1.0f, 0.5625f}, {1080, 1080, 0.5f, 0.75f},
     };
     World world;
@@ -87,7 +116,8 @@ TEST(RectTransform, CanvasScaleBlendsWidthAndHeightRatios) {
     for (const Case& c : cases) {
         world.SetScreenSize(c.width, c.height);
         canvas->matchWidthOrHeight = c.match;
-        EXPECT_FLOAT_EQ(canvas->GetScaleFactor(), c.scale) << c.width << "x" << c.height << " match " << c.match;
+        EXPECT_FLOAT_EQ(canvas->GetScaleFactor(), c.scale)
+            << c.width << "x" << c.height << " match " << c.match;
         EXPECT_FLOAT_EQ(canvas->GetRect().width, c.width / c.scale);
     }
 }
@@ -126,7 +156,7 @@ TEST(RectTransform, AClonedTemplateKeepsItsAnchoredPositionUnderTheNewParent) {
     auto* rt = clone->GetComponent<RectTransform>();
     EXPECT_EQ(rt->GetAnchoredPosition(), (Vector2{-30, -40}));
     EXPECT_EQ(clone->GetLocalPosition(), (Vector3{510, 920, 0}));
-    clone->SetLocalPosition({0, 0, 0});   // placed directly, as a popup next to a 3D object is
+    clone->SetLocalPosition({0, 0, 0});  // placed directly, as a popup next to a 3D object is
     ExpectRect(rt->GetCanvasRect(), {-50, -50, 100, 100});
 }
 
@@ -143,7 +173,7 @@ TEST(RectTransform, AWorldSpaceCanvasIsPlacedByItsNodeAndProjectedToTheScreen) {
     EXPECT_EQ(world4[0], (Vector3{10, -25, 5}));
     EXPECT_EQ(world4[2], (Vector3{110, 25, 5}));
 
-    EXPECT_EQ(rt->GetScreenRect(), Rect{});   // no camera and no projection yet
+    EXPECT_EQ(rt->GetScreenRect(), Rect{});  // no camera and no projection yet
     EXPECT_FALSE(rt->Contains({100, 480}));
     world.GetModule<UiModule>().SetWorldToScreen([](Vector3 p, Vector2& s) {
         s = {p.x + 270.0f, 480.0f - p.y};

@@ -33,13 +33,13 @@ struct SetCase {
 
 TEST_F(SliderFixture, SetValueClampsRoundsAndRaisesOnlyOnRealChange) {
     const SetCase cases[] = {
-        {0, 10, false, 5, 5, 5, false},        // same value
+        {0, 10, false, 5, 5, 5, false},  // same value
         {0, 10, false, 5, 7.5f, 7.5f, true},
-        {0, 10, true, 0, 2.5f, 2, true},       // halves to even
+        {0, 10, true, 0, 2.5f, 2, true},  // halves to even
         {0, 10, true, 0, 3.5f, 4, true},
-        {0, 10, true, 2, 2.4f, 2, false},      // rounds back onto the stored value
-        {0, 10, false, 0, 12, 10, true},       // clamped to max
-        {0, 10, false, 0, -3, 0, false},       // clamped onto the stored min
+        {0, 10, true, 2, 2.4f, 2, false},  // rounds back onto the stored value
+        {0, 10, false, 0, 12, 10, true},   // clamped to max
+        {0, 10, false, 0, -3, 0, false},   // clamped onto the stored min
         {1, 32, true, 1, 40.6f, 32, true},
     };
     for (const SetCase& c : cases) {
@@ -54,7 +54,7 @@ TEST_F(SliderFixture, SetValueClampsRoundsAndRaisesOnlyOnRealChange) {
         slider->SetValue(c.input);
         EXPECT_EQ(slider->GetValue(), c.stored);
         EXPECT_EQ(events, c.raises ? std::vector<float>{c.stored} : std::vector<float>{});
-        slider->SetValue(c.input);   // the same input again never raises
+        slider->SetValue(c.input);  // the same input again never raises
         EXPECT_EQ(events.size(), c.raises ? 1u : 0u);
     }
 }
@@ -76,7 +76,7 @@ TEST_F(SliderFixture, ChangingTheRangeOrWholeNumbersReclampsWithTheEvent) {
     events.clear();
     slider->SetMaxValue(5);
     EXPECT_EQ(slider->GetValue(), 5.0f);
-    slider->SetMaxValue(20);   // widening does not restore the old value
+    slider->SetMaxValue(20);  // widening does not restore the old value
     slider->SetMinValue(6);
     EXPECT_EQ(slider->GetValue(), 6.0f);
     slider->SetValue(6.5f);
@@ -102,5 +102,6 @@ TEST_F(SliderFixture, AValueThatIsNotANumberIsRefusedWithAWarning) {
     slider->SetValue(std::nanf(""));
     EXPECT_EQ(slider->GetValue(), 0.5f);
     EXPECT_TRUE(events.empty());
-    EXPECT_EQ(capture.Texts(LogLevel::Warning), (std::vector<std::string>{"Slider slider ignores a value that is not a number"}));
+    EXPECT_EQ(capture.Texts(LogLevel::Warning),
+              (std::vector<std::string>{"Slider slider ignores a value that is not a number"}));
 }

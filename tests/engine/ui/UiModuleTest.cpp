@@ -75,17 +75,16 @@ TEST_F(UiFixture, HitTestFindsTheTopmostRaycastTarget) {
     hidden->GetNode()->SetActive(false);
     Canvas* overlay = UiTest::AddCanvas(world, "Overlay", 1);
     Image* onTop = AddImage(overlay->GetNode(), "onTop", {-150, 0}, {100, 100});
-    overlay->GetNode()->SetAsFirstSibling();   // earlier in the scene, but sort order decides
+    overlay->GetNode()->SetAsFirstSibling();  // earlier in the scene, but sort order decides
 
     struct Case {
         Vector2 pixel;
         Image* expected;
     };
     const Case cases[] = {
-        {{270, 480}, child},          // child over its parent, non-targets and inactive ones skipped
-        {{250, 420}, back},
-        {{345, 480}, laterSibling},   // later sibling over the earlier one
-        {{195, 480}, onTop},          // higher sort order over everything
+        {{270, 480}, child},  // child over its parent, non-targets and inactive ones skipped
+        {{250, 420}, back},  {{345, 480}, laterSibling},  // later sibling over the earlier one
+        {{195, 480}, onTop},                              // higher sort order over everything
         {{10, 10}, nullptr},
     };
     for (const Case& c : cases) {
@@ -100,11 +99,12 @@ TEST_F(UiFixture, HitTestFindsTheTopmostRaycastTarget) {
 
 TEST_F(UiFixture, ATapOverAButtonClicksItAndItsLabelPassesTheTapOn) {
     Button* play = AddButton("play", {0, 0});
-    Text* label = UiTest::AddRect(world, play->GetNode(), "label", {}, {100, 50})->GetNode()->AddComponent<Text>();
+    Text* label =
+        UiTest::AddRect(world, play->GetNode(), "label", {}, {100, 50})->GetNode()->AddComponent<Text>();
     label->text = "Play";
-    Tap({270, 480});   // on the label
-    Tap({310, 480});   // on the button outside the label
-    Tap({10, 10});     // on nothing
+    Tap({270, 480});  // on the label
+    Tap({310, 480});  // on the button outside the label
+    Tap({10, 10});    // on nothing
     EXPECT_EQ(log, (std::vector<std::string>{"click play", "click play"}));
 }
 
@@ -130,7 +130,7 @@ TEST_F(UiFixture, APressAndAReleaseOverDifferentButtonsIsNoClick) {
     world.Step(0.1f);
     world.QueuePointerDown({370, 480});
     world.Step(0.1f);
-    world.QueuePointerUp({370, 480});   // a release in a later frame still clicks
+    world.QueuePointerUp({370, 480});  // a release in a later frame still clicks
     world.Step(0.1f);
     EXPECT_EQ(log, (std::vector<std::string>{"click b"}));
 }
@@ -142,11 +142,11 @@ TEST_F(UiFixture, PointerMovesRaiseEnterAndExitForTheHoveredSubtree) {
     WatchPointer(panel->GetNode(), "panel");
     WatchPointer(left->GetNode(), "left");
 
-    world.Step(0.1f);   // no pointer event yet: nothing is hovered
-    Move({220, 480});   // onto left
-    Move({320, 480});   // onto right: still inside the panel
-    Move({270, 480});   // onto the panel itself
-    Move({10, 10});     // off
+    world.Step(0.1f);  // no pointer event yet: nothing is hovered
+    Move({220, 480});  // onto left
+    Move({320, 480});  // onto right: still inside the panel
+    Move({270, 480});  // onto the panel itself
+    Move({10, 10});    // off
     EXPECT_EQ(log, (std::vector<std::string>{"enter left", "enter panel", "exit left", "exit panel"}));
 }
 
@@ -160,15 +160,17 @@ TEST_F(UiFixture, UiEventsAreDispatchedInStepTwoInQueueOrderBeforeUpdate) {
 
     ui.QueueSliderValue(slider, 0.5f);
     ui.QueueClick(ok);
-    ui.QueueSliderValue(slider, 0.5f);   // no change, no event
-    EXPECT_TRUE(log.empty());            // nothing happens before the frame
+    ui.QueueSliderValue(slider, 0.5f);  // no change, no event
+    EXPECT_TRUE(log.empty());           // nothing happens before the frame
     world.Step(0.1f);
     EXPECT_EQ(log, (std::vector<std::string>{"slider 0.500000", "click ok", "Update"}));
 }
 
 TEST_F(UiFixture, TapsFlipTogglesAndPressesSetSlidersFromThePointer) {
-    auto* toggle = AddImage(canvas->GetNode(), "toggle", {0, 300}, {100, 100})->GetNode()->AddComponent<Toggle>();
-    auto* slider = AddImage(canvas->GetNode(), "slider", {0, -300}, {400, 50})->GetNode()->AddComponent<Slider>();
+    auto* toggle =
+        AddImage(canvas->GetNode(), "toggle", {0, 300}, {100, 100})->GetNode()->AddComponent<Toggle>();
+    auto* slider =
+        AddImage(canvas->GetNode(), "slider", {0, -300}, {400, 50})->GetNode()->AddComponent<Slider>();
     slider->SetMaxValue(10);
     slider->SetWholeNumbers(true);
     Tap({270, 330});
@@ -176,8 +178,8 @@ TEST_F(UiFixture, TapsFlipTogglesAndPressesSetSlidersFromThePointer) {
     // The slider spans pixels 170..370 in x at y 630.
     world.QueuePointerDown({220, 630});
     world.Step(0.1f);
-    EXPECT_EQ(slider->GetValue(), 2.0f);   // 2.5 halves to even
-    world.QueuePointerMove({340, 640});    // dragging may leave the slider's height
+    EXPECT_EQ(slider->GetValue(), 2.0f);  // 2.5 halves to even
+    world.QueuePointerMove({340, 640});   // dragging may leave the slider's height
     world.Step(0.1f);
     EXPECT_EQ(slider->GetValue(), 8.0f);
     world.QueuePointerUp({500, 640});
@@ -217,7 +219,7 @@ TEST_F(UiFixture, ScreenCentreOfAUiNodeAfterLayout) {
 }
 
 TEST_F(UiFixture, AWorldSpacePanelSeenByTheMainCameraIsHoveredUnderThePointer) {
-    world.CreateNode("camera")->AddComponent<Camera>()->isMain = true;   // at the origin, looking +z
+    world.CreateNode("camera")->AddComponent<Camera>()->isMain = true;  // at the origin, looking +z
     Node* canvasNode = world.CreateNode("StageCanvas");
     canvasNode->SetLocalPosition({0, 0, 10});
     canvasNode->AddComponent<RectTransform>()->SetSizeDelta({4, 2});
@@ -229,7 +231,7 @@ TEST_F(UiFixture, AWorldSpacePanelSeenByTheMainCameraIsHoveredUnderThePointer) {
     Move({400, 480});
     Move({270, 430});
     EXPECT_EQ(log, (std::vector<std::string>{"enter popup", "exit popup", "enter popup"}));
-    canvasNode->SetLocalPosition({0, 0, -10});   // behind the camera: nothing to hit
+    canvasNode->SetLocalPosition({0, 0, -10});  // behind the camera: nothing to hit
     Move({270, 480});
     EXPECT_EQ(log.back(), "exit popup");
 }
