@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "Utils/FaceCamera.h"
+#include "engine/Camera.h"
+#include "engine/World.h"
+
+using Quorvel::FaceCamera;
+
+namespace {
+
+constexpr float DT = 1.0f / 60.0f;
+
+void ExpectNear(Engine::Vector3 actual, Engine::Vector3 expected, float tolerance, const std::string& what) {
+    EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
+    EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
+    EXPECT_NEAR(actual.z, expected.z, tolerance) << what;
+}
+
+/// Moves its node to `to` in Update: the camera's own per-frame work.
+class MoveInUpdate : public Engine::Behaviour {
+public:
+    Engine::Vector3 to;
+    void Update() override { GetNode()->SetPosition(to); }
+};
+
+struct BillboardScene {
+    Engine::World world;
+    Engine::Node* camera = nullptr;
+    Engine::Node* label = nullptr;
+    FaceCamera* face = nullptr;
+    explicit BillboardScene(Engine::Vector3 cameraPos, bool withCamera = true) {
+        if (withCamera) AddCamera(cameraPos);
+        label = world.CreateNode("Label");
+        label->SetPosition({1, 2, 3});
+        face = label->AddComponent<FaceCamera>();
+    }
+    void AddCamera(Engine::Vector3 position) {
+        camera = world.CreateNode("MainCamera");
+        camera->SetPosition(position);
+        camera->AddComponent<Engine::Camera>()->isMain = true;
+    }
+};
+
+}  // namespace
+
+TEST(Billboard, FacesAwayFromTheCameraOrAtIt) {
+    const Engine::Vector3 cameraPos{-3, 12, -6};
+    for (bool reverse : {true, false}) {
+        BillboardScene scene(cameraPos);
+        scene.face->reverseFace = reverse;
+        scene.world.Step(DT);
+        const Engine::Vector3 away = (scene.label->GetPosition() - cameraPos).Normalized();
+        ExpectNear(scene.label->Forward(), reverse ? away : -away, 1e-4f, reverse ? "reverse" : "facing");
+        EXPECT_GT(scene.label->Up().y, 0.0f) << "world up stays up";
+    }
+}
+
+TEST(Billboard, AxisLocksZeroTheirAnglesAndTheOffsetTurnsInTheLabelsOwnFrame) {
+    const Engine::Vector3 cameraPos{-3, 12, -6};
+    const Engine::Vector3 labelPos{1, 2, 3};
+    const Engine::Vector3 away = (labelPos - cameraPos).Normalized();
+    const Engine::Vector3 flatAway = Engine::Vector3{away.x, 0, away.z}.Normalized();
+    struct Case {
+        std::string name;
+        bool x, y, z;
+        Engine::Vector3 offset;
+        std::function<void(const Engine::Node&)> check;
+    };
+    const Case cases[] = {
+        {"lockX keeps it upright", true, false, false, {},
+         [&](const Engine::Node& n) {
+             ExpectNear(n.Forward(), flatAway, 1e-4f, "lockX forward");
+             ExpectNear(n.Up(), {0, 1, 0}, 1e-4f, "lockX up");
+         }},
+        {"lockY keeps the yaw at 0", false, true, false, {},
+         [&](const Engine::Node& n) {
+             EXPECT_NEAR(n.Forward().x, 0.0f, 1e-4f);
+             EXPECT_NEAR(n.Forward().y, away.y, 1e-4f) << "pitch kept";
+         }},
+        {"lockZ changes nothing for an upright look", false, false, true, {},
+         [&](const Engine::Node& n) { ExpectNear(n.Forward(), away, 1e-4f, "lockZ"); }},
+        {"all locks leave the offset alone", true, true, true, {10, 30, 5},
+         [&](const Engine::Node& n) {
+             EXPECT_LT(Engine::Quaternion::Angle(n.GetRotation(), Engine::Quaternion::Euler(10, 30, 5)), 0.01f);
+         }},
+        {"a half turn offset faces the camera", false, false, false, {0, 180, 0},
+         [&](const Engine::Node& n) { ExpectNear(n.Forward(), -away, 1e-4f, "flipped"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BillboardScene scene(cameraPos);
+        scene.face->lockX = c.x;
+        scene.face->lockY = c.y;
+        scene.face->lockZ = c.z;
+        scene.face->rotationOffset = c.offset;
+        scene.world.Step(DT);
+        c.check(*scene.label);
+    }
+}
+
+TEST(Billboard, ALabelAtTheCameraPositionKeepsItsRotation) {
+    BillboardScene scene({1, 2, 3});
+    const Engine::Quaternion before = Engine::Quaternion::Euler(20, 40, 60);
+    scene.label->SetRotation(before);
+    scene.world.Step(DT);
+    EXPECT_EQ(scene.label->GetRotation(), before);
+}
+
+TEST(Billboard, FindsACameraThatAppearsLaterAndFollowsItAfterItsUpdate) {
+    BillboardScene scene({}, /*withCamera=*/false);
+    scene.world.Step(DT);  // no camera: nothing to face, nothing fails
+    EXPECT_EQ(scene.label->GetRotation(), Engine::Quaternion::Identity());
+
+    scene.AddCamera({1, 2, -7});
+    auto* mover = scene.camera->AddComponent<MoveInUpdate>();
+    mover->to = {11, 2, 3};  // straight along +x from the label, moved during this frame's updates
+    scene.world.Step(DT);
+    ExpectNear(scene.label->Forward(), {-1, 0, 0}, 1e-4f, "faces away from where the camera is now");
+}
