@@ -1,9 +1,10 @@
 // Feeds arbitrary text to the level JSON reader: it must return a level or none, never crash,
-// hang or exhaust memory. A level that reads must also write and read back.
+// hang or exhaust memory. A level that reads must write a text that reads back to the same level.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "Data/LevelData.h"
@@ -21,9 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (level == nullptr) {
         return 0;
     }
-    const std::unique_ptr<Quorvel::LevelData> again =
-        Quorvel::LevelData::CreateFromJson(level->ExportToJson());
-    if (again == nullptr || again->Rows() != level->Rows() || again->Cols() != level->Cols()) {
+    // Writing is lossless for whatever reading produced: the second text must be the first.
+    const std::string written = level->ExportToJson();
+    const std::unique_ptr<Quorvel::LevelData> again = Quorvel::LevelData::CreateFromJson(written);
+    if (again == nullptr || again->ExportToJson() != written) {
         std::abort();
     }
     return 0;
