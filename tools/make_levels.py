@@ -270,11 +270,11 @@ def split_ammo(count, rng):
     return base
 
 
-def build_level(spec):
-    rows = parse_picture(spec["picture"])
+def build_level(design):
+    rows = parse_picture(design["picture"])
     height, width = len(rows), len(rows[0])
-    legend = spec["legend"]
-    rng = random.Random(spec["seed"])
+    legend = design["legend"]
+    rng = random.Random(design["seed"])
     blocks = []
     counts = {}
     for text_row, line in enumerate(rows):
@@ -292,24 +292,24 @@ def build_level(spec):
         for ammo in split_ammo(counts[code], rng):
             pigs.append((code, ammo))
     rng.shuffle(pigs)
-    columns = spec["columns"]
+    columns = design["columns"]
     deck = [[] for _ in range(columns)]
     for i, pig in enumerate(pigs):
         deck[i % columns].append(pig)
 
     palette = []
-    if spec.get("palette", True):
+    if design.get("palette", True):
         by_code = {code: color for code, color in legend.values()}
         palette = [by_code[code] for code in sorted(by_code)]
     return dict(width=width, height=height, blocks=blocks, deck=deck, palette=palette, counts=counts)
 
 
-def level_text(spec, level):
+def level_text(design, level):
     def line(key, value):
         return '        "%s": %s' % (key, json.dumps(value))
 
     out = ["{", '    "level": {']
-    out.append(line("levelName", spec["name"]) + ",")
+    out.append(line("levelName", design["name"]) + ",")
     out.append(line("gridWidth", level["width"]) + ",")
     out.append(line("gridHeight", level["height"]) + ",")
     out.append(line("palette", level["palette"]) + ",")
@@ -325,7 +325,7 @@ def level_text(spec, level):
     out.append(",\n".join(pig_lines))
     out.append("        ],")
     settings = [
-        ("maxTraces", spec["traces"]), ("gridSize", 0.6), ("blockScale", 1.0), ("slotSpacing", 1.4),
+        ("maxTraces", design["traces"]), ("gridSize", 0.6), ("blockScale", 1.0), ("slotSpacing", 1.4),
         ("beltCornerRadius", 1.5), ("trayStackSpacing", 0.15), ("deckColSpacing", 1.4),
         ("deckRowSpacing", 1.1), ("holdingCount", 5), ("holdingSpacing", 1.4), ("canColorize", False),
         ("maxColors", 5), ("overlayOffset", {"x": 0.0, "y": 0.0}), ("overlayScale", {"x": 1.0, "y": 1.0}),
@@ -334,7 +334,7 @@ def level_text(spec, level):
         out.append(line(key, value) + ("," if i + 1 < len(settings) else ""))
     out.append("    }")
     out.append("}")
-    return spec.get("comment", "") + "\n".join(out) + "\n"
+    return design.get("comment", "") + "\n".join(out) + "\n"
 
 
 def greedy_clear(level, holding_count=5):
@@ -420,18 +420,18 @@ def main():
     parser.add_argument("--preview", metavar="DIR", help="also write a PNG of each picture into DIR")
     args = parser.parse_args()
     os.makedirs(LEVELS_DIR, exist_ok=True)
-    for number, spec in enumerate(LEVELS, start=1):
-        level = build_level(spec)
+    for number, design in enumerate(LEVELS, start=1):
+        level = build_level(design)
         path = os.path.join(LEVELS_DIR, "Level%d.json" % number)
         with open(path, "w", encoding="utf-8") as f:
-            f.write(level_text(spec, level))
+            f.write(level_text(design, level))
         ammo = {}
         for column in level["deck"]:
             for code, shots in column:
                 ammo[code] = ammo.get(code, 0) + shots
-        assert ammo == level["counts"], spec["name"]
+        assert ammo == level["counts"], design["name"]
         print("Level%-2d %-10s %2dx%-2d colors %d blocks %3d pigs %2d greedy clear: %s" % (
-            number, spec["name"], level["width"], level["height"], len(level["counts"]),
+            number, design["name"], level["width"], level["height"], len(level["counts"]),
             len(level["blocks"]), sum(len(c) for c in level["deck"]),
             "yes" if greedy_clear(level) else "NO"))
         if args.preview:
