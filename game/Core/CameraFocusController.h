@@ -14,8 +14,8 @@ public:
     Engine::Handle<Engine::Node> playersTarget;  ///< point the camera moves to for the players
     Engine::Handle<Engine::Node> playersUI;      ///< panel shown when the glide starts
     float moveSpeed = 5.0f;                      ///< glide rate per second
-    Engine::Vector3 targetPosition;              ///< where the camera is heading (world); own position at start
-    bool isMoving = false;                       ///< a glide is under way
+    Engine::Vector3 targetPosition;  ///< where the camera is heading (world); own position at start
+    bool isMoving = false;           ///< a glide is under way
 
     /// targetPosition = own world position.
     void Start() override;

@@ -62,8 +62,9 @@ void InputManager::TryActivatePig(PigController* pig) {
 
     if (pig->state == PigState::Holding) {
         auto& slots = gm->holdingPigs;
-        auto it = std::find_if(slots.begin(), slots.end(),
-                               [pig](const Engine::Handle<PigController>& entry) { return entry.Get() == pig; });
+        auto it = std::find_if(slots.begin(), slots.end(), [pig](const Engine::Handle<PigController>& entry) {
+            return entry.Get() == pig;
+        });
         if (it != slots.end()) *it = nullptr;
         // A holding pig leaves without a trace check and without the hand picker.
     } else if (pig->state == PigState::Deck) {
@@ -74,7 +75,8 @@ void InputManager::TryActivatePig(PigController* pig) {
         const int columnCount = static_cast<int>(gm->deckColumns.size());
         // A colIndex outside the deck (an odd level or a stale pig) never counts as the front.
         const bool validColumn = pig->colIndex >= 0 && pig->colIndex < columnCount;
-        const bool atFront = validColumn && !gm->deckColumns[static_cast<std::size_t>(pig->colIndex)].empty() &&
+        const bool atFront = validColumn &&
+                             !gm->deckColumns[static_cast<std::size_t>(pig->colIndex)].empty() &&
                              gm->deckColumns[static_cast<std::size_t>(pig->colIndex)].front().Get() == pig;
         if (!atFront && !gm->isHandPickerActive) {
             Engine::Log::Info("Pig is not at front of line.");
@@ -85,8 +87,9 @@ void InputManager::TryActivatePig(PigController* pig) {
 
         if (validColumn) {
             auto& column = gm->deckColumns[static_cast<std::size_t>(pig->colIndex)];
-            auto it = std::find_if(column.begin(), column.end(),
-                                   [pig](const Engine::Handle<PigController>& entry) { return entry.Get() == pig; });
+            auto it = std::find_if(
+                column.begin(), column.end(),
+                [pig](const Engine::Handle<PigController>& entry) { return entry.Get() == pig; });
             if (it != column.end()) column.erase(it);
             for (std::size_t k = 0; k < column.size(); ++k) {
                 if (PigController* behind = column[k].Get()) {

@@ -27,8 +27,9 @@ void BlockController::DestroyBlock() {
     isDying = true;
     if (GameManager* gm = GameManager::Instance.Get()) {
         auto& blocks = gm->activeBlocks;
-        auto it = std::find_if(blocks.begin(), blocks.end(),
-                               [this](const Engine::Handle<BlockController>& entry) { return entry.Get() == this; });
+        auto it = std::find_if(
+            blocks.begin(), blocks.end(),
+            [this](const Engine::Handle<BlockController>& entry) { return entry.Get() == this; });
         if (it != blocks.end()) blocks.erase(it);
         // The win is decided now, while this block is still visibly popping.
         gm->CheckWinCondition();

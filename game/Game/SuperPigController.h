@@ -13,11 +13,11 @@ namespace Quorvel {
 /// Behaviour of the super pig, cloned from the super pig template by GameManager.ActivateSuperShoot.
 class SuperPigController : public Engine::Behaviour {
 public:
-    std::int32_t ammo = 25;               ///< shots left
-    float fireRate = 0.08f;               ///< shots are strictly more than this many seconds apart
-    float lastFireTime = 0.0f;            ///< game clock at the last shot
-    Engine::Vector3 fightPosition;        ///< world position where it hovers and fires
-    Engine::Vector3 exitPosition;         ///< world position it flies back to
+    std::int32_t ammo = 25;         ///< shots left
+    float fireRate = 0.08f;         ///< shots are strictly more than this many seconds apart
+    float lastFireTime = 0.0f;      ///< game clock at the last shot
+    Engine::Vector3 fightPosition;  ///< world position where it hovers and fires
+    Engine::Vector3 exitPosition;   ///< world position it flies back to
 
     /// Places the pig at its start point and starts the 1.5 s flight to the fight point.
     void Start() override;

@@ -15,11 +15,11 @@ namespace Quorvel {
 /// Faces the main camera every frame in LateUpdate.
 class FaceCamera : public Engine::Behaviour {
 public:
-    bool reverseFace = true;           ///< forward axis points away from the camera (text reads correctly)
-    bool lockX = false;                ///< no pitch: the angle about x is set to 0
-    bool lockY = false;                ///< no yaw: the angle about y is set to 0
-    bool lockZ = false;                ///< no roll: the angle about z is set to 0
-    Engine::Vector3 rotationOffset;    ///< Euler degrees applied in the node's own frame after facing
+    bool reverseFace = true;         ///< forward axis points away from the camera (text reads correctly)
+    bool lockX = false;              ///< no pitch: the angle about x is set to 0
+    bool lockY = false;              ///< no yaw: the angle about y is set to 0
+    bool lockZ = false;              ///< no roll: the angle about z is set to 0
+    Engine::Vector3 rotationOffset;  ///< Euler degrees applied in the node's own frame after facing
     Engine::Handle<Engine::Camera> _mainCamera;  ///< cached main camera
 
     /// Caches the main camera.

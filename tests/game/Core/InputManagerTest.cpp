@@ -164,13 +164,31 @@ TEST(TapRefused, EachRefusedTapLogsExactlyItsLinesAndChangesNothing) {
         std::vector<Engine::LogEntry> tail;
     };
     const Case cases[] = {
-        {"nothing under the pointer", {}, Target::Air, PigState::Deck, false,
+        {"nothing under the pointer",
+         {},
+         Target::Air,
+         PigState::Deck,
+         false,
          {{L::Info, RELEASED}, {L::Info, "💨 Raycast hit nothing (Air)."}}},
-        {"a block", {}, Target::Block, PigState::Deck, false,
-         {{L::Info, RELEASED}, {L::Info, "🎯 RAY HIT: Block"}, {L::Info, "⚠️ Hit object 'Block' has no PigController."}}},
-        {"match over", [](TapScene& t) { t.gm->isGameOver = true; }, Target::FrontPig, PigState::Deck, false,
+        {"a block",
+         {},
+         Target::Block,
+         PigState::Deck,
+         false,
+         {{L::Info, RELEASED},
+          {L::Info, "🎯 RAY HIT: Block"},
+          {L::Info, "⚠️ Hit object 'Block' has no PigController."}}},
+        {"match over",
+         [](TapScene& t) { t.gm->isGameOver = true; },
+         Target::FrontPig,
+         PigState::Deck,
+         false,
          {{L::Info, RELEASED}, {L::Info, "⚠️ Click ignored: Game Over state is true."}}},
-        {"no main camera", [](TapScene& t) { t.camera->isMain = false; }, Target::FrontPig, PigState::Deck, false,
+        {"no main camera",
+         [](TapScene& t) { t.camera->isMain = false; },
+         Target::FrontPig,
+         PigState::Deck,
+         false,
          {{L::Info, RELEASED}, {L::Error, "❌ CRITICAL: No Camera tagged 'MainCamera' found!"}}},
         {"no match controller",
          [](TapScene& t) {
@@ -178,10 +196,22 @@ TEST(TapRefused, EachRefusedTapLogsExactlyItsLinesAndChangesNothing) {
              t.world.Step(DT);
              t.log.Clear();
          },
-         Target::FrontPig, PigState::Deck, false, {{L::Info, RELEASED}, {L::Error, "❌ GameManager.Instance is NULL!"}}},
-        {"no traces left", [](TapScene& t) { t.gm->availableTraces = 0; }, Target::FrontPig, PigState::Deck, true,
+         Target::FrontPig,
+         PigState::Deck,
+         false,
+         {{L::Info, RELEASED}, {L::Error, "❌ GameManager.Instance is NULL!"}}},
+        {"no traces left",
+         [](TapScene& t) { t.gm->availableTraces = 0; },
+         Target::FrontPig,
+         PigState::Deck,
+         true,
          {{L::Info, "No traces left!"}}},
-        {"second pig of a column", {}, Target::SecondPig, PigState::Deck, true, {{L::Info, "Pig is not at front of line."}}},
+        {"second pig of a column",
+         {},
+         Target::SecondPig,
+         PigState::Deck,
+         true,
+         {{L::Info, "Pig is not at front of line."}}},
         {"jumping pig", {}, Target::MovingPig, PigState::Jumping, true, {}},
         {"pig on the belt", {}, Target::MovingPig, PigState::OnBelt, true, {}},
         {"returning pig", {}, Target::MovingPig, PigState::Returning, true, {}},
@@ -234,7 +264,8 @@ TEST(TapRefused, EachRefusedTapLogsExactlyItsLinesAndChangesNothing) {
 
         EXPECT_EQ(scene.audio->GetPlays().size(), 0u) << c.name;
         if (hitPig) {
-            EXPECT_EQ(hitPig->state, c.target == Target::MovingPig ? c.movingState : PigState::Deck) << c.name;
+            EXPECT_EQ(hitPig->state, c.target == Target::MovingPig ? c.movingState : PigState::Deck)
+                << c.name;
         }
         if (gm) {
             EXPECT_EQ(gm->availableTraces, traces) << c.name;
@@ -277,7 +308,8 @@ TEST(TapLaunch, AFrontDeckPigLeavesItsColumnTakesATraceAndTheOthersMoveUp) {
     EXPECT_EQ(scene.gm->availableTraces, scene.gm->maxTraces - 1);
     ASSERT_EQ(scene.audio->CountPlays("pop"), 1);
     EXPECT_FLOAT_EQ(scene.audio->GetPlays().front().volume, 1.0f);
-    EXPECT_EQ(scene.audio->GetPlays().front().clipName, "pop") << "the pop comes before the tray's jump sound";
+    EXPECT_EQ(scene.audio->GetPlays().front().clipName, "pop")
+        << "the pop comes before the tray's jump sound";
     EXPECT_EQ(scene.gm->handPickerCount, 3);
 
     for (int i = 0; i < 45; ++i) scene.world.Step(DT);

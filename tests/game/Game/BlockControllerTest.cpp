@@ -23,12 +23,12 @@ struct ColorCase {
 
 TEST(BlockColors, FollowTheForcedColorThenTheBuiltInTableThenTheTemplate) {
     const ColorCase cases[] = {
-        {1, std::nullopt, {1.0f, 0.4f, 0.7f, 1.0f}},                        // pink
-        {2, std::nullopt, {0.2f, 0.6f, 1.0f, 1.0f}},                        // blue
-        {3, std::nullopt, {0.0f, 1.0f, 0.0f, 1.0f}},                        // green (a pig would be white)
-        {4, std::nullopt, {1.0f, 235.0f / 255.0f, 4.0f / 255.0f, 1.0f}},    // yellow
-        {0, std::nullopt, TEMPLATE_GRAY},                                   // empty cell: never colored
-        {5, std::nullopt, TEMPLATE_GRAY},                                   // beyond the table
+        {1, std::nullopt, {1.0f, 0.4f, 0.7f, 1.0f}},                      // pink
+        {2, std::nullopt, {0.2f, 0.6f, 1.0f, 1.0f}},                      // blue
+        {3, std::nullopt, {0.0f, 1.0f, 0.0f, 1.0f}},                      // green (a pig would be white)
+        {4, std::nullopt, {1.0f, 235.0f / 255.0f, 4.0f / 255.0f, 1.0f}},  // yellow
+        {0, std::nullopt, TEMPLATE_GRAY},                                 // empty cell: never colored
+        {5, std::nullopt, TEMPLATE_GRAY},                                 // beyond the table
         {-2, std::nullopt, TEMPLATE_GRAY},
         {3, Engine::Color{0.1f, 0.2f, 0.3f, 0.4f}, {0.1f, 0.2f, 0.3f, 0.4f}},  // palette color wins
         {9, Engine::Color{0.5f, 0.0f, 0.5f, 1.0f}, {0.5f, 0.0f, 0.5f, 1.0f}},
@@ -52,7 +52,8 @@ TEST(BlockColors, ATemplateOverrideOfTheTableAppliesToItsClones) {
     auto* block = node->GetComponent<BlockController>();
     block->colorCode = 5;
     block->Init();
-    EXPECT_EQ(node->GetComponent<Engine::MeshRenderer>()->GetColor(), (Engine::Color{0.9f, 0.1f, 0.1f, 1.0f}));
+    EXPECT_EQ(node->GetComponent<Engine::MeshRenderer>()->GetColor(),
+              (Engine::Color{0.9f, 0.1f, 0.1f, 1.0f}));
 }
 
 TEST(BlockColors, TheColorRendererIsTheFirstOneRootFirstThenDescendants) {
@@ -69,7 +70,8 @@ TEST(BlockColors, TheColorRendererIsTheFirstOneRootFirstThenDescendants) {
     block->Init();
     EXPECT_EQ(node->Find("Body")->GetComponent<Engine::MeshRenderer>()->GetColor(),
               (Engine::Color{0.2f, 0.6f, 1.0f, 1.0f}));
-    EXPECT_EQ(node->Find("Body/Bevel")->GetComponent<Engine::MeshRenderer>()->GetColor(), Engine::Color::White());
+    EXPECT_EQ(node->Find("Body/Bevel")->GetComponent<Engine::MeshRenderer>()->GetColor(),
+              Engine::Color::White());
 
     // Without any renderer Init has nothing to color and must not fail.
     auto bare = Engine::World::CreateTemplate("BareBlock");

@@ -66,7 +66,11 @@ TEST(SuperPig, FliesInOver15SecondsWithAnEasedFlight) {
     scene.Step();  // Start: placed on the start point, first flight step
     EXPECT_EQ(scene.superPig->exitPosition, START_POINT);
     EXPECT_EQ(scene.superPig->fightPosition, FIGHT_POINT);
-    scene.Step(44);  // 0.75 s into the 1.5 s flight: the smoothstep ease is at one half
+    scene.Step(29);  // 0.5 s into the 1.5 s flight: u = 1/3, eased by u * u * (3 - 2 * u)
+    const float u = 1.0f / 3.0f;
+    ExpectNear(node->GetPosition(), START_POINT + (FIGHT_POINT - START_POINT) * (u * u * (3.0f - 2.0f * u)),
+               1e-3f);
+    scene.Step(15);  // 0.75 s: half way
     ExpectNear(node->GetPosition(), (START_POINT + FIGHT_POINT) * 0.5f, 1e-3f);
     EXPECT_EQ(scene.Plays("shoot"), 0) << "no shot far from the fight point";
 }
@@ -124,7 +128,8 @@ TEST(SuperPig, WithThirtyBlocksFiresItsAmmoAtDistinctBlocksThenFliesOutAndDisapp
         EXPECT_LE(scene.targetOfBullet.size(), 30u) << "seed " << seed;
         std::set<Engine::Node*> targets;
         for (const auto& [id, target] : scene.targetOfBullet) targets.insert(target);
-        EXPECT_EQ(targets.size(), scene.targetOfBullet.size()) << "never two bullets at one block, seed " << seed;
+        EXPECT_EQ(targets.size(), scene.targetOfBullet.size())
+            << "never two bullets at one block, seed " << seed;
         EXPECT_EQ(static_cast<int>(scene.gm->activeBlocks.size()), 30 - static_cast<int>(targets.size()));
 
         // Shots leave strictly more than fireRate apart, at most one per frame.
@@ -199,7 +204,8 @@ TEST(SuperPig, WithoutStartAndFightPointsItFiresWhereItWasClonedAndLeavesInPlace
 
 TEST(SuperPig, WithoutAMatchControllerItStaysPutAndDoesNothing) {
     ShotScene scene(/*withGameManager=*/false);
-    Engine::Node* node = scene.world.Instantiate(*scene.superPigTemplate, {4, 4, 4}, Engine::Quaternion::Identity());
+    Engine::Node* node =
+        scene.world.Instantiate(*scene.superPigTemplate, {4, 4, 4}, Engine::Quaternion::Identity());
     auto* superPig = node->GetComponent<SuperPigController>();
     scene.Step(120);
     EXPECT_EQ(node->GetPosition(), (Engine::Vector3{4, 4, 4}));

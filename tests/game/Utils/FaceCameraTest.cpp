@@ -70,23 +70,44 @@ TEST(Billboard, AxisLocksZeroTheirAnglesAndTheOffsetTurnsInTheLabelsOwnFrame) {
         std::function<void(const Engine::Node&)> check;
     };
     const Case cases[] = {
-        {"lockX keeps it upright", true, false, false, {},
+        {"lockX keeps it upright",
+         true,
+         false,
+         false,
+         {},
          [&](const Engine::Node& n) {
              ExpectNear(n.Forward(), flatAway, 1e-4f, "lockX forward");
              ExpectNear(n.Up(), {0, 1, 0}, 1e-4f, "lockX up");
          }},
-        {"lockY keeps the yaw at 0", false, true, false, {},
+        {"lockY keeps the yaw at 0",
+         false,
+         true,
+         false,
+         {},
          [&](const Engine::Node& n) {
              EXPECT_NEAR(n.Forward().x, 0.0f, 1e-4f);
              EXPECT_NEAR(n.Forward().y, away.y, 1e-4f) << "pitch kept";
          }},
-        {"lockZ changes nothing for an upright look", false, false, true, {},
+        {"lockZ changes nothing for an upright look",
+         false,
+         false,
+         true,
+         {},
          [&](const Engine::Node& n) { ExpectNear(n.Forward(), away, 1e-4f, "lockZ"); }},
-        {"all locks leave the offset alone", true, true, true, {10, 30, 5},
+        {"all locks leave the offset alone",
+         true,
+         true,
+         true,
+         {10, 30, 5},
          [&](const Engine::Node& n) {
-             EXPECT_LT(Engine::Quaternion::Angle(n.GetRotation(), Engine::Quaternion::Euler(10, 30, 5)), 0.01f);
+             EXPECT_LT(Engine::Quaternion::Angle(n.GetRotation(), Engine::Quaternion::Euler(10, 30, 5)),
+                       0.01f);
          }},
-        {"a half turn offset faces the camera", false, false, false, {0, 180, 0},
+        {"a half turn offset faces the camera",
+         false,
+         false,
+         false,
+         {0, 180, 0},
          [&](const Engine::Node& n) { ExpectNear(n.Forward(), -away, 1e-4f, "flipped"); }},
     };
     for (const Case& c : cases) {
