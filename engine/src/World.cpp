@@ -223,6 +223,7 @@ Node* World::FindNode(const std::string& wanted, bool includeInactive) const {
 void World::RegisterComponent(Component& component) {
     if (auto* b = dynamic_cast<Behaviour*>(&component)) {
         b->creationOrder = NextCreationOrder();
+        b->registryIndex = behaviours.size();
         behaviours.push_back(b);
     }
 }
@@ -273,9 +274,8 @@ void World::BehaviourEnabledChanged(Behaviour& b) {
 void World::ReleaseComponent(Component& c) {
     if (auto* b = dynamic_cast<Behaviour*>(&c)) {
         StopRoutines(*b);
-        auto it = std::find(behaviours.begin(), behaviours.end(), b);
-        if (it != behaviours.end()) {
-            *it = nullptr;
+        if (b->registryIndex < behaviours.size() && behaviours[b->registryIndex] == b) {
+            behaviours[b->registryIndex] = nullptr;
             behavioursDirty = true;
         }
     }
@@ -298,17 +298,26 @@ void World::DestroyComponentNow(Component* c) {
     }
 }
 
-void World::DestroyNow(Node* node) {
-    std::vector<Node*> subtree;
-    struct Collect {
-        static void Run(Node& n, std::vector<Node*>& out) {
-            out.push_back(&n);
-            for (auto& c : n.children) Run(*c, out);
-        }
-    };
-    Collect::Run(*node, subtree);
-    // Callbacks first, while the whole subtree still exists; then every handle reads as none.
-    for (Node* n : subtree)
+void World::DestroyNodes(const std::vector<Node*>& requested) {
+    // Whole subtrees, each node once even when an ancestor was destroyed too.
+    std::vector<Node*> all;
+    std::vector<Node*> roots;
+    for (Node* node : requested) {
+        if (node->destroyCollected) continue;
+        roots.push_back(node);
+        struct Collect {
+            static void Run(Node& n, std::vector<Node*>& out) {
+                if (n.destroyCollected) return;
+                n.destroyCollected = true;
+                n.destroyPending = true;
+                out.push_back(&n);
+                for (auto& c : n.children) Run(*c, out);
+            }
+        };
+        Collect::Run(*node, all);
+    }
+    // Callbacks first, while every doomed node still exists; then every handle reads as none.
+    for (Node* n : all)
         for (std::size_t i = 0; i < n->components.size(); ++i) {
             Component& c = *n->components[i];
             if (c.enabledNotified) {
@@ -316,18 +325,27 @@ void World::DestroyNow(Node* node) {
                 c.OnDisable();
             }
         }
-    for (Node* n : subtree)
+    for (Node* n : all)
         for (std::size_t i = 0; i < n->components.size(); ++i) {
             Component& c = *n->components[i];
             if (c.awakened) c.OnDestroy();
         }
-    for (Node* n : subtree)
+    for (Node* n : all)
         for (auto& c : n->components) ReleaseComponent(*c);
-    auto* list = node->parent ? &node->parent->children : &roots;
-    auto it = std::find_if(list->begin(), list->end(), [node](auto& p) { return p.get() == node; });
-    if (it != list->end()) {
-        std::unique_ptr<Node> owned = std::move(*it);
-        list->erase(it);
+    // Detach the topmost doomed nodes, one pass per parent list (a level clear removes thousands of
+    // siblings at once).
+    std::vector<std::vector<std::unique_ptr<Node>>*> lists;
+    for (Node* n : roots) {
+        if (n->parent && n->parent->destroyCollected) continue;  // freed with its ancestor
+        auto* list = n->parent ? &n->parent->children : &this->roots;
+        if (std::find(lists.begin(), lists.end(), list) == lists.end()) lists.push_back(list);
+    }
+    for (auto* list : lists) {
+        std::vector<std::unique_ptr<Node>> freed;
+        auto keep = std::stable_partition(list->begin(), list->end(), [](auto& p) { return !p->destroyCollected; });
+        std::move(keep, list->end(), std::back_inserter(freed));
+        list->erase(keep, list->end());
+        freed.clear();
     }
 }
 
@@ -338,13 +356,16 @@ void World::FlushDestroyed() {
         pendingComponents.clear();
         for (auto& h : components)
             if (Component* c = h.Get(); c && c->node && !c->node->destroyPending) DestroyComponentNow(c);
-        auto nodes = std::move(pendingNodes);
+        auto handles = std::move(pendingNodes);
         pendingNodes.clear();
-        for (auto& h : nodes)
-            if (Node* n = h.Get()) DestroyNow(n);
+        std::vector<Node*> nodes;
+        for (auto& h : handles)
+            if (Node* n = h.Get()) nodes.push_back(n);
+        DestroyNodes(nodes);
     }
     if (behavioursDirty) {
         behaviours.erase(std::remove(behaviours.begin(), behaviours.end(), nullptr), behaviours.end());
+        for (std::size_t i = 0; i < behaviours.size(); ++i) behaviours[i]->registryIndex = i;
         behavioursDirty = false;
     }
 }

@@ -39,6 +39,7 @@ private:
     bool enabled = true;
     bool started = false;
     std::uint64_t creationOrder = 0;
+    std::size_t registryIndex = static_cast<std::size_t>(-1);   // slot in the world's behaviour list
 };
 
 }  // namespace Engine

@@ -174,6 +174,7 @@ private:
     bool activeSelf = true;
     bool activeInHierarchy = true;
     bool destroyPending = false;
+    bool destroyCollected = false;   // its destruction callbacks ran; freed with its subtree's root
     bool persistent = false;
     int transformWatchers = 0;
 

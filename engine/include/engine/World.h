@@ -179,7 +179,7 @@ private:
     void ActivateComponent(Component& component);   // Awake / OnEnable as the state allows
     void NodeActiveChanged(Node& node, bool nowActive);
     void BehaviourEnabledChanged(Behaviour& behaviour);
-    void DestroyNow(Node* node);
+    void DestroyNodes(const std::vector<Node*>& nodes);
     void DestroyComponentNow(Component* component);
     void ReleaseComponent(Component& component);
     void RunRoutine(detail::RoutineState& state);
