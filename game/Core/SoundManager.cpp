@@ -3,6 +3,7 @@
 #include "engine/AudioClip.h"
 #include "engine/AudioSource.h"
 #include "engine/Node.h"
+#include "engine/Prefs.h"
 #include "engine/World.h"
 
 namespace Quorvel {
@@ -17,10 +18,17 @@ void SoundManager::Awake() {
     }
     Instance = this;
     if (Engine::World* world = GetWorld()) world->DontDestroyOnLoad(GetNode());
+    soundOn = Engine::Prefs::GetInt(SOUND_ON_KEY, 1) != 0;
+}
+
+void SoundManager::SetSoundOn(bool on) {
+    soundOn = on;
+    Engine::Prefs::SetInt(SOUND_ON_KEY, on ? 1 : 0);
+    Engine::Prefs::Save();
 }
 
 void SoundManager::PlaySFX(const std::shared_ptr<Engine::AudioClip>& clip, float volume) {
-    if (!sfxSource || !clip) return;
+    if (!soundOn || !sfxSource || !clip) return;
     sfxSource->PlayOneShot(clip, volume);
 }
 

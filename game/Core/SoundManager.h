@@ -17,6 +17,8 @@ class SoundManager : public Engine::Behaviour {
 public:
     /// Volume of shot sounds; every other effect plays at full volume.
     static constexpr float SHOOT_VOLUME = 0.6f;
+    /// Preferences key of the player's sound choice: 1 on (also when absent), 0 off.
+    static constexpr const char* SOUND_ON_KEY = "SoundOn";
 
     /// The single sound manager, set in Awake; none once it is destroyed.
     static Engine::Handle<SoundManager> Instance;
@@ -28,11 +30,17 @@ public:
     std::shared_ptr<Engine::AudioClip> popClip;       ///< button presses, pig taps, block hits
     std::shared_ptr<Engine::AudioClip> shootClip;     ///< shots
     std::shared_ptr<Engine::AudioClip> winClip;       ///< match won
+    bool soundOn = true;                              ///< false: no effect plays (read from SOUND_ON_KEY)
 
     /// Registers the instance and keeps its node through scene changes; a second one removes its node.
+    /// The registered one then reads the player's sound choice from the preferences.
     void Awake() override;
 
-    /// Plays clip once on sfxSource at volume (0..1) when both exist; overlapping earlier sounds.
+    /// Switches all effects on or off and keeps the choice in the preferences (saved at once).
+    void SetSoundOn(bool on);
+
+    /// Plays clip once on sfxSource at volume (0..1) when both exist and sound is on; overlapping
+    /// earlier sounds.
     void PlaySFX(const std::shared_ptr<Engine::AudioClip>& clip, float volume);
     /// popClip at 1.
     void PlayClick();

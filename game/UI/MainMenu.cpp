@@ -6,6 +6,8 @@
 #include "Core/SoundManager.h"
 #include "engine/Button.h"
 #include "engine/Image.h"
+#include "engine/Log.h"
+#include "engine/Prefs.h"
 #include "engine/Text.h"
 #include "engine/World.h"
 
@@ -17,9 +19,58 @@ void SetShown(const Engine::Handle<Engine::Node>& node, bool shown) {
     if (node) node->SetActive(shown);
 }
 
+void PlayClick() {
+    if (SoundManager* sound = SoundManager::Instance.Get()) sound->PlayClick();
+}
+
+/// A power-up action that looks the match controller up when it runs, not when it is wired.
+std::function<void()> OnMatch(void (GameManager::*action)()) {
+    return [action] {
+        if (GameManager* gm = GameManager::Instance.Get()) (gm->*action)();
+    };
+}
+
 }  // namespace
 
 void MainMenu::Start() {
+    const Engine::Handle<MainMenu> self(this);
+    if (playBtn) {
+        playBtn->onClick.RemoveAllListeners();
+        playBtn->onClick.AddListener([self] {
+            PlayClick();
+            if (!self || !GameManager::Instance) return;
+            self->OnLevelSelected(GameManager::Instance->currentLevelIndex);
+        });
+    }
+
+    struct PowerupRow {
+        const Engine::Handle<Engine::Button>& button;
+        const char* prefKey;
+        const Engine::Handle<Engine::Node>& popup;
+        const Engine::Handle<Engine::Button>& closeBtn;
+        void (GameManager::*action)();
+    };
+    const PowerupRow rows[] = {
+        {handPickerBtn, SEEN_HAND_PICKER_KEY, handPickerPopup, handPickerCloseBtn, &GameManager::ToggleHandPicker},
+        {shuffleBtn, SEEN_SHUFFLE_KEY, shufflePopup, shuffleCloseBtn, &GameManager::ActivateShuffle},
+        {superShootBtn, SEEN_SUPER_SHOOT_KEY, superShootPopup, superShootCloseBtn, &GameManager::ActivateSuperShoot},
+        {trayBtn, SEEN_TRAY_KEY, trayPopup, trayCloseBtn, &GameManager::ActivateExtraTray},
+    };
+    for (const PowerupRow& row : rows) {
+        if (!row.button) continue;
+        row.button->onClick.RemoveAllListeners();
+        row.button->onClick.AddListener([self, key = std::string(row.prefKey), popup = row.popup,
+                                         closeBtn = row.closeBtn, action = row.action] {
+            PlayClick();
+            if (self) self->HandlePowerupClick(key, popup, closeBtn, OnMatch(action));
+        });
+    }
+
+    BindCloseBtn(handPickerCloseBtn, handPickerPopup);
+    BindCloseBtn(shuffleCloseBtn, shufflePopup);
+    BindCloseBtn(superShootCloseBtn, superShootPopup);
+    BindCloseBtn(trayCloseBtn, trayPopup);
+
     GenerateLevelButtons();
     ShowMenu();
 }
@@ -41,7 +92,28 @@ void MainMenu::ShowMenu() {
 
 void MainMenu::GenerateLevelButtons() {
     if (!levelButtonContainer) return;
-    // The buttons themselves are built with the UI controls.
+    Engine::World* world = GetWorld();
+    if (!world) return;
+    for (Engine::Node* child : levelButtonContainer->GetChildren()) world->Destroy(child);
+    if (!levelButtonTemplate) return;
+
+    const Engine::Handle<MainMenu> self(this);
+    for (int levelIndex = 0; levelIndex < LEVEL_BUTTON_COUNT; ++levelIndex) {
+        Engine::Node* clone = world->Instantiate(*levelButtonTemplate, levelButtonContainer.Get());
+        if (!clone) return;
+        if (Engine::Text* label = clone->GetComponentInChildren<Engine::Text>(true))
+            label->text = std::to_string(levelIndex + 1);
+        Engine::Button* button = clone->GetComponent<Engine::Button>();
+        if (!button) {
+            // The buttons would show but never answer; say so once instead of failing silently.
+            Engine::Log::Error("[MainMenu] The level button template has no Button on its root.");
+            return;
+        }
+        button->onClick.AddListener([self, levelIndex] {
+            PlayClick();
+            if (self) self->OnLevelSelected(levelIndex);
+        });
+    }
 }
 
 void MainMenu::OnLevelSelected(int levelIndex) {
@@ -49,8 +121,8 @@ void MainMenu::OnLevelSelected(int levelIndex) {
     SetShown(levelClearedPanel, false);
     SetShown(gameOverPanel, false);
     SetShown(gameHUDPanel, true);
-    if (GameManager::Instance) {
-        GameManager::Instance->LoadLevel(levelIndex);
+    if (GameManager* gm = GameManager::Instance.Get()) {
+        gm->LoadLevel(levelIndex);
         UpdateCurrentLevelText();
     }
 }
@@ -62,21 +134,45 @@ void MainMenu::UpdateCurrentLevelText() {
 
 void MainMenu::ShowGameOver(bool win) {
     SetShown(gameHUDPanel, false);
-    if (SoundManager::Instance) {
+    if (SoundManager* sound = SoundManager::Instance.Get()) {
         if (win) {
-            SoundManager::Instance->PlayWin();
+            sound->PlayWin();
         } else {
-            SoundManager::Instance->PlayLose();
+            sound->PlayLose();
         }
     }
+
+    const Engine::Handle<MainMenu> self(this);
     if (win) {
         SetShown(gameOverPanel, false);
         SetShown(levelClearedPanel, true);
         UpdateCurrentLevelText();
         if (rewardCoinsText) rewardCoinsText->text = REWARD_TEXT;
+        if (continueBtn) {
+            continueBtn->onClick.RemoveAllListeners();
+            continueBtn->onClick.AddListener([self] {
+                PlayClick();
+                GameManager* gm = GameManager::Instance.Get();
+                if (!gm) return;
+                int next = gm->currentLevelIndex + 1;
+                if (next >= static_cast<int>(gm->levels.size())) {
+                    Engine::Log::Info("[MainMenu] All levels completed! Restarting from first level.");
+                    next = 0;
+                }
+                if (self) self->OnLevelSelected(next);
+            });
+        }
     } else {
         SetShown(levelClearedPanel, false);
         SetShown(gameOverPanel, true);
+        if (restartBtn) {
+            restartBtn->onClick.RemoveAllListeners();
+            restartBtn->onClick.AddListener([self] {
+                PlayClick();
+                GameManager* gm = GameManager::Instance.Get();
+                if (gm && self) self->OnLevelSelected(gm->currentLevelIndex);
+            });
+        }
     }
 }
 
@@ -92,11 +188,31 @@ void MainMenu::UpdatePowerupUI() {
 void MainMenu::HandlePowerupClick(const std::string& prefKey, const Engine::Handle<Engine::Node>& popupObj,
                                   const Engine::Handle<Engine::Button>& closeBtn,
                                   std::function<void()> onPowerupAction) {
+    if (Engine::Prefs::GetInt(prefKey, 0) == 0 && popupObj) {
+        popupObj->SetActive(true);
+        Engine::Prefs::SetInt(prefKey, 1);
+        Engine::Prefs::Save();
+        if (closeBtn) {
+            closeBtn->onClick.RemoveAllListeners();
+            closeBtn->onClick.AddListener([popup = popupObj, action = std::move(onPowerupAction)] {
+                PlayClick();
+                SetShown(popup, false);
+                if (action) action();
+            });
+        }
+        return;
+    }
     if (onPowerupAction) onPowerupAction();
 }
 
-void MainMenu::BindCloseBtn(const Engine::Handle<Engine::Button>& btn,
-                            const Engine::Handle<Engine::Node>& popup) {}
+void MainMenu::BindCloseBtn(const Engine::Handle<Engine::Button>& btn, const Engine::Handle<Engine::Node>& popup) {
+    if (!btn || !popup) return;
+    btn->onClick.RemoveAllListeners();
+    btn->onClick.AddListener([popup] {
+        PlayClick();
+        SetShown(popup, false);
+    });
+}
 
 void MainMenu::UpdatePowerupButton(const Engine::Handle<Engine::Button>& btn,
                                    const Engine::Handle<Engine::Text>& countText, int count, bool isActive) {

@@ -23,6 +23,11 @@ public:
     static constexpr const char* REWARD_TEXT = "40";
     /// Number of level buttons on the main menu, whatever the catalogue size.
     static constexpr int LEVEL_BUTTON_COUNT = 4;
+    /// Preferences keys set to 1 once a power-up's explainer popup has been shown.
+    static constexpr const char* SEEN_HAND_PICKER_KEY = "Seen_HandPicker";
+    static constexpr const char* SEEN_SHUFFLE_KEY = "Seen_Shuffle";          ///< see SEEN_HAND_PICKER_KEY
+    static constexpr const char* SEEN_SUPER_SHOOT_KEY = "Seen_SuperShoot";   ///< see SEEN_HAND_PICKER_KEY
+    static constexpr const char* SEEN_TRAY_KEY = "Seen_Tray";                ///< see SEEN_HAND_PICKER_KEY
 
     Engine::Handle<Engine::Node> mainMenuPanel;         ///< the main menu screen
     Engine::Handle<Engine::Node> gameHUDPanel;          ///< the in-game HUD
@@ -56,7 +61,8 @@ public:
     Engine::Handle<Engine::Node> trayPopup;                       ///< first-use explainer of the extra tray
     Engine::Handle<Engine::Button> trayCloseBtn;                  ///< its close button
 
-    /// Wires the buttons, builds the level buttons and shows the main menu.
+    /// Wires the buttons (each press plays the click first), builds the level buttons and shows the
+    /// main menu.
     void Start() override;
 
     /// Leaves the menu or a result panel for the HUD and loads catalogue entry levelIndex.

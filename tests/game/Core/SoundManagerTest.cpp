@@ -11,6 +11,7 @@
 #include "engine/AudioBackend.h"
 #include "engine/AudioClip.h"
 #include "engine/AudioSource.h"
+#include "engine/Prefs.h"
 #include "engine/World.h"
 
 namespace QuorvelTest {
@@ -25,6 +26,7 @@ std::shared_ptr<Engine::AudioClip> Clip(const std::string& name) {
 class SoundManagerTest : public ::testing::Test {
 protected:
     SoundManagerTest() {
+        Engine::Prefs::Install(Engine::PrefsStore());
         auto backend = std::make_unique<Engine::SilentAudioBackend>();
         audio = backend.get();
         Engine::AudioBackend::Install(std::move(backend));
@@ -85,6 +87,26 @@ TEST_F(SoundManagerTest, AMissingSourceOrClipSilencesOnlyWhatNeedsIt) {
     sound->sfxSource = nullptr;
     sound->PlayLose();
     EXPECT_EQ(audio->GetPlays().size(), 1u);
+}
+
+TEST_F(SoundManagerTest, SoundOffSilencesEveryEffectAndIsRememberedByTheNextManager) {
+    sound->SetSoundOn(false);
+    sound->PlayClick();
+    sound->PlayShoot();
+    sound->PlaySFX(sound->winClip, 1.0f);
+    EXPECT_TRUE(audio->GetPlays().empty());
+    EXPECT_EQ(Engine::Prefs::GetInt(SoundManager::SOUND_ON_KEY, 1), 0);
+
+    world.Destroy(sound->GetNode());
+    world.FlushDestroyed();
+    auto* later = world.CreateNode("Sound")->AddComponent<SoundManager>();
+    EXPECT_FALSE(later->soundOn);
+
+    later->sfxSource = later->GetNode()->AddComponent<Engine::AudioSource>();
+    later->popClip = Clip("pop");
+    later->SetSoundOn(true);
+    later->PlayClick();
+    EXPECT_EQ(audio->CountPlays("pop"), 1);
 }
 
 TEST_F(SoundManagerTest, ASecondManagerRemovesItsOwnNodeAndTheFirstSurvivesSceneChanges) {
