@@ -1,22 +1,353 @@
 #include "GameAutomation.h"
 
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Core/GameManager.h"
+#include "Game/BlockController.h"
+#include "Game/PigController.h"
 #include "ScriptRunner.h"
+#include "Scenes/GameScene.h"
+#include "UI/MainMenu.h"
+#include "engine/Button.h"
+#include "engine/Camera.h"
+#include "engine/Canvas.h"
+#include "engine/Collider.h"
+#include "engine/InputField.h"
+#include "engine/Log.h"
 #include "engine/Resources.h"
+#include "engine/Slider.h"
+#include "engine/Toggle.h"
+#include "engine/UiModule.h"
 #include "engine/World.h"
 
-// Interim wiring until the game scenes land: empty scenes and the scene name in the state.
 namespace Quorvel {
 
-void RegisterScenes(Engine::World& world) {
-    world.RegisterScene("Game", [](Engine::World&) {});
-    world.RegisterScene("Editor", [](Engine::World&) {});
+namespace {
+
+using Engine::Vector2;
+using Engine::Vector3;
+
+bool ParseInt(const std::string& text, long& out) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
 }
 
-void RegisterGameCommands(ScriptRunner&, Engine::World&) {}
+bool ParseNumber(const std::string& text, float& out) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size() && std::isfinite(out);
+}
+
+const char* StateName(PigState state) {
+    switch (state) {
+        case PigState::Deck: return "Deck";
+        case PigState::Jumping: return "Jumping";
+        case PigState::OnBelt: return "OnBelt";
+        case PigState::Returning: return "Returning";
+        case PigState::Holding: return "Holding";
+        case PigState::JumpingToHolding: return "JumpingToHolding";
+    }
+    return "Unknown";
+}
+
+GameManager* RequireGameManager(std::string& error) {
+    GameManager* gm = GameManager::Instance.Get();
+    if (!gm) error = "no match in this scene";
+    return gm;
+}
+
+// Where a tap on a 3D node should land: the middle of its collider (what the tap ray must meet),
+// else its origin.
+Vector3 AimPoint(const Engine::Node& node) {
+    if (const auto* collider = node.GetComponentInChildren<Engine::Collider>()) return collider->GetWorldVolume().center;
+    return node.GetPosition();
+}
+
+bool ProjectToScreen(Engine::World& world, const Engine::Node& node, const std::string& what, Vector2& screen,
+                     std::string& error) {
+    Engine::Camera* camera = Engine::Camera::Main();
+    if (!camera) {
+        error = "no main camera to tap " + what + " through";
+        return false;
+    }
+    const Vector3 p = camera->WorldToScreenPoint(AimPoint(node));
+    if (!(p.z > 0.0f) || p.x < 0.0f || p.y < 0.0f || p.x > static_cast<float>(world.ScreenWidth()) ||
+        p.y > static_cast<float>(world.ScreenHeight())) {
+        error = what + " is off-screen";
+        return false;
+    }
+    screen = {p.x, p.y};
+    return true;
+}
+
+void QueueTap(Engine::World& world, Vector2 at) {
+    world.QueuePointerMove(at);
+    world.QueuePointerDown(at);
+    world.QueuePointerUp(at);
+}
+
+bool TapPig(Engine::World& world, PigController* pig, const std::string& what, std::string& error) {
+    if (!pig) {
+        error = what + " has no pig";
+        return false;
+    }
+    Vector2 at;
+    if (!ProjectToScreen(world, *pig->GetNode(), what, at, error)) return false;
+    QueueTap(world, at);
+    return true;
+}
+
+Engine::Node* RequireNode(Engine::World& world, const std::string& name, std::string& error) {
+    Engine::Node* node = world.FindNode(name);
+    if (!node) error = "no active node named '" + name + "'";
+    return node;
+}
+
+template <class T>
+T* RequireControl(Engine::World& world, const std::string& name, const char* kind, std::string& error) {
+    Engine::Node* node = RequireNode(world, name, error);
+    if (!node) return nullptr;
+    T* control = node->GetComponent<T>();
+    if (!control) error = "node '" + name + "' has no " + kind;
+    return control;
+}
+
+bool CallMethod(const ScriptLine& line, std::string& error) {
+    GameManager* gm = RequireGameManager(error);
+    if (!gm) return false;
+    const std::string& method = line.args[0];
+    const bool takesIndex = method == "LoadLevel";
+    if (line.args.size() != (takesIndex ? 2u : 1u)) {
+        error = takesIndex ? "call LoadLevel needs a level index" : "call " + method + " takes no argument";
+        return false;
+    }
+    if (method == "ToggleHandPicker") {
+        gm->ToggleHandPicker();
+    } else if (method == "ActivateShuffle") {
+        gm->ActivateShuffle();
+    } else if (method == "ActivateSuperShoot") {
+        gm->ActivateSuperShoot();
+    } else if (method == "ActivateExtraTray") {
+        gm->ActivateExtraTray();
+    } else if (method == "LoadLevel") {
+        long index = 0;
+        if (!ParseInt(line.args[1], index) || index < 0 || index > 1000000) {
+            error = "call LoadLevel needs a level index of 0 or more, not '" + line.args[1] + "'";
+            return false;
+        }
+        gm->LoadLevel(static_cast<int>(index));
+    } else {
+        error = "unknown method '" + method +
+                "' (ToggleHandPicker, ActivateShuffle, ActivateSuperShoot, ActivateExtraTray, LoadLevel N)";
+        return false;
+    }
+    return true;
+}
+
+nlohmann::ordered_json PigSummary(const PigController& pig) {
+    return {{"colorCode", pig.colorCode}, {"ammo", pig.ammo}};
+}
+
+nlohmann::ordered_json VisiblePanels(Engine::World& world) {
+    nlohmann::ordered_json panels = nlohmann::ordered_json::array();
+    const MainMenu* menu = world.FindObjectOfType<MainMenu>();
+    if (!menu) return panels;
+    const Engine::Handle<Engine::Node>* nodes[] = {
+        &menu->mainMenuPanel,   &menu->gameHUDPanel,  &menu->levelClearedPanel, &menu->gameOverPanel,
+        &menu->handPickerPopup, &menu->shufflePopup,  &menu->superShootPopup,   &menu->trayPopup,
+    };
+    for (const auto* handle : nodes)
+        if (const Engine::Node* node = handle->Get(); node && node->IsActiveInHierarchy())
+            panels.push_back(node->GetName());
+    return panels;
+}
+
+}  // namespace
+
+void RegisterScenes(Engine::World& world) {
+    world.RegisterScene("Game", [](Engine::World& w) { BuildGameScene(w); });
+    world.RegisterScene("Editor", [](Engine::World&) { Engine::Log::Error("Editor not available yet"); });
+}
+
+void RegisterGameCommands(ScriptRunner& runner, Engine::World& world) {
+    runner.Register("tap", 2, 2, [&world](const ScriptLine& l, std::string& error) {
+        float x = 0, y = 0;
+        if (!ParseNumber(l.args[0], x) || !ParseNumber(l.args[1], y)) {
+            error = "tap needs two pixel coordinates, not '" + l.args[0] + " " + l.args[1] + "'";
+            return false;
+        }
+        QueueTap(world, {x, y});
+        return true;
+    }, true);
+
+    runner.Register("tap-node", 1, 1, [&world](const ScriptLine& l, std::string& error) {
+        Engine::Node* node = RequireNode(world, l.args[0], error);
+        if (!node) return false;
+        Vector2 at;
+        if (Engine::Canvas::FindRootCanvas(*node)) {
+            if (!world.GetModule<Engine::UiModule>().TryGetScreenCenter(*node, at)) {
+                error = "UI node '" + l.args[0] + "' cannot be placed on screen";
+                return false;
+            }
+        } else if (!ProjectToScreen(world, *node, "node '" + l.args[0] + "'", at, error)) {
+            return false;
+        }
+        QueueTap(world, at);
+        return true;
+    }, true);
+
+    runner.Register("tap-pig", 2, 2, [&world](const ScriptLine& l, std::string& error) {
+        GameManager* gm = RequireGameManager(error);
+        if (!gm) return false;
+        long col = 0, row = 0;
+        if (!ParseInt(l.args[0], col) || !ParseInt(l.args[1], row)) {
+            error = "tap-pig needs a column and a row index";
+            return false;
+        }
+        const std::string what = "deck pig " + l.args[0] + " " + l.args[1];
+        if (col < 0 || col >= static_cast<long>(gm->deckColumns.size())) {
+            error = what + ": column out of range (the deck has " + std::to_string(gm->deckColumns.size()) +
+                    " columns)";
+            return false;
+        }
+        const auto& column = gm->deckColumns[static_cast<std::size_t>(col)];
+        if (row < 0 || row >= static_cast<long>(column.size())) {
+            error = what + ": row out of range (column " + l.args[0] + " holds " + std::to_string(column.size()) +
+                    " pigs)";
+            return false;
+        }
+        return TapPig(world, column[static_cast<std::size_t>(row)].Get(), what, error);
+    }, true);
+
+    runner.Register("tap-holding", 1, 1, [&world](const ScriptLine& l, std::string& error) {
+        GameManager* gm = RequireGameManager(error);
+        if (!gm) return false;
+        long slot = 0;
+        if (!ParseInt(l.args[0], slot) || slot < 0 || slot >= static_cast<long>(gm->holdingPigs.size())) {
+            error = "holding slot '" + l.args[0] + "' out of range (there are " +
+                    std::to_string(gm->holdingPigs.size()) + " slots)";
+            return false;
+        }
+        return TapPig(world, gm->holdingPigs[static_cast<std::size_t>(slot)].Get(), "holding slot " + l.args[0],
+                      error);
+    }, true);
+
+    runner.Register("click", 1, 1, [&world](const ScriptLine& l, std::string& error) {
+        auto* button = RequireControl<Engine::Button>(world, l.args[0], "button", error);
+        if (!button) return false;
+        world.GetModule<Engine::UiModule>().QueueClick(button);
+        return true;
+    }, true);
+
+    runner.Register("slider", 2, 2, [&world](const ScriptLine& l, std::string& error) {
+        float value = 0;
+        if (!ParseNumber(l.args[1], value)) {
+            error = "slider needs a number, not '" + l.args[1] + "'";
+            return false;
+        }
+        auto* slider = RequireControl<Engine::Slider>(world, l.args[0], "slider", error);
+        if (!slider) return false;
+        world.GetModule<Engine::UiModule>().QueueSliderValue(slider, value);
+        return true;
+    }, true);
+
+    runner.Register("toggle", 2, 2, [&world](const ScriptLine& l, std::string& error) {
+        if (l.args[1] != "on" && l.args[1] != "off") {
+            error = "toggle needs on or off, not '" + l.args[1] + "'";
+            return false;
+        }
+        auto* toggle = RequireControl<Engine::Toggle>(world, l.args[0], "toggle", error);
+        if (!toggle) return false;
+        world.GetModule<Engine::UiModule>().QueueToggle(toggle, l.args[1] == "on");
+        return true;
+    }, true);
+
+    runner.Register("type", 1, -1, [&world](const ScriptLine& l, std::string& error) {
+        auto* field = RequireControl<Engine::InputField>(world, l.args[0], "input field", error);
+        if (!field) return false;
+        // The text is everything after the name and one space, as written.
+        const std::size_t at = l.rest.find(l.args[0]) + l.args[0].size();
+        std::string text = at < l.rest.size() ? l.rest.substr(at + 1) : std::string();
+        world.GetModule<Engine::UiModule>().QueueText(field, std::move(text));
+        return true;
+    }, true);
+
+    runner.Register("state", 1, 1, [&world](const ScriptLine& l, std::string& error) {
+        if (!WriteState(world, l.args[0])) {
+            error = "cannot write the state file " + l.args[0];
+            return false;
+        }
+        return true;
+    }, false);
+
+    // The windowed run registers its own screenshot command over this one.
+    runner.Register("screenshot", 1, 1, [](const ScriptLine&, std::string& error) {
+        error = "screenshot needs a window";
+        return false;
+    }, false);
+
+    runner.Register("call", 1, 2, [](const ScriptLine& l, std::string& error) { return CallMethod(l, error); }, true);
+}
 
 nlohmann::ordered_json CaptureState(Engine::World& world) {
     nlohmann::ordered_json state;
     state["scene"] = world.GetSceneName();
+    GameManager* gm = GameManager::Instance.Get();
+    if (!gm) {
+        state["level"] = nullptr;
+        state["panels"] = VisiblePanels(world);
+        return state;
+    }
+    const int count = static_cast<int>(gm->levels.size());
+    const bool hasLevel = gm->currentLevelIndex >= 0 && gm->currentLevelIndex < count;
+    state["level"] = {
+        {"index", gm->currentLevelIndex},
+        {"name", hasLevel ? gm->levels[static_cast<std::size_t>(gm->currentLevelIndex)].levelName : std::string()},
+        {"catalogueSize", count},
+    };
+    state["isGameOver"] = gm->isGameOver;
+    state["traces"] = {{"available", gm->availableTraces}, {"max", gm->maxTraces}};
+    state["powerUps"] = {
+        {"handPicker", gm->handPickerCount}, {"shuffle", gm->shuffleCount}, {"superShoot", gm->superShootCount},
+        {"extraTray", gm->trayCount},        {"handPickerActive", gm->isHandPickerActive},
+    };
+    int blocks = 0;
+    for (const auto& block : gm->activeBlocks) blocks += block ? 1 : 0;
+    state["activeBlocks"] = blocks;
+
+    nlohmann::ordered_json deck = nlohmann::ordered_json::array();
+    for (const auto& column : gm->deckColumns) {
+        nlohmann::ordered_json pigs = nlohmann::ordered_json::array();
+        for (const auto& pig : column)
+            if (pig) pigs.push_back(PigSummary(*pig));
+        deck.push_back(std::move(pigs));
+    }
+    state["deck"] = std::move(deck);
+
+    nlohmann::ordered_json holding = nlohmann::ordered_json::array();
+    for (const auto& pig : gm->holdingPigs) {
+        if (!pig) {
+            holding.push_back(nullptr);
+            continue;
+        }
+        nlohmann::ordered_json entry = PigSummary(*pig);
+        entry["state"] = StateName(pig->state);
+        holding.push_back(std::move(entry));
+    }
+    state["holding"] = std::move(holding);
+
+    nlohmann::ordered_json pigs = nlohmann::ordered_json::array();
+    for (const PigController* pig : world.FindObjectsOfType<PigController>(true)) {
+        if (pig->GetNode()->IsDestroyPending()) continue;
+        nlohmann::ordered_json entry = PigSummary(*pig);
+        entry["state"] = StateName(pig->state);
+        entry["holdingIndex"] = pig->holdingIndex;
+        pigs.push_back(std::move(entry));
+    }
+    state["pigs"] = std::move(pigs);
+    state["panels"] = VisiblePanels(world);
     return state;
 }
 

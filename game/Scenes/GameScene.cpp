@@ -1,0 +1,291 @@
+#include "Scenes/GameScene.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Core/CameraController.h"
+#include "Core/GameManager.h"
+#include "Core/InputManager.h"
+#include "Game/BlockController.h"
+#include "Game/BulletController.h"
+#include "Game/PigController.h"
+#include "Game/SuperPigController.h"
+#include "Scenes/BeltLayout.h"
+#include "Scenes/PigTint.h"
+#include "Scenes/SceneContent.h"
+#include "engine/Camera.h"
+#include "engine/Collider.h"
+#include "engine/Light.h"
+#include "engine/Material.h"
+#include "engine/Mesh.h"
+#include "engine/MeshRenderer.h"
+#include "engine/TextLabel.h"
+#include "engine/World.h"
+
+namespace Quorvel {
+
+namespace {
+
+using Engine::Color;
+using Engine::Material;
+using Engine::Mesh;
+using Engine::MeshRenderer;
+using Engine::Node;
+using Engine::Quaternion;
+using Engine::Vector3;
+
+// Where things stand (world units). The belt's own numbers live on BeltLayout.
+constexpr float PICTURE_MIDDLE_Z = 1.4f - 6.4f;      // BeltLayout::nearSideZ - minHalfDepth
+constexpr Vector3 HOLDING_ROW{0.0f, 0.0f, 3.2f};
+constexpr Vector3 DECK_FRONT{0.0f, 0.0f, 5.0f};
+constexpr Vector3 TRAY_STACK{5.8f, 0.0f, 3.4f};
+constexpr Vector3 TRACE_COUNTER{5.8f, 0.0f, 4.7f};
+constexpr Vector3 SUPER_PIG_START{0.0f, 9.0f, -18.0f};
+constexpr Vector3 CAMERA_ANGLES{54.0f, 180.0f, 0.0f};  // looks down towards -z
+constexpr int HOLDING_CUBES = 7;
+constexpr float HOLDING_CUBE_SPACING = 1.4f;
+constexpr float BLOCK_SIZE = 0.56f;
+constexpr float BLOCK_BEVEL = 0.14f;
+
+constexpr Color PIG_PINK{1.0f, 0.4f, 0.7f, 1.0f};
+constexpr Color INK{0.14f, 0.12f, 0.16f, 1.0f};
+constexpr Color WOOD{0.74f, 0.52f, 0.3f, 1.0f};
+constexpr Color TRAY_WOOD{0.95f, 0.72f, 0.42f, 1.0f};
+constexpr Color GROUND{0.62f, 0.84f, 0.6f, 1.0f};
+constexpr Color BOARD{0.97f, 0.94f, 0.86f, 1.0f};
+constexpr Color GOLD{1.0f, 0.84f, 0.0f, 1.0f};
+
+Material MakeMaterial(const std::string& name, Color color, float smoothness = 0.35f) {
+    Material material;
+    material.name = name;
+    material.color = color;
+    material.smoothness = smoothness;
+    return material;
+}
+
+// The mesh moved by offset (mesh units): a cube whose top face, not its middle, sits at the node's
+// origin, for the holding crates that the match places by their origin.
+std::shared_ptr<const Mesh> OffsetMesh(const Mesh& base, Vector3 offset, const std::string& name) {
+    std::vector<Vector3> positions = base.positions;
+    for (Vector3& p : positions) p += offset;
+    return Mesh::Create(name, std::move(positions), base.normals, base.uvs, base.indices);
+}
+
+MeshRenderer* AddPart(Node& parent, const std::string& name, std::shared_ptr<const Mesh> mesh,
+                      const Material& material, Vector3 position, Vector3 scale,
+                      Vector3 angles = Vector3{}) {
+    Node* node = Engine::World::Current().CreateNode(name, &parent);
+    node->SetLocalPosition(position);
+    node->SetLocalScale(scale);
+    if (angles != Vector3{}) node->SetLocalEulerAngles(angles);
+    return node->AddComponent<MeshRenderer>(std::move(mesh), material);
+}
+
+Node* BuildBlockTemplate(SceneContent& content) {
+    Node* block = content.CreateTemplate("Block");
+    block->AddComponent<BlockController>();
+    block->AddComponent<Engine::BoxCollider>()->SetSize({BLOCK_SIZE, BLOCK_SIZE, BLOCK_SIZE});
+    // The color renderer is the first one below the root: LoadLevel sets the root's scale.
+    AddPart(*block, "Cube", Mesh::RoundedCube(BLOCK_BEVEL), MakeMaterial("Block", Color::White(), 0.55f),
+            {}, {BLOCK_SIZE, BLOCK_SIZE, BLOCK_SIZE});
+    return block;
+}
+
+// A pig stands on its origin and looks along +z; its body is its color renderer (the first child).
+struct PigModel {
+    MeshRenderer* body = nullptr;
+    std::vector<PigTint::Part> tinted;
+};
+
+PigModel BuildPigModel(Node& root, Color color) {
+    const auto sphere = Mesh::Sphere();
+    const Material skin = MakeMaterial("PigSkin", color, 0.3f);
+    const Material ink = MakeMaterial("PigInk", INK, 0.7f);
+    PigModel model;
+    model.body = AddPart(root, "Body", sphere, skin, {0.0f, 0.55f, 0.0f}, {0.86f, 0.8f, 0.86f});
+    auto tint = [&](MeshRenderer* part, float shade) { model.tinted.push_back({part, shade}); };
+    tint(AddPart(root, "Snout", sphere, skin, {0.0f, 0.5f, 0.42f}, {0.36f, 0.27f, 0.18f}), 0.82f);
+    AddPart(root, "NostrilL", sphere, ink, {-0.07f, 0.51f, 0.5f}, {0.06f, 0.08f, 0.04f});
+    AddPart(root, "NostrilR", sphere, ink, {0.07f, 0.51f, 0.5f}, {0.06f, 0.08f, 0.04f});
+    AddPart(root, "EyeL", sphere, ink, {-0.17f, 0.74f, 0.34f}, {0.1f, 0.12f, 0.08f});
+    AddPart(root, "EyeR", sphere, ink, {0.17f, 0.74f, 0.34f}, {0.1f, 0.12f, 0.08f});
+    tint(AddPart(root, "EarL", sphere, skin, {-0.25f, 0.95f, 0.04f}, {0.22f, 0.27f, 0.1f}, {0.0f, 0.0f, 25.0f}),
+         0.9f);
+    tint(AddPart(root, "EarR", sphere, skin, {0.25f, 0.95f, 0.04f}, {0.22f, 0.27f, 0.1f}, {0.0f, 0.0f, -25.0f}),
+         0.9f);
+    const float legs[4][2] = {{-0.2f, 0.2f}, {0.2f, 0.2f}, {-0.2f, -0.2f}, {0.2f, -0.2f}};
+    for (int i = 0; i < 4; ++i)
+        tint(AddPart(root, "Leg" + std::to_string(i), sphere, skin, {legs[i][0], 0.16f, legs[i][1]},
+                     {0.2f, 0.22f, 0.2f}),
+             0.88f);
+    return model;
+}
+
+void AddPigTint(Node& root, const PigModel& model) {
+    auto* tint = root.AddComponent<PigTint>();
+    tint->body = model.body;
+    tint->parts = model.tinted;
+}
+
+Node* BuildPigTemplate(SceneContent& content) {
+    Node* pig = content.CreateTemplate("Pig");
+    auto* controller = pig->AddComponent<PigController>();
+    auto* collider = pig->AddComponent<Engine::SphereCollider>();
+    collider->SetCenter({0.0f, 0.55f, 0.0f});
+    collider->SetRadius(0.5f);
+    const PigModel model = BuildPigModel(*pig, PIG_PINK);
+    AddPigTint(*pig, model);
+
+    Node* trace = Engine::World::Current().CreateNode("Trace", pig);
+    trace->AddComponent<MeshRenderer>(Mesh::RoundedCube(0.2f), MakeMaterial("Tray", TRAY_WOOD));
+    trace->SetLocalPosition({0.0f, 0.03f, 0.0f});
+    trace->SetLocalScale({1.0f, 0.1f, 1.0f});
+    trace->SetActive(false);  // shown only while the pig rides the belt
+    controller->traceObj = trace;
+
+    Node* label = Engine::World::Current().CreateNode("AmmoText", pig);
+    label->SetLocalPosition({0.0f, 1.4f, 0.0f});
+    auto* text = label->AddComponent<Engine::TextLabel>("0");
+    text->color = INK;
+    text->fontSize = 0.45f;
+    text->faceCamera = true;
+    controller->ammoText = text;
+    return pig;
+}
+
+Node* BuildTrayTemplate(SceneContent& content) {
+    Node* tray = content.CreateTemplate("Tray");
+    AddPart(*tray, "Plate", Mesh::RoundedCube(0.2f), MakeMaterial("Tray", TRAY_WOOD), {0.0f, 0.06f, 0.0f},
+            {1.0f, 0.12f, 1.0f});
+    return tray;
+}
+
+Node* BuildBulletTemplate(SceneContent& content) {
+    Node* bullet = content.CreateTemplate("Bullet");
+    bullet->AddComponent<BulletController>();
+    Material shot = MakeMaterial("Bullet", Color::White(), 0.8f);
+    shot.emission = Color{0.25f, 0.25f, 0.25f, 1.0f};
+    AddPart(*bullet, "Ball", Mesh::Sphere(), shot, {}, {0.28f, 0.28f, 0.28f});
+    return bullet;
+}
+
+Node* BuildSuperPigTemplate(SceneContent& content) {
+    Node* superPig = content.CreateTemplate("SuperPig");
+    superPig->AddComponent<SuperPigController>();
+    Node* model = Engine::World::Current().CreateNode("Model", superPig);
+    model->SetLocalScale({1.6f, 1.6f, 1.6f});
+    model->SetLocalEulerAngles({0.0f, 180.0f, 0.0f});  // faces the camera while it hovers
+    AddPigTint(*model, BuildPigModel(*model, Color{1.0f, 0.55f, 0.75f, 1.0f}));
+    const Material cape = MakeMaterial("Cape", Color{0.9f, 0.18f, 0.25f, 1.0f});
+    AddPart(*model, "Cape", Mesh::RoundedCube(0.1f), cape, {0.0f, 0.6f, -0.42f}, {0.7f, 0.6f, 0.06f},
+            {-15.0f, 0.0f, 0.0f});
+    const Material crown = MakeMaterial("Crown", GOLD, 0.9f);
+    AddPart(*model, "Crown", Mesh::Cylinder(), crown, {0.0f, 1.05f, 0.0f}, {0.34f, 0.08f, 0.34f});
+    const Material wing = MakeMaterial("Wing", Color::White(), 0.6f);
+    AddPart(*model, "WingL", Mesh::Sphere(), wing, {-0.5f, 0.75f, -0.1f}, {0.5f, 0.12f, 0.3f},
+            {0.0f, 0.0f, 20.0f});
+    AddPart(*model, "WingR", Mesh::Sphere(), wing, {0.5f, 0.75f, -0.1f}, {0.5f, 0.12f, 0.3f},
+            {0.0f, 0.0f, -20.0f});
+    return superPig;
+}
+
+void BuildHoldingCubes(Node& holdingContainer) {
+    // The match lays the cubes out itself (SetupHoldingVisuals); these are their starting places.
+    const auto crate = OffsetMesh(*Mesh::RoundedCube(0.1f), {0.0f, -0.5f + 0.08f / 0.6f, 0.0f}, "HoldingCrate");
+    for (int i = 0; i < HOLDING_CUBES; ++i) {
+        Node* cube = Engine::World::Current().CreateNode("HoldingCube" + std::to_string(i + 1), &holdingContainer);
+        cube->SetLocalPosition({(i - (HOLDING_CUBES - 1) * 0.5f) * HOLDING_CUBE_SPACING, -0.05f, 0.0f});
+        // Its top face lies at the cube's origin plus 0.08, where a holding pig stands.
+        AddPart(*cube, "Crate", crate, MakeMaterial("Wood", WOOD, 0.2f), {}, {1.1f, 0.6f, 1.1f});
+    }
+}
+
+void BuildGround(Engine::World& world, BeltLayout& layout) {
+    Node* ground = world.CreateNode("Ground");
+    ground->SetPosition({0.0f, -0.5f, 0.0f});
+    ground->SetLocalScale({8.0f, 1.0f, 8.0f});
+    ground->AddComponent<MeshRenderer>(Mesh::Plane(), MakeMaterial("Grass", GROUND, 0.1f));
+
+    Node* board = world.CreateNode("PictureBoard");
+    board->AddComponent<MeshRenderer>(Mesh::RoundedCube(0.05f), MakeMaterial("Board", BOARD, 0.2f));
+    layout.board = board;
+}
+
+}  // namespace
+
+GameManager* BuildGameScene(Engine::World& world) {
+    // Templates live outside the scene, owned by this node for the life of the scene.
+    auto* content = world.CreateNode("SceneContent")->AddComponent<SceneContent>();
+
+    Node* managerNode = world.CreateNode("GameManager");
+    auto* gm = managerNode->AddComponent<GameManager>();
+    gm->blockTemplate = BuildBlockTemplate(*content);
+    gm->pigTemplate = BuildPigTemplate(*content);
+    gm->trayTemplate = BuildTrayTemplate(*content);
+    gm->bulletTemplate = BuildBulletTemplate(*content);
+    gm->superPigTemplate = BuildSuperPigTemplate(*content);
+
+    Node* blocks = world.CreateNode("BlockContainer");
+    blocks->SetPosition({0.0f, 0.0f, PICTURE_MIDDLE_Z});
+    blocks->SetEulerAngles({0.0f, 180.0f, 0.0f});
+    gm->blockContainer = blocks;
+
+    Node* deck = world.CreateNode("DeckContainer");
+    deck->SetPosition(DECK_FRONT);
+    gm->deckContainer = deck;
+
+    Node* holding = world.CreateNode("HoldingContainer");
+    holding->SetPosition(HOLDING_ROW);
+    gm->holdingContainer = holding;
+    BuildHoldingCubes(*holding);
+
+    Node* belt = world.CreateNode("Belt");
+    for (int i = 0; i < 4; ++i) gm->beltCorners.emplace_back(world.CreateNode("BeltCorner" + std::to_string(i), belt));
+    gm->trayEquipPos = world.CreateNode("TrayEquipPos", belt);
+    gm->trayUnequipPos = world.CreateNode("TrayUnequipPos", belt);
+    Node* beltModel = world.CreateNode("BeltModel", belt);
+
+    Node* trayStack = world.CreateNode("TrayStack");
+    trayStack->SetPosition(TRAY_STACK);
+    gm->trayStackPosition = trayStack;
+    Node* counter = world.CreateNode("TraceCounter");
+    counter->SetPosition(TRACE_COUNTER);
+    auto* counterText = counter->AddComponent<Engine::TextLabel>("0/0");
+    counterText->color = INK;
+    counterText->fontSize = 0.7f;
+    counterText->faceCamera = true;
+    gm->traceCounterText = counterText;
+
+    Node* superStart = world.CreateNode("SuperPigStartPoint");
+    superStart->SetPosition(SUPER_PIG_START);
+    gm->superPigStartPoint = superStart;
+    gm->superPigFightPoint = world.CreateNode("SuperPigFightPoint");
+
+    // Before the tap handler, so that a level loaded this frame has its belt before any tap.
+    auto* layout = belt->AddComponent<BeltLayout>();
+    layout->beltModel = beltModel;
+    BuildGround(world, *layout);
+    layout->Fit(layout->BeltHalfExtents({0.0f, 0.0f}, gm->beltCornerRadius), gm->beltCornerRadius);
+
+    world.CreateNode("InputManager")->AddComponent<InputManager>();
+
+    Node* cameraNode = world.CreateNode("Main Camera");
+    cameraNode->SetEulerAngles(CAMERA_ANGLES);
+    auto* camera = cameraNode->AddComponent<Engine::Camera>();
+    camera->fieldOfView = 60.0f;
+    camera->farClipPlane = 200.0f;
+    camera->isMain = true;
+    auto* rig = cameraNode->AddComponent<CameraController>();
+    cameraNode->SetPosition(rig->defaultPos);
+
+    Node* sun = world.CreateNode("Directional Light");
+    sun->SetEulerAngles({52.0f, 150.0f, 0.0f});
+    auto* light = sun->AddComponent<Engine::DirectionalLight>();
+    light->intensity = 1.05f;
+    light->shadowStrength = 0.45f;
+
+    return gm;
+}
+
+}  // namespace Quorvel
