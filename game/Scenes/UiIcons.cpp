@@ -1,0 +1,290 @@
+#include "Scenes/UiIcons.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/Texture.h"
+#include "engine/Vector.h"
+
+namespace Quorvel {
+
+namespace {
+
+using Engine::Color;
+using Engine::Vector2;
+
+constexpr float PI = 3.14159265358979f;
+
+float Dot(Vector2 a, Vector2 b) { return a.x * b.x + a.y * b.y; }
+float Length(Vector2 a) { return std::sqrt(Dot(a, a)); }
+float Sign(float v) { return v < 0.0f ? -1.0f : 1.0f; }
+
+// ---- signed distances in icon units: the texture spans -1..1 on both axes, y up ---------------
+
+float Circle(Vector2 p, Vector2 c, float r) { return Length(p - c) - r; }
+
+float Ellipse(Vector2 p, Vector2 c, float rx, float ry) {
+    const Vector2 q{(p.x - c.x) / rx, (p.y - c.y) / ry};
+    return (Length(q) - 1.0f) * std::min(rx, ry);
+}
+
+float Box(Vector2 p, Vector2 c, Vector2 half, float radius) {
+    const Vector2 q{std::fabs(p.x - c.x) - half.x + radius, std::fabs(p.y - c.y) - half.y + radius};
+    const Vector2 outside{std::max(q.x, 0.0f), std::max(q.y, 0.0f)};
+    return Length(outside) + std::min(std::max(q.x, q.y), 0.0f) - radius;
+}
+
+float Capsule(Vector2 p, Vector2 a, Vector2 b, float r) {
+    const Vector2 pa = p - a;
+    const Vector2 ba = b - a;
+    const float h = std::clamp(Dot(pa, ba) / Dot(ba, ba), 0.0f, 1.0f);
+    return Length(pa - ba * h) - r;
+}
+
+float Triangle(Vector2 p, Vector2 p0, Vector2 p1, Vector2 p2) {
+    const Vector2 e0 = p1 - p0, e1 = p2 - p1, e2 = p0 - p2;
+    const Vector2 v0 = p - p0, v1 = p - p1, v2 = p - p2;
+    const Vector2 pq0 = v0 - e0 * std::clamp(Dot(v0, e0) / Dot(e0, e0), 0.0f, 1.0f);
+    const Vector2 pq1 = v1 - e1 * std::clamp(Dot(v1, e1) / Dot(e1, e1), 0.0f, 1.0f);
+    const Vector2 pq2 = v2 - e2 * std::clamp(Dot(v2, e2) / Dot(e2, e2), 0.0f, 1.0f);
+    const float s = Sign(e0.x * e2.y - e0.y * e2.x);
+    const float d = std::min({Dot(pq0, pq0), Dot(pq1, pq1), Dot(pq2, pq2)});
+    const float inside = std::min({s * (v0.x * e0.y - v0.y * e0.x), s * (v1.x * e1.y - v1.y * e1.x),
+                                   s * (v2.x * e2.y - v2.y * e2.x)});
+    return -std::sqrt(d) * Sign(inside);
+}
+
+/// A band of a ring between the angles -halfAngle and +halfAngle around `facing` (radians).
+float Arc(Vector2 p, Vector2 c, float radius, float thickness, float facing, float halfAngle) {
+    const Vector2 q = p - c;
+    const float ring = std::fabs(Length(q) - radius) - thickness;
+    const float angle = std::atan2(q.y, q.x) - facing;
+    const float wrapped = std::remainder(angle, 2.0f * PI);
+    const float wedge = (std::fabs(wrapped) - halfAngle) * radius;
+    return std::max(ring, wedge);
+}
+
+float StarShape(Vector2 p, float r, float inner) {
+    const Vector2 k1{0.809016994f, -0.587785252f};
+    const Vector2 k2{-k1.x, k1.y};
+    p.x = std::fabs(p.x);
+    p = p - k1 * (2.0f * std::max(Dot(k1, p), 0.0f));
+    p = p - k2 * (2.0f * std::max(Dot(k2, p), 0.0f));
+    p.x = std::fabs(p.x);
+    p.y -= r;
+    const Vector2 ba = Vector2{-k1.y, k1.x} * inner - Vector2{0.0f, 1.0f};
+    const float h = std::clamp(Dot(p, ba) / Dot(ba, ba), 0.0f, r);
+    return Length(p - ba * h) * Sign(p.y * ba.x - p.x * ba.y);
+}
+
+float Union(std::initializer_list<float> ds) { return std::min(ds); }
+
+// ---- painting ------------------------------------------------------------------------------
+
+using Shape = std::function<float(Vector2)>;
+
+/// Coverage of one pixel of `size` by a shape, from its distance (one pixel of soft edge).
+float Coverage(float distance, int size) { return std::clamp(0.5f - distance * static_cast<float>(size) * 0.5f, 0.0f, 1.0f); }
+
+template <class F>
+void ForEachPixel(int size, F&& paint) {
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const Vector2 p{(static_cast<float>(x) + 0.5f) / static_cast<float>(size) * 2.0f - 1.0f,
+                            (static_cast<float>(y) + 0.5f) / static_cast<float>(size) * 2.0f - 1.0f};
+            paint(x, y, p);
+        }
+}
+
+/// A white mask of one shape: the image color tints it.
+std::shared_ptr<Engine::Texture2D> Mask(const std::string& name, const Shape& shape, int size = UiIcons::ICON_SIZE) {
+    auto texture = Engine::Texture2D::Create(name, size, size);
+    if (!texture) return nullptr;
+    ForEachPixel(size, [&](int x, int y, Vector2 p) {
+        texture->SetPixel(x, y, {1.0f, 1.0f, 1.0f, Coverage(shape(p), size)});
+    });
+    return texture;
+}
+
+struct Layer {
+    Shape shape;
+    Color color;
+};
+
+/// Colored shapes painted over each other in order (straight alpha, "over" compositing).
+std::shared_ptr<Engine::Texture2D> Picture(const std::string& name, const std::vector<Layer>& layers,
+                                           int size = UiIcons::ICON_SIZE * 2) {
+    auto texture = Engine::Texture2D::Create(name, size, size);
+    if (!texture) return nullptr;
+    ForEachPixel(size, [&](int x, int y, Vector2 p) {
+        Color out = Color::Clear();
+        for (const Layer& layer : layers) {
+            const float a = Coverage(layer.shape(p), size) * layer.color.a;
+            if (a <= 0.0f) continue;
+            const float outA = a + out.a * (1.0f - a);
+            const auto mix = [&](float src, float dst) { return (src * a + dst * out.a * (1.0f - a)) / outA; };
+            out = {mix(layer.color.r, out.r), mix(layer.color.g, out.g), mix(layer.color.b, out.b), outA};
+        }
+        texture->SetPixel(x, y, out);
+    });
+    return texture;
+}
+
+}  // namespace
+
+std::shared_ptr<Engine::Texture2D> UiIcons::Home() {
+    return Mask("IconHome", [](Vector2 p) {
+        const float roof = Triangle(p, {-0.86f, 0.02f}, {0.86f, 0.02f}, {0.0f, 0.8f}) - 0.05f;
+        const float chimney = Box(p, {0.5f, 0.5f}, {0.1f, 0.22f}, 0.03f);
+        const float body = Box(p, {0.0f, -0.38f}, {0.58f, 0.45f}, 0.08f);
+        const float door = Box(p, {0.0f, -0.56f}, {0.17f, 0.3f}, 0.08f);
+        return std::max(Union({roof, chimney, body}), -door);
+    });
+}
+
+std::shared_ptr<Engine::Texture2D> UiIcons::Speaker(bool on) {
+    return Mask(on ? "IconSoundOn" : "IconSoundOff", [on](Vector2 p) {
+        const Vector2 s{-0.28f, 0.0f};  // the speaker sits left, its waves or cross right
+        const float box = Box(p, s + Vector2{-0.32f, 0.0f}, {0.18f, 0.22f}, 0.05f);
+        const float coneA = Triangle(p, s + Vector2{-0.2f, 0.22f}, s + Vector2{0.2f, 0.6f}, s + Vector2{0.2f, -0.6f});
+        const float coneB = Triangle(p, s + Vector2{-0.2f, 0.22f}, s + Vector2{0.2f, -0.6f}, s + Vector2{-0.2f, -0.22f});
+        const float speaker = Union({box, coneA - 0.04f, coneB - 0.04f});
+        if (on) {
+            const float near = Arc(p, s + Vector2{0.2f, 0.0f}, 0.3f, 0.07f, 0.0f, 0.85f);
+            const float far = Arc(p, s + Vector2{0.2f, 0.0f}, 0.62f, 0.07f, 0.0f, 0.85f);
+            return Union({speaker, near, far});
+        }
+        const Vector2 c{0.58f, 0.0f};
+        const float crossA = Capsule(p, c + Vector2{-0.24f, -0.24f}, c + Vector2{0.24f, 0.24f}, 0.08f);
+        const float crossB = Capsule(p, c + Vector2{-0.24f, 0.24f}, c + Vector2{0.24f, -0.24f}, 0.08f);
+        return Union({speaker, crossA, crossB});
+    });
+}
+
+std::shared_ptr<Engine::Texture2D> UiIcons::Hand() {
+    return Mask("IconHand", [](Vector2 p) {
+        const float palm = Box(p, {0.08f, -0.38f}, {0.44f, 0.42f}, 0.2f);
+        const float f1 = Capsule(p, {-0.25f, -0.15f}, {-0.27f, 0.52f}, 0.12f);
+        const float f2 = Capsule(p, {0.0f, -0.1f}, {0.0f, 0.72f}, 0.12f);
+        const float f3 = Capsule(p, {0.25f, -0.1f}, {0.26f, 0.64f}, 0.12f);
+        const float f4 = Capsule(p, {0.46f, -0.2f}, {0.5f, 0.4f}, 0.11f);
+        const float thumb = Capsule(p, {-0.22f, -0.45f}, {-0.7f, -0.02f}, 0.13f);
+        return Union({palm, f1, f2, f3, f4, thumb});
+    });
+}
+
+std::shared_ptr<Engine::Texture2D> UiIcons::Shuffle() {
+    return Mask("IconShuffle", [](Vector2 p) {
+        const float r = 0.085f;
+        const float a = Union({Capsule(p, {-0.82f, -0.48f}, {-0.42f, -0.48f}, r), Capsule(p, {-0.42f, -0.48f}, {0.16f, 0.48f}, r),
+                               Capsule(p, {0.16f, 0.48f}, {0.5f, 0.48f}, r)});
+        const float b = Union({Capsule(p, {-0.82f, 0.48f}, {-0.42f, 0.48f}, r), Capsule(p, {-0.42f, 0.48f}, {0.16f, -0.48f}, r),
+                               Capsule(p, {0.16f, -0.48f}, {0.5f, -0.48f}, r)});
+        const float headA = Triangle(p, {0.42f, 0.78f}, {0.42f, 0.18f}, {0.9f, 0.48f}) - 0.03f;
+        const float headB = Triangle(p, {0.42f, -0.18f}, {0.42f, -0.78f}, {0.9f, -0.48f}) - 0.03f;
+        return Union({a, b, headA, headB});
+    });
+}
+
+std::shared_ptr<Engine::Texture2D> UiIcons::Star() {
+    return Mask("IconStar", [](Vector2 p) { return StarShape(p - Vector2{0.0f, -0.06f}, 0.86f, 0.45f) - 0.05f; });
+}
+
+std::shared_ptr<Engine::Texture2D> UiIcons::Tray() {
+    return Mask("IconTray", [](Vector2 p) {
+        const float base = Box(p, {0.0f, -0.5f}, {0.78f, 0.13f}, 0.08f);
+        const float lipL = Capsule(p, {-0.78f, -0.42f}, {-0.9f, -0.2f}, 0.07f);
+        const float lipR = Capsule(p, {0.78f, -0.42f}, {0.9f, -0.2f}, 0.07f);
+        const float plusV = Capsule(p, {0.0f, 0.02f}, {0.0f, 0.74f}, 0.11f);
+        const float plusH = Capsule(p, {-0.36f, 0.38f}, {0.36f, 0.38f}, 0.11f);
+        return Union({base, lipL, lipR, plusV, plusH});
+    });
+}
+
+std::shared_ptr<Engine::Texture2D> UiIcons::Play() {
+    return Mask("IconPlay", [](Vector2 p) { return Triangle(p, {-0.5f, 0.7f}, {-0.5f, -0.7f}, {0.75f, 0.0f}) - 0.08f; });
+}
+
+std::shared_ptr<Engine::Texture2D> UiIcons::Retry() {
+    return Mask("IconRetry", [](Vector2 p) {
+        // A ring open at the top right; it runs anticlockwise into the arrowhead at its end.
+        const Vector2 c{0.0f, -0.08f};
+        const float ring = Arc(p, c, 0.6f, 0.12f, PI * 75.0f / 180.0f + PI, PI * 150.0f / 180.0f);
+        const Vector2 end = c + Vector2{0.6f * 0.7071f, 0.6f * 0.7071f};
+        const Vector2 along{-0.7071f, 0.7071f};
+        const Vector2 out{0.7071f, 0.7071f};
+        const float head = Triangle(p, end + along * 0.36f, end + out * 0.3f, end - out * 0.3f) - 0.02f;
+        return Union({ring, head});
+    });
+}
+
+std::shared_ptr<Engine::Texture2D> UiIcons::Disk() {
+    return Mask("Disk", [](Vector2 p) { return Circle(p, {0.0f, 0.0f}, 0.96f); });
+}
+
+std::shared_ptr<Engine::Texture2D> UiIcons::PigFace(bool sad) {
+    const Color pink{1.0f, 0.62f, 0.76f, 1.0f};
+    const Color darkPink{0.93f, 0.42f, 0.6f, 1.0f};
+    const Color snout{1.0f, 0.5f, 0.67f, 1.0f};
+    const Color ink{0.25f, 0.14f, 0.2f, 1.0f};
+    const Color white{1.0f, 1.0f, 1.0f, 1.0f};
+    const Color blush{1.0f, 0.4f, 0.55f, 0.45f};
+    std::vector<Layer> layers = {
+        {[](Vector2 p) { return Triangle(p, {-0.82f, 0.86f}, {-0.78f, 0.2f}, {-0.2f, 0.55f}) - 0.06f; }, darkPink},
+        {[](Vector2 p) { return Triangle(p, {0.82f, 0.86f}, {0.78f, 0.2f}, {0.2f, 0.55f}) - 0.06f; }, darkPink},
+        {[](Vector2 p) { return Ellipse(p, {0.0f, -0.08f}, 0.84f, 0.76f); }, pink},
+        {[](Vector2 p) { return Ellipse(p, {-0.5f, -0.28f}, 0.14f, 0.09f); }, blush},
+        {[](Vector2 p) { return Ellipse(p, {0.5f, -0.28f}, 0.14f, 0.09f); }, blush},
+        {[](Vector2 p) { return Ellipse(p, {0.0f, -0.3f}, 0.34f, 0.24f); }, snout},
+        {[](Vector2 p) { return Ellipse(p, {-0.12f, -0.3f}, 0.06f, 0.1f); }, ink},
+        {[](Vector2 p) { return Ellipse(p, {0.12f, -0.3f}, 0.06f, 0.1f); }, ink},
+    };
+    if (sad) {
+        // Eyes squeezed shut under worried brows, and a tear.
+        layers.push_back({[](Vector2 p) { return Arc(p, {-0.32f, 0.22f}, 0.11f, 0.03f, PI * 0.5f, 1.1f); }, ink});
+        layers.push_back({[](Vector2 p) { return Arc(p, {0.32f, 0.22f}, 0.11f, 0.03f, PI * 0.5f, 1.1f); }, ink});
+        layers.push_back({[](Vector2 p) { return Capsule(p, {-0.46f, 0.4f}, {-0.2f, 0.48f}, 0.03f); }, ink});
+        layers.push_back({[](Vector2 p) { return Capsule(p, {0.46f, 0.4f}, {0.2f, 0.48f}, 0.03f); }, ink});
+        layers.push_back({[](Vector2 p) {
+                              return Union({Circle(p, {-0.42f, 0.0f}, 0.07f),
+                                            Triangle(p, {-0.49f, 0.0f}, {-0.35f, 0.0f}, {-0.42f, 0.15f})});
+                          },
+                          {0.45f, 0.75f, 1.0f, 1.0f}});
+    } else {
+        layers.push_back({[](Vector2 p) { return Circle(p, {-0.32f, 0.2f}, 0.11f); }, ink});
+        layers.push_back({[](Vector2 p) { return Circle(p, {0.32f, 0.2f}, 0.11f); }, ink});
+        layers.push_back({[](Vector2 p) { return Circle(p, {-0.28f, 0.25f}, 0.035f); }, white});
+        layers.push_back({[](Vector2 p) { return Circle(p, {0.36f, 0.25f}, 0.035f); }, white});
+    }
+    return Picture(sad ? "PigFaceSad" : "PigFace", layers);
+}
+
+std::shared_ptr<Engine::Texture2D> UiIcons::Coin() {
+    const Color gold{1.0f, 0.78f, 0.18f, 1.0f};
+    const Color rim{0.93f, 0.58f, 0.08f, 1.0f};
+    const Color shine{1.0f, 0.93f, 0.55f, 1.0f};
+    return Picture("Coin", {
+                               {[](Vector2 p) { return Circle(p, {0.0f, 0.0f}, 0.95f); }, rim},
+                               {[](Vector2 p) { return Circle(p, {0.0f, 0.04f}, 0.84f); }, gold},
+                               {[](Vector2 p) { return std::fabs(Circle(p, {0.0f, 0.04f}, 0.66f)) - 0.04f; }, rim},
+                               {[](Vector2 p) { return StarShape(p - Vector2{0.0f, 0.0f}, 0.42f, 0.45f) - 0.03f; }, shine},
+                           });
+}
+
+std::shared_ptr<Engine::Texture2D> UiIcons::Gradient(Color bottom, Color top) {
+    constexpr int HEIGHT = 64;
+    auto texture = Engine::Texture2D::Create("Gradient", 2, HEIGHT);
+    if (!texture) return nullptr;
+    for (int y = 0; y < HEIGHT; ++y) {
+        const float t = static_cast<float>(y) / static_cast<float>(HEIGHT - 1);
+        const Color c = Color::Lerp(bottom, top, t);
+        texture->SetPixel(0, y, c);
+        texture->SetPixel(1, y, c);
+    }
+    return texture;
+}
+
+}  // namespace Quorvel

@@ -1,0 +1,47 @@
+#pragma once
+// Pictures for the screens, painted in code from signed distance shapes: white icons that the UI
+// tints by an image's color, a few full-color pictures (pig face, coin) and background gradients.
+
+#include <memory>
+
+#include "engine/Color.h"
+
+namespace Engine {
+class Texture2D;
+}
+
+namespace Quorvel {
+
+/// Paints the screens' textures once; each call returns a new texture.
+class UiIcons {
+public:
+    /// Side of the square icon textures, pixels.
+    static constexpr int ICON_SIZE = 128;
+
+    /// House with a door: back to the main menu.
+    static std::shared_ptr<Engine::Texture2D> Home();
+    /// Loudspeaker with sound waves (on) or with a cross (off).
+    static std::shared_ptr<Engine::Texture2D> Speaker(bool on);
+    /// Open hand: the hand picker.
+    static std::shared_ptr<Engine::Texture2D> Hand();
+    /// Two crossing arrows: the shuffle.
+    static std::shared_ptr<Engine::Texture2D> Shuffle();
+    /// Five-pointed star: the super shot.
+    static std::shared_ptr<Engine::Texture2D> Star();
+    /// A tray with a plus above it: the extra tray.
+    static std::shared_ptr<Engine::Texture2D> Tray();
+    /// Play triangle.
+    static std::shared_ptr<Engine::Texture2D> Play();
+    /// Circular arrow: retry.
+    static std::shared_ptr<Engine::Texture2D> Retry();
+    /// Smooth disk filling the texture (tinted, for round badges).
+    static std::shared_ptr<Engine::Texture2D> Disk();
+    /// Full-color pig face; sad turns the smile into a frown and closes the eyes.
+    static std::shared_ptr<Engine::Texture2D> PigFace(bool sad);
+    /// Full-color gold coin.
+    static std::shared_ptr<Engine::Texture2D> Coin();
+    /// A vertical gradient from bottom to top, for full-screen backgrounds.
+    static std::shared_ptr<Engine::Texture2D> Gradient(Engine::Color bottom, Engine::Color top);
+};
+
+}  // namespace Quorvel
