@@ -226,7 +226,7 @@ void RegisterGameCommands(ScriptRunner& runner, Engine::World& world) {
         if (!gm) return false;
         long slot = 0;
         if (!ParseInt(l.args[0], slot) || slot < 0 || slot >= static_cast<long>(gm->holdingPigs.size())) {
-            error = "holding slot '" + l.args[0] + "' out of range (there are " +
+            error = "holding slot " + l.args[0] + " out of range (there are " +
                     std::to_string(gm->holdingPigs.size()) + " slots)";
             return false;
         }

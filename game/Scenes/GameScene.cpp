@@ -270,7 +270,7 @@ GameManager* BuildGameScene(Engine::World& world) {
 
     world.CreateNode("InputManager")->AddComponent<InputManager>();
 
-    Node* cameraNode = world.CreateNode("Main Camera");
+    Node* cameraNode = world.CreateNode("MainCamera");
     cameraNode->SetEulerAngles(CAMERA_ANGLES);
     auto* camera = cameraNode->AddComponent<Engine::Camera>();
     camera->fieldOfView = 60.0f;
@@ -279,7 +279,7 @@ GameManager* BuildGameScene(Engine::World& world) {
     auto* rig = cameraNode->AddComponent<CameraController>();
     cameraNode->SetPosition(rig->defaultPos);
 
-    Node* sun = world.CreateNode("Directional Light");
+    Node* sun = world.CreateNode("DirectionalLight");
     sun->SetEulerAngles({52.0f, 150.0f, 0.0f});
     auto* light = sun->AddComponent<Engine::DirectionalLight>();
     light->intensity = 1.05f;

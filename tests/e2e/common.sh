@@ -1,0 +1,51 @@
+# Shared set-up of the end-to-end tests: sourced by every *_test.sh with the app binary and the
+# source folder as its arguments. Gives a temporary folder, a fixed seed and small JSON checks.
+
+set -euo pipefail
+
+QUORVEL=${1:?usage: $0 QUORVEL_BINARY SOURCE_DIR}
+SOURCE_DIR=${2:?usage: $0 QUORVEL_BINARY SOURCE_DIR}
+ASSETS="$SOURCE_DIR/assets"
+SEED=7
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# prefs_for LEVEL_NAME: a fresh preferences file that starts the game on that level.
+prefs_for() {
+    local file="$WORK/prefs_$1_$RANDOM.json"
+    printf '{"CurrentLevelName": "%s"}\n' "$1" > "$file"
+    echo "$file"
+}
+
+# run_game OUT_LOG [ARGS...]: the app headless with the shipped assets and the fixed seed; the exit
+# code is left in $status.
+run_game() {
+    local log=$1
+    shift
+    status=0
+    "$QUORVEL" --headless --seed "$SEED" --data-dir "$ASSETS" "$@" > "$log" 2>&1 || status=$?
+}
+
+# json_check FILE PYTHON_EXPRESSION [MESSAGE]: fails unless the expression over `s` (the parsed
+# file) is true.
+json_check() {
+    python3 - "$1" "$2" "${3:-$2}" <<'PY' || fail "$3 (in $1)"
+import json, sys
+with open(sys.argv[1]) as f:
+    s = json.load(f)
+ok = eval(sys.argv[2], {"s": s})
+if not ok:
+    print("check failed: %s" % sys.argv[3], file=sys.stderr)
+    sys.exit(1)
+PY
+}
+
+# expect_line LOG TEXT: fails unless some line of the log is exactly TEXT.
+expect_line() {
+    grep -Fxq -- "$2" "$1" || fail "missing log line '$2' in $1"
+}

@@ -1,0 +1,138 @@
+#!/usr/bin/env python3
+"""Writes tests/e2e/levels/level<N>.txt, a player script that wins shipped level N, by playing the
+real game headless: at every decision the planner tries each possible tap (every front deck pig
+while traces are free, every pig waiting in a holding slot), lets the match run on for a lap, and
+takes the tap that clears the most blocks without losing; when no tap helps it waits.
+
+usage: plan_scripts.py QUORVEL_BINARY [LEVEL_NUMBER ...]   (default: every shipped level)
+The scripts start on the level named in the preferences (the e2e test writes "CurrentLevelName").
+"""
+
+import concurrent.futures
+import json
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(HERE)))
+ASSETS = os.path.join(ROOT, "assets")
+LEVELS = os.path.join(ASSETS, "Quorvel", "Resources", "Levels")
+SEED = 7
+HORIZON = 10.0       # seconds a candidate tap is watched for: one lap and the jump
+STEP = 0.6           # seconds between two decisions after a tap
+IDLE = 1.0           # seconds waited when no tap helps
+TIME_LIMIT = 600.0   # seconds of game time before the planner gives up on a level
+
+
+def simulate(binary, level, lines, workdir):
+    """Runs the script lines on the level; returns the final state (dict) and the log text."""
+    fd, script = tempfile.mkstemp(suffix=".txt", dir=workdir)
+    with os.fdopen(fd, "w") as f:
+        f.write("\n".join(lines) + "\n")
+    prefs = script + ".prefs.json"
+    state = script + ".state.json"
+    with open(prefs, "w") as f:
+        json.dump({"CurrentLevelName": level}, f)
+    out = subprocess.run([binary, "--headless", "--seed", str(SEED), "--data-dir", ASSETS, "--prefs", prefs,
+                          "--script", script, "--state", state], capture_output=True, text=True)
+    try:
+        with open(state) as f:
+            result = json.load(f)
+    except OSError:
+        sys.exit("run failed (%d):\n%s%s" % (out.returncode, out.stdout[-2000:], out.stderr[-2000:]))
+    for path in (script, prefs, state, prefs + ".bak"):
+        if os.path.exists(path):
+            os.remove(path)
+    return result, out.stdout
+
+
+def holding_count(state):
+    return sum(1 for pig in state["pigs"] if pig["state"] in ("Returning", "Holding", "JumpingToHolding"))
+
+
+def plan(binary, level, pool, workdir):
+    lines = ["frames 1"]
+    elapsed = 0.0
+    while elapsed < TIME_LIMIT:
+        now, _ = simulate(binary, level, lines, workdir)
+        if now["level"]["name"] != level:
+            sys.exit("the game did not start on %s" % level)
+        if now["activeBlocks"] == 0:
+            return lines, elapsed
+        if now["isGameOver"]:
+            return None, elapsed
+        candidates = []
+        if now["traces"]["available"] > 0:
+            candidates += ["tap-pig %d 0" % col for col, pigs in enumerate(now["deck"]) if pigs]
+        candidates += ["tap-holding %d" % slot for slot, pig in enumerate(now["holding"])
+                       if pig and pig["state"] == "Holding"]
+        runs = [lines + ["wait %g" % HORIZON]] + [lines + [c, "wait %g" % HORIZON] for c in candidates]
+        results = list(pool.map(lambda l: simulate(binary, level, l, workdir)[0], runs))
+        baseline = results[0]
+        best, best_score = None, None
+        belt_busy = any(p["state"] in ("Jumping", "OnBelt") for p in now["pigs"])
+        for candidate, result in zip(candidates, results[1:]):
+            if result["isGameOver"] and result["activeBlocks"] > 0:
+                continue
+            gain = baseline["activeBlocks"] - result["activeBlocks"]
+            parked = holding_count(result) - holding_count(baseline)
+            score = (gain - 2 * parked, gain, candidate.startswith("tap-holding"))
+            if gain <= 0 and belt_busy:
+                continue
+            if best_score is None or score > best_score:
+                best, best_score = candidate, score
+        if best is not None and (best_score[1] > 0 or not belt_busy):
+            lines += [best, "wait %g" % STEP]
+            elapsed += STEP
+        else:
+            lines.append("wait %g" % IDLE)
+            elapsed += IDLE
+    return None, elapsed
+
+
+def merge_waits(lines):
+    """Joins runs of waits into one line."""
+    out = []
+    for line in lines:
+        if line.startswith("wait ") and out and out[-1].startswith("wait "):
+            out[-1] = "wait %g" % round(float(out[-1][5:]) + float(line[5:]), 3)
+        else:
+            out.append(line)
+    return out
+
+
+def level_name(path):
+    text = open(path).read()
+    text = re.sub(r"/\*[\s\S]*?\*/", "", text)
+    text = re.sub(r"//.*", "", text)
+    return json.loads(text)["level"]["levelName"]
+
+
+def main():
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    binary = os.path.abspath(sys.argv[1])
+    numbers = [int(n) for n in sys.argv[2:]] or sorted(
+        int(m.group(1)) for m in (re.match(r"Level(\d+)\.json$", f) for f in os.listdir(LEVELS)) if m)
+    with tempfile.TemporaryDirectory() as workdir, concurrent.futures.ThreadPoolExecutor(os.cpu_count()) as pool:
+        for number in numbers:
+            level = "Level%d" % number
+            lines, elapsed = plan(binary, level, pool, workdir)
+            if lines is None:
+                print("%s: no win found (%.0f s of play)" % (level, elapsed))
+                continue
+            # Let the last bullets land and the win register.
+            lines = merge_waits(lines + ["wait 2"])
+            title = level_name(os.path.join(LEVELS, level + ".json"))
+            header = ["# Wins %s (%s) when the game starts on it (preferences: CurrentLevelName)." % (level, title),
+                      "# Written by plan_scripts.py with --seed %d; about %.0f s of play." % (SEED, elapsed)]
+            with open(os.path.join(HERE, "level%d.txt" % number), "w") as f:
+                f.write("\n".join(header + lines) + "\n")
+            print("%s: won in about %.0f s, %d taps" % (level, elapsed, sum(1 for l in lines if l.startswith("tap"))))
+
+
+if __name__ == "__main__":
+    main()
