@@ -10,6 +10,7 @@
 #include "Game/PigController.h"
 #include "ScriptRunner.h"
 #include "Scenes/GameScene.h"
+#include "Scenes/GameUi.h"
 #include "UI/MainMenu.h"
 #include "engine/Button.h"
 #include "engine/Camera.h"
@@ -167,7 +168,7 @@ nlohmann::ordered_json VisiblePanels(Engine::World& world) {
 }  // namespace
 
 void RegisterScenes(Engine::World& world) {
-    world.RegisterScene("Game", [](Engine::World& w) { BuildGameScene(w); });
+    world.RegisterScene("Game", [](Engine::World& w) { BuildGameUi(w, BuildGameScene(w)); });
     world.RegisterScene("Editor", [](Engine::World&) { Engine::Log::Error("Editor not available yet"); });
 }
 

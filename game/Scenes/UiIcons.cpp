@@ -119,10 +119,13 @@ std::shared_ptr<Engine::Texture2D> Picture(const std::string& name, const std::v
                                            int size = UiIcons::ICON_SIZE * 2) {
     auto texture = Engine::Texture2D::Create(name, size, size);
     if (!texture) return nullptr;
-    ForEachPixel(size, [&](int x, int y, Vector2 p) {
+    // A margin all round: images are drawn with rounded corners, which would clip a full picture.
+    constexpr float CONTENT = 0.88f;
+    ForEachPixel(size, [&](int x, int y, Vector2 texel) {
+        const Vector2 p = texel / CONTENT;
         Color out = Color::Clear();
         for (const Layer& layer : layers) {
-            const float a = Coverage(layer.shape(p), size) * layer.color.a;
+            const float a = Coverage(layer.shape(p) * CONTENT, size) * layer.color.a;
             if (a <= 0.0f) continue;
             const float outA = a + out.a * (1.0f - a);
             const auto mix = [&](float src, float dst) { return (src * a + dst * out.a * (1.0f - a)) / outA; };

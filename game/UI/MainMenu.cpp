@@ -101,6 +101,8 @@ void MainMenu::GenerateLevelButtons() {
     for (int levelIndex = 0; levelIndex < LEVEL_BUTTON_COUNT; ++levelIndex) {
         Engine::Node* clone = world->Instantiate(*levelButtonTemplate, levelButtonContainer.Get());
         if (!clone) return;
+        // Numbered names keep the four buttons apart for scripts and the state snapshot.
+        clone->SetName(levelButtonTemplate->GetName() + std::to_string(levelIndex + 1));
         if (Engine::Text* label = clone->GetComponentInChildren<Engine::Text>(true))
             label->text = std::to_string(levelIndex + 1);
         Engine::Button* button = clone->GetComponent<Engine::Button>();

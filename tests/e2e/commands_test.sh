@@ -33,7 +33,7 @@ json_check "$WORK/s0.json" "s['powerUps'] == {'handPicker': 3, 'shuffle': 3, 'su
 json_check "$WORK/s0.json" "s['activeBlocks'] == 48 and [len(c) for c in s['deck']] == [3, 2]"
 json_check "$WORK/s0.json" "s['deck'][0][1] == {'colorCode': 2, 'ammo': 4} and s['holding'] == [None] * 5"
 json_check "$WORK/s0.json" "len(s['pigs']) == 5 and all(p['state'] == 'Deck' and p['holdingIndex'] == -1 for p in s['pigs'])"
-json_check "$WORK/s0.json" "s['panels'] == []"
+json_check "$WORK/s0.json" "s['panels'] == ['MainMenuPanel']"
 json_check "$WORK/s1.json" "s['traces'] == {'available': 7, 'max': 7} and s['powerUps']['extraTray'] == 2"
 json_check "$WORK/s2.json" "s['powerUps']['handPickerActive'] and s['powerUps']['handPicker'] == 3"
 # The picked pig left its column and took a trace; the picker is spent.

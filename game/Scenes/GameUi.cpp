@@ -1,0 +1,487 @@
+#include "Scenes/GameUi.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Core/GameManager.h"
+#include "Core/SoundManager.h"
+#include "Scenes/SceneContent.h"
+#include "Scenes/SoundClips.h"
+#include "Scenes/UiIcons.h"
+#include "UI/MainMenu.h"
+#include "UI/TextMirror.h"
+#include "engine/AudioSource.h"
+#include "engine/Button.h"
+#include "engine/Canvas.h"
+#include "engine/Color.h"
+#include "engine/HorizontalLayoutGroup.h"
+#include "engine/Image.h"
+#include "engine/RectTransform.h"
+#include "engine/Text.h"
+#include "engine/Texture.h"
+#include "engine/World.h"
+
+namespace Quorvel {
+
+namespace {
+
+using Engine::Color;
+using Engine::Node;
+using Engine::TextAnchor;
+using Engine::Vector2;
+
+// ---- palette: the toy world's pastels, with a dark ink for text on light faces ---------------
+constexpr Color INK{0.24f, 0.2f, 0.3f, 1.0f};
+constexpr Color SOFT_INK{0.42f, 0.36f, 0.48f, 1.0f};
+constexpr Color WHITE{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr Color PINK{0.96f, 0.42f, 0.64f, 1.0f};
+constexpr Color BLUE{0.36f, 0.62f, 0.96f, 1.0f};
+constexpr Color GOLD{1.0f, 0.7f, 0.12f, 1.0f};
+constexpr Color GREEN{0.36f, 0.78f, 0.46f, 1.0f};
+constexpr Color CORAL{1.0f, 0.52f, 0.42f, 1.0f};
+constexpr Color BROWN{0.62f, 0.4f, 0.12f, 1.0f};
+constexpr Color PICKER_ARMED{1.0f, 0.88f, 0.42f, 1.0f};
+constexpr Color DIM{0.1f, 0.06f, 0.16f, 0.55f};
+constexpr Color GLASS{1.0f, 1.0f, 1.0f, 0.6f};
+
+// ---- where things go (fractions of the screen height, from the top; see the header comment) --
+constexpr float TOP_BAR_Y = 0.055f;
+constexpr float POWERUP_BAR_Y = 0.895f;
+constexpr float LEVEL_BUTTONS_Y = 0.848f;
+constexpr float PLAY_BUTTON_Y = 0.943f;
+constexpr float RESULT_BUTTON_Y = 0.865f;
+constexpr float POPUP_CARD_Y = 0.74f;
+constexpr float RESULT_CARD_Y = 0.47f;
+
+constexpr float ROUND_BUTTON = 150.0f;
+constexpr float POWERUP_BUTTON = 200.0f;
+
+/// What the screens are built with: the world, the template owner and the shared pictures.
+struct Builder {
+    Engine::World& world;
+    SceneContent* content = nullptr;
+    std::shared_ptr<Engine::Texture2D> disk = UiIcons::Disk();
+};
+
+Engine::RectTransform* Rect(Node& node) {
+    auto* rect = node.GetComponent<Engine::RectTransform>();
+    return rect ? rect : node.AddComponent<Engine::RectTransform>();
+}
+
+Node* Element(Builder& b, const std::string& name, Node* parent) {
+    Node* node = b.world.CreateNode(name, parent);
+    Rect(*node);
+    return node;
+}
+
+void Stretch(Node& node) { Rect(node)->StretchToParent(); }
+
+/// Centred at a fraction of the parent's width and of its height counted from the top.
+void AtFraction(Node& node, float x, float yFromTop, Vector2 size) {
+    Engine::RectTransform* rect = Rect(node);
+    rect->SetAnchors({x, 1.0f - yFromTop}, {x, 1.0f - yFromTop});
+    rect->SetPivot({0.5f, 0.5f});
+    rect->SetAnchoredPosition({0.0f, 0.0f});
+    rect->SetSizeDelta(size);
+}
+
+/// Centred at an offset (canvas units, y up) from an anchor point of the parent.
+void AtOffset(Node& node, Vector2 anchor, Vector2 offset, Vector2 size) {
+    Engine::RectTransform* rect = Rect(node);
+    rect->SetAnchors(anchor, anchor);
+    rect->SetPivot({0.5f, 0.5f});
+    rect->SetAnchoredPosition(offset);
+    rect->SetSizeDelta(size);
+}
+
+/// Centred `down` units below the parent's top edge.
+void FromTop(Node& node, float down, Vector2 size, float x = 0.0f) { AtOffset(node, {0.5f, 1.0f}, {x, -down}, size); }
+
+Engine::Image* AddImage(Node& node, Color color, std::shared_ptr<Engine::Texture2D> texture = nullptr,
+                        bool catchesTaps = true) {
+    auto* image = node.AddComponent<Engine::Image>();
+    image->color = color;
+    image->texture = std::move(texture);
+    image->raycastTarget = catchesTaps;
+    return image;
+}
+
+Engine::Text* AddText(Node& node, const std::string& text, float size, Color color, bool bold = true,
+                      TextAnchor alignment = TextAnchor::MiddleCenter) {
+    auto* label = node.AddComponent<Engine::Text>();
+    label->text = text;
+    label->fontSize = size;
+    label->color = color;
+    label->bold = bold;
+    label->alignment = alignment;
+    label->raycastTarget = false;
+    return label;
+}
+
+/// A label filling its parent.
+Engine::Text* Label(Builder& b, Node* parent, const std::string& name, const std::string& text, float size,
+                    Color color, bool bold = true) {
+    Node* node = Element(b, name, parent);
+    Stretch(*node);
+    return AddText(*node, text, size, color, bold);
+}
+
+/// A white picture of `texture` in `color`, centred in its parent; taps pass to the parent.
+Engine::Image* Icon(Builder& b, Node* parent, const std::shared_ptr<Engine::Texture2D>& texture, Color color,
+                    float size, Vector2 offset = {0.0f, 0.0f}) {
+    Node* node = Element(b, "Icon", parent);
+    AtOffset(*node, {0.5f, 0.5f}, offset, {size, size});
+    return AddImage(*node, color, texture, false);
+}
+
+Engine::Button* AddButton(Node& node, Color face) {
+    AddImage(node, face);
+    auto* button = node.AddComponent<Engine::Button>();
+    // The face's own color is the whole look; a disabled button shows exactly what it is given.
+    button->disabledColor = WHITE;
+    return button;
+}
+
+/// A wide button with a bold caption, centred at a screen fraction.
+Engine::Button* WideButton(Builder& b, Node* parent, const std::string& name, const std::string& caption,
+                           Color face, float yFromTop, Vector2 size) {
+    Node* node = Element(b, name, parent);
+    AtFraction(*node, 0.5f, yFromTop, size);
+    Engine::Button* button = AddButton(*node, face);
+    Label(b, node, "Label", caption, 72.0f, WHITE);
+    return button;
+}
+
+/// A square icon button of the top bar.
+Engine::Button* RoundButton(Builder& b, Node* parent, const std::string& name, float x,
+                            const std::shared_ptr<Engine::Texture2D>& icon, Color iconColor, Engine::Image** iconOut) {
+    Node* node = Element(b, name, parent);
+    AtFraction(*node, x, TOP_BAR_Y, {ROUND_BUTTON, ROUND_BUTTON});
+    Engine::Button* button = AddButton(*node, WHITE);
+    Engine::Image* image = Icon(b, node, icon, iconColor, ROUND_BUTTON * 0.62f);
+    if (iconOut) *iconOut = image;
+    return button;
+}
+
+void PlayClick() {
+    if (SoundManager* sound = SoundManager::Instance.Get()) sound->PlayClick();
+}
+
+// ---- sound -----------------------------------------------------------------------------------
+
+void BuildSoundManager(Engine::World& world) {
+    Node* node = world.CreateNode("SoundManager");
+    auto* sfx = node->AddComponent<Engine::AudioSource>();
+    auto* music = node->AddComponent<Engine::AudioSource>();
+    auto* sound = node->AddComponent<SoundManager>();
+    // A manager kept from an earlier scene stays; this one has removed its node already.
+    if (SoundManager::Instance.Get() != sound) return;
+    sound->sfxSource = sfx;
+    sound->musicSource = music;
+    SoundClips::AssignTo(*sound);
+}
+
+/// The sound on/off buttons of the menu and the HUD: both flip the one choice and show it.
+void WireSoundButtons(Engine::Button* menuButton, Engine::Image* menuIcon, Engine::Button* hudButton,
+                      Engine::Image* hudIcon) {
+    const auto on = std::shared_ptr<const Engine::Texture2D>(UiIcons::Speaker(true));
+    const auto off = std::shared_ptr<const Engine::Texture2D>(UiIcons::Speaker(false));
+    const Engine::Handle<Engine::Image> icons[] = {menuIcon, hudIcon};
+    auto show = [on, off, a = icons[0], c = icons[1]](bool soundOn) {
+        for (const Engine::Handle<Engine::Image>& icon : {a, c})
+            if (icon) icon->texture = soundOn ? on : off;
+    };
+    const SoundManager* sound = SoundManager::Instance.Get();
+    show(!sound || sound->soundOn);
+    auto flip = [show] {
+        SoundManager* s = SoundManager::Instance.Get();
+        if (!s) return;
+        // The click is heard on both ways: before going quiet, and once sound is back.
+        if (s->soundOn) {
+            s->PlayClick();
+            s->SetSoundOn(false);
+        } else {
+            s->SetSoundOn(true);
+            s->PlayClick();
+        }
+        show(s->soundOn);
+    };
+    menuButton->onClick.AddPersistentListener(flip);
+    hudButton->onClick.AddPersistentListener(flip);
+}
+
+// ---- main menu -------------------------------------------------------------------------------
+
+Node* BuildLevelButtonTemplate(Builder& b) {
+    Node* root = b.content->CreateTemplate("LevelButton");
+    Rect(*root)->SetSizeDelta({ROUND_BUTTON, ROUND_BUTTON});
+    AddButton(*root, WHITE);
+    Node* label = Engine::World::CreateTemplateChild(*root, "Label");
+    Rect(*label)->StretchToParent();
+    AddText(*label, "1", 80.0f, PINK);
+    return root;
+}
+
+void BuildMainMenu(Builder& b, Node* canvas, MainMenu& menu, Engine::Button*& soundButton, Engine::Image*& soundIcon) {
+    Node* panel = Element(b, "MainMenuPanel", canvas);
+    Stretch(*panel);
+    AddImage(*panel, WHITE, UiIcons::Gradient({1.0f, 0.87f, 0.93f, 1.0f}, {0.58f, 0.83f, 1.0f, 1.0f}));
+    menu.mainMenuPanel = panel;
+
+    // A strip of the four block colors, like a row of the pictures the player clears.
+    Node* strip = Element(b, "BlockStrip", panel);
+    AtFraction(*strip, 0.5f, 0.255f, {560.0f, 70.0f});
+    const Color blocks[] = {PINK, BLUE, GREEN, GOLD, PINK, BLUE, GREEN};
+    for (int i = 0; i < 7; ++i) {
+        Node* block = Element(b, "Block", strip);
+        AtOffset(*block, {0.5f, 0.5f}, {(static_cast<float>(i) - 3.0f) * 80.0f, 0.0f}, {64.0f, 64.0f});
+        AddImage(*block, blocks[i], nullptr, false);
+    }
+
+    Node* shadow = Element(b, "TitleShadow", panel);
+    AtFraction(*shadow, 0.5f, 0.13f, {1000.0f, 240.0f});
+    Rect(*shadow)->SetAnchoredPosition({8.0f, -10.0f});
+    AddText(*shadow, "Quorvel", 200.0f, {0.56f, 0.2f, 0.42f, 0.3f});
+    Node* title = Element(b, "Title", panel);
+    AtFraction(*title, 0.5f, 0.13f, {1000.0f, 240.0f});
+    AddText(*title, "Quorvel", 200.0f, PINK);
+    Node* tagline = Element(b, "Tagline", panel);
+    AtFraction(*tagline, 0.5f, 0.2f, {1000.0f, 80.0f});
+    AddText(*tagline, "Pop the picture, pig by pig!", 56.0f, SOFT_INK);
+
+    Node* pig = Element(b, "MenuPig", panel);
+    AtFraction(*pig, 0.5f, 0.5f, {640.0f, 640.0f});
+    AddImage(*pig, WHITE, UiIcons::PigFace(false), false);
+
+    Node* choose = Element(b, "ChooseLevelText", panel);
+    AtFraction(*choose, 0.5f, 0.775f, {900.0f, 70.0f});
+    AddText(*choose, "CHOOSE A LEVEL", 52.0f, SOFT_INK);
+
+    Node* levels = Element(b, "LevelButtons", panel);
+    AtFraction(*levels, 0.5f, LEVEL_BUTTONS_Y, {900.0f, ROUND_BUTTON});
+    auto* row = levels->AddComponent<Engine::HorizontalLayoutGroup>();
+    row->spacing = 44.0f;
+    row->childControlWidth = false;
+    row->childControlHeight = false;
+    row->childAlignment = TextAnchor::MiddleCenter;
+    menu.levelButtonContainer = levels;
+    menu.levelButtonTemplate = BuildLevelButtonTemplate(b);
+
+    Engine::Button* play = WideButton(b, panel, "PlayButton", "PLAY", GREEN, PLAY_BUTTON_Y, {580.0f, 140.0f});
+    menu.playBtn = play;
+
+    soundButton = RoundButton(b, panel, "MenuSoundButton", 0.9f, UiIcons::Speaker(true), BLUE, &soundIcon);
+}
+
+// ---- HUD -------------------------------------------------------------------------------------
+
+/// One power-up's face on the HUD and in its explainer.
+struct PowerupLook {
+    const char* name;      ///< prefix of its node names
+    const char* caption;   ///< short label under its button
+    const char* title;     ///< explainer title
+    const char* sentence;  ///< what it does
+    std::shared_ptr<Engine::Texture2D> icon;
+    Color color;
+};
+
+std::vector<PowerupLook> PowerupLooks() {
+    return {
+        {"HandPicker", "PICK", "HAND PICKER",
+         "Launch any pig from the deck, not only the front ones: tap the hand, then the pig you want.", UiIcons::Hand(),
+         PINK},
+        {"Shuffle", "SHUFFLE", "SHUFFLE", "Deals the deck anew: every pig gets a new place in line.", UiIcons::Shuffle(),
+         BLUE},
+        {"SuperShoot", "SUPER", "SUPER SHOT", "Calls the super pig! It flies in and fires at blocks all over the picture.",
+         UiIcons::Star(), GOLD},
+        {"Tray", "+TRAY", "EXTRA TRAY", "One more tray, so one more pig can ride the belt at a time.", UiIcons::Tray(),
+         GREEN},
+    };
+}
+
+void BuildPowerupButton(Builder& b, Node* bar, const PowerupLook& look, float x, Engine::Handle<Engine::Button>& button,
+                        Engine::Handle<Engine::Text>& counter) {
+    Node* node = Element(b, std::string(look.name) + "Button", bar);
+    AtOffset(*node, {0.5f, 0.5f}, {x, 28.0f}, {POWERUP_BUTTON, POWERUP_BUTTON});
+    button = AddButton(*node, WHITE);
+    Icon(b, node, look.icon, look.color, POWERUP_BUTTON * 0.62f);
+
+    Node* badge = Element(b, std::string(look.name) + "Badge", node);
+    AtOffset(*badge, {1.0f, 1.0f}, {-14.0f, -14.0f}, {88.0f, 88.0f});
+    AddImage(*badge, look.color, b.disk, false);
+    Node* count = Element(b, std::string(look.name) + "Count", badge);
+    Stretch(*count);
+    counter = AddText(*count, "0", 54.0f, WHITE);
+
+    Node* caption = Element(b, std::string(look.name) + "Caption", bar);
+    AtOffset(*caption, {0.5f, 0.5f}, {x, -122.0f}, {250.0f, 56.0f});
+    AddText(*caption, look.caption, 44.0f, INK);
+}
+
+void BuildHud(Builder& b, Node* canvas, MainMenu& menu, Engine::Button*& soundButton, Engine::Image*& soundIcon) {
+    Node* hud = Element(b, "HudPanel", canvas);
+    Stretch(*hud);
+    menu.gameHUDPanel = hud;
+
+    Engine::Button* home = RoundButton(b, hud, "HomeButton", 0.1f, UiIcons::Home(), BLUE, nullptr);
+    soundButton = RoundButton(b, hud, "SoundButton", 0.9f, UiIcons::Speaker(true), BLUE, &soundIcon);
+
+    Node* pill = Element(b, "LevelPill", hud);
+    AtFraction(*pill, 0.5f, TOP_BAR_Y, {460.0f, 124.0f});
+    AddImage(*pill, {1.0f, 1.0f, 1.0f, 0.92f}, nullptr, false);
+    Node* levelText = Element(b, "LevelText", pill);
+    Stretch(*levelText);
+    menu.currentLevelText = AddText(*levelText, "LEVEL 1", 68.0f, INK);
+
+    Node* bar = Element(b, "PowerupBar", hud);
+    AtFraction(*bar, 0.5f, POWERUP_BAR_Y, {1040.0f, 330.0f});
+    AddImage(*bar, GLASS, nullptr, false);
+    const std::vector<PowerupLook> looks = PowerupLooks();
+    BuildPowerupButton(b, bar, looks[0], -390.0f, menu.handPickerBtn, menu.handPickerCountText);
+    BuildPowerupButton(b, bar, looks[1], -130.0f, menu.shuffleBtn, menu.shuffleCountText);
+    BuildPowerupButton(b, bar, looks[2], 130.0f, menu.superShootBtn, menu.superShootCountText);
+    BuildPowerupButton(b, bar, looks[3], 390.0f, menu.trayBtn, menu.trayCountText);
+    menu.powerupHighlightColor = PICKER_ARMED;
+
+    // Home leaves the match: it is built afresh behind the menu, so nothing plays on unseen there.
+    const Engine::Handle<MainMenu> menuHandle(&menu);
+    home->onClick.AddPersistentListener([menuHandle] {
+        PlayClick();
+        MainMenu* m = menuHandle.Get();
+        if (!m) return;
+        for (const Engine::Handle<Engine::Node>* popup : {&m->handPickerPopup, &m->shufflePopup, &m->superShootPopup, &m->trayPopup})
+            if (*popup) (*popup)->SetActive(false);
+        if (m->gameHUDPanel) m->gameHUDPanel->SetActive(false);
+        if (m->mainMenuPanel) m->mainMenuPanel->SetActive(true);
+        if (GameManager* gm = GameManager::Instance.Get()) gm->LoadLevel(gm->currentLevelIndex);
+    });
+}
+
+// ---- popups and result panels ----------------------------------------------------------------
+
+/// A full-screen dimmer holding a white card; returns the card.
+Node* DimmedCard(Builder& b, Node* canvas, const std::string& name, float cardY, Vector2 cardSize, Node*& panelOut) {
+    Node* panel = Element(b, name, canvas);
+    Stretch(*panel);
+    AddImage(*panel, DIM);
+    Node* card = Element(b, name + "Card", panel);
+    AtFraction(*card, 0.5f, cardY, cardSize);
+    AddImage(*card, WHITE);
+    panelOut = panel;
+    return card;
+}
+
+/// A colored band across the top of a card with a white title on it.
+Engine::Text* Banner(Builder& b, Node* card, const std::string& name, const std::string& text, Color color, float width) {
+    Node* band = Element(b, name + "Banner", card);
+    FromTop(*band, 100.0f, {width, 128.0f});
+    AddImage(*band, color, nullptr, false);
+    Node* label = Element(b, name, band);
+    Stretch(*label);
+    return AddText(*label, text, 68.0f, WHITE);
+}
+
+void BuildPopup(Builder& b, Node* canvas, const PowerupLook& look, Engine::Handle<Engine::Node>& popupOut,
+                Engine::Handle<Engine::Button>& closeOut) {
+    Node* panel = nullptr;
+    const std::string name = std::string(look.name) + "Popup";
+    Node* card = DimmedCard(b, canvas, name, POPUP_CARD_Y, {960.0f, 900.0f}, panel);
+    Banner(b, card, name + "Title", look.title, look.color, 840.0f);
+
+    Node* disk = Element(b, name + "Disk", card);
+    FromTop(*disk, 300.0f, {210.0f, 210.0f});
+    AddImage(*disk, look.color, b.disk, false);
+    Icon(b, disk, look.icon, WHITE, 130.0f);
+
+    Node* text = Element(b, name + "Text", card);
+    FromTop(*text, 530.0f, {840.0f, 200.0f});
+    AddText(*text, look.sentence, 50.0f, INK, false);
+
+    Node* close = Element(b, std::string(look.name) + "CloseButton", card);
+    AtOffset(*close, {0.5f, 0.0f}, {0.0f, 120.0f}, {560.0f, 140.0f});
+    closeOut = AddButton(*close, GREEN);
+    Label(b, close, "Label", "GOT IT!", 64.0f, WHITE);
+    popupOut = panel;
+}
+
+void BuildResultPanels(Builder& b, Node* canvas, MainMenu& menu) {
+    const Engine::Handle<Engine::Text> levelText = menu.currentLevelText;
+    const Vector2 cardSize{920.0f, 1000.0f};
+
+    Node* cleared = nullptr;
+    Node* winCard = DimmedCard(b, canvas, "LevelClearedPanel", RESULT_CARD_Y, cardSize, cleared);
+    Engine::Text* winLevel = Banner(b, winCard, "ClearedLevelText", "LEVEL 1", PINK, 760.0f);
+    winLevel->GetNode()->AddComponent<TextMirror>()->source = levelText;
+    Node* winTitle = Element(b, "ClearedTitle", winCard);
+    FromTop(*winTitle, 270.0f, {860.0f, 120.0f});
+    AddText(*winTitle, "WELL DONE!", 100.0f, PINK);
+    Node* happy = Element(b, "ClearedPig", winCard);
+    FromTop(*happy, 540.0f, {340.0f, 340.0f});
+    AddImage(*happy, WHITE, UiIcons::PigFace(false), false);
+    Node* reward = Element(b, "RewardRow", winCard);
+    FromTop(*reward, 840.0f, {520.0f, 140.0f});
+    AddImage(*reward, {1.0f, 0.95f, 0.78f, 1.0f}, nullptr, false);
+    Node* coin = Element(b, "Coin", reward);
+    AtOffset(*coin, {0.5f, 0.5f}, {-110.0f, 0.0f}, {112.0f, 112.0f});
+    AddImage(*coin, WHITE, UiIcons::Coin(), false);
+    Node* rewardText = Element(b, "RewardText", reward);
+    AtOffset(*rewardText, {0.5f, 0.5f}, {60.0f, 0.0f}, {220.0f, 120.0f});
+    menu.rewardCoinsText = AddText(*rewardText, MainMenu::REWARD_TEXT, 96.0f, BROWN);
+    menu.levelClearedPanel = cleared;
+    menu.continueBtn = WideButton(b, cleared, "ContinueButton", "CONTINUE", GREEN, RESULT_BUTTON_Y, {640.0f, 170.0f});
+
+    Node* failed = nullptr;
+    Node* loseCard = DimmedCard(b, canvas, "GameOverPanel", RESULT_CARD_Y, cardSize, failed);
+    Engine::Text* loseLevel = Banner(b, loseCard, "FailedLevelText", "LEVEL 1", CORAL, 760.0f);
+    loseLevel->GetNode()->AddComponent<TextMirror>()->source = levelText;
+    Node* loseTitle = Element(b, "FailedTitle", loseCard);
+    FromTop(*loseTitle, 270.0f, {860.0f, 120.0f});
+    AddText(*loseTitle, "LEVEL FAILED", 92.0f, CORAL);
+    Node* sad = Element(b, "FailedPig", loseCard);
+    FromTop(*sad, 540.0f, {340.0f, 340.0f});
+    AddImage(*sad, WHITE, UiIcons::PigFace(true), false);
+    Node* hint = Element(b, "FailedHint", loseCard);
+    FromTop(*hint, 850.0f, {820.0f, 130.0f});
+    AddText(*hint, "The pigs ran out of room.\nGive it another go!", 50.0f, SOFT_INK, false);
+    menu.gameOverPanel = failed;
+    Engine::Button* retry = WideButton(b, failed, "RetryButton", "RETRY", CORAL, RESULT_BUTTON_Y, {640.0f, 170.0f});
+    Icon(b, retry->GetNode(), UiIcons::Retry(), WHITE, 96.0f, {-210.0f, 0.0f});
+    menu.restartBtn = retry;
+}
+
+}  // namespace
+
+MainMenu* BuildGameUi(Engine::World& world, GameManager* gm) {
+    BuildSoundManager(world);
+
+    Builder b{world};
+    b.content = world.CreateNode("UiContent")->AddComponent<SceneContent>();
+
+    Node* canvasNode = world.CreateNode("UiCanvas");
+    auto* canvas = canvasNode->AddComponent<Engine::Canvas>();
+    canvas->referenceResolution = {1080.0f, 1920.0f};
+    auto* menu = canvasNode->AddComponent<MainMenu>();
+
+    // Sibling order is drawing order: the HUD lowest, the opaque main menu on top of everything.
+    Engine::Button* hudSound = nullptr;
+    Engine::Image* hudSoundIcon = nullptr;
+    BuildHud(b, canvasNode, *menu, hudSound, hudSoundIcon);
+    BuildResultPanels(b, canvasNode, *menu);
+
+    const std::vector<PowerupLook> looks = PowerupLooks();
+    BuildPopup(b, canvasNode, looks[0], menu->handPickerPopup, menu->handPickerCloseBtn);
+    BuildPopup(b, canvasNode, looks[1], menu->shufflePopup, menu->shuffleCloseBtn);
+    BuildPopup(b, canvasNode, looks[2], menu->superShootPopup, menu->superShootCloseBtn);
+    BuildPopup(b, canvasNode, looks[3], menu->trayPopup, menu->trayCloseBtn);
+
+    Engine::Button* menuSound = nullptr;
+    Engine::Image* menuSoundIcon = nullptr;
+    BuildMainMenu(b, canvasNode, *menu, menuSound, menuSoundIcon);
+    WireSoundButtons(menuSound, menuSoundIcon, hudSound, hudSoundIcon);
+
+    if (gm) gm->uiController = menu;
+    return menu;
+}
+
+}  // namespace Quorvel
