@@ -1,5 +1,6 @@
 #include "Scenes/GameScene.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -92,6 +93,63 @@ Node* BuildBlockTemplate(SceneContent& content) {
     return block;
 }
 
+// One piece of a composed mesh: a mesh placed by position, scale and Euler angles.
+struct Piece {
+    std::shared_ptr<const Mesh> mesh;
+    Vector3 position;
+    Vector3 scale{1.0f, 1.0f, 1.0f};
+    Vector3 angles;
+};
+
+// Several pieces baked into one mesh: one renderer (and one node) instead of one per piece, for
+// parts that share a color, such as a pig's two ears.
+std::shared_ptr<const Mesh> Compose(const std::string& name, const std::vector<Piece>& pieces) {
+    std::vector<Vector3> positions, normals;
+    std::vector<Engine::Vector2> uvs;
+    std::vector<std::uint32_t> indices;
+    for (const Piece& piece : pieces) {
+        const Quaternion rotation = Quaternion::Euler(piece.angles);
+        const auto base = static_cast<std::uint32_t>(positions.size());
+        for (std::size_t i = 0; i < piece.mesh->positions.size(); ++i) {
+            const Vector3 p = piece.mesh->positions[i];
+            const Vector3 n = piece.mesh->normals[i];
+            positions.push_back(piece.position +
+                                rotation * Vector3{p.x * piece.scale.x, p.y * piece.scale.y, p.z * piece.scale.z});
+            // Normals follow the inverse scale, then the rotation.
+            normals.push_back(
+                (rotation * Vector3{n.x / piece.scale.x, n.y / piece.scale.y, n.z / piece.scale.z}).Normalized());
+            uvs.push_back(piece.mesh->uvs[i]);
+        }
+        for (std::uint32_t index : piece.mesh->indices) indices.push_back(base + index);
+    }
+    return Mesh::Create(name, std::move(positions), std::move(normals), std::move(uvs), std::move(indices));
+}
+
+// The pig's parts other than its body, built once and shared by every pig.
+struct PigMeshes {
+    std::shared_ptr<const Mesh> snout, ears, legs, face;
+};
+
+const PigMeshes& GetPigMeshes() {
+    static const PigMeshes meshes = [] {
+        const auto sphere = Mesh::Sphere();
+        PigMeshes m;
+        m.snout = Compose("PigSnout", {{sphere, {0.0f, 0.5f, 0.42f}, {0.36f, 0.27f, 0.18f}, {}}});
+        m.ears = Compose("PigEars", {{sphere, {-0.25f, 0.95f, 0.04f}, {0.22f, 0.27f, 0.1f}, {0.0f, 0.0f, 25.0f}},
+                                     {sphere, {0.25f, 0.95f, 0.04f}, {0.22f, 0.27f, 0.1f}, {0.0f, 0.0f, -25.0f}}});
+        std::vector<Piece> legs;
+        for (float x : {-0.2f, 0.2f})
+            for (float z : {-0.2f, 0.2f}) legs.push_back({sphere, {x, 0.16f, z}, {0.2f, 0.22f, 0.2f}, {}});
+        m.legs = Compose("PigLegs", legs);
+        m.face = Compose("PigFace", {{sphere, {-0.17f, 0.74f, 0.34f}, {0.1f, 0.12f, 0.08f}, {}},
+                                     {sphere, {0.17f, 0.74f, 0.34f}, {0.1f, 0.12f, 0.08f}, {}},
+                                     {sphere, {-0.07f, 0.51f, 0.5f}, {0.06f, 0.08f, 0.04f}, {}},
+                                     {sphere, {0.07f, 0.51f, 0.5f}, {0.06f, 0.08f, 0.04f}, {}}});
+        return m;
+    }();
+    return meshes;
+}
+
 // A pig stands on its origin and looks along +z; its body is its color renderer (the first child).
 struct PigModel {
     MeshRenderer* body = nullptr;
@@ -99,26 +157,15 @@ struct PigModel {
 };
 
 PigModel BuildPigModel(Node& root, Color color) {
-    const auto sphere = Mesh::Sphere();
+    const PigMeshes& meshes = GetPigMeshes();
     const Material skin = MakeMaterial("PigSkin", color, 0.3f);
-    const Material ink = MakeMaterial("PigInk", INK, 0.7f);
     PigModel model;
-    model.body = AddPart(root, "Body", sphere, skin, {0.0f, 0.55f, 0.0f}, {0.86f, 0.8f, 0.86f});
+    model.body = AddPart(root, "Body", Mesh::Sphere(), skin, {0.0f, 0.55f, 0.0f}, {0.86f, 0.8f, 0.86f});
     auto tint = [&](MeshRenderer* part, float shade) { model.tinted.push_back({part, shade}); };
-    tint(AddPart(root, "Snout", sphere, skin, {0.0f, 0.5f, 0.42f}, {0.36f, 0.27f, 0.18f}), 0.82f);
-    AddPart(root, "NostrilL", sphere, ink, {-0.07f, 0.51f, 0.5f}, {0.06f, 0.08f, 0.04f});
-    AddPart(root, "NostrilR", sphere, ink, {0.07f, 0.51f, 0.5f}, {0.06f, 0.08f, 0.04f});
-    AddPart(root, "EyeL", sphere, ink, {-0.17f, 0.74f, 0.34f}, {0.1f, 0.12f, 0.08f});
-    AddPart(root, "EyeR", sphere, ink, {0.17f, 0.74f, 0.34f}, {0.1f, 0.12f, 0.08f});
-    tint(AddPart(root, "EarL", sphere, skin, {-0.25f, 0.95f, 0.04f}, {0.22f, 0.27f, 0.1f}, {0.0f, 0.0f, 25.0f}),
-         0.9f);
-    tint(AddPart(root, "EarR", sphere, skin, {0.25f, 0.95f, 0.04f}, {0.22f, 0.27f, 0.1f}, {0.0f, 0.0f, -25.0f}),
-         0.9f);
-    const float legs[4][2] = {{-0.2f, 0.2f}, {0.2f, 0.2f}, {-0.2f, -0.2f}, {0.2f, -0.2f}};
-    for (int i = 0; i < 4; ++i)
-        tint(AddPart(root, "Leg" + std::to_string(i), sphere, skin, {legs[i][0], 0.16f, legs[i][1]},
-                     {0.2f, 0.22f, 0.2f}),
-             0.88f);
+    tint(AddPart(root, "Snout", meshes.snout, skin, {}, {1.0f, 1.0f, 1.0f}), 0.82f);
+    tint(AddPart(root, "Ears", meshes.ears, skin, {}, {1.0f, 1.0f, 1.0f}), 0.9f);
+    tint(AddPart(root, "Legs", meshes.legs, skin, {}, {1.0f, 1.0f, 1.0f}), 0.88f);
+    AddPart(root, "Face", meshes.face, MakeMaterial("PigInk", INK, 0.7f), {}, {1.0f, 1.0f, 1.0f});
     return model;
 }
 

@@ -1,0 +1,215 @@
+// A whole match, headless, on a stress level: a 40 x 40 picture in four colors (one quadrant
+// each) and 10 deck columns of 16 pigs whose ammo matches the blocks color by color. The level is
+// written into a temporary data folder and played in the real game scene; a player loop taps
+// front deck pigs (and parked pigs) through the pointer, as a finger would, whenever the belt has
+// room. Prints the median, 99th percentile and worst cost of one frame (World::Step), the cost of
+// GameManager::LoadLevel for that level, and the peak resident memory.
+//
+// usage: bench_match [--frames N] [--loads N]
+//   --frames N  frames of the match (default: until it ends, at most 20000); 0 skips the match
+//   --loads N   timed LoadLevel calls (default 9)
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Core/GameManager.h"
+#include "Game/PigController.h"
+#include "Scenes/GameScene.h"
+#include "engine/AudioBackend.h"
+#include "engine/Camera.h"
+#include "engine/Collider.h"
+#include "engine/Log.h"
+#include "engine/Prefs.h"
+#include "engine/Random.h"
+#include "engine/Resources.h"
+#include "engine/World.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Quorvel::GameManager;
+using Quorvel::PigController;
+using Quorvel::PigState;
+
+constexpr int SIDE = 40;
+constexpr int COLORS = 4;
+constexpr int COLUMNS = 10;
+constexpr int PIGS_PER_COLUMN = 16;
+constexpr float DT = 1.0f / 60.0f;
+
+// Quadrant colors; pigs of each color share its 400 blocks evenly, dealt so that every column
+// mixes all four colors.
+std::string StressLevelJson() {
+    std::string blocks;
+    for (int y = 0; y < SIDE; ++y)
+        for (int x = 0; x < SIDE; ++x) {
+            const int color = 1 + (x >= SIDE / 2 ? 1 : 0) + (y >= SIDE / 2 ? 2 : 0);
+            if (!blocks.empty()) blocks += ",\n";
+            blocks += "{\"x\": " + std::to_string(x) + ", \"y\": " + std::to_string(y) + ", \"color\": \"" +
+                      std::to_string(color) + "\"}";
+        }
+    const int pigs = COLUMNS * PIGS_PER_COLUMN;
+    const int ammo = SIDE * SIDE / pigs;  // 10 shots each: 40 pigs of 10 per color of 400 blocks
+    std::string deck;
+    for (int c = 0; c < COLUMNS; ++c)
+        for (int r = 0; r < PIGS_PER_COLUMN; ++r) {
+            if (!deck.empty()) deck += ",\n";
+            deck += "{\"slot\": " + std::to_string(c) + ", \"color\": \"" + std::to_string(1 + (c + r) % COLORS) +
+                    "\", \"ammo\": " + std::to_string(ammo) + "}";
+        }
+    return "{\"level\": {\"levelName\": \"Stress\", \"gridWidth\": " + std::to_string(SIDE) +
+           ", \"gridHeight\": " + std::to_string(SIDE) +
+           ", \"palette\": [\"#FF66B3FF\", \"#3399FFFF\", \"#00FF00FF\", \"#FFEB04FF\"], \"blocks\": [" + blocks +
+           "], \"pigs\": [" + deck +
+           "], \"maxTraces\": 6, \"gridSize\": 0.6, \"blockScale\": 1.0, \"slotSpacing\": 1.4, "
+           "\"beltCornerRadius\": 1.5, \"trayStackSpacing\": 0.15, \"deckColSpacing\": 1.4, "
+           "\"deckRowSpacing\": 1.1, \"holdingCount\": 7, \"holdingSpacing\": 1.4}}\n";
+}
+
+double Percentile(std::vector<double> values, double p) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    const std::size_t index = std::min(values.size() - 1, static_cast<std::size_t>(p * (values.size() - 1) + 0.5));
+    return values[index];
+}
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// Taps a pig through the pointer path: press and release over its collider's middle.
+bool TapPig(Engine::World& world, const PigController& pig) {
+    const Engine::Camera* camera = Engine::Camera::Main();
+    const auto* collider = pig.GetNode()->GetComponentInChildren<Engine::Collider>();
+    if (!camera || !collider) return false;
+    const Engine::Vector3 p = camera->WorldToScreenPoint(collider->GetWorldVolume().center);
+    if (p.z <= 0 || p.x < 0 || p.y < 0 || p.x > world.ScreenWidth() || p.y > world.ScreenHeight()) return false;
+    world.QueuePointerDown({p.x, p.y});
+    world.QueuePointerUp({p.x, p.y});
+    return true;
+}
+
+struct Player {
+    int nextColumn = 0;
+    double nextTapTime = 0.0;
+    std::vector<Engine::Handle<PigController>> launched;  // pigs tapped so far (gone ones read as none)
+};
+
+// One decision of the player loop, before a frame: launch a pig when the belt has room.
+void PlayerMove(Engine::World& world, GameManager& gm, Player& player) {
+    int& nextColumn = player.nextColumn;
+    double& nextTapTime = player.nextTapTime;
+    if (gm.isGameOver || world.Time().unscaledTime < nextTapTime) return;
+    int riding = 0;
+    std::erase_if(player.launched, [](const Engine::Handle<PigController>& pig) { return !pig; });
+    for (const auto& pig : player.launched)
+        if (pig->state == PigState::Jumping || pig->state == PigState::OnBelt) ++riding;
+    if (riding >= gm.maxTraces) return;
+    // Parked pigs first (they need no trace), then the next front pig that has a trace.
+    for (const auto& pig : gm.holdingPigs)
+        if (pig && pig->state == PigState::Holding && TapPig(world, *pig)) {
+            player.launched.push_back(pig);
+            nextTapTime = world.Time().unscaledTime + 0.55;
+            return;
+        }
+    if (gm.availableTraces <= 0) return;
+    for (int tries = 0; tries < static_cast<int>(gm.deckColumns.size()); ++tries) {
+        const int column = nextColumn;
+        nextColumn = (nextColumn + 1) % static_cast<int>(gm.deckColumns.size());
+        const auto& pigs = gm.deckColumns[static_cast<std::size_t>(column)];
+        if (!pigs.empty() && pigs.front() && TapPig(world, *pigs.front())) {
+            player.launched.push_back(pigs.front());
+            nextTapTime = world.Time().unscaledTime + 0.55;  // past the tray guard
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    long frameLimit = 20000;
+    int loadCount = 9;
+    bool fixedFrames = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
+            frameLimit = std::atol(argv[++i]);
+            fixedFrames = true;
+        } else if (std::strcmp(argv[i], "--loads") == 0 && i + 1 < argc) {
+            loadCount = std::max(1, std::atoi(argv[++i]));
+        } else {
+            std::fprintf(stderr, "usage: bench_match [--frames N] [--loads N]\n");
+            return 2;
+        }
+    }
+
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("quorvel_bench_match_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(data / "Quorvel/Resources/Levels");
+    std::ofstream(data / "Quorvel/Resources/Levels/Stress.json") << StressLevelJson();
+
+    Engine::Log::SetConsoleEnabled(false);
+    Engine::LogCapture log;
+    Engine::Resources::SetDataFolder(data.string());
+    Engine::Prefs::Install(Engine::PrefsStore());
+    Engine::AudioBackend::Install(std::make_unique<Engine::SilentAudioBackend>());
+    Engine::Random::InitState(7);
+
+    int code = 0;
+    {
+        Engine::World world;
+        world.SetScreenSize(540, 960);
+        GameManager* gm = Quorvel::BuildGameScene(world);
+        world.Step(DT);  // start-up builds the level once
+
+        // LoadLevel of the stress level, each time from a fully built one (its teardown included).
+        std::vector<double> loads;
+        for (int i = 0; i < loadCount; ++i) {
+            const auto start = Clock::now();
+            gm->LoadLevel(0);
+            loads.push_back(Ms(Clock::now() - start));
+            world.Step(DT);
+        }
+        const std::size_t blocksAtStart = gm->activeBlocks.size();
+
+        std::vector<double> frames;
+        frames.reserve(static_cast<std::size_t>(frameLimit));
+        Player player;
+        long frame = 0;
+        for (; frame < frameLimit; ++frame) {
+            PlayerMove(world, *gm, player);
+            const auto start = Clock::now();
+            world.Step(DT);
+            frames.push_back(Ms(Clock::now() - start));
+            if (!fixedFrames && gm->isGameOver) break;
+        }
+
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        std::printf("match on a %d x %d picture, %d pigs in %d columns: %ld frames (%.1f s of play)\n", SIDE, SIDE,
+                    COLUMNS * PIGS_PER_COLUMN, COLUMNS, frame, frame * DT);
+        std::printf("  outcome: %s, %zu of %zu blocks left\n",
+                    gm->isGameOver ? (gm->activeBlocks.empty() ? "won" : "lost") : "still running",
+                    gm->activeBlocks.size(), blocksAtStart);
+        std::printf("  frame (World::Step): median %.4f ms, p99 %.4f ms, worst %.4f ms\n", Percentile(frames, 0.5),
+                    Percentile(frames, 0.99), Percentile(frames, 1.0));
+        std::printf("  GameManager::LoadLevel: median %.3f ms of %zu loads\n", Percentile(loads, 0.5), loads.size());
+        std::printf("  peak memory (ru_maxrss): %ld KiB\n", usage.ru_maxrss);
+        if (blocksAtStart != static_cast<std::size_t>(SIDE * SIDE)) {
+            std::fprintf(stderr, "the stress level did not load (%zu blocks)\n", blocksAtStart);
+            code = 1;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(data, ec);
+    return code;
+}
