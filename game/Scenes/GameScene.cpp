@@ -83,16 +83,6 @@ MeshRenderer* AddPart(Node& parent, const std::string& name, std::shared_ptr<con
     return node->AddComponent<MeshRenderer>(std::move(mesh), material);
 }
 
-Node* BuildBlockTemplate(SceneContent& content) {
-    Node* block = content.CreateTemplate("Block");
-    block->AddComponent<BlockController>();
-    block->AddComponent<Engine::BoxCollider>()->SetSize({BLOCK_SIZE, BLOCK_SIZE, BLOCK_SIZE});
-    // The color renderer is the first one below the root: LoadLevel sets the root's scale.
-    AddPart(*block, "Cube", Mesh::RoundedCube(BLOCK_BEVEL), MakeMaterial("Block", Color::White(), 0.55f),
-            {}, {BLOCK_SIZE, BLOCK_SIZE, BLOCK_SIZE});
-    return block;
-}
-
 // One piece of a composed mesh: a mesh placed by position, scale and Euler angles.
 struct Piece {
     std::shared_ptr<const Mesh> mesh;
@@ -123,6 +113,18 @@ std::shared_ptr<const Mesh> Compose(const std::string& name, const std::vector<P
         for (std::uint32_t index : piece.mesh->indices) indices.push_back(base + index);
     }
     return Mesh::Create(name, std::move(positions), std::move(normals), std::move(uvs), std::move(indices));
+}
+
+Node* BuildBlockTemplate(SceneContent& content) {
+    Node* block = content.CreateTemplate("Block");
+    block->AddComponent<BlockController>();
+    block->AddComponent<Engine::BoxCollider>()->SetSize({BLOCK_SIZE, BLOCK_SIZE, BLOCK_SIZE});
+    // The cube is baked at its size, so a block is one node: LoadLevel's scale (blockScale) applies
+    // on top, and the root's renderer is the block's color renderer.
+    static const auto cube =
+        Compose("Block", {{Mesh::RoundedCube(BLOCK_BEVEL), {}, {BLOCK_SIZE, BLOCK_SIZE, BLOCK_SIZE}, {}}});
+    block->AddComponent<MeshRenderer>(cube, MakeMaterial("Block", Color::White(), 0.55f));
+    return block;
 }
 
 // The pig's parts other than its body, built once and shared by every pig.
