@@ -16,6 +16,7 @@
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
 #include "engine/Collider.h"
+#include "engine/Image.h"
 #include "engine/InputField.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -165,6 +166,19 @@ nlohmann::ordered_json VisiblePanels(Engine::World& world) {
     return panels;
 }
 
+// Every button on screen by node name: whether it takes taps, and the color of its face.
+nlohmann::ordered_json VisibleButtons(Engine::World& world) {
+    nlohmann::ordered_json buttons = nlohmann::ordered_json::object();
+    for (const Engine::Button* button : world.FindObjectsOfType<Engine::Button>()) {
+        const Engine::Image* face = button->GetComponent<Engine::Image>();
+        buttons[button->GetNode()->GetName()] = {
+            {"interactable", button->IsInteractable()},
+            {"color", face ? Engine::Color::ToHexRGBA(face->color) : std::string()},
+        };
+    }
+    return buttons;
+}
+
 }  // namespace
 
 void RegisterScenes(Engine::World& world) {
@@ -299,6 +313,7 @@ nlohmann::ordered_json CaptureState(Engine::World& world) {
     if (!gm) {
         state["level"] = nullptr;
         state["panels"] = VisiblePanels(world);
+        state["buttons"] = VisibleButtons(world);
         return state;
     }
     const int count = static_cast<int>(gm->levels.size());
@@ -349,6 +364,7 @@ nlohmann::ordered_json CaptureState(Engine::World& world) {
     }
     state["pigs"] = std::move(pigs);
     state["panels"] = VisiblePanels(world);
+    state["buttons"] = VisibleButtons(world);
     return state;
 }
 

@@ -396,7 +396,7 @@ void BuildPopup(Builder& b, Node* canvas, const PowerupLook& look, Engine::Handl
 
     Node* text = Element(b, name + "Text", card);
     FromTop(*text, 530.0f, {840.0f, 200.0f});
-    AddText(*text, look.sentence, 50.0f, INK, false);
+    AddText(*text, look.sentence, 54.0f, INK, false);
 
     Node* close = Element(b, std::string(look.name) + "CloseButton", card);
     AtOffset(*close, {0.5f, 0.0f}, {0.0f, 120.0f}, {560.0f, 140.0f});
@@ -417,7 +417,7 @@ void BuildResultPanels(Builder& b, Node* canvas, MainMenu& menu) {
     FromTop(*winTitle, 270.0f, {860.0f, 120.0f});
     AddText(*winTitle, "WELL DONE!", 100.0f, PINK);
     Node* happy = Element(b, "ClearedPig", winCard);
-    FromTop(*happy, 540.0f, {340.0f, 340.0f});
+    FromTop(*happy, 545.0f, {380.0f, 380.0f});
     AddImage(*happy, WHITE, UiIcons::PigFace(false), false);
     Node* reward = Element(b, "RewardRow", winCard);
     FromTop(*reward, 840.0f, {520.0f, 140.0f});
@@ -439,14 +439,16 @@ void BuildResultPanels(Builder& b, Node* canvas, MainMenu& menu) {
     FromTop(*loseTitle, 270.0f, {860.0f, 120.0f});
     AddText(*loseTitle, "LEVEL FAILED", 92.0f, CORAL);
     Node* sad = Element(b, "FailedPig", loseCard);
-    FromTop(*sad, 540.0f, {340.0f, 340.0f});
+    FromTop(*sad, 545.0f, {380.0f, 380.0f});
     AddImage(*sad, WHITE, UiIcons::PigFace(true), false);
     Node* hint = Element(b, "FailedHint", loseCard);
     FromTop(*hint, 850.0f, {820.0f, 130.0f});
-    AddText(*hint, "The pigs ran out of room.\nGive it another go!", 50.0f, SOFT_INK, false);
+    AddText(*hint, "So close!\nGive it another go.", 50.0f, SOFT_INK, false);
     menu.gameOverPanel = failed;
     Engine::Button* retry = WideButton(b, failed, "RetryButton", "RETRY", CORAL, RESULT_BUTTON_Y, {640.0f, 170.0f});
-    Icon(b, retry->GetNode(), UiIcons::Retry(), WHITE, 96.0f, {-210.0f, 0.0f});
+    // Icon and word side by side, the pair centred on the button.
+    Rect(*retry->GetNode()->Find("Label"))->SetAnchoredPosition({50.0f, 0.0f});
+    Icon(b, retry->GetNode(), UiIcons::Retry(), WHITE, 96.0f, {-120.0f, 0.0f});
     menu.restartBtn = retry;
 }
 
