@@ -167,6 +167,23 @@ TEST_F(GameSceneTest, PortraitScreenShowsPictureBeltHoldingRowDeckAndTrayStackOf
     }
 }
 
+TEST_F(GameSceneTest, HandPickerViewShowsEveryDeckPigAndHoldingSlot) {
+    Engine::Node* camera = Engine::Camera::Main()->GetNode();
+    for (int i = 0; i < static_cast<int>(gm->levels.size()); ++i) {
+        SCOPED_TRACE(gm->levels[static_cast<std::size_t>(i)].levelName);
+        Load(i);
+        camera->SetPosition(Quorvel::CameraController::Instance->pickerPos);
+        for (const auto& column : gm->deckColumns)
+            for (const auto& pig : column)
+                ExpectOnScreen(BoxCorners(pig->GetNode()->GetPosition() + Vector3{0.0f, 0.55f, 0.0f},
+                                          {0.5f, 0.5f, 0.5f}),
+                               "deck pig");
+        for (const auto& cube : gm->holdingCubes)
+            ExpectOnScreen(BoxCorners(cube->GetPosition() + Vector3{0.0f, 0.55f, 0.0f}, {0.5f, 0.5f, 0.5f}),
+                           "holding slot");
+    }
+}
+
 TEST_F(GameSceneTest, PictureRowZeroAndColumnZeroShowAtTheBottomLeftNextToTheDeck) {
     const Engine::Camera* camera = Engine::Camera::Main();
     const auto& level = gm->levels[0];
