@@ -61,7 +61,7 @@ constexpr float POWERUP_BUTTON = 200.0f;
 struct Builder {
     Engine::World& world;
     SceneContent* content = nullptr;
-    std::shared_ptr<Engine::Texture2D> disk = UiIcons::Disk();
+    std::shared_ptr<const Engine::Texture2D> disk = UiIcons::Disk();
 };
 
 Engine::RectTransform* Rect(Node& node) {
@@ -98,7 +98,7 @@ void AtOffset(Node& node, Vector2 anchor, Vector2 offset, Vector2 size) {
 /// Centred `down` units below the parent's top edge.
 void FromTop(Node& node, float down, Vector2 size, float x = 0.0f) { AtOffset(node, {0.5f, 1.0f}, {x, -down}, size); }
 
-Engine::Image* AddImage(Node& node, Color color, std::shared_ptr<Engine::Texture2D> texture = nullptr,
+Engine::Image* AddImage(Node& node, Color color, std::shared_ptr<const Engine::Texture2D> texture = nullptr,
                         bool catchesTaps = true) {
     auto* image = node.AddComponent<Engine::Image>();
     image->color = color;
@@ -128,7 +128,7 @@ Engine::Text* Label(Builder& b, Node* parent, const std::string& name, const std
 }
 
 /// A white picture of `texture` in `color`, centred in its parent; taps pass to the parent.
-Engine::Image* Icon(Builder& b, Node* parent, const std::shared_ptr<Engine::Texture2D>& texture, Color color,
+Engine::Image* Icon(Builder& b, Node* parent, const std::shared_ptr<const Engine::Texture2D>& texture, Color color,
                     float size, Vector2 offset = {0.0f, 0.0f}) {
     Node* node = Element(b, "Icon", parent);
     AtOffset(*node, {0.5f, 0.5f}, offset, {size, size});
@@ -155,7 +155,7 @@ Engine::Button* WideButton(Builder& b, Node* parent, const std::string& name, co
 
 /// A square icon button of the top bar.
 Engine::Button* RoundButton(Builder& b, Node* parent, const std::string& name, float x,
-                            const std::shared_ptr<Engine::Texture2D>& icon, Color iconColor, Engine::Image** iconOut) {
+                            const std::shared_ptr<const Engine::Texture2D>& icon, Color iconColor, Engine::Image** iconOut) {
     Node* node = Element(b, name, parent);
     AtFraction(*node, x, TOP_BAR_Y, {ROUND_BUTTON, ROUND_BUTTON});
     Engine::Button* button = AddButton(*node, WHITE);
@@ -282,7 +282,7 @@ struct PowerupLook {
     const char* caption;   ///< short label under its button
     const char* title;     ///< explainer title
     const char* sentence;  ///< what it does
-    std::shared_ptr<Engine::Texture2D> icon;
+    std::shared_ptr<const Engine::Texture2D> icon;
     Color color;
 };
 

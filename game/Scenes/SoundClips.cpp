@@ -128,79 +128,99 @@ void AddSaggingNote(std::vector<float>& out, float start, float length, float fr
 }  // namespace
 
 std::shared_ptr<Engine::AudioClip> SoundClips::MakePop() {
-    const float length = 0.11f;
-    std::vector<float> samples(FrameCount(length));
-    Voice voice({1.0f, 0.18f});
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        const float t = static_cast<float>(i) / RATE;
-        // A bubble's pitch rises as it closes; the quick upward glide is what reads as "pop".
-        const float frequency = 380.0f + 620.0f * (1.0f - std::exp(-t / 0.018f));
-        const float envelope = std::min(1.0f, t / 0.004f) * std::exp(-t / 0.028f);
-        samples[i] = envelope * voice.Next(frequency);
-    }
-    return Finish("pop", std::move(samples), 0.8f);
+    // Synthesized on first use; the clip is immutable, so every later scene shares it.
+    static const std::shared_ptr<Engine::AudioClip> clip = [] {
+        const float length = 0.11f;
+        std::vector<float> samples(FrameCount(length));
+        Voice voice({1.0f, 0.18f});
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            const float t = static_cast<float>(i) / RATE;
+            // A bubble's pitch rises as it closes; the quick upward glide is what reads as "pop".
+            const float frequency = 380.0f + 620.0f * (1.0f - std::exp(-t / 0.018f));
+            const float envelope = std::min(1.0f, t / 0.004f) * std::exp(-t / 0.028f);
+            samples[i] = envelope * voice.Next(frequency);
+        }
+        return Finish("pop", std::move(samples), 0.8f);
+    }();
+    return clip;
 }
 
 std::shared_ptr<Engine::AudioClip> SoundClips::MakeWhoosh() {
-    const float length = 0.38f;
-    std::vector<float> samples(FrameCount(length));
-    Noise noise;
-    StateVariableFilter sweep;
-    StateVariableFilter soften;
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        const float progress = static_cast<float>(i) / static_cast<float>(samples.size());
-        // The band climbs while the air rushes past, then falls back as it leaves.
-        const float cutoff = 350.0f + 1700.0f * std::sin(PI * std::pow(progress, 0.7f));
-        sweep.Process(noise.Next(), cutoff, 0.6f);
-        soften.Process(sweep.Band(), 3500.0f, 1.0f);
-        const float swell = std::pow(std::sin(PI * std::pow(progress, 0.6f)), 1.5f);
-        samples[i] = swell * soften.Low();
-    }
-    return Finish("whoosh", std::move(samples), 0.6f);
+    // Synthesized on first use; the clip is immutable, so every later scene shares it.
+    static const std::shared_ptr<Engine::AudioClip> clip = [] {
+        const float length = 0.38f;
+        std::vector<float> samples(FrameCount(length));
+        Noise noise;
+        StateVariableFilter sweep;
+        StateVariableFilter soften;
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            const float progress = static_cast<float>(i) / static_cast<float>(samples.size());
+            // The band climbs while the air rushes past, then falls back as it leaves.
+            const float cutoff = 350.0f + 1700.0f * std::sin(PI * std::pow(progress, 0.7f));
+            sweep.Process(noise.Next(), cutoff, 0.6f);
+            soften.Process(sweep.Band(), 3500.0f, 1.0f);
+            const float swell = std::pow(std::sin(PI * std::pow(progress, 0.6f)), 1.5f);
+            samples[i] = swell * soften.Low();
+        }
+        return Finish("whoosh", std::move(samples), 0.6f);
+    }();
+    return clip;
 }
 
 std::shared_ptr<Engine::AudioClip> SoundClips::MakeShot() {
-    const float length = 0.13f;
-    std::vector<float> samples(FrameCount(length));
-    Voice voice({1.0f, 0.0f, 0.12f});
-    Noise noise;
-    StateVariableFilter puff;
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        const float t = static_cast<float>(i) / RATE;
-        const float frequency = 330.0f + 1100.0f * std::exp(-t / 0.03f);
-        const float tone = std::min(1.0f, t / 0.0015f) * std::exp(-t / 0.04f) * voice.Next(frequency);
-        puff.Process(noise.Next(), 2500.0f, 1.0f);
-        const float air = 0.35f * std::exp(-t / 0.012f) * puff.Low();
-        samples[i] = tone + air;
-    }
-    return Finish("shoot", std::move(samples), 0.7f);
+    // Synthesized on first use; the clip is immutable, so every later scene shares it.
+    static const std::shared_ptr<Engine::AudioClip> clip = [] {
+        const float length = 0.13f;
+        std::vector<float> samples(FrameCount(length));
+        Voice voice({1.0f, 0.0f, 0.12f});
+        Noise noise;
+        StateVariableFilter puff;
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            const float t = static_cast<float>(i) / RATE;
+            const float frequency = 330.0f + 1100.0f * std::exp(-t / 0.03f);
+            const float tone = std::min(1.0f, t / 0.0015f) * std::exp(-t / 0.04f) * voice.Next(frequency);
+            puff.Process(noise.Next(), 2500.0f, 1.0f);
+            const float air = 0.35f * std::exp(-t / 0.012f) * puff.Low();
+            samples[i] = tone + air;
+        }
+        return Finish("shoot", std::move(samples), 0.7f);
+    }();
+    return clip;
 }
 
 std::shared_ptr<Engine::AudioClip> SoundClips::MakeWinJingle() {
-    const float step = 0.11f;
-    const float lastLength = 0.75f;
-    std::vector<float> samples(FrameCount(3.0f * step + lastLength));
-    // C5, E5, G5, then C6 over a soft E5 + G5 chord.
-    AddBellNote(samples, 0.0f * step, 0.3f, 523.25f, 1.0f, 0.18f);
-    AddBellNote(samples, 1.0f * step, 0.3f, 659.25f, 1.0f, 0.18f);
-    AddBellNote(samples, 2.0f * step, 0.3f, 783.99f, 1.0f, 0.18f);
-    AddBellNote(samples, 3.0f * step, lastLength, 1046.50f, 1.1f, 0.35f);
-    AddBellNote(samples, 3.0f * step, lastLength, 659.25f, 0.4f, 0.35f);
-    AddBellNote(samples, 3.0f * step, lastLength, 783.99f, 0.4f, 0.35f);
-    return Finish("win", std::move(samples), 0.75f);
+    // Synthesized on first use; the clip is immutable, so every later scene shares it.
+    static const std::shared_ptr<Engine::AudioClip> clip = [] {
+        const float step = 0.11f;
+        const float lastLength = 0.75f;
+        std::vector<float> samples(FrameCount(3.0f * step + lastLength));
+        // C5, E5, G5, then C6 over a soft E5 + G5 chord.
+        AddBellNote(samples, 0.0f * step, 0.3f, 523.25f, 1.0f, 0.18f);
+        AddBellNote(samples, 1.0f * step, 0.3f, 659.25f, 1.0f, 0.18f);
+        AddBellNote(samples, 2.0f * step, 0.3f, 783.99f, 1.0f, 0.18f);
+        AddBellNote(samples, 3.0f * step, lastLength, 1046.50f, 1.1f, 0.35f);
+        AddBellNote(samples, 3.0f * step, lastLength, 659.25f, 0.4f, 0.35f);
+        AddBellNote(samples, 3.0f * step, lastLength, 783.99f, 0.4f, 0.35f);
+        return Finish("win", std::move(samples), 0.75f);
+    }();
+    return clip;
 }
 
 std::shared_ptr<Engine::AudioClip> SoundClips::MakeLosePhrase() {
-    const float step = 0.3f;
-    const float lastLength = 0.75f;
-    std::vector<float> samples(FrameCount(3.0f * step + lastLength));
-    // G4, F#4, F4, then a long E4 that wobbles away.
-    AddSaggingNote(samples, 0.0f * step, 0.27f, 392.00f, 0.03f, 0.0f, 0.08f);
-    AddSaggingNote(samples, 1.0f * step, 0.27f, 369.99f, 0.03f, 0.0f, 0.08f);
-    AddSaggingNote(samples, 2.0f * step, 0.27f, 349.23f, 0.03f, 0.0f, 0.08f);
-    AddSaggingNote(samples, 3.0f * step, lastLength, 329.63f, 0.05f, 0.025f, 0.45f);
-    // Held tones carry more energy than the short effects; a lower peak keeps them level.
-    return Finish("lose", std::move(samples), 0.55f);
+    // Synthesized on first use; the clip is immutable, so every later scene shares it.
+    static const std::shared_ptr<Engine::AudioClip> clip = [] {
+        const float step = 0.3f;
+        const float lastLength = 0.75f;
+        std::vector<float> samples(FrameCount(3.0f * step + lastLength));
+        // G4, F#4, F4, then a long E4 that wobbles away.
+        AddSaggingNote(samples, 0.0f * step, 0.27f, 392.00f, 0.03f, 0.0f, 0.08f);
+        AddSaggingNote(samples, 1.0f * step, 0.27f, 369.99f, 0.03f, 0.0f, 0.08f);
+        AddSaggingNote(samples, 2.0f * step, 0.27f, 349.23f, 0.03f, 0.0f, 0.08f);
+        AddSaggingNote(samples, 3.0f * step, lastLength, 329.63f, 0.05f, 0.025f, 0.45f);
+        // Held tones carry more energy than the short effects; a lower peak keeps them level.
+        return Finish("lose", std::move(samples), 0.55f);
+    }();
+    return clip;
 }
 
 void SoundClips::AssignTo(SoundManager& sound) {

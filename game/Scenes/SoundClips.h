@@ -11,7 +11,8 @@ namespace Quorvel {
 
 class SoundManager;
 
-/// Builds the effect clips: 44100 Hz mono float, every one fading in and out so none clicks.
+/// The effect clips, synthesized once per run: 44100 Hz mono float, every one fading in and out so
+/// none clicks.
 class SoundClips {
 public:
     /// Sample rate of every clip.

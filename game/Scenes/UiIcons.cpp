@@ -138,7 +138,11 @@ std::shared_ptr<Engine::Texture2D> Picture(const std::string& name, const std::v
 
 }  // namespace
 
-std::shared_ptr<Engine::Texture2D> UiIcons::Home() {
+// ---- the pictures ----------------------------------------------------------------------------
+
+namespace {
+
+std::shared_ptr<Engine::Texture2D> PaintHome() {
     return Mask("IconHome", [](Vector2 p) {
         const float roof = Triangle(p, {-0.86f, 0.02f}, {0.86f, 0.02f}, {0.0f, 0.8f}) - 0.05f;
         const float chimney = Box(p, {0.5f, 0.5f}, {0.1f, 0.22f}, 0.03f);
@@ -148,7 +152,7 @@ std::shared_ptr<Engine::Texture2D> UiIcons::Home() {
     });
 }
 
-std::shared_ptr<Engine::Texture2D> UiIcons::Speaker(bool on) {
+std::shared_ptr<Engine::Texture2D> PaintSpeaker(bool on) {
     return Mask(on ? "IconSoundOn" : "IconSoundOff", [on](Vector2 p) {
         const Vector2 s{-0.28f, 0.0f};  // the speaker sits left, its waves or cross right
         const float box = Box(p, s + Vector2{-0.32f, 0.0f}, {0.18f, 0.22f}, 0.05f);
@@ -167,7 +171,7 @@ std::shared_ptr<Engine::Texture2D> UiIcons::Speaker(bool on) {
     });
 }
 
-std::shared_ptr<Engine::Texture2D> UiIcons::Hand() {
+std::shared_ptr<Engine::Texture2D> PaintHand() {
     return Mask("IconHand", [](Vector2 p) {
         const float palm = Box(p, {0.08f, -0.38f}, {0.44f, 0.42f}, 0.2f);
         const float f1 = Capsule(p, {-0.25f, -0.15f}, {-0.27f, 0.52f}, 0.12f);
@@ -179,7 +183,7 @@ std::shared_ptr<Engine::Texture2D> UiIcons::Hand() {
     });
 }
 
-std::shared_ptr<Engine::Texture2D> UiIcons::Shuffle() {
+std::shared_ptr<Engine::Texture2D> PaintShuffle() {
     return Mask("IconShuffle", [](Vector2 p) {
         const float r = 0.085f;
         const float a = Union({Capsule(p, {-0.82f, -0.48f}, {-0.42f, -0.48f}, r), Capsule(p, {-0.42f, -0.48f}, {0.16f, 0.48f}, r),
@@ -192,11 +196,11 @@ std::shared_ptr<Engine::Texture2D> UiIcons::Shuffle() {
     });
 }
 
-std::shared_ptr<Engine::Texture2D> UiIcons::Star() {
+std::shared_ptr<Engine::Texture2D> PaintStar() {
     return Mask("IconStar", [](Vector2 p) { return StarShape(p - Vector2{0.0f, -0.06f}, 0.86f, 0.45f) - 0.05f; });
 }
 
-std::shared_ptr<Engine::Texture2D> UiIcons::Tray() {
+std::shared_ptr<Engine::Texture2D> PaintTray() {
     return Mask("IconTray", [](Vector2 p) {
         const float base = Box(p, {0.0f, -0.5f}, {0.78f, 0.13f}, 0.08f);
         const float lipL = Capsule(p, {-0.78f, -0.42f}, {-0.9f, -0.2f}, 0.07f);
@@ -207,11 +211,11 @@ std::shared_ptr<Engine::Texture2D> UiIcons::Tray() {
     });
 }
 
-std::shared_ptr<Engine::Texture2D> UiIcons::Play() {
+std::shared_ptr<Engine::Texture2D> PaintPlay() {
     return Mask("IconPlay", [](Vector2 p) { return Triangle(p, {-0.5f, 0.7f}, {-0.5f, -0.7f}, {0.75f, 0.0f}) - 0.08f; });
 }
 
-std::shared_ptr<Engine::Texture2D> UiIcons::Retry() {
+std::shared_ptr<Engine::Texture2D> PaintRetry() {
     return Mask("IconRetry", [](Vector2 p) {
         // A ring open at the top right; it runs anticlockwise into the arrowhead at its end.
         const Vector2 c{0.0f, -0.08f};
@@ -224,11 +228,11 @@ std::shared_ptr<Engine::Texture2D> UiIcons::Retry() {
     });
 }
 
-std::shared_ptr<Engine::Texture2D> UiIcons::Disk() {
+std::shared_ptr<Engine::Texture2D> PaintDisk() {
     return Mask("Disk", [](Vector2 p) { return Circle(p, {0.0f, 0.0f}, 0.96f); });
 }
 
-std::shared_ptr<Engine::Texture2D> UiIcons::PigFace(bool sad) {
+std::shared_ptr<Engine::Texture2D> PaintPigFace(bool sad) {
     const Color pink{1.0f, 0.62f, 0.76f, 1.0f};
     const Color darkPink{0.93f, 0.42f, 0.6f, 1.0f};
     const Color snout{1.0f, 0.5f, 0.67f, 1.0f};
@@ -265,7 +269,7 @@ std::shared_ptr<Engine::Texture2D> UiIcons::PigFace(bool sad) {
     return Picture(sad ? "PigFaceSad" : "PigFace", layers);
 }
 
-std::shared_ptr<Engine::Texture2D> UiIcons::Coin() {
+std::shared_ptr<Engine::Texture2D> PaintCoin() {
     const Color gold{1.0f, 0.78f, 0.18f, 1.0f};
     const Color rim{0.93f, 0.58f, 0.08f, 1.0f};
     const Color shine{1.0f, 0.93f, 0.55f, 1.0f};
@@ -277,7 +281,7 @@ std::shared_ptr<Engine::Texture2D> UiIcons::Coin() {
                            });
 }
 
-std::shared_ptr<Engine::Texture2D> UiIcons::Gradient(Color bottom, Color top) {
+std::shared_ptr<Engine::Texture2D> PaintGradient(Color bottom, Color top) {
     constexpr int HEIGHT = 64;
     auto texture = Engine::Texture2D::Create("Gradient", 2, HEIGHT);
     if (!texture) return nullptr;
@@ -289,5 +293,66 @@ std::shared_ptr<Engine::Texture2D> UiIcons::Gradient(Color bottom, Color top) {
     }
     return texture;
 }
+
+}  // namespace
+
+std::shared_ptr<const Engine::Texture2D> UiIcons::Home() {
+    static const std::shared_ptr<const Engine::Texture2D> texture = PaintHome();
+    return texture;
+}
+
+std::shared_ptr<const Engine::Texture2D> UiIcons::Speaker(bool on) {
+    static const std::shared_ptr<const Engine::Texture2D> onTexture = PaintSpeaker(true);
+    static const std::shared_ptr<const Engine::Texture2D> offTexture = PaintSpeaker(false);
+    return on ? onTexture : offTexture;
+}
+
+std::shared_ptr<const Engine::Texture2D> UiIcons::Hand() {
+    static const std::shared_ptr<const Engine::Texture2D> texture = PaintHand();
+    return texture;
+}
+
+std::shared_ptr<const Engine::Texture2D> UiIcons::Shuffle() {
+    static const std::shared_ptr<const Engine::Texture2D> texture = PaintShuffle();
+    return texture;
+}
+
+std::shared_ptr<const Engine::Texture2D> UiIcons::Star() {
+    static const std::shared_ptr<const Engine::Texture2D> texture = PaintStar();
+    return texture;
+}
+
+std::shared_ptr<const Engine::Texture2D> UiIcons::Tray() {
+    static const std::shared_ptr<const Engine::Texture2D> texture = PaintTray();
+    return texture;
+}
+
+std::shared_ptr<const Engine::Texture2D> UiIcons::Play() {
+    static const std::shared_ptr<const Engine::Texture2D> texture = PaintPlay();
+    return texture;
+}
+
+std::shared_ptr<const Engine::Texture2D> UiIcons::Retry() {
+    static const std::shared_ptr<const Engine::Texture2D> texture = PaintRetry();
+    return texture;
+}
+
+std::shared_ptr<const Engine::Texture2D> UiIcons::Disk() {
+    static const std::shared_ptr<const Engine::Texture2D> texture = PaintDisk();
+    return texture;
+}
+
+std::shared_ptr<const Engine::Texture2D> UiIcons::PigFace(bool sad) {
+    static const std::shared_ptr<const Engine::Texture2D> happyTexture = PaintPigFace(false);
+    static const std::shared_ptr<const Engine::Texture2D> sadTexture = PaintPigFace(true);
+    return sad ? sadTexture : happyTexture;
+}
+
+std::shared_ptr<const Engine::Texture2D> UiIcons::Coin() {
+    static const std::shared_ptr<const Engine::Texture2D> texture = PaintCoin();
+    return texture;
+}
+
+std::shared_ptr<const Engine::Texture2D> UiIcons::Gradient(Color bottom, Color top) { return PaintGradient(bottom, top); }
 
 }  // namespace Quorvel

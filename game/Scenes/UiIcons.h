@@ -12,36 +12,36 @@ class Texture2D;
 
 namespace Quorvel {
 
-/// Paints the screens' textures once; each call returns a new texture.
+/// Paints the screens' pictures once per run and hands out the same read-only texture after that.
 class UiIcons {
 public:
     /// Side of the square icon textures, pixels.
     static constexpr int ICON_SIZE = 128;
 
     /// House with a door: back to the main menu.
-    static std::shared_ptr<Engine::Texture2D> Home();
+    static std::shared_ptr<const Engine::Texture2D> Home();
     /// Loudspeaker with sound waves (on) or with a cross (off).
-    static std::shared_ptr<Engine::Texture2D> Speaker(bool on);
+    static std::shared_ptr<const Engine::Texture2D> Speaker(bool on);
     /// Open hand: the hand picker.
-    static std::shared_ptr<Engine::Texture2D> Hand();
+    static std::shared_ptr<const Engine::Texture2D> Hand();
     /// Two crossing arrows: the shuffle.
-    static std::shared_ptr<Engine::Texture2D> Shuffle();
+    static std::shared_ptr<const Engine::Texture2D> Shuffle();
     /// Five-pointed star: the super shot.
-    static std::shared_ptr<Engine::Texture2D> Star();
+    static std::shared_ptr<const Engine::Texture2D> Star();
     /// A tray with a plus above it: the extra tray.
-    static std::shared_ptr<Engine::Texture2D> Tray();
+    static std::shared_ptr<const Engine::Texture2D> Tray();
     /// Play triangle.
-    static std::shared_ptr<Engine::Texture2D> Play();
+    static std::shared_ptr<const Engine::Texture2D> Play();
     /// Circular arrow: retry.
-    static std::shared_ptr<Engine::Texture2D> Retry();
+    static std::shared_ptr<const Engine::Texture2D> Retry();
     /// Smooth disk filling the texture (tinted, for round badges).
-    static std::shared_ptr<Engine::Texture2D> Disk();
+    static std::shared_ptr<const Engine::Texture2D> Disk();
     /// Full-color pig face; sad turns the smile into a frown and closes the eyes.
-    static std::shared_ptr<Engine::Texture2D> PigFace(bool sad);
+    static std::shared_ptr<const Engine::Texture2D> PigFace(bool sad);
     /// Full-color gold coin.
-    static std::shared_ptr<Engine::Texture2D> Coin();
+    static std::shared_ptr<const Engine::Texture2D> Coin();
     /// A vertical gradient from bottom to top, for full-screen backgrounds.
-    static std::shared_ptr<Engine::Texture2D> Gradient(Engine::Color bottom, Engine::Color top);
+    static std::shared_ptr<const Engine::Texture2D> Gradient(Engine::Color bottom, Engine::Color top);
 };
 
 }  // namespace Quorvel
