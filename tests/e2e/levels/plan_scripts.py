@@ -5,7 +5,8 @@ while traces are free, every pig waiting in a holding slot), lets the match run 
 takes the tap that clears the most blocks without losing; when no tap helps it waits.
 
 usage: plan_scripts.py QUORVEL_BINARY [LEVEL_NUMBER ...]   (default: every shipped level)
-The scripts start on the level named in the preferences (the e2e test writes "CurrentLevelName").
+The game starts on the level named in the preferences (the e2e test writes "CurrentLevelName") and
+opens on the main menu; each script first presses its play button, then plays.
 """
 
 import concurrent.futures
@@ -54,12 +55,12 @@ def holding_count(state):
 
 
 def plan(binary, level, pool, workdir):
-    lines = ["frames 1"]
+    lines = ["frames 1", "click PlayButton"]
     elapsed = 0.0
     while elapsed < TIME_LIMIT:
         now, _ = simulate(binary, level, lines, workdir)
-        if now["level"]["name"] != level:
-            sys.exit("the game did not start on %s" % level)
+        if len(lines) == 2 and (now["level"]["name"] != level or "HudPanel" not in now["panels"]):
+            sys.exit("the game did not start on %s with its HUD" % level)
         if now["activeBlocks"] == 0:
             return lines, elapsed
         if now["isGameOver"]:
@@ -127,7 +128,8 @@ def main():
             # Let the last bullets land and the win register.
             lines = merge_waits(lines + ["wait 2"])
             title = level_name(os.path.join(LEVELS, level + ".json"))
-            header = ["# Wins %s (%s) when the game starts on it (preferences: CurrentLevelName)." % (level, title),
+            header = ["# Wins %s (%s): the game starts on it (preferences: CurrentLevelName), play is" % (level, title),
+                      "# pressed on the main menu, then the pigs are tapped.",
                       "# Written by plan_scripts.py with --seed %d; about %.0f s of play." % (SEED, elapsed)]
             with open(os.path.join(HERE, "level%d.txt" % number), "w") as f:
                 f.write("\n".join(header + lines) + "\n")
