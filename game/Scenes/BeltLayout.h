@@ -31,7 +31,7 @@ public:
     float groundY = 0.0f;             ///< world y of the belt path, the picture and the lines of fire
     float beltWidth = 1.1f;           ///< width of the belt model
     float rollerSpacing = 0.8f;       ///< distance between two rollers of the belt model
-    Engine::Vector3 fightPointOffset{0.0f, 6.0f, 2.0f};  ///< super pig fight point from the picture's middle
+    Engine::Vector3 fightPointOffset{0.0f, 5.0f, 3.0f};  ///< super pig fight point from the picture's middle
     Engine::Handle<Engine::Node> beltModel;  ///< parent of the belt's meshes (rebuilt on every fit)
     Engine::Handle<Engine::Node> board;      ///< the board under the picture, scaled to the belt's inside
 

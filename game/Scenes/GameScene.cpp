@@ -129,7 +129,7 @@ Node* BuildBlockTemplate(SceneContent& content) {
 
 // The pig's parts other than its body, built once and shared by every pig.
 struct PigMeshes {
-    std::shared_ptr<const Mesh> snout, ears, legs, face;
+    std::shared_ptr<const Mesh> snout, ears, legs, face;  // legs carry the tail
 };
 
 const PigMeshes& GetPigMeshes() {
@@ -142,7 +142,11 @@ const PigMeshes& GetPigMeshes() {
         std::vector<Piece> legs;
         for (float x : {-0.2f, 0.2f})
             for (float z : {-0.2f, 0.2f}) legs.push_back({sphere, {x, 0.16f, z}, {0.2f, 0.22f, 0.2f}, {}});
-        m.legs = Compose("PigLegs", legs);
+        // A curled tail, so that a pig seen from behind (as the deck is) still reads as a pig.
+        legs.push_back({sphere, {0.0f, 0.62f, -0.44f}, {0.12f, 0.12f, 0.1f}, {}});
+        legs.push_back({sphere, {0.05f, 0.7f, -0.47f}, {0.09f, 0.09f, 0.08f}, {}});
+        legs.push_back({sphere, {0.0f, 0.76f, -0.45f}, {0.07f, 0.07f, 0.06f}, {}});
+        m.legs = Compose("PigLegsAndTail", legs);
         m.face = Compose("PigFace", {{sphere, {-0.17f, 0.74f, 0.34f}, {0.1f, 0.12f, 0.08f}, {}},
                                      {sphere, {0.17f, 0.74f, 0.34f}, {0.1f, 0.12f, 0.08f}, {}},
                                      {sphere, {-0.07f, 0.51f, 0.5f}, {0.06f, 0.08f, 0.04f}, {}},
@@ -166,7 +170,7 @@ PigModel BuildPigModel(Node& root, Color color) {
     auto tint = [&](MeshRenderer* part, float shade) { model.tinted.push_back({part, shade}); };
     tint(AddPart(root, "Snout", meshes.snout, skin, {}, {1.0f, 1.0f, 1.0f}), 0.82f);
     tint(AddPart(root, "Ears", meshes.ears, skin, {}, {1.0f, 1.0f, 1.0f}), 0.9f);
-    tint(AddPart(root, "Legs", meshes.legs, skin, {}, {1.0f, 1.0f, 1.0f}), 0.88f);
+    tint(AddPart(root, "LegsAndTail", meshes.legs, skin, {}, {1.0f, 1.0f, 1.0f}), 0.88f);
     AddPart(root, "Face", meshes.face, MakeMaterial("PigInk", INK, 0.7f), {}, {1.0f, 1.0f, 1.0f});
     return model;
 }
@@ -223,8 +227,7 @@ Node* BuildSuperPigTemplate(SceneContent& content) {
     Node* superPig = content.CreateTemplate("SuperPig");
     superPig->AddComponent<SuperPigController>();
     Node* model = Engine::World::Current().CreateNode("Model", superPig);
-    model->SetLocalScale({1.6f, 1.6f, 1.6f});
-    model->SetLocalEulerAngles({0.0f, 180.0f, 0.0f});  // faces the camera while it hovers
+    model->SetLocalScale({1.6f, 1.6f, 1.6f});  // looks along +z: at the camera while it hovers
     AddPigTint(*model, BuildPigModel(*model, Color{1.0f, 0.55f, 0.75f, 1.0f}));
     const Material cape = MakeMaterial("Cape", Color{0.9f, 0.18f, 0.25f, 1.0f});
     AddPart(*model, "Cape", Mesh::RoundedCube(0.1f), cape, {0.0f, 0.6f, -0.42f}, {0.7f, 0.6f, 0.06f},
