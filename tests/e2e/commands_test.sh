@@ -1,11 +1,14 @@
 # The script commands that reach into the match, and the state snapshot they are checked with:
-# power-up calls, a hand-picked launch, a pig parked in a holding slot and sent out again, a level
+# a tap on a screen button, power-up calls, a hand-picked launch, a pig parked in a holding slot and sent out again, a level
 # change, and a tap into the air.
 source "$(dirname "$0")/common.sh"
 
 cat > "$WORK/commands.txt" <<SCRIPT
 frames 1
 state $WORK/s0.json
+# A tap on a screen button goes through the pointer, like a finger.
+tap-node PlayButton
+state $WORK/play.json
 call ActivateExtraTray
 state $WORK/s1.json
 call ToggleHandPicker
@@ -34,6 +37,7 @@ json_check "$WORK/s0.json" "s['activeBlocks'] == 48 and [len(c) for c in s['deck
 json_check "$WORK/s0.json" "s['deck'][0][1] == {'colorCode': 2, 'ammo': 4} and s['holding'] == [None] * 5"
 json_check "$WORK/s0.json" "len(s['pigs']) == 5 and all(p['state'] == 'Deck' and p['holdingIndex'] == -1 for p in s['pigs'])"
 json_check "$WORK/s0.json" "s['panels'] == ['MainMenuPanel']"
+json_check "$WORK/play.json" "s['panels'] == ['HudPanel'] and s['level']['index'] == 0"
 json_check "$WORK/s1.json" "s['traces'] == {'available': 7, 'max': 7} and s['powerUps']['extraTray'] == 2"
 json_check "$WORK/s2.json" "s['powerUps']['handPickerActive'] and s['powerUps']['handPicker'] == 3"
 # The picked pig left its column and took a trace; the picker is spent.
