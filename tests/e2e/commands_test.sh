@@ -1,6 +1,6 @@
 # The script commands that reach into the match, and the state snapshot they are checked with:
-# a tap on a screen button, power-up calls, a hand-picked launch, a pig parked in a holding slot and sent out again, a level
-# change, and a tap into the air.
+# a tap on a screen button, power-up calls, a hand-picked launch, a pig parked in a holding slot
+# and sent out again, a level change, and a tap into the air.
 source "$(dirname "$0")/common.sh"
 
 cat > "$WORK/commands.txt" <<SCRIPT
