@@ -36,7 +36,7 @@ Engine::Material Flat(const char* name, Engine::Color color, float smoothness) {
 
 void AddBox(Engine::Node& parent, const std::string& name, const std::shared_ptr<const Engine::Mesh>& mesh,
             const Engine::Material& material, Vector3 position, Vector3 scale, Vector3 angles = {}) {
-    Engine::Node* node = Engine::World::Current().CreateNode(name, &parent);
+    Engine::Node* node = parent.GetWorld()->CreateNode(name, &parent);
     node->SetPosition(position);
     if (angles != Vector3{}) node->SetEulerAngles(angles);
     node->SetLocalScale(scale);
@@ -104,8 +104,8 @@ void BeltLayout::Fit(Vector2 half, float cornerRadius) {
 
 void BeltLayout::BuildBeltModel(Vector2 half, Vector3 middle) {
     Engine::Node* root = beltModel.Get();
-    if (!root) return;
-    Engine::World& world = Engine::World::Current();
+    if (!root || !root->GetWorld()) return;
+    Engine::World& world = *root->GetWorld();
     for (Engine::Node* old : root->GetChildren()) world.Destroy(old);
 
     const auto box = Engine::Mesh::RoundedCube(0.04f);

@@ -73,10 +73,16 @@ std::shared_ptr<const Mesh> OffsetMesh(const Mesh& base, Vector3 offset, const s
     return Mesh::Create(name, std::move(positions), base.normals, base.uvs, base.indices);
 }
 
+// A child of a template or of a scene node.
+Node* CreateChild(Node& parent, const std::string& name) {
+    if (Engine::World* world = parent.GetWorld()) return world->CreateNode(name, &parent);
+    return Engine::World::CreateTemplateChild(parent, name);
+}
+
 MeshRenderer* AddPart(Node& parent, const std::string& name, std::shared_ptr<const Mesh> mesh,
                       const Material& material, Vector3 position, Vector3 scale,
                       Vector3 angles = Vector3{}) {
-    Node* node = Engine::World::Current().CreateNode(name, &parent);
+    Node* node = CreateChild(parent, name);
     node->SetLocalPosition(position);
     node->SetLocalScale(scale);
     if (angles != Vector3{}) node->SetLocalEulerAngles(angles);
@@ -190,14 +196,14 @@ Node* BuildPigTemplate(SceneContent& content) {
     const PigModel model = BuildPigModel(*pig, PIG_PINK);
     AddPigTint(*pig, model);
 
-    Node* trace = Engine::World::Current().CreateNode("Trace", pig);
+    Node* trace = CreateChild(*pig, "Trace");
     trace->AddComponent<MeshRenderer>(Mesh::RoundedCube(0.2f), MakeMaterial("Tray", TRAY_WOOD));
     trace->SetLocalPosition({0.0f, 0.03f, 0.0f});
     trace->SetLocalScale({1.0f, 0.1f, 1.0f});
     trace->SetActive(false);  // shown only while the pig rides the belt
     controller->traceObj = trace;
 
-    Node* label = Engine::World::Current().CreateNode("AmmoText", pig);
+    Node* label = CreateChild(*pig, "AmmoText");
     label->SetLocalPosition({0.0f, 1.4f, 0.0f});
     auto* text = label->AddComponent<Engine::TextLabel>("0");
     text->color = INK;
@@ -226,7 +232,7 @@ Node* BuildBulletTemplate(SceneContent& content) {
 Node* BuildSuperPigTemplate(SceneContent& content) {
     Node* superPig = content.CreateTemplate("SuperPig");
     superPig->AddComponent<SuperPigController>();
-    Node* model = Engine::World::Current().CreateNode("Model", superPig);
+    Node* model = CreateChild(*superPig, "Model");
     model->SetLocalScale({1.6f, 1.6f, 1.6f});  // looks along +z: at the camera while it hovers
     AddPigTint(*model, BuildPigModel(*model, Color{1.0f, 0.55f, 0.75f, 1.0f}));
     const Material cape = MakeMaterial("Cape", Color{0.9f, 0.18f, 0.25f, 1.0f});
@@ -246,7 +252,7 @@ void BuildHoldingCubes(Node& holdingContainer) {
     // The match lays the cubes out itself (SetupHoldingVisuals); these are their starting places.
     const auto crate = OffsetMesh(*Mesh::RoundedCube(0.1f), {0.0f, -0.5f + 0.08f / 0.6f, 0.0f}, "HoldingCrate");
     for (int i = 0; i < HOLDING_CUBES; ++i) {
-        Node* cube = Engine::World::Current().CreateNode("HoldingCube" + std::to_string(i + 1), &holdingContainer);
+        Node* cube = CreateChild(holdingContainer, "HoldingCube" + std::to_string(i + 1));
         cube->SetLocalPosition({(i - (HOLDING_CUBES - 1) * 0.5f) * HOLDING_CUBE_SPACING, -0.05f, 0.0f});
         // Its top face lies at the cube's origin plus 0.08, where a holding pig stands.
         AddPart(*cube, "Crate", crate, MakeMaterial("Wood", WOOD, 0.2f), {}, {1.1f, 0.6f, 1.1f});
