@@ -308,7 +308,7 @@ void BuildPowerupButton(Builder& b, Node* bar, const PowerupLook& look, float x,
     Icon(b, node, look.icon, look.color, POWERUP_BUTTON * 0.62f);
 
     Node* badge = Element(b, std::string(look.name) + "Badge", node);
-    AtOffset(*badge, {1.0f, 1.0f}, {-14.0f, -14.0f}, {88.0f, 88.0f});
+    AtOffset(*badge, {1.0f, 1.0f}, {-20.0f, -20.0f}, {88.0f, 88.0f});
     AddImage(*badge, look.color, b.disk, false);
     Node* count = Element(b, std::string(look.name) + "Count", badge);
     Stretch(*count);
@@ -316,7 +316,7 @@ void BuildPowerupButton(Builder& b, Node* bar, const PowerupLook& look, float x,
 
     Node* caption = Element(b, std::string(look.name) + "Caption", bar);
     AtOffset(*caption, {0.5f, 0.5f}, {x, -122.0f}, {250.0f, 56.0f});
-    AddText(*caption, look.caption, 44.0f, INK);
+    AddText(*caption, look.caption, 48.0f, INK);
 }
 
 void BuildHud(Builder& b, Node* canvas, MainMenu& menu, Engine::Button*& soundButton, Engine::Image*& soundIcon) {
@@ -386,8 +386,9 @@ void BuildPopup(Builder& b, Node* canvas, const PowerupLook& look, Engine::Handl
                 Engine::Handle<Engine::Button>& closeOut) {
     Node* panel = nullptr;
     const std::string name = std::string(look.name) + "Popup";
-    Node* card = DimmedCard(b, canvas, name, POPUP_CARD_Y, {960.0f, 900.0f}, panel);
-    Banner(b, card, name + "Title", look.title, look.color, 840.0f);
+    // As wide as the power-up bar it covers, so that no badge peeks out beside it.
+    Node* card = DimmedCard(b, canvas, name, POPUP_CARD_Y, {1040.0f, 900.0f}, panel);
+    Banner(b, card, name + "Title", look.title, look.color, 900.0f);
 
     Node* disk = Element(b, name + "Disk", card);
     FromTop(*disk, 300.0f, {210.0f, 210.0f});
@@ -419,6 +420,11 @@ void BuildResultPanels(Builder& b, Node* canvas, MainMenu& menu) {
     Node* happy = Element(b, "ClearedPig", winCard);
     FromTop(*happy, 545.0f, {380.0f, 380.0f});
     AddImage(*happy, WHITE, UiIcons::PigFace(false), false);
+    for (const float x : {-290.0f, 290.0f}) {
+        Node* star = Element(b, "ClearedStar", winCard);
+        FromTop(*star, x < 0.0f ? 470.0f : 500.0f, {120.0f, 120.0f}, x);
+        AddImage(*star, GOLD, UiIcons::Star(), false);
+    }
     Node* reward = Element(b, "RewardRow", winCard);
     FromTop(*reward, 840.0f, {520.0f, 140.0f});
     AddImage(*reward, {1.0f, 0.95f, 0.78f, 1.0f}, nullptr, false);
