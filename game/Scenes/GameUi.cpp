@@ -96,7 +96,9 @@ void AtOffset(Node& node, Vector2 anchor, Vector2 offset, Vector2 size) {
 }
 
 /// Centred `down` units below the parent's top edge.
-void FromTop(Node& node, float down, Vector2 size, float x = 0.0f) { AtOffset(node, {0.5f, 1.0f}, {x, -down}, size); }
+void FromTop(Node& node, float down, Vector2 size, float x = 0.0f) {
+    AtOffset(node, {0.5f, 1.0f}, {x, -down}, size);
+}
 
 Engine::Image* AddImage(Node& node, Color color, std::shared_ptr<const Engine::Texture2D> texture = nullptr,
                         bool catchesTaps = true) {
@@ -128,8 +130,8 @@ Engine::Text* Label(Builder& b, Node* parent, const std::string& name, const std
 }
 
 /// A white picture of `texture` in `color`, centred in its parent; taps pass to the parent.
-Engine::Image* Icon(Builder& b, Node* parent, const std::shared_ptr<const Engine::Texture2D>& texture, Color color,
-                    float size, Vector2 offset = {0.0f, 0.0f}) {
+Engine::Image* Icon(Builder& b, Node* parent, const std::shared_ptr<const Engine::Texture2D>& texture,
+                    Color color, float size, Vector2 offset = {0.0f, 0.0f}) {
     Node* node = Element(b, "Icon", parent);
     AtOffset(*node, {0.5f, 0.5f}, offset, {size, size});
     return AddImage(*node, color, texture, false);
@@ -155,7 +157,8 @@ Engine::Button* WideButton(Builder& b, Node* parent, const std::string& name, co
 
 /// A square icon button of the top bar.
 Engine::Button* RoundButton(Builder& b, Node* parent, const std::string& name, float x,
-                            const std::shared_ptr<const Engine::Texture2D>& icon, Color iconColor, Engine::Image** iconOut) {
+                            const std::shared_ptr<const Engine::Texture2D>& icon, Color iconColor,
+                            Engine::Image** iconOut) {
     Node* node = Element(b, name, parent);
     AtFraction(*node, x, TOP_BAR_Y, {ROUND_BUTTON, ROUND_BUTTON});
     Engine::Button* button = AddButton(*node, WHITE);
@@ -223,7 +226,8 @@ Node* BuildLevelButtonTemplate(Builder& b) {
     return root;
 }
 
-void BuildMainMenu(Builder& b, Node* canvas, MainMenu& menu, Engine::Button*& soundButton, Engine::Image*& soundIcon) {
+void BuildMainMenu(Builder& b, Node* canvas, MainMenu& menu, Engine::Button*& soundButton,
+                   Engine::Image*& soundIcon) {
     Node* panel = Element(b, "MainMenuPanel", canvas);
     Stretch(*panel);
     AddImage(*panel, WHITE, UiIcons::Gradient({1.0f, 0.87f, 0.93f, 1.0f}, {0.58f, 0.83f, 1.0f, 1.0f}));
@@ -289,19 +293,19 @@ struct PowerupLook {
 std::vector<PowerupLook> PowerupLooks() {
     return {
         {"HandPicker", "PICK", "HAND PICKER",
-         "Launch any pig from the deck, not only the front ones: tap the hand, then the pig you want.", UiIcons::Hand(),
-         PINK},
-        {"Shuffle", "SHUFFLE", "SHUFFLE", "Deals the deck anew: every pig gets a new place in line.", UiIcons::Shuffle(),
-         BLUE},
-        {"SuperShoot", "SUPER", "SUPER SHOT", "Calls the super pig! It flies in and fires at blocks all over the picture.",
-         UiIcons::Star(), GOLD},
-        {"Tray", "+TRAY", "EXTRA TRAY", "One more tray, so one more pig can ride the belt at a time.", UiIcons::Tray(),
-         GREEN},
+         "Launch any pig from the deck, not only the front ones: tap the hand, then the pig you want.",
+         UiIcons::Hand(), PINK},
+        {"Shuffle", "SHUFFLE", "SHUFFLE", "Deals the deck anew: every pig gets a new place in line.",
+         UiIcons::Shuffle(), BLUE},
+        {"SuperShoot", "SUPER", "SUPER SHOT",
+         "Calls the super pig! It flies in and fires at blocks all over the picture.", UiIcons::Star(), GOLD},
+        {"Tray", "+TRAY", "EXTRA TRAY", "One more tray, so one more pig can ride the belt at a time.",
+         UiIcons::Tray(), GREEN},
     };
 }
 
-void BuildPowerupButton(Builder& b, Node* bar, const PowerupLook& look, float x, Engine::Handle<Engine::Button>& button,
-                        Engine::Handle<Engine::Text>& counter) {
+void BuildPowerupButton(Builder& b, Node* bar, const PowerupLook& look, float x,
+                        Engine::Handle<Engine::Button>& button, Engine::Handle<Engine::Text>& counter) {
     Node* node = Element(b, std::string(look.name) + "Button", bar);
     AtOffset(*node, {0.5f, 0.5f}, {x, 28.0f}, {POWERUP_BUTTON, POWERUP_BUTTON});
     button = AddButton(*node, WHITE);
@@ -319,7 +323,8 @@ void BuildPowerupButton(Builder& b, Node* bar, const PowerupLook& look, float x,
     AddText(*caption, look.caption, 48.0f, INK);
 }
 
-void BuildHud(Builder& b, Node* canvas, MainMenu& menu, Engine::Button*& soundButton, Engine::Image*& soundIcon) {
+void BuildHud(Builder& b, Node* canvas, MainMenu& menu, Engine::Button*& soundButton,
+              Engine::Image*& soundIcon) {
     Node* hud = Element(b, "HudPanel", canvas);
     Stretch(*hud);
     menu.gameHUDPanel = hud;
@@ -350,7 +355,8 @@ void BuildHud(Builder& b, Node* canvas, MainMenu& menu, Engine::Button*& soundBu
         PlayClick();
         MainMenu* m = menuHandle.Get();
         if (!m) return;
-        for (const Engine::Handle<Engine::Node>* popup : {&m->handPickerPopup, &m->shufflePopup, &m->superShootPopup, &m->trayPopup})
+        for (const Engine::Handle<Engine::Node>* popup :
+             {&m->handPickerPopup, &m->shufflePopup, &m->superShootPopup, &m->trayPopup})
             if (*popup) (*popup)->SetActive(false);
         if (m->gameHUDPanel) m->gameHUDPanel->SetActive(false);
         if (m->mainMenuPanel) m->mainMenuPanel->SetActive(true);
@@ -361,7 +367,8 @@ void BuildHud(Builder& b, Node* canvas, MainMenu& menu, Engine::Button*& soundBu
 // ---- popups and result panels ----------------------------------------------------------------
 
 /// A full-screen dimmer holding a white card; returns the card.
-Node* DimmedCard(Builder& b, Node* canvas, const std::string& name, float cardY, Vector2 cardSize, Node*& panelOut) {
+Node* DimmedCard(Builder& b, Node* canvas, const std::string& name, float cardY, Vector2 cardSize,
+                 Node*& panelOut) {
     Node* panel = Element(b, name, canvas);
     Stretch(*panel);
     AddImage(*panel, DIM);
@@ -373,7 +380,8 @@ Node* DimmedCard(Builder& b, Node* canvas, const std::string& name, float cardY,
 }
 
 /// A colored band across the top of a card with a white title on it.
-Engine::Text* Banner(Builder& b, Node* card, const std::string& name, const std::string& text, Color color, float width) {
+Engine::Text* Banner(Builder& b, Node* card, const std::string& name, const std::string& text, Color color,
+                     float width) {
     Node* band = Element(b, name + "Banner", card);
     FromTop(*band, 100.0f, {width, 128.0f});
     AddImage(*band, color, nullptr, false);
@@ -435,7 +443,8 @@ void BuildResultPanels(Builder& b, Node* canvas, MainMenu& menu) {
     AtOffset(*rewardText, {0.5f, 0.5f}, {60.0f, 0.0f}, {220.0f, 120.0f});
     menu.rewardCoinsText = AddText(*rewardText, MainMenu::REWARD_TEXT, 96.0f, BROWN);
     menu.levelClearedPanel = cleared;
-    menu.continueBtn = WideButton(b, cleared, "ContinueButton", "CONTINUE", GREEN, RESULT_BUTTON_Y, {640.0f, 170.0f});
+    menu.continueBtn =
+        WideButton(b, cleared, "ContinueButton", "CONTINUE", GREEN, RESULT_BUTTON_Y, {640.0f, 170.0f});
 
     Node* failed = nullptr;
     Node* loseCard = DimmedCard(b, canvas, "GameOverPanel", RESULT_CARD_Y, cardSize, failed);
@@ -451,7 +460,8 @@ void BuildResultPanels(Builder& b, Node* canvas, MainMenu& menu) {
     FromTop(*hint, 850.0f, {820.0f, 130.0f});
     AddText(*hint, "So close!\nGive it another go.", 50.0f, SOFT_INK, false);
     menu.gameOverPanel = failed;
-    Engine::Button* retry = WideButton(b, failed, "RetryButton", "RETRY", CORAL, RESULT_BUTTON_Y, {640.0f, 170.0f});
+    Engine::Button* retry =
+        WideButton(b, failed, "RetryButton", "RETRY", CORAL, RESULT_BUTTON_Y, {640.0f, 170.0f});
     // Icon and word side by side, the pair centred on the button.
     Rect(*retry->GetNode()->Find("Label"))->SetAnchoredPosition({50.0f, 0.0f});
     Icon(b, retry->GetNode(), UiIcons::Retry(), WHITE, 96.0f, {-120.0f, 0.0f});

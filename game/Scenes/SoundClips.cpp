@@ -61,7 +61,8 @@ public:
         phase += 2.0f * PI * frequencyHz / RATE;
         if (phase > 2.0f * PI) phase -= 2.0f * PI;
         float sum = 0.0f;
-        for (std::size_t h = 0; h < weights.size(); ++h) sum += weights[h] * std::sin(phase * static_cast<float>(h + 1));
+        for (std::size_t h = 0; h < weights.size(); ++h)
+            sum += weights[h] * std::sin(phase * static_cast<float>(h + 1));
         return sum;
     }
 
@@ -80,7 +81,8 @@ std::shared_ptr<Engine::AudioClip> Finish(const std::string& name, std::vector<f
     const std::size_t n = samples.size();
     for (std::size_t i = 0; i < n; ++i) {
         float fade = 1.0f;
-        if (i < fadeIn) fade = 0.5f - 0.5f * std::cos(PI * static_cast<float>(i) / static_cast<float>(fadeIn));
+        if (i < fadeIn)
+            fade = 0.5f - 0.5f * std::cos(PI * static_cast<float>(i) / static_cast<float>(fadeIn));
         const std::size_t fromEnd = n - 1 - i;
         if (fromEnd < fadeOut)
             fade *= 0.5f - 0.5f * std::cos(PI * static_cast<float>(fromEnd) / static_cast<float>(fadeOut));

@@ -52,8 +52,8 @@ float Triangle(Vector2 p, Vector2 p0, Vector2 p1, Vector2 p2) {
     const Vector2 pq2 = v2 - e2 * std::clamp(Dot(v2, e2) / Dot(e2, e2), 0.0f, 1.0f);
     const float s = Sign(e0.x * e2.y - e0.y * e2.x);
     const float d = std::min({Dot(pq0, pq0), Dot(pq1, pq1), Dot(pq2, pq2)});
-    const float inside = std::min({s * (v0.x * e0.y - v0.y * e0.x), s * (v1.x * e1.y - v1.y * e1.x),
-                                   s * (v2.x * e2.y - v2.y * e2.x)});
+    const float inside = std::min(
+        {s * (v0.x * e0.y - v0.y * e0.x), s * (v1.x * e1.y - v1.y * e1.x), s * (v2.x * e2.y - v2.y * e2.x)});
     return -std::sqrt(d) * Sign(inside);
 }
 
@@ -87,7 +87,9 @@ float Union(std::initializer_list<float> ds) { return std::min(ds); }
 using Shape = std::function<float(Vector2)>;
 
 /// Coverage of one pixel of `size` by a shape, from its distance (one pixel of soft edge).
-float Coverage(float distance, int size) { return std::clamp(0.5f - distance * static_cast<float>(size) * 0.5f, 0.0f, 1.0f); }
+float Coverage(float distance, int size) {
+    return std::clamp(0.5f - distance * static_cast<float>(size) * 0.5f, 0.0f, 1.0f);
+}
 
 template <class F>
 void ForEachPixel(int size, F&& paint) {
@@ -100,7 +102,8 @@ void ForEachPixel(int size, F&& paint) {
 }
 
 /// A white mask of one shape: the image color tints it.
-std::shared_ptr<Engine::Texture2D> Mask(const std::string& name, const Shape& shape, int size = UiIcons::ICON_SIZE) {
+std::shared_ptr<Engine::Texture2D> Mask(const std::string& name, const Shape& shape,
+                                        int size = UiIcons::ICON_SIZE) {
     auto texture = Engine::Texture2D::Create(name, size, size);
     if (!texture) return nullptr;
     ForEachPixel(size, [&](int x, int y, Vector2 p) {
@@ -128,7 +131,9 @@ std::shared_ptr<Engine::Texture2D> Picture(const std::string& name, const std::v
             const float a = Coverage(layer.shape(p) * CONTENT, size) * layer.color.a;
             if (a <= 0.0f) continue;
             const float outA = a + out.a * (1.0f - a);
-            const auto mix = [&](float src, float dst) { return (src * a + dst * out.a * (1.0f - a)) / outA; };
+            const auto mix = [&](float src, float dst) {
+                return (src * a + dst * out.a * (1.0f - a)) / outA;
+            };
             out = {mix(layer.color.r, out.r), mix(layer.color.g, out.g), mix(layer.color.b, out.b), outA};
         }
         texture->SetPixel(x, y, out);
@@ -156,8 +161,10 @@ std::shared_ptr<Engine::Texture2D> PaintSpeaker(bool on) {
     return Mask(on ? "IconSoundOn" : "IconSoundOff", [on](Vector2 p) {
         const Vector2 s{-0.28f, 0.0f};  // the speaker sits left, its waves or cross right
         const float box = Box(p, s + Vector2{-0.32f, 0.0f}, {0.18f, 0.22f}, 0.05f);
-        const float coneA = Triangle(p, s + Vector2{-0.2f, 0.22f}, s + Vector2{0.2f, 0.6f}, s + Vector2{0.2f, -0.6f});
-        const float coneB = Triangle(p, s + Vector2{-0.2f, 0.22f}, s + Vector2{0.2f, -0.6f}, s + Vector2{-0.2f, -0.22f});
+        const float coneA =
+            Triangle(p, s + Vector2{-0.2f, 0.22f}, s + Vector2{0.2f, 0.6f}, s + Vector2{0.2f, -0.6f});
+        const float coneB =
+            Triangle(p, s + Vector2{-0.2f, 0.22f}, s + Vector2{0.2f, -0.6f}, s + Vector2{-0.2f, -0.22f});
         const float speaker = Union({box, coneA - 0.04f, coneB - 0.04f});
         if (on) {
             const float near = Arc(p, s + Vector2{0.2f, 0.0f}, 0.3f, 0.07f, 0.0f, 0.85f);
@@ -186,9 +193,11 @@ std::shared_ptr<Engine::Texture2D> PaintHand() {
 std::shared_ptr<Engine::Texture2D> PaintShuffle() {
     return Mask("IconShuffle", [](Vector2 p) {
         const float r = 0.085f;
-        const float a = Union({Capsule(p, {-0.82f, -0.48f}, {-0.42f, -0.48f}, r), Capsule(p, {-0.42f, -0.48f}, {0.16f, 0.48f}, r),
+        const float a = Union({Capsule(p, {-0.82f, -0.48f}, {-0.42f, -0.48f}, r),
+                               Capsule(p, {-0.42f, -0.48f}, {0.16f, 0.48f}, r),
                                Capsule(p, {0.16f, 0.48f}, {0.5f, 0.48f}, r)});
-        const float b = Union({Capsule(p, {-0.82f, 0.48f}, {-0.42f, 0.48f}, r), Capsule(p, {-0.42f, 0.48f}, {0.16f, -0.48f}, r),
+        const float b = Union({Capsule(p, {-0.82f, 0.48f}, {-0.42f, 0.48f}, r),
+                               Capsule(p, {-0.42f, 0.48f}, {0.16f, -0.48f}, r),
                                Capsule(p, {0.16f, -0.48f}, {0.5f, -0.48f}, r)});
         const float headA = Triangle(p, {0.42f, 0.78f}, {0.42f, 0.18f}, {0.9f, 0.48f}) - 0.03f;
         const float headB = Triangle(p, {0.42f, -0.18f}, {0.42f, -0.78f}, {0.9f, -0.48f}) - 0.03f;
@@ -197,7 +206,9 @@ std::shared_ptr<Engine::Texture2D> PaintShuffle() {
 }
 
 std::shared_ptr<Engine::Texture2D> PaintStar() {
-    return Mask("IconStar", [](Vector2 p) { return StarShape(p - Vector2{0.0f, -0.06f}, 0.86f, 0.45f) - 0.05f; });
+    return Mask("IconStar", [](Vector2 p) {
+        return StarShape(p - Vector2{0.0f, -0.06f}, 0.86f, 0.45f) - 0.05f;
+    });
 }
 
 std::shared_ptr<Engine::Texture2D> PaintTray() {
@@ -212,7 +223,9 @@ std::shared_ptr<Engine::Texture2D> PaintTray() {
 }
 
 std::shared_ptr<Engine::Texture2D> PaintPlay() {
-    return Mask("IconPlay", [](Vector2 p) { return Triangle(p, {-0.5f, 0.7f}, {-0.5f, -0.7f}, {0.75f, 0.0f}) - 0.08f; });
+    return Mask("IconPlay", [](Vector2 p) {
+        return Triangle(p, {-0.5f, 0.7f}, {-0.5f, -0.7f}, {0.75f, 0.0f}) - 0.08f;
+    });
 }
 
 std::shared_ptr<Engine::Texture2D> PaintRetry() {
@@ -240,19 +253,49 @@ std::shared_ptr<Engine::Texture2D> PaintPigFace(bool sad) {
     const Color white{1.0f, 1.0f, 1.0f, 1.0f};
     const Color blush{1.0f, 0.4f, 0.55f, 0.45f};
     std::vector<Layer> layers = {
-        {[](Vector2 p) { return Triangle(p, {-0.82f, 0.86f}, {-0.78f, 0.2f}, {-0.2f, 0.55f}) - 0.06f; }, darkPink},
-        {[](Vector2 p) { return Triangle(p, {0.82f, 0.86f}, {0.78f, 0.2f}, {0.2f, 0.55f}) - 0.06f; }, darkPink},
-        {[](Vector2 p) { return Ellipse(p, {0.0f, -0.08f}, 0.84f, 0.76f); }, pink},
-        {[](Vector2 p) { return Ellipse(p, {-0.5f, -0.28f}, 0.14f, 0.09f); }, blush},
-        {[](Vector2 p) { return Ellipse(p, {0.5f, -0.28f}, 0.14f, 0.09f); }, blush},
-        {[](Vector2 p) { return Ellipse(p, {0.0f, -0.3f}, 0.34f, 0.24f); }, snout},
-        {[](Vector2 p) { return Ellipse(p, {-0.12f, -0.3f}, 0.06f, 0.1f); }, ink},
-        {[](Vector2 p) { return Ellipse(p, {0.12f, -0.3f}, 0.06f, 0.1f); }, ink},
+        {[](Vector2 p) {
+             return Triangle(p, {-0.82f, 0.86f}, {-0.78f, 0.2f}, {-0.2f, 0.55f}) - 0.06f;
+         },
+         darkPink},
+        {[](Vector2 p) {
+             return Triangle(p, {0.82f, 0.86f}, {0.78f, 0.2f}, {0.2f, 0.55f}) - 0.06f;
+         },
+         darkPink},
+        {[](Vector2 p) {
+             return Ellipse(p, {0.0f, -0.08f}, 0.84f, 0.76f);
+         },
+         pink},
+        {[](Vector2 p) {
+             return Ellipse(p, {-0.5f, -0.28f}, 0.14f, 0.09f);
+         },
+         blush},
+        {[](Vector2 p) {
+             return Ellipse(p, {0.5f, -0.28f}, 0.14f, 0.09f);
+         },
+         blush},
+        {[](Vector2 p) {
+             return Ellipse(p, {0.0f, -0.3f}, 0.34f, 0.24f);
+         },
+         snout},
+        {[](Vector2 p) {
+             return Ellipse(p, {-0.12f, -0.3f}, 0.06f, 0.1f);
+         },
+         ink},
+        {[](Vector2 p) {
+             return Ellipse(p, {0.12f, -0.3f}, 0.06f, 0.1f);
+         },
+         ink},
     };
     if (sad) {
         // Eyes squeezed shut under worried brows, and a tear.
-        layers.push_back({[](Vector2 p) { return Arc(p, {-0.32f, 0.22f}, 0.11f, 0.03f, PI * 0.5f, 1.1f); }, ink});
-        layers.push_back({[](Vector2 p) { return Arc(p, {0.32f, 0.22f}, 0.11f, 0.03f, PI * 0.5f, 1.1f); }, ink});
+        layers.push_back({[](Vector2 p) {
+                              return Arc(p, {-0.32f, 0.22f}, 0.11f, 0.03f, PI * 0.5f, 1.1f);
+                          },
+                          ink});
+        layers.push_back({[](Vector2 p) {
+                              return Arc(p, {0.32f, 0.22f}, 0.11f, 0.03f, PI * 0.5f, 1.1f);
+                          },
+                          ink});
         layers.push_back({[](Vector2 p) { return Capsule(p, {-0.46f, 0.4f}, {-0.2f, 0.48f}, 0.03f); }, ink});
         layers.push_back({[](Vector2 p) { return Capsule(p, {0.46f, 0.4f}, {0.2f, 0.48f}, 0.03f); }, ink});
         layers.push_back({[](Vector2 p) {
@@ -274,10 +317,22 @@ std::shared_ptr<Engine::Texture2D> PaintCoin() {
     const Color rim{0.93f, 0.58f, 0.08f, 1.0f};
     const Color shine{1.0f, 0.93f, 0.55f, 1.0f};
     return Picture("Coin", {
-                               {[](Vector2 p) { return Circle(p, {0.0f, 0.0f}, 0.95f); }, rim},
-                               {[](Vector2 p) { return Circle(p, {0.0f, 0.04f}, 0.84f); }, gold},
-                               {[](Vector2 p) { return std::fabs(Circle(p, {0.0f, 0.04f}, 0.66f)) - 0.04f; }, rim},
-                               {[](Vector2 p) { return StarShape(p - Vector2{0.0f, 0.0f}, 0.42f, 0.45f) - 0.03f; }, shine},
+                               {[](Vector2 p) {
+                                    return Circle(p, {0.0f, 0.0f}, 0.95f);
+                                },
+                                rim},
+                               {[](Vector2 p) {
+                                    return Circle(p, {0.0f, 0.04f}, 0.84f);
+                                },
+                                gold},
+                               {[](Vector2 p) {
+                                    return std::fabs(Circle(p, {0.0f, 0.04f}, 0.66f)) - 0.04f;
+                                },
+                                rim},
+                               {[](Vector2 p) {
+                                    return StarShape(p - Vector2{0.0f, 0.0f}, 0.42f, 0.45f) - 0.03f;
+                                },
+                                shine},
                            });
 }
 
@@ -353,6 +408,8 @@ std::shared_ptr<const Engine::Texture2D> UiIcons::Coin() {
     return texture;
 }
 
-std::shared_ptr<const Engine::Texture2D> UiIcons::Gradient(Color bottom, Color top) { return PaintGradient(bottom, top); }
+std::shared_ptr<const Engine::Texture2D> UiIcons::Gradient(Color bottom, Color top) {
+    return PaintGradient(bottom, top);
+}
 
 }  // namespace Quorvel

@@ -51,9 +51,11 @@ void MainMenu::Start() {
         void (GameManager::*action)();
     };
     const PowerupRow rows[] = {
-        {handPickerBtn, SEEN_HAND_PICKER_KEY, handPickerPopup, handPickerCloseBtn, &GameManager::ToggleHandPicker},
+        {handPickerBtn, SEEN_HAND_PICKER_KEY, handPickerPopup, handPickerCloseBtn,
+         &GameManager::ToggleHandPicker},
         {shuffleBtn, SEEN_SHUFFLE_KEY, shufflePopup, shuffleCloseBtn, &GameManager::ActivateShuffle},
-        {superShootBtn, SEEN_SUPER_SHOOT_KEY, superShootPopup, superShootCloseBtn, &GameManager::ActivateSuperShoot},
+        {superShootBtn, SEEN_SUPER_SHOOT_KEY, superShootPopup, superShootCloseBtn,
+         &GameManager::ActivateSuperShoot},
         {trayBtn, SEEN_TRAY_KEY, trayPopup, trayCloseBtn, &GameManager::ActivateExtraTray},
     };
     for (const PowerupRow& row : rows) {
@@ -207,7 +209,8 @@ void MainMenu::HandlePowerupClick(const std::string& prefKey, const Engine::Hand
     if (onPowerupAction) onPowerupAction();
 }
 
-void MainMenu::BindCloseBtn(const Engine::Handle<Engine::Button>& btn, const Engine::Handle<Engine::Node>& popup) {
+void MainMenu::BindCloseBtn(const Engine::Handle<Engine::Button>& btn,
+                            const Engine::Handle<Engine::Node>& popup) {
     if (!btn || !popup) return;
     btn->onClick.RemoveAllListeners();
     btn->onClick.AddListener([popup] {

@@ -25,9 +25,9 @@ public:
     static constexpr int LEVEL_BUTTON_COUNT = 4;
     /// Preferences keys set to 1 once a power-up's explainer popup has been shown.
     static constexpr const char* SEEN_HAND_PICKER_KEY = "Seen_HandPicker";
-    static constexpr const char* SEEN_SHUFFLE_KEY = "Seen_Shuffle";          ///< see SEEN_HAND_PICKER_KEY
-    static constexpr const char* SEEN_SUPER_SHOOT_KEY = "Seen_SuperShoot";   ///< see SEEN_HAND_PICKER_KEY
-    static constexpr const char* SEEN_TRAY_KEY = "Seen_Tray";                ///< see SEEN_HAND_PICKER_KEY
+    static constexpr const char* SEEN_SHUFFLE_KEY = "Seen_Shuffle";         ///< see SEEN_HAND_PICKER_KEY
+    static constexpr const char* SEEN_SUPER_SHOOT_KEY = "Seen_SuperShoot";  ///< see SEEN_HAND_PICKER_KEY
+    static constexpr const char* SEEN_TRAY_KEY = "Seen_Tray";               ///< see SEEN_HAND_PICKER_KEY
 
     Engine::Handle<Engine::Node> mainMenuPanel;         ///< the main menu screen
     Engine::Handle<Engine::Node> gameHUDPanel;          ///< the in-game HUD

@@ -37,8 +37,8 @@ public:
         Engine::Prefs::Install(Engine::PrefsStore());
         Engine::Prefs::SetString("CurrentLevelName", "Level1");
         // Explained already, so that a press uses the power-up at once.
-        for (const char* key : {Quorvel::MainMenu::SEEN_HAND_PICKER_KEY, Quorvel::MainMenu::SEEN_SUPER_SHOOT_KEY,
-                                Quorvel::MainMenu::SEEN_TRAY_KEY})
+        for (const char* key : {Quorvel::MainMenu::SEEN_HAND_PICKER_KEY,
+                                Quorvel::MainMenu::SEEN_SUPER_SHOOT_KEY, Quorvel::MainMenu::SEEN_TRAY_KEY})
             Engine::Prefs::SetInt(key, 1);
         auto backend = std::make_unique<Engine::SilentAudioBackend>();
         audio = backend.get();
@@ -61,7 +61,8 @@ public:
     void TapPig(int col, int row) {
         const Quorvel::PigController* pig = gm->deckColumns.at(col).at(row).Get();
         ASSERT_NE(pig, nullptr);
-        const Engine::Vector3 centre = pig->GetNode()->GetComponentInChildren<Engine::Collider>()->GetWorldVolume().center;
+        const Engine::Vector3 centre =
+            pig->GetNode()->GetComponentInChildren<Engine::Collider>()->GetWorldVolume().center;
         const Engine::Vector3 s = Engine::Camera::Main()->WorldToScreenPoint(centre);
         world.QueuePointerMove({s.x, s.y});
         world.QueuePointerDown({s.x, s.y});
@@ -96,10 +97,10 @@ struct Play {
 
 struct Case {
     const char* event;
-    std::function<void(Game&)> before;  ///< brings the game to the moment before the event
+    std::function<void(Game&)> before;   ///< brings the game to the moment before the event
     std::function<void(Game&)> trigger;  ///< makes it happen (timed events: nothing, they follow `before`)
-    std::vector<Play> plays;            ///< instant events: every sound of that moment, in order
-    const char* awaited = nullptr;      ///< timed events: the clip whose first play is the event
+    std::vector<Play> plays;             ///< instant events: every sound of that moment, in order
+    const char* awaited = nullptr;       ///< timed events: the clip whose first play is the event
     float awaitedVolume = 0.0f;
 };
 
@@ -126,24 +127,41 @@ TEST_F(GameSounds, EveryEventPlaysItsClipAtItsVolume) {
     // Level1: column 0 holds a pink, a blue and a pink pig, column 1 two pink ones.
     const std::vector<Case> cases = {
         {"menu button", Nothing, [](Game& g) { g.Click("HomeButton"); }, {pop}},
-        {"level button", [](Game& g) { g.Click("HomeButton"); }, [](Game& g) { g.Click("LevelButton2"); }, {pop}},
-        {"play button", [](Game& g) { g.Click("HomeButton"); }, [](Game& g) { g.Click("PlayButton"); }, {pop}},
-        {"popup close button (then the shuffle it explains)", [](Game& g) { g.Click("ShuffleButton"); },
-         [](Game& g) { g.Click("ShuffleCloseButton"); }, {pop, whoosh}},
+        {"level button",
+         [](Game& g) { g.Click("HomeButton"); },
+         [](Game& g) { g.Click("LevelButton2"); },
+         {pop}},
+        {"play button",
+         [](Game& g) { g.Click("HomeButton"); },
+         [](Game& g) { g.Click("PlayButton"); },
+         {pop}},
+        {"popup close button (then the shuffle it explains)",
+         [](Game& g) { g.Click("ShuffleButton"); },
+         [](Game& g) { g.Click("ShuffleCloseButton"); },
+         {pop, whoosh}},
         {"result button", [](Game& g) { g.Win(); }, [](Game& g) { g.Click("ContinueButton"); }, {pop}},
-        {"retry button", [](Game& g) { g.gm->TriggerGameOver(); }, [](Game& g) { g.Click("RetryButton"); }, {pop}},
+        {"retry button",
+         [](Game& g) { g.gm->TriggerGameOver(); },
+         [](Game& g) { g.Click("RetryButton"); },
+         {pop}},
         {"match won", Nothing, [](Game& g) { g.Win(); }, {{"win", 1.0f}}},
         {"match lost", Nothing, [](Game& g) { g.gm->TriggerGameOver(); }, {{"lose", 1.0f}}},
-        {"pig tapped and launched, with its tray sent to the belt", Nothing, [](Game& g) { g.TapPig(0, 0); },
+        {"pig tapped and launched, with its tray sent to the belt",
+         Nothing,
+         [](Game& g) { g.TapPig(0, 0); },
          {pop, whoosh}},
         {"extra tray used", Nothing, [](Game& g) { g.gm->ActivateExtraTray(); }, {whoosh}},
         {"super shoot used", Nothing, [](Game& g) { g.gm->ActivateSuperShoot(); }, {whoosh}},
         {"shuffle used", Nothing, [](Game& g) { g.gm->ActivateShuffle(); }, {whoosh}},
         {"hand picker turned on", Nothing, [](Game& g) { g.gm->ToggleHandPicker(); }, {pop}},
-        {"hand picker turned off", [](Game& g) { g.gm->ToggleHandPicker(); }, [](Game& g) { g.gm->ToggleHandPicker(); },
+        {"hand picker turned off",
+         [](Game& g) { g.gm->ToggleHandPicker(); },
+         [](Game& g) { g.gm->ToggleHandPicker(); },
          {pop}},
-        {"hand picker used on a pig (and the tap, and its tray)", [](Game& g) { g.gm->ToggleHandPicker(); },
-         [](Game& g) { g.TapPig(0, 1); }, {whoosh, pop, whoosh}},
+        {"hand picker used on a pig (and the tap, and its tray)",
+         [](Game& g) { g.gm->ToggleHandPicker(); },
+         [](Game& g) { g.TapPig(0, 1); },
+         {whoosh, pop, whoosh}},
         {"pig fires", [](Game& g) { g.TapPig(0, 0); }, Nothing, {}, "shoot", 0.6f},
         {"bullet hits a block", [](Game& g) { g.TapPig(0, 0); }, Nothing, {}, "pop", 1.0f},
         {"tray sent back to the stack", [](Game& g) { g.TapPig(0, 0); }, Nothing, {}, "whoosh", 1.0f},
@@ -192,7 +210,8 @@ TEST_F(GameSounds, ASecondSoundManagerInALaterSceneRemovesItsOwnNode) {
     Game game;
     Quorvel::SoundManager* first = Quorvel::SoundManager::Instance.Get();
     ASSERT_NE(first, nullptr);
-    game.world.RegisterScene("Game", [](Engine::World& w) { Quorvel::BuildGameUi(w, Quorvel::BuildGameScene(w)); });
+    game.world.RegisterScene("Game",
+                             [](Engine::World& w) { Quorvel::BuildGameUi(w, Quorvel::BuildGameScene(w)); });
     game.world.LoadScene("Game");
     game.world.Step(DT);
     EXPECT_EQ(Quorvel::SoundManager::Instance.Get(), first);

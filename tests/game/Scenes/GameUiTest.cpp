@@ -73,8 +73,8 @@ protected:
     }
 
     std::vector<Engine::Handle<Engine::Node>> Screens() const {
-        return {menu->mainMenuPanel,   menu->gameHUDPanel,  menu->levelClearedPanel, menu->gameOverPanel,
-                menu->handPickerPopup, menu->shufflePopup,  menu->superShootPopup,   menu->trayPopup};
+        return {menu->mainMenuPanel,   menu->gameHUDPanel, menu->levelClearedPanel, menu->gameOverPanel,
+                menu->handPickerPopup, menu->shufflePopup, menu->superShootPopup,   menu->trayPopup};
     }
 
     /// Screen rectangles (pixels, y down) of the things the tap handler acts on: every deck pig,
@@ -138,14 +138,24 @@ TEST_F(GameUiTest, EveryScreenIsBuiltWiredAndNamedAndTheAppOpensOnTheMainMenu) {
     for (std::size_t i = 0; i < std::size(fields); ++i) EXPECT_TRUE(fields[i]) << "field group " << i;
 
     // The names scripts use (README, "Screen node names").
-    for (const char* name :
-         {"MainMenuPanel", "LevelButtons", "LevelButton1", "LevelButton2", "LevelButton3", "LevelButton4",
-          "PlayButton", "MenuSoundButton", "HudPanel", "HomeButton", "LevelText", "SoundButton",
-          "HandPickerButton", "ShuffleButton", "SuperShootButton", "TrayButton", "HandPickerCount",
-          "ShuffleCount", "SuperShootCount", "TrayCount", "HandPickerPopup", "HandPickerCloseButton",
-          "ShufflePopup", "ShuffleCloseButton", "SuperShootPopup", "SuperShootCloseButton", "TrayPopup",
-          "TrayCloseButton", "LevelClearedPanel", "ClearedLevelText", "RewardText", "ContinueButton",
-          "GameOverPanel", "FailedLevelText", "RetryButton"}) {
+    for (const char* name : {"MainMenuPanel",     "LevelButtons",
+                             "LevelButton1",      "LevelButton2",
+                             "LevelButton3",      "LevelButton4",
+                             "PlayButton",        "MenuSoundButton",
+                             "HudPanel",          "HomeButton",
+                             "LevelText",         "SoundButton",
+                             "HandPickerButton",  "ShuffleButton",
+                             "SuperShootButton",  "TrayButton",
+                             "HandPickerCount",   "ShuffleCount",
+                             "SuperShootCount",   "TrayCount",
+                             "HandPickerPopup",   "HandPickerCloseButton",
+                             "ShufflePopup",      "ShuffleCloseButton",
+                             "SuperShootPopup",   "SuperShootCloseButton",
+                             "TrayPopup",         "TrayCloseButton",
+                             "LevelClearedPanel", "ClearedLevelText",
+                             "RewardText",        "ContinueButton",
+                             "GameOverPanel",     "FailedLevelText",
+                             "RetryButton"}) {
         EXPECT_NE(world.FindNode(name, true), nullptr) << name;
     }
 
@@ -177,9 +187,11 @@ TEST_F(GameUiTest, NoButtonLiesOverAPigOrAHoldingSlotOnAnyLevelFromEitherCameraP
                 ui.UpdateLayout();
                 for (const Engine::Button* button : screen->GetComponentsInChildren<Engine::Button>()) {
                     const Rect r = button->GetComponent<Engine::RectTransform>()->GetScreenRect();
-                    const std::string what = gm->levels[level].levelName + ", " + button->GetNode()->GetName() +
+                    const std::string what = gm->levels[level].levelName + ", " +
+                                             button->GetNode()->GetName() +
                                              (place == camera->pickerPos ? ", picker camera" : "");
-                    EXPECT_TRUE(r.x >= 0.0f && r.y >= 0.0f && r.x + r.width <= SCREEN_W && r.y + r.height <= SCREEN_H)
+                    EXPECT_TRUE(r.x >= 0.0f && r.y >= 0.0f && r.x + r.width <= SCREEN_W &&
+                                r.y + r.height <= SCREEN_H)
                         << what << " is not fully on screen";
                     for (const Rect& t : tappable)
                         EXPECT_FALSE(Overlap(r, t)) << what << " at y " << r.y << ".." << r.y + r.height
@@ -191,8 +203,10 @@ TEST_F(GameUiTest, NoButtonLiesOverAPigOrAHoldingSlotOnAnyLevelFromEitherCameraP
 }
 
 TEST_F(GameUiTest, EitherSoundButtonSwitchesAllEffectsAndTheChoiceIsKept) {
-    auto* menuIcon = world.FindNode("MenuSoundButton")->FindInDescendants("Icon")->GetComponent<Engine::Image>();
-    auto* hudIcon = world.FindNode("SoundButton", true)->FindInDescendants("Icon")->GetComponent<Engine::Image>();
+    auto* menuIcon =
+        world.FindNode("MenuSoundButton")->FindInDescendants("Icon")->GetComponent<Engine::Image>();
+    auto* hudIcon =
+        world.FindNode("SoundButton", true)->FindInDescendants("Icon")->GetComponent<Engine::Image>();
     EXPECT_EQ(menuIcon->texture->GetName(), "IconSoundOn");
 
     audio->ClearPlays();

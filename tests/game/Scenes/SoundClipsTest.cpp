@@ -29,10 +29,8 @@ struct ClipCase {
 
 const std::vector<ClipCase>& Cases() {
     static const std::vector<ClipCase> cases = {
-        {"pop", &SoundClips::MakePop, 0.05f, 0.2f},
-        {"whoosh", &SoundClips::MakeWhoosh, 0.2f, 0.6f},
-        {"shoot", &SoundClips::MakeShot, 0.05f, 0.25f},
-        {"win", &SoundClips::MakeWinJingle, 0.6f, 2.0f},
+        {"pop", &SoundClips::MakePop, 0.05f, 0.2f},        {"whoosh", &SoundClips::MakeWhoosh, 0.2f, 0.6f},
+        {"shoot", &SoundClips::MakeShot, 0.05f, 0.25f},    {"win", &SoundClips::MakeWinJingle, 0.6f, 2.0f},
         {"lose", &SoundClips::MakeLosePhrase, 0.8f, 2.5f},
     };
     return cases;
@@ -66,7 +64,8 @@ TEST(SoundClips, ClipsStartAndEndOnSilenceWithoutSteps) {
         EXPECT_LT(std::fabs(s.back()), 1e-4f);
         // A click is a jump between neighbouring samples far above what the tones themselves make.
         float largestStep = 0.0f;
-        for (std::size_t i = 1; i < s.size(); ++i) largestStep = std::max(largestStep, std::fabs(s[i] - s[i - 1]));
+        for (std::size_t i = 1; i < s.size(); ++i)
+            largestStep = std::max(largestStep, std::fabs(s[i] - s[i - 1]));
         EXPECT_LT(largestStep, 0.3f);
     }
 }

@@ -14,9 +14,9 @@
 #include "engine/Button.h"
 #include "engine/Image.h"
 #include "engine/Prefs.h"
+#include "engine/TempFolder.h"
 #include "engine/Text.h"
 #include "engine/UiModule.h"
-#include "engine/TempFolder.h"
 #include "game/Core/MatchFixture.h"
 
 namespace QuorvelTest {
@@ -48,17 +48,21 @@ protected:
         menu->levelButtonTemplate = buttonTemplate.get();
         menu->playBtn = MakeButton("PlayButton", menu->mainMenuPanel);
         menu->gameHUDPanel = world.CreateNode("HudPanel", root);
-        menu->currentLevelText = world.CreateNode("LevelText", menu->gameHUDPanel)->AddComponent<Engine::Text>();
+        menu->currentLevelText =
+            world.CreateNode("LevelText", menu->gameHUDPanel)->AddComponent<Engine::Text>();
         menu->handPickerBtn = MakeButton("HandPickerButton", menu->gameHUDPanel);
         menu->shuffleBtn = MakeButton("ShuffleButton", menu->gameHUDPanel);
         menu->superShootBtn = MakeButton("SuperShootButton", menu->gameHUDPanel);
         menu->trayBtn = MakeButton("TrayButton", menu->gameHUDPanel);
-        menu->handPickerCountText = world.CreateNode("HandPickerCount", menu->gameHUDPanel)->AddComponent<Engine::Text>();
-        menu->shuffleCountText = world.CreateNode("ShuffleCount", menu->gameHUDPanel)->AddComponent<Engine::Text>();
+        menu->handPickerCountText =
+            world.CreateNode("HandPickerCount", menu->gameHUDPanel)->AddComponent<Engine::Text>();
+        menu->shuffleCountText =
+            world.CreateNode("ShuffleCount", menu->gameHUDPanel)->AddComponent<Engine::Text>();
         menu->shufflePopup = world.CreateNode("ShufflePopup", root);
         menu->shuffleCloseBtn = MakeButton("ShuffleClose", menu->shufflePopup);
         menu->levelClearedPanel = world.CreateNode("LevelClearedPanel", root);
-        menu->rewardCoinsText = world.CreateNode("Reward", menu->levelClearedPanel)->AddComponent<Engine::Text>();
+        menu->rewardCoinsText =
+            world.CreateNode("Reward", menu->levelClearedPanel)->AddComponent<Engine::Text>();
         menu->continueBtn = MakeButton("ContinueButton", menu->levelClearedPanel);
         menu->gameOverPanel = world.CreateNode("GameOverPanel", root);
         menu->restartBtn = MakeButton("RetryButton", menu->gameOverPanel);
