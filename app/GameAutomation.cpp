@@ -25,6 +25,22 @@
 #include "engine/UiModule.h"
 #include "engine/World.h"
 
+// The state snapshot (CaptureState), one JSON object:
+//   scene          the scene's name ("Game", "Editor")
+//   level          {index, name, catalogueSize}, or null without a match controller (then only
+//                  scene, level, panels and buttons follow)
+//   isGameOver     the match has ended (won when activeBlocks is 0)
+//   traces         {available, max}
+//   powerUps       {handPicker, shuffle, superShoot, extraTray, handPickerActive}
+//   activeBlocks   blocks still standing
+//   deck           per column, front pig first: {colorCode, ammo}
+//   holding        per entry of GameManager::holdingPigs: null, or {colorCode, ammo, state}
+//   pigs           every pig of the scene: {colorCode, ammo, state, holdingIndex}; state is a
+//                  PigState name ("Deck", "Jumping", "OnBelt", "Returning", "Holding",
+//                  "JumpingToHolding")
+//   panels         names of the menu's panels and popups that are showing
+//   buttons        every active button by node name: {interactable, color}
+
 namespace Quorvel {
 
 namespace {
