@@ -115,6 +115,7 @@ int RunApp(int argc, char** argv) {
     if (!options.scriptPath.empty()) {
         script = std::make_unique<ScriptRunner>(world);
         RegisterGameCommands(*script, world);
+        RegisterWindowCommands(*script, world, options);
         if (!script->LoadFile(options.scriptPath, error)) {
             Engine::Log::Error(error);
             return 1;

@@ -1,0 +1,93 @@
+// The windowed run on the engine's SDL2 / OpenGL / Dear ImGui front end.
+#ifdef QUORVEL_HAS_BACKEND
+
+#include <string>
+
+#include "CommandLine.h"
+#include "GameWindow.h"
+#include "ScriptRunner.h"
+#include "Windowed.h"
+#include "engine/Log.h"
+#include "engine/World.h"
+
+namespace Quorvel {
+
+namespace {
+
+/// The window of the run in progress, for script commands registered before it opened.
+Engine::GameWindow* activeWindow = nullptr;
+
+/// Draws the current state once more (no frame passes) and writes it as a PNG.
+bool CaptureWindow(Engine::GameWindow& window, Engine::World& world, const std::string& path) {
+    window.Redraw(world);
+    return window.SaveScreenshot(path);
+}
+
+}  // namespace
+
+void RegisterWindowCommands(ScriptRunner& runner, Engine::World& world, const AppOptions& options) {
+    if (options.headless) {
+        runner.Register("screenshot", 1, 1, [](const ScriptLine&, std::string& error) {
+            error = "screenshot needs a window; leave out --headless";
+            return false;
+        }, false);
+        return;
+    }
+    runner.Register("screenshot", 1, 1, [&world](const ScriptLine& line, std::string& error) {
+        if (!activeWindow) {
+            error = "screenshot needs a window";
+            return false;
+        }
+        if (!CaptureWindow(*activeWindow, world, line.args[0])) {
+            error = "cannot write screenshot " + line.args[0];
+            return false;
+        }
+        return true;
+    }, false);
+}
+
+int RunWindowed(Engine::World& world, const AppOptions& options, ScriptRunner* script) {
+    Engine::GameWindow window;
+    Engine::GameWindow::Settings settings;
+    settings.title = options.editor ? "Quorvel Level Editor" : "Quorvel";
+    settings.width = options.width;
+    settings.height = options.height;
+    if (!window.Open(settings)) return 1;
+    window.Attach(world);
+    activeWindow = &window;
+
+    // Like the headless run: until the script ends, or for --frames frames; a bare --screenshot
+    // pictures the first frame.
+    const long limit = options.frames ? *options.frames : (script || options.screenshotPath.empty() ? -1 : 1);
+    long frame = 0;
+    int code = 0;
+    for (;;) {
+        if (!window.PumpEvents()) break;
+        if (window.IsMinimized()) {
+            window.WaitForEvent(100);
+            continue;
+        }
+        if (script) {
+            const auto status = script->Advance();
+            if (status == ScriptRunner::Status::Failed) {
+                Engine::Log::Error(script->Error());
+                code = 1;
+                break;
+            }
+            if (status == ScriptRunner::Status::Finished && !options.frames) break;
+        }
+        if (limit >= 0 && frame >= limit) break;
+        world.Step(window.NextFrameDelta());
+        ++frame;
+        window.Present();
+    }
+    if (code == 0 && !options.screenshotPath.empty() && !CaptureWindow(window, world, options.screenshotPath))
+        code = 1;
+    activeWindow = nullptr;
+    window.Detach();
+    return code;
+}
+
+}  // namespace Quorvel
+
+#endif  // QUORVEL_HAS_BACKEND

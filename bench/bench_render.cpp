@@ -1,0 +1,257 @@
+// The windowed renderer on a stress scene: a 40 x 40 picture of rounded blocks, 160 pigs (body,
+// snout, ears, eyes and an ammo label each) riding a belt with rollers around it, a ground, a
+// directional light with shadows. Every iteration is one whole frame at 540 x 960: the world
+// steps (the pigs move, so instance data changes), the scene and UI draw, the window swaps.
+// Reports frames per second and draw calls per frame. Needs an X display (Xvfb works: mesa's
+// software renderer is what the figures are meant for); without one it says so and does nothing.
+//
+// `bench_render --screenshot FILE` also writes a picture of the stress scene; `--samples N` sets the
+// multisampling (4 by default, as the game draws).
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "GameWindow.h"
+#include "engine/Camera.h"
+#include "engine/Canvas.h"
+#include "engine/Color.h"
+#include "engine/Image.h"
+#include "engine/Light.h"
+#include "engine/Mesh.h"
+#include "engine/MeshRenderer.h"
+#include "engine/RectTransform.h"
+#include "engine/Text.h"
+#include "engine/TextLabel.h"
+#include "engine/World.h"
+
+namespace {
+
+using Engine::Color;
+using Engine::Vector3;
+
+constexpr int GRID_SIDE = 40;
+constexpr int PIGS = 160;
+constexpr float CELL = 0.5f;
+constexpr int ROLLERS = 96;
+
+const Color PASTELS[] = {
+    {1.00f, 0.60f, 0.72f, 1}, {0.52f, 0.74f, 1.00f, 1}, {0.55f, 0.88f, 0.58f, 1},
+    {1.00f, 0.88f, 0.40f, 1}, {0.78f, 0.62f, 0.96f, 1}, {1.00f, 0.70f, 0.45f, 1},
+};
+
+Engine::MeshRenderer* AddPart(Engine::World& world, Engine::Node* parent, const char* name,
+                              std::shared_ptr<const Engine::Mesh> mesh, Vector3 position, Vector3 scale,
+                              Color color, float smoothness = 0.4f) {
+    Engine::Node* node = world.CreateNode(name, parent);
+    node->SetLocalPosition(position);
+    node->SetLocalScale(scale);
+    Engine::Material material;
+    material.color = color;
+    material.smoothness = smoothness;
+    return node->AddComponent<Engine::MeshRenderer>(std::move(mesh), material);
+}
+
+/// The point at fraction t (0..1) of a rounded loop around the picture.
+Vector3 BeltPoint(float t, float halfSize) {
+    const float angle = t * 6.2831853f;
+    const float x = std::cos(angle), z = std::sin(angle);
+    // A squircle hugs the square picture better than a circle.
+    const float sx = std::copysign(std::pow(std::fabs(x), 0.35f), x);
+    const float sz = std::copysign(std::pow(std::fabs(z), 0.35f), z);
+    return {sx * halfSize, 0.35f, sz * halfSize};
+}
+
+struct StressScene {
+    Engine::World world;
+    std::vector<Engine::Node*> pigs;
+    float halfBelt = GRID_SIDE * CELL * 0.5f + 1.6f;
+
+    StressScene() {
+        const float half = GRID_SIDE * CELL * 0.5f;
+        Engine::Node* cameraNode = world.CreateNode("Main Camera");
+        cameraNode->SetPosition({0.0f, 24.0f, -19.0f});
+        cameraNode->SetRotation(Engine::Quaternion::Euler(52.0f, 0.0f, 0.0f));
+        Engine::Camera* camera = cameraNode->AddComponent<Engine::Camera>();
+        camera->isMain = true;
+        camera->fieldOfView = 50.0f;
+
+        Engine::Node* sun = world.CreateNode("Sun");
+        sun->SetRotation(Engine::Quaternion::Euler(55.0f, -30.0f, 0.0f));
+        sun->AddComponent<Engine::DirectionalLight>();
+
+        AddPart(world, nullptr, "Ground", Engine::Mesh::Plane(), {0, -0.3f, 0}, {5, 1, 5},
+                {0.93f, 0.90f, 0.84f, 1}, 0.1f);
+
+        auto block = Engine::Mesh::RoundedCube(0.12f);
+        for (int z = 0; z < GRID_SIDE; ++z)
+            for (int x = 0; x < GRID_SIDE; ++x) {
+                const Color c = PASTELS[((x / 5) + (z / 5) * 3) % 6];
+                AddPart(world, nullptr, "Block", block,
+                        {(x + 0.5f) * CELL - half, 0.0f, (z + 0.5f) * CELL - half}, {CELL * 0.94f, CELL * 0.94f, CELL * 0.94f},
+                        c, 0.35f);
+            }
+
+        // The belt: a dark band of segments with pale rollers.
+        auto cube = Engine::Mesh::Cube();
+        auto cylinder = Engine::Mesh::Cylinder();
+        for (int i = 0; i < ROLLERS; ++i) {
+            const float t = static_cast<float>(i) / ROLLERS;
+            const Vector3 a = BeltPoint(t, halfBelt), b = BeltPoint(t + 1.0f / ROLLERS, halfBelt);
+            const Vector3 d = b - a;
+            Engine::Node* segment = world.CreateNode("Belt");
+            segment->SetPosition((a + b) * 0.5f + Vector3{0, -0.25f, 0});
+            segment->SetRotation(Engine::Quaternion::LookRotation(d, Vector3::Up()));
+            Engine::Material dark;
+            dark.color = {0.22f, 0.23f, 0.28f, 1};
+            dark.smoothness = 0.2f;
+            Engine::Node* band = world.CreateNode("Band", segment);
+            band->SetLocalScale({1.1f, 0.12f, d.Magnitude() * 1.05f});
+            band->AddComponent<Engine::MeshRenderer>(cube, dark);
+            Engine::Node* roller = world.CreateNode("Roller", segment);
+            roller->SetLocalPosition({0, -0.02f, 0});
+            roller->SetLocalRotation(Engine::Quaternion::Euler(0, 0, 90));
+            roller->SetLocalScale({0.16f, 0.6f, 0.16f});
+            Engine::Material pale;
+            pale.color = {0.70f, 0.72f, 0.78f, 1};
+            pale.smoothness = 0.7f;
+            roller->AddComponent<Engine::MeshRenderer>(cylinder, pale);
+        }
+
+        auto sphere = Engine::Mesh::Sphere();
+        for (int i = 0; i < PIGS; ++i) {
+            Engine::Node* pig = world.CreateNode("Pig");
+            const Color c = PASTELS[i % 6];
+            AddPart(world, pig, "Body", sphere, {0, 0.3f, 0}, {0.62f, 0.56f, 0.62f}, c, 0.5f);
+            AddPart(world, pig, "Snout", sphere, {0, 0.3f, -0.3f}, {0.26f, 0.2f, 0.14f},
+                    Color::Lerp(c, Color::White(), 0.3f), 0.5f);
+            AddPart(world, pig, "EarL", sphere, {-0.18f, 0.6f, -0.05f}, {0.14f, 0.16f, 0.08f}, c);
+            AddPart(world, pig, "EarR", sphere, {0.18f, 0.6f, -0.05f}, {0.14f, 0.16f, 0.08f}, c);
+            AddPart(world, pig, "EyeL", sphere, {-0.11f, 0.42f, -0.26f}, {0.07f, 0.07f, 0.05f},
+                    {0.1f, 0.1f, 0.12f, 1}, 0.9f);
+            AddPart(world, pig, "EyeR", sphere, {0.11f, 0.42f, -0.26f}, {0.07f, 0.07f, 0.05f},
+                    {0.1f, 0.1f, 0.12f, 1}, 0.9f);
+            Engine::Node* labelNode = world.CreateNode("Ammo", pig);
+            labelNode->SetLocalPosition({0, 0.95f, 0});
+            auto* label = labelNode->AddComponent<Engine::TextLabel>(std::to_string(5 + i % 20));
+            label->fontSize = 0.38f;
+            label->faceCamera = true;
+            pigs.push_back(pig);
+        }
+        PlacePigs(0.0f);
+
+        // A HUD bar with a counter, as the game shows over the scene.
+        Engine::Node* canvasNode = world.CreateNode("Canvas");
+        canvasNode->AddComponent<Engine::Canvas>();
+        Engine::Node* bar = world.CreateNode("Bar", canvasNode);
+        auto* rect = bar->AddComponent<Engine::RectTransform>();
+        rect->SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
+        rect->SetPivot({0.5f, 1.0f});
+        rect->SetAnchoredPosition({0, -40});
+        rect->SetSizeDelta({520, 130});
+        bar->AddComponent<Engine::Image>()->color = {1, 1, 1, 0.92f};
+        Engine::Node* count = world.CreateNode("Count", bar);
+        count->AddComponent<Engine::RectTransform>()->StretchToParent();
+        auto* text = count->AddComponent<Engine::Text>();
+        text->text = "5 / 5";
+        text->fontSize = 72;
+        text->bold = true;
+        text->alignment = Engine::TextAnchor::MiddleCenter;
+    }
+
+    void PlacePigs(float time) {
+        for (std::size_t i = 0; i < pigs.size(); ++i) {
+            const float t = std::fmod(static_cast<float>(i) / pigs.size() + time * 0.02f, 1.0f);
+            const Vector3 p = BeltPoint(t, halfBelt);
+            const Vector3 next = BeltPoint(t + 0.002f, halfBelt);
+            pigs[i]->SetPosition(p + Vector3{0, 0.05f, 0});
+            pigs[i]->SetRotation(Engine::Quaternion::LookRotation(next - p, Vector3::Up()));
+        }
+    }
+};
+
+Engine::GameWindow* window = nullptr;
+StressScene* scene = nullptr;
+
+void BM_RenderStressScene(benchmark::State& state) {
+    if (!window || !scene) {
+        state.SkipWithError("no display: run under Xvfb (xvfb-run -a bench_render)");
+        return;
+    }
+    float time = 0.0f;
+    int shadowRedraws = 0;
+    for (auto _ : state) {
+        window->PumpEvents();
+        time += 1.0f / 60.0f;
+        scene->PlacePigs(time);
+        scene->world.Step(1.0f / 60.0f);
+        window->Present();
+        shadowRedraws += window->LastFrameStats().shadowRedraws;
+    }
+    state.counters["shadow_redraws"] = shadowRedraws;
+    const auto& stats = window->LastFrameStats();
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["draw_calls"] = stats.drawCalls;
+    state.counters["scene_calls"] = stats.sceneDrawCalls;
+    state.counters["ui_calls"] = stats.uiDrawCalls;
+    state.counters["instances"] = stats.instances;
+    state.counters["labels"] = stats.labels;
+}
+BENCHMARK(BM_RenderStressScene)->Unit(benchmark::kMillisecond)->MinTime(5.0)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string screenshot;
+    int samples = 4;
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
+            screenshot = argv[++i];
+            continue;
+        }
+        if (std::strcmp(argv[i], "--samples") == 0 && i + 1 < argc) {
+            samples = std::atoi(argv[++i]);
+            continue;
+        }
+        rest.push_back(argv[i]);
+    }
+    int restCount = static_cast<int>(rest.size());
+    benchmark::Initialize(&restCount, rest.data());
+
+    const char* display = std::getenv("DISPLAY");
+    Engine::GameWindow gameWindow;
+    StressScene stress;
+    if (display && *display) {
+        Engine::GameWindow::Settings settings;
+        settings.title = "Quorvel render benchmark";
+        settings.vsync = false;   // measure the renderer, not the display
+        settings.sound = false;
+        settings.samples = samples;
+        if (gameWindow.Open(settings)) {
+            gameWindow.Attach(stress.world);
+            window = &gameWindow;
+            scene = &stress;
+            stress.world.Step(1.0f / 60.0f);   // uploads meshes outside the timing
+            if (!screenshot.empty()) gameWindow.SaveScreenshot(screenshot);
+            gameWindow.Present();
+        }
+    } else {
+        std::printf("bench_render: no DISPLAY; run under Xvfb (xvfb-run -a bench_render)\n");
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (window) {
+        const auto& stats = window->LastFrameStats();
+        std::printf("render: %dx%d, %d mesh instances, %d labels, %d draw calls per frame (%d scene, %d UI)\n",
+                    window->WindowWidth(), window->WindowHeight(), stats.instances, stats.labels, stats.drawCalls,
+                    stats.sceneDrawCalls, stats.uiDrawCalls);
+        gameWindow.Detach();
+    }
+    return 0;
+}

@@ -1,0 +1,304 @@
+#include "GameWindow.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "ImGuiLayer.h"
+#include "SceneRenderer.h"
+#include "SdlAudioBackend.h"
+#include "SdlClipboard.h"
+#include "UiRenderer.h"
+#include "engine/AudioBackend.h"
+#include "engine/Clipboard.h"
+#include "engine/Log.h"
+#include "engine/Texture.h"
+#include "engine/World.h"
+
+namespace Engine {
+
+struct GameWindow::Sdl {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool videoStarted = false;
+};
+
+GameWindow::GameWindow() : sdl(std::make_unique<Sdl>()) {}
+
+GameWindow::~GameWindow() {
+    Detach();
+    if (ownsAudio) AudioBackend::Install(nullptr);
+    if (ownsClipboard) {
+        // Keep what was copied for whatever runs after the window (tests, the headless path).
+        auto memory = std::make_unique<MemoryClipboard>();
+        memory->SetText(Clipboard::Current().GetText());
+        Clipboard::Install(std::move(memory));
+    }
+    if (sdl->context) SDL_GL_MakeCurrent(sdl->window, sdl->context);
+    ui.reset();
+    scene.reset();
+    imgui.reset();
+    if (sdl->context) SDL_GL_DeleteContext(sdl->context);
+    if (sdl->window) SDL_DestroyWindow(sdl->window);
+    if (sdl->videoStarted) SDL_Quit();
+}
+
+bool GameWindow::Open(const Settings& settings) {
+    // Touch is read from finger events; SDL's mouse copies of them would press twice.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        Log::Error(std::string("No window can be opened: ") + SDL_GetError());
+        return false;
+    }
+    sdl->videoStarted = true;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+    // The 3D pass has its own depth and multisampled target; the window needs colour only.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+
+    sdl->window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   settings.width, settings.height,
+                                   SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!sdl->window) {
+        Log::Error(std::string("No window can be opened: ") + SDL_GetError());
+        return false;
+    }
+    sdl->context = SDL_GL_CreateContext(sdl->window);
+    if (!sdl->context) {
+        Log::Error(std::string("No OpenGL 3.3 context: ") + SDL_GetError());
+        return false;
+    }
+    SDL_GL_MakeCurrent(sdl->window, sdl->context);
+    if (epoxy_gl_version() < 33) {
+        Log::Error("OpenGL 3.3 is needed; this driver offers " + std::to_string(epoxy_gl_version() / 10) + "." +
+                   std::to_string(epoxy_gl_version() % 10));
+        return false;
+    }
+    if (settings.vsync) {
+        // Adaptive sync where the driver has it, else plain vsync.
+        if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+    } else {
+        SDL_GL_SetSwapInterval(0);
+    }
+    UpdateSizes();
+
+    const float pixelScale = windowWidth > 0 ? static_cast<float>(framebufferWidth) / windowWidth : 1.0f;
+    imgui = std::make_unique<ImGuiLayer>();
+    if (!imgui->Init(sdl->window, pixelScale)) {
+        Log::Error("The UI layer cannot be set up");
+        return false;
+    }
+    scene = std::make_unique<SceneRenderer>();
+    if (!scene->Init(&imgui->Fonts(), settings.samples)) {
+        Log::Error("The scene renderer cannot be set up");
+        return false;
+    }
+    ui = std::make_unique<UiRenderer>(imgui->Fonts());
+
+    Clipboard::Install(std::make_unique<SdlClipboard>());
+    ownsClipboard = true;
+    if (settings.sound) {
+        std::string why;
+        if (auto audio = SdlAudioBackend::Open(why)) {
+            AudioBackend::Install(std::move(audio));
+            ownsAudio = true;
+        } else {
+            Log::Warning("No audio device (" + why + "); the game runs silent");
+        }
+    }
+    SDL_StopTextInput();
+    lastCounter = 0;
+    return true;
+}
+
+void GameWindow::Attach(World& target) {
+    Detach();
+    world = &target;
+    UpdateSizes();
+    world->SetScreenSize(windowWidth, windowHeight);
+    world->SetDrawer([this](World& w) { DrawFrame(w); });
+}
+
+void GameWindow::Detach() {
+    if (world) world->SetDrawer({});
+    world = nullptr;
+}
+
+void GameWindow::UpdateSizes() {
+    if (!sdl->window) return;
+    SDL_GetWindowSize(sdl->window, &windowWidth, &windowHeight);
+    SDL_GL_GetDrawableSize(sdl->window, &framebufferWidth, &framebufferHeight);
+}
+
+bool GameWindow::PumpEvents() {
+    bool open = true;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+            case SDL_QUIT:
+                open = false;
+                break;
+            case SDL_WINDOWEVENT:
+                switch (event.window.event) {
+                    case SDL_WINDOWEVENT_CLOSE:
+                        open = false;
+                        break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    case SDL_WINDOWEVENT_RESIZED:
+                        UpdateSizes();
+                        if (world && windowWidth > 0 && windowHeight > 0)
+                            world->SetScreenSize(windowWidth, windowHeight);
+                        break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                    case SDL_WINDOWEVENT_HIDDEN:
+                        minimized = true;
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_SHOWN:
+                    case SDL_WINDOWEVENT_MAXIMIZED:
+                    case SDL_WINDOWEVENT_EXPOSED:
+                        minimized = (SDL_GetWindowFlags(sdl->window) & SDL_WINDOW_MINIMIZED) != 0;
+                        break;
+                    case SDL_WINDOWEVENT_LEAVE:
+                        imgui->PointerLeave();
+                        break;
+                    default:
+                        break;
+                }
+                imgui->ProcessEvent(event);
+                break;
+            case SDL_MOUSEMOTION:
+                if (event.motion.which == SDL_TOUCH_MOUSEID) break;
+                imgui->PointerMove(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
+                if (world) world->QueuePointerMove({static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)});
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
+                const Vector2 at{static_cast<float>(event.button.x), static_cast<float>(event.button.y)};
+                const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+                imgui->PointerMove(at.x, at.y);
+                imgui->PointerButton(down);
+                if (world) {
+                    if (down) world->QueuePointerDown(at);
+                    else world->QueuePointerUp(at);
+                }
+                break;
+            }
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                // The first finger down is the primary pointer until it lifts; others are ignored.
+                const std::int64_t finger = static_cast<std::int64_t>(event.tfinger.fingerId);
+                if (event.type == SDL_FINGERDOWN) {
+                    if (fingerDown) break;
+                    fingerDown = true;
+                    primaryFinger = finger;
+                } else if (!fingerDown || finger != primaryFinger) {
+                    break;
+                }
+                const Vector2 at{event.tfinger.x * static_cast<float>(windowWidth),
+                                 event.tfinger.y * static_cast<float>(windowHeight)};
+                imgui->PointerMove(at.x, at.y);
+                if (event.type == SDL_FINGERDOWN) {
+                    imgui->PointerButton(true);
+                    if (world) world->QueuePointerDown(at);
+                } else if (event.type == SDL_FINGERUP) {
+                    fingerDown = false;
+                    imgui->PointerButton(false);
+                    if (world) world->QueuePointerUp(at);
+                } else if (world) {
+                    world->QueuePointerMove(at);
+                }
+                break;
+            }
+            default:
+                imgui->ProcessEvent(event);
+                break;
+        }
+    }
+    return open;
+}
+
+void GameWindow::WaitForEvent(int milliseconds) {
+    SDL_WaitEventTimeout(nullptr, milliseconds);
+    // The pause is not game time: the next frame starts from now.
+    lastCounter = 0;
+}
+
+float GameWindow::NextFrameDelta() {
+    const std::uint64_t now = SDL_GetPerformanceCounter();
+    float delta = 1.0f / 60.0f;
+    if (lastCounter != 0)
+        delta = static_cast<float>(static_cast<double>(now - lastCounter) / static_cast<double>(SDL_GetPerformanceFrequency()));
+    lastCounter = now;
+    return std::clamp(delta, 0.0f, MAX_FRAME_DELTA);
+}
+
+void GameWindow::DrawFrame(World& target) {
+    UpdateSizes();
+    if (framebufferWidth <= 0 || framebufferHeight <= 0) return;
+    scene->Render(target, framebufferWidth, framebufferHeight);
+
+    const float pixelScale = windowWidth > 0 ? static_cast<float>(framebufferWidth) / windowWidth : 1.0f;
+    imgui->NewFrame(target.Time().unscaledDeltaTime, windowWidth, windowHeight, framebufferWidth, framebufferHeight);
+    ui->Draw(target, pixelScale);
+    const int uiCalls = imgui->Render();
+
+    // A phone shows its on-screen keyboard only while a text field is being edited.
+    const bool wantsText = imgui->WantsTextInput();
+    if (wantsText != textInput) {
+        textInput = wantsText;
+        if (wantsText) SDL_StartTextInput();
+        else SDL_StopTextInput();
+    }
+
+    const SceneRenderer::Stats& sceneStats = scene->LastStats();
+    stats.sceneDrawCalls = sceneStats.drawCalls;
+    stats.uiDrawCalls = uiCalls;
+    stats.drawCalls = sceneStats.drawCalls + uiCalls;
+    stats.instances = sceneStats.instances;
+    stats.labels = sceneStats.labels;
+    stats.shadowRedraws = sceneStats.shadowRedraws;
+}
+
+void GameWindow::Present() {
+    if (sdl->window) SDL_GL_SwapWindow(sdl->window);
+}
+
+bool GameWindow::SaveScreenshot(const std::string& path) {
+    UpdateSizes();
+    const int width = framebufferWidth, height = framebufferHeight;
+    if (width <= 0 || height <= 0) {
+        Log::Error("No screenshot: the window has no pixels");
+        return false;
+    }
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    // GL rows run bottom-up; the file's run top-down.
+    std::vector<std::uint8_t> flipped(pixels.size());
+    const std::size_t row = static_cast<std::size_t>(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::copy_n(pixels.data() + static_cast<std::size_t>(height - 1 - y) * row, row, flipped.data() + y * row);
+    for (std::size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
+    if (!Texture2D::SavePng(path, width, height, flipped)) return false;
+    Log::Info("Screenshot " + path + " (" + std::to_string(width) + "x" + std::to_string(height) + ")");
+    return true;
+}
+
+}  // namespace Engine

@@ -1,0 +1,100 @@
+#pragma once
+// The windowed front end: an SDL2 window with an OpenGL 3.3 core context, the scene renderer, the
+// Dear ImGui UI, SDL2_mixer sound and the system clipboard. It turns window events into the
+// world's pointer input and draws the world in frame step 7.
+//
+// Screen points for the world are window coordinates (SDL's window size); on a high-DPI screen
+// the framebuffer has more pixels than that and everything is drawn at the framebuffer's size.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace Engine {
+
+class ImGuiLayer;
+class SceneRenderer;
+class UiRenderer;
+class World;
+
+class GameWindow {
+public:
+    struct Settings {
+        std::string title = "Quorvel";
+        int width = 540;            ///< window points
+        int height = 960;
+        bool vsync = true;          ///< wait for the display between frames
+        bool sound = true;          ///< open the audio device (silent backend without one)
+        int samples = 4;            ///< multisampling of the 3D pass (1: none)
+    };
+    /// Figures of the last drawn frame.
+    struct FrameStats {
+        int drawCalls = 0;          ///< scene and UI together
+        int sceneDrawCalls = 0;
+        int uiDrawCalls = 0;
+        int instances = 0;
+        int labels = 0;
+        int shadowRedraws = 0;      ///< 1 when the cached shadows of still things were redrawn
+    };
+
+    /// Frame deltas are clamped to this, so a stall (a dragged window, a debugger) is one long
+    /// frame rather than a jump that tunnels pigs through blocks.
+    static constexpr float MAX_FRAME_DELTA = 0.1f;
+
+    GameWindow();
+    ~GameWindow();
+    GameWindow(const GameWindow&) = delete;
+    GameWindow& operator=(const GameWindow&) = delete;
+
+    /// Opens the window and everything it draws with, installs the SDL clipboard and the audio
+    /// backend (one warning and the silent backend when there is no audio device). Logs an error
+    /// and returns false when no window or GL 3.3 context can be made.
+    bool Open(const Settings& settings);
+    /// Draws `world` from now on (frame step 7) and keeps its screen size equal to the window's.
+    void Attach(World& world);
+    /// Stops drawing the attached world.
+    void Detach();
+
+    /// Handles pending window events; false once the player asked to close the window.
+    bool PumpEvents();
+    /// Whether the window is minimised (the app then waits instead of running frames).
+    bool IsMinimized() const { return minimized; }
+    /// Sleeps until a window event arrives or `milliseconds` pass.
+    void WaitForEvent(int milliseconds);
+    /// Real seconds since the previous call (the first call: one 60th), at most MAX_FRAME_DELTA.
+    float NextFrameDelta();
+    /// Draws the world's current state again without running a frame (screenshots between frames).
+    void Redraw(World& world) { DrawFrame(world); }
+    /// Shows the frame just drawn.
+    void Present();
+    /// Writes the frame just drawn (before Present) as a PNG; logs and returns false on failure.
+    bool SaveScreenshot(const std::string& path);
+
+    const FrameStats& LastFrameStats() const { return stats; }
+    int WindowWidth() const { return windowWidth; }
+    int WindowHeight() const { return windowHeight; }
+
+private:
+    struct Sdl;   // SDL handles, kept out of this header
+
+    void DrawFrame(World& world);
+    void UpdateSizes();
+
+    std::unique_ptr<Sdl> sdl;
+    std::unique_ptr<ImGuiLayer> imgui;
+    std::unique_ptr<SceneRenderer> scene;
+    std::unique_ptr<UiRenderer> ui;
+    World* world = nullptr;
+    FrameStats stats;
+    int windowWidth = 0, windowHeight = 0;
+    int framebufferWidth = 0, framebufferHeight = 0;
+    bool minimized = false;
+    bool textInput = false;
+    bool ownsAudio = false;
+    bool ownsClipboard = false;
+    bool fingerDown = false;
+    std::int64_t primaryFinger = 0;
+    std::uint64_t lastCounter = 0;
+};
+
+}  // namespace Engine

@@ -1,0 +1,285 @@
+#include "ImGuiLayer.h"
+
+#include <imgui.h>
+
+#include <cfloat>
+#include <cstdint>
+
+#include "engine/Clipboard.h"
+#include "engine/Log.h"
+
+namespace Engine {
+
+namespace {
+
+const char* VERTEX_SOURCE = R"(#version 330 core
+layout(location = 0) in vec2 inPosition;
+layout(location = 1) in vec2 inUv;
+layout(location = 2) in vec4 inColor;
+uniform mat4 projection;
+out vec2 uv;
+out vec4 color;
+void main() {
+    uv = inUv;
+    color = inColor;
+    gl_Position = projection * vec4(inPosition, 0.0, 1.0);
+}
+)";
+
+const char* FRAGMENT_SOURCE = R"(#version 330 core
+in vec2 uv;
+in vec4 color;
+uniform sampler2D atlas;
+out vec4 fragColor;
+void main() {
+    fragColor = color * texture(atlas, uv);
+}
+)";
+
+GLuint TextureOf(ImTextureID id) { return static_cast<GLuint>(reinterpret_cast<std::uintptr_t>(id)); }
+
+}  // namespace
+
+ImGuiLayer::~ImGuiLayer() {
+    if (vao) glDeleteVertexArrays(1, &vao);
+    if (vbo) glDeleteBuffers(1, &vbo);
+    if (ebo) glDeleteBuffers(1, &ebo);
+    if (sampler) glDeleteSamplers(1, &sampler);
+    if (context) ImGui::DestroyContext(context);
+}
+
+bool ImGuiLayer::Init(SDL_Window* sdlWindow, float pixelScale) {
+    window = sdlWindow;
+    IMGUI_CHECKVERSION();
+    context = ImGui::CreateContext();
+    ImGui::SetCurrentContext(context);
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;   // no imgui.ini next to the player's working folder
+    io.LogFilename = nullptr;
+    io.BackendPlatformName = "quorvel_sdl2";
+    io.BackendRendererName = "quorvel_gl33";
+    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+    io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
+    io.GetClipboardTextFn = &ImGuiLayer::GetClipboard;
+    io.SetClipboardTextFn = &ImGuiLayer::SetClipboard;
+    io.ClipboardUserData = this;
+
+    io.KeyMap[ImGuiKey_Tab] = SDL_SCANCODE_TAB;
+    io.KeyMap[ImGuiKey_LeftArrow] = SDL_SCANCODE_LEFT;
+    io.KeyMap[ImGuiKey_RightArrow] = SDL_SCANCODE_RIGHT;
+    io.KeyMap[ImGuiKey_UpArrow] = SDL_SCANCODE_UP;
+    io.KeyMap[ImGuiKey_DownArrow] = SDL_SCANCODE_DOWN;
+    io.KeyMap[ImGuiKey_PageUp] = SDL_SCANCODE_PAGEUP;
+    io.KeyMap[ImGuiKey_PageDown] = SDL_SCANCODE_PAGEDOWN;
+    io.KeyMap[ImGuiKey_Home] = SDL_SCANCODE_HOME;
+    io.KeyMap[ImGuiKey_End] = SDL_SCANCODE_END;
+    io.KeyMap[ImGuiKey_Insert] = SDL_SCANCODE_INSERT;
+    io.KeyMap[ImGuiKey_Delete] = SDL_SCANCODE_DELETE;
+    io.KeyMap[ImGuiKey_Backspace] = SDL_SCANCODE_BACKSPACE;
+    io.KeyMap[ImGuiKey_Space] = SDL_SCANCODE_SPACE;
+    io.KeyMap[ImGuiKey_Enter] = SDL_SCANCODE_RETURN;
+    io.KeyMap[ImGuiKey_Escape] = SDL_SCANCODE_ESCAPE;
+    io.KeyMap[ImGuiKey_KeyPadEnter] = SDL_SCANCODE_KP_ENTER;
+    io.KeyMap[ImGuiKey_A] = SDL_SCANCODE_A;
+    io.KeyMap[ImGuiKey_C] = SDL_SCANCODE_C;
+    io.KeyMap[ImGuiKey_V] = SDL_SCANCODE_V;
+    io.KeyMap[ImGuiKey_X] = SDL_SCANCODE_X;
+    io.KeyMap[ImGuiKey_Y] = SDL_SCANCODE_Y;
+    io.KeyMap[ImGuiKey_Z] = SDL_SCANCODE_Z;
+
+    ImGuiStyle& style = ImGui::GetStyle();
+    style.WindowPadding = ImVec2(0, 0);
+    style.WindowBorderSize = 0.0f;
+    style.FrameBorderSize = 0.0f;
+    style.FrameRounding = 8.0f;
+    style.Colors[ImGuiCol_FrameBg] = ImVec4(0, 0, 0, 0);
+    style.Colors[ImGuiCol_FrameBgHovered] = ImVec4(0, 0, 0, 0);
+    style.Colors[ImGuiCol_FrameBgActive] = ImVec4(0, 0, 0, 0);
+    style.Colors[ImGuiCol_TextSelectedBg] = ImVec4(0.35f, 0.6f, 1.0f, 0.45f);
+    style.Colors[ImGuiCol_ScrollbarBg] = ImVec4(0, 0, 0, 0);
+
+    if (!fonts.Build(*io.Fonts, pixelScale)) return false;
+
+    if (!program.Build("imgui", VERTEX_SOURCE, FRAGMENT_SOURCE)) return false;
+    projectionLocation = program.Uniform("projection");
+    textureLocation = program.Uniform("atlas");
+    glGenVertexArrays(1, &vao);
+    glGenBuffers(1, &vbo);
+    glGenBuffers(1, &ebo);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert),
+                          reinterpret_cast<void*>(offsetof(ImDrawVert, pos)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert),
+                          reinterpret_cast<void*>(offsetof(ImDrawVert, uv)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ImDrawVert),
+                          reinterpret_cast<void*>(offsetof(ImDrawVert, col)));
+    glBindVertexArray(0);
+    // UI text is drawn close to its rasterised size: plain bilinear, no mip blur.
+    glGenSamplers(1, &sampler);
+    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return true;
+}
+
+void ImGuiLayer::ProcessEvent(const SDL_Event& event) {
+    ImGui::SetCurrentContext(context);
+    ImGuiIO& io = ImGui::GetIO();
+    switch (event.type) {
+        case SDL_MOUSEWHEEL:
+            if (event.wheel.which == SDL_TOUCH_MOUSEID) break;
+            io.MouseWheel += static_cast<float>(event.wheel.y);
+            io.MouseWheelH += static_cast<float>(event.wheel.x);
+            break;
+        case SDL_TEXTINPUT:
+            io.AddInputCharactersUTF8(event.text.text);
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            const int key = event.key.keysym.scancode;
+            if (key >= 0 && key < IM_ARRAYSIZE(io.KeysDown)) io.KeysDown[key] = event.type == SDL_KEYDOWN;
+            const SDL_Keymod mods = SDL_GetModState();
+            io.KeyShift = (mods & KMOD_SHIFT) != 0;
+            io.KeyCtrl = (mods & KMOD_CTRL) != 0;
+            io.KeyAlt = (mods & KMOD_ALT) != 0;
+            io.KeySuper = (mods & KMOD_GUI) != 0;
+            break;
+        }
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                for (bool& down : io.KeysDown) down = false;
+                io.KeyShift = io.KeyCtrl = io.KeyAlt = io.KeySuper = false;
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void ImGuiLayer::PointerMove(float x, float y) {
+    ImGui::SetCurrentContext(context);
+    ImGui::GetIO().MousePos = ImVec2(x, y);
+}
+
+void ImGuiLayer::PointerButton(bool down) {
+    if (down) pressLatched = true;
+    buttonDown = down;
+}
+
+void ImGuiLayer::PointerLeave() {
+    ImGui::SetCurrentContext(context);
+    if (!buttonDown) ImGui::GetIO().MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
+}
+
+void ImGuiLayer::NewFrame(float deltaSeconds, int windowWidth, int windowHeight, int framebufferWidth,
+                          int framebufferHeight) {
+    ImGui::SetCurrentContext(context);
+    ImGuiIO& io = ImGui::GetIO();
+    io.DeltaTime = deltaSeconds > 0.0f ? deltaSeconds : 1.0f / 60.0f;
+    io.DisplaySize = ImVec2(static_cast<float>(windowWidth), static_cast<float>(windowHeight));
+    if (windowWidth > 0 && windowHeight > 0)
+        io.DisplayFramebufferScale = ImVec2(static_cast<float>(framebufferWidth) / windowWidth,
+                                            static_cast<float>(framebufferHeight) / windowHeight);
+    // ImGui samples the button once per frame; a tap shorter than a frame still counts as a press.
+    io.MouseDown[0] = buttonDown || pressLatched;
+    pressLatched = false;
+    ImGui::NewFrame();
+}
+
+int ImGuiLayer::Render() {
+    ImGui::SetCurrentContext(context);
+    ImGui::Render();
+    return RenderDrawData(ImGui::GetDrawData());
+}
+
+bool ImGuiLayer::WantsTextInput() const {
+    ImGui::SetCurrentContext(context);
+    return ImGui::GetIO().WantTextInput;
+}
+
+int ImGuiLayer::RenderDrawData(ImDrawData* data) {
+    if (!data || data->CmdListsCount == 0) return 0;
+    const int fbWidth = static_cast<int>(data->DisplaySize.x * data->FramebufferScale.x);
+    const int fbHeight = static_cast<int>(data->DisplaySize.y * data->FramebufferScale.y);
+    if (fbWidth <= 0 || fbHeight <= 0) return 0;
+
+    glEnable(GL_BLEND);
+    glBlendEquation(GL_FUNC_ADD);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_SCISSOR_TEST);
+    glViewport(0, 0, fbWidth, fbHeight);
+
+    const float l = data->DisplayPos.x;
+    const float r = data->DisplayPos.x + data->DisplaySize.x;
+    const float t = data->DisplayPos.y;
+    const float b = data->DisplayPos.y + data->DisplaySize.y;
+    const float projection[4][4] = {
+        {2.0f / (r - l), 0.0f, 0.0f, 0.0f},
+        {0.0f, 2.0f / (t - b), 0.0f, 0.0f},
+        {0.0f, 0.0f, -1.0f, 0.0f},
+        {(r + l) / (l - r), (t + b) / (b - t), 0.0f, 1.0f},
+    };
+    program.Use();
+    glUniform1i(textureLocation, 0);
+    glUniformMatrix4fv(projectionLocation, 1, GL_FALSE, &projection[0][0]);
+    glActiveTexture(GL_TEXTURE0);
+    glBindSampler(0, sampler);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
+
+    int drawCalls = 0;
+    const ImVec2 clipOffset = data->DisplayPos;
+    const ImVec2 clipScale = data->FramebufferScale;
+    for (int n = 0; n < data->CmdListsCount; ++n) {
+        const ImDrawList* list = data->CmdLists[n];
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->VtxBuffer.Size) * sizeof(ImDrawVert),
+                     list->VtxBuffer.Data, GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->IdxBuffer.Size) * sizeof(ImDrawIdx),
+                     list->IdxBuffer.Data, GL_STREAM_DRAW);
+        for (int c = 0; c < list->CmdBuffer.Size; ++c) {
+            const ImDrawCmd& cmd = list->CmdBuffer[c];
+            if (cmd.UserCallback) {
+                if (cmd.UserCallback != ImDrawCallback_ResetRenderState) cmd.UserCallback(list, &cmd);
+                continue;
+            }
+            const float x0 = (cmd.ClipRect.x - clipOffset.x) * clipScale.x;
+            const float y0 = (cmd.ClipRect.y - clipOffset.y) * clipScale.y;
+            const float x1 = (cmd.ClipRect.z - clipOffset.x) * clipScale.x;
+            const float y1 = (cmd.ClipRect.w - clipOffset.y) * clipScale.y;
+            if (x1 <= x0 || y1 <= y0 || cmd.ElemCount == 0) continue;
+            glScissor(static_cast<GLint>(x0), static_cast<GLint>(fbHeight - y1), static_cast<GLsizei>(x1 - x0),
+                      static_cast<GLsizei>(y1 - y0));
+            glBindTexture(GL_TEXTURE_2D, TextureOf(cmd.GetTexID()));
+            glDrawElementsBaseVertex(
+                GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount),
+                sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+                reinterpret_cast<void*>(static_cast<std::uintptr_t>(cmd.IdxOffset * sizeof(ImDrawIdx))),
+                static_cast<GLint>(cmd.VtxOffset));
+            ++drawCalls;
+        }
+    }
+    glBindVertexArray(0);
+    glBindSampler(0, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    return drawCalls;
+}
+
+const char* ImGuiLayer::GetClipboard(void* userData) {
+    auto* self = static_cast<ImGuiLayer*>(userData);
+    self->clipboardText = Clipboard::Current().GetText();
+    return self->clipboardText.c_str();
+}
+
+void ImGuiLayer::SetClipboard(void*, const char* text) { Clipboard::Current().SetText(text ? text : ""); }
+
+}  // namespace Engine

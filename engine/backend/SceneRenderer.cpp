@@ -1,0 +1,982 @@
+#include "SceneRenderer.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <string_view>
+
+#include "FontAtlas.h"
+#include "MeshLod.h"
+#include "engine/Camera.h"
+#include "engine/Light.h"
+#include "engine/Log.h"
+#include "engine/Material.h"
+#include "engine/Mesh.h"
+#include "engine/MeshRenderer.h"
+#include "engine/Node.h"
+#include "engine/RenderRegistry.h"
+#include "engine/TextLabel.h"
+#include "engine/Texture.h"
+#include "engine/World.h"
+
+namespace Engine {
+
+namespace {
+
+// ---- shaders ---------------------------------------------------------------------------------
+
+// Both lit shaders come in two builds: with a texture (TEXTURED, uvs passed on) and without.
+// Instance attributes 3..7: the model matrix's three rows, colour (bytes), and emission rgb with
+// w = flags (1: receives shadows, 2: unlit) + smoothness * 0.99 as the fraction. Few attributes
+// and few varyings: a software rasteriser pays for each, per vertex and per triangle.
+const char* LIT_VERTEX = R"(
+layout(location = 0) in vec3 inPosition;
+layout(location = 1) in vec3 inNormal;
+#ifdef TEXTURED
+layout(location = 2) in vec2 inUv;
+out vec2 uv;
+#endif
+layout(location = 3) in vec4 inRow0;
+layout(location = 4) in vec4 inRow1;
+layout(location = 5) in vec4 inRow2;
+layout(location = 6) in vec4 inColor;
+layout(location = 7) in vec4 inExtra;
+uniform mat4 viewProjection;
+out vec3 worldPosition;
+out vec3 worldNormal;
+out vec4 color;
+flat out vec4 extra;
+void main() {
+    vec4 p = vec4(inPosition, 1.0);
+    worldPosition = vec3(dot(inRow0, p), dot(inRow1, p), dot(inRow2, p));
+    // Normals go through the cofactor matrix (the inverse transpose up to a scale), so
+    // non-uniformly scaled blocks keep their faces lit correctly without a per-vertex inverse.
+    vec3 m0 = vec3(inRow0.x, inRow1.x, inRow2.x);
+    vec3 m1 = vec3(inRow0.y, inRow1.y, inRow2.y);
+    vec3 m2 = vec3(inRow0.z, inRow1.z, inRow2.z);
+    vec3 c0 = cross(m1, m2);
+    vec3 c1 = cross(m2, m0);
+    vec3 c2 = cross(m0, m1);
+    float handedness = dot(m0, c0) < 0.0 ? -1.0 : 1.0;
+    worldNormal = (c0 * inNormal.x + c1 * inNormal.y + c2 * inNormal.z) * handedness;
+#ifdef TEXTURED
+    uv = inUv;
+#endif
+    color = inColor;
+    extra = inExtra;
+    gl_Position = viewProjection * vec4(worldPosition, 1.0);
+}
+)";
+
+const char* LIT_FRAGMENT = R"(
+in vec3 worldPosition;
+in vec3 worldNormal;
+in vec4 color;
+flat in vec4 extra;
+#ifdef TEXTURED
+in vec2 uv;
+uniform sampler2D mainTexture;
+#endif
+uniform vec3 cameraPosition;
+uniform vec3 lightDirection;     // the way the light travels
+uniform vec3 lightColor;
+uniform float shadowStrength;
+uniform int shadowsOn;
+uniform mat4 lightViewProjection;
+uniform float shadowTexel;       // world units per shadow-map texel
+uniform sampler2DShadow shadowMap;
+uniform vec3 skyAmbient;
+uniform vec3 groundAmbient;
+out vec4 fragColor;
+
+float ShadowVisibility(vec3 normal) {
+    // Normal offset plus the slope bias of the depth pass keeps lit faces free of acne.
+    vec3 p = worldPosition + normal * shadowTexel * 1.5;
+    vec4 clip = lightViewProjection * vec4(p, 1.0);
+    vec3 s = clip.xyz / clip.w * 0.5 + 0.5;
+    if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
+    vec2 texel = vec2(1.0 / textureSize(shadowMap, 0));
+    // Four bilinear comparisons a texel apart: a smooth 4 x 4 texel footprint for the price of 4.
+    float sum = texture(shadowMap, vec3(s.xy + vec2(-1.0, -1.0) * texel, s.z));
+    sum += texture(shadowMap, vec3(s.xy + vec2(1.0, -1.0) * texel, s.z));
+    sum += texture(shadowMap, vec3(s.xy + vec2(-1.0, 1.0) * texel, s.z));
+    sum += texture(shadowMap, vec3(s.xy + vec2(1.0, 1.0) * texel, s.z));
+    return sum * 0.25;
+}
+
+void main() {
+    vec4 base = color;
+#ifdef TEXTURED
+    base *= texture(mainTexture, uv);
+#endif
+    int flags = int(extra.w);
+    if ((flags & 2) != 0) {
+        fragColor = vec4(base.rgb + extra.rgb, base.a);
+        return;
+    }
+    vec3 n = normalize(worldNormal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 toLight = -lightDirection;
+    vec3 toEye = normalize(cameraPosition - worldPosition);
+    float smoothness = fract(extra.w) / 0.99;
+
+    float visibility = 1.0;
+    if (shadowsOn != 0 && (flags & 1) != 0) visibility = ShadowVisibility(n);
+    float direct = mix(1.0, visibility, shadowStrength);
+
+    // Wrapped diffuse and a hemisphere ambient: soft, bright toy lighting without black sides.
+    float ndl = dot(n, toLight);
+    float diffuse = clamp((ndl + 0.3) / 1.3, 0.0, 1.0);
+    vec3 ambient = mix(groundAmbient, skyAmbient, n.y * 0.5 + 0.5);
+    // Blinn-Phong through Schlick's rational stand-in for pow (x / (k - k x + x)): the same soft
+    // highlight without an exp and a log per pixel.
+    float nh = max(dot(n, normalize(toLight + toEye)), 0.0);
+    float shininess = mix(8.0, 96.0, smoothness);
+    float specular = nh / (shininess - shininess * nh + nh) * (0.08 + 0.35 * smoothness) * step(0.0, ndl);
+    float edge = 1.0 - max(dot(n, toEye), 0.0);
+    float rim = edge * edge * edge * 0.12;
+
+    vec3 lit = base.rgb * (ambient + lightColor * diffuse * 0.55 * direct) +
+               lightColor * specular * direct + vec3(rim) * skyAmbient + extra.rgb;
+    fragColor = vec4(lit, base.a);
+}
+)";
+
+const char* SHADOW_VERTEX = R"(#version 330 core
+layout(location = 0) in vec3 inPosition;
+layout(location = 3) in vec4 inRow0;
+layout(location = 4) in vec4 inRow1;
+layout(location = 5) in vec4 inRow2;
+uniform mat4 lightViewProjection;
+void main() {
+    vec4 p = vec4(inPosition, 1.0);
+    gl_Position = lightViewProjection * vec4(dot(inRow0, p), dot(inRow1, p), dot(inRow2, p), 1.0);
+}
+)";
+
+const char* SHADOW_FRAGMENT = R"(#version 330 core
+void main() {}
+)";
+
+// A full-screen triangle with the sky's vertical gradient.
+const char* SKY_VERTEX = R"(#version 330 core
+out float height;
+void main() {
+    vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
+    height = p.y * 0.5 + 0.5;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* SKY_FRAGMENT = R"(#version 330 core
+in float height;
+uniform vec3 topColor;
+uniform vec3 horizonColor;
+out vec4 fragColor;
+void main() {
+    float t = smoothstep(0.0, 1.0, clamp(height, 0.0, 1.0));
+    fragColor = vec4(mix(horizonColor, topColor, t), 1.0);
+}
+)";
+
+const char* LABEL_VERTEX = R"(#version 330 core
+layout(location = 0) in vec3 inPosition;
+layout(location = 1) in vec2 inUv;
+layout(location = 2) in vec4 inColor;
+layout(location = 3) in float inPull;
+uniform mat4 view;
+uniform mat4 projection;
+uniform float nearPlane;
+out vec2 uv;
+out vec4 color;
+void main() {
+    uv = inUv;
+    color = inColor;
+    // Sliding the point towards the eye along its own sight line keeps it where it is on screen
+    // but brings its depth forward: a counter is not swallowed by the pig it floats over.
+    vec4 p = view * vec4(inPosition, 1.0);
+    float z = max(p.z - inPull, nearPlane * 1.01);
+    p.xyz *= z / max(p.z, 1e-4);
+    gl_Position = projection * p;
+}
+)";
+
+// Glyph coverage with a soft contrasting outline, so counters read on any block or pig colour.
+const char* LABEL_FRAGMENT = R"(#version 330 core
+in vec2 uv;
+in vec4 color;
+uniform sampler2D atlas;
+uniform vec2 texel;
+out vec4 fragColor;
+void main() {
+    float core = texture(atlas, uv).a;
+    float halo = 0.0;
+    for (int i = 0; i < 8; ++i) {
+        float a = float(i) * 0.785398;
+        halo = max(halo, texture(atlas, uv + vec2(cos(a), sin(a)) * texel * 2.0).a);
+    }
+    float luma = dot(color.rgb, vec3(0.299, 0.587, 0.114));
+    vec3 outline = luma > 0.5 ? vec3(0.12, 0.1, 0.16) : vec3(1.0);
+    float alpha = max(core, halo * 0.55);
+    if (alpha < 0.01) discard;
+    vec3 rgb = mix(outline, color.rgb, alpha > 0.0 ? core / alpha : 0.0);
+    fragColor = vec4(rgb, alpha * color.a);
+}
+)";
+
+// ---- the look ----------------------------------------------------------------------------------
+constexpr float SKY_TOP[3] = {0.45f, 0.72f, 0.96f};
+constexpr float SKY_HORIZON[3] = {0.86f, 0.93f, 0.99f};
+constexpr float SKY_AMBIENT[3] = {0.66f, 0.70f, 0.80f};
+constexpr float GROUND_AMBIENT[3] = {0.46f, 0.42f, 0.42f};
+// When the scene has no light: a sun from above, slightly behind the viewer's right shoulder.
+constexpr Vector3 DEFAULT_LIGHT_DIRECTION{0.35f, -0.85f, 0.4f};
+// Vertices per frame a scene may have before small objects switch to coarser stand-ins.
+constexpr std::size_t LOD_VERTEX_BUDGET = 150000;
+
+Vector3 Abs(Vector3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+
+/// The world-space box around a mesh's bounds under `model`, as centre and half extents.
+void WorldBox(const Mesh& mesh, const Matrix4x4& model, Vector3& center, Vector3& extents) {
+    const Vector3 c = mesh.bounds.Center();
+    const Vector3 e = mesh.bounds.Extents();
+    center = model.MultiplyPoint3x4(c);
+    const Vector3 ax = Abs(model.MultiplyVector({1, 0, 0}));
+    const Vector3 ay = Abs(model.MultiplyVector({0, 1, 0}));
+    const Vector3 az = Abs(model.MultiplyVector({0, 0, 1}));
+    extents = ax * e.x + ay * e.y + az * e.z;
+}
+
+void SetUniform3(GLint location, const float* value) { glUniform3fv(location, 1, value); }
+
+/// Decodes one UTF-8 code point at `p`; a broken sequence reads as U+FFFD and moves one byte.
+unsigned int NextCodepoint(const char*& p, const char* end) {
+    const auto byte = [&](std::ptrdiff_t i) { return static_cast<unsigned char>(p[i]); };
+    const unsigned char lead = byte(0);
+    int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || end - p < length) {
+        ++p;
+        return 0xFFFD;
+    }
+    unsigned int code = length == 1 ? lead : lead & (0x7F >> length);
+    for (int i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80) {
+            ++p;
+            return 0xFFFD;
+        }
+        code = (code << 6) | (byte(i) & 0x3F);
+    }
+    p += length;
+    return code;
+}
+
+}  // namespace
+
+// ---- set-up ----------------------------------------------------------------------------------------
+
+SceneRenderer::~SceneRenderer() {
+    for (auto& [id, mesh] : meshes) {
+        glDeleteVertexArrays(1, &mesh.vao);
+        glDeleteBuffers(1, &mesh.vbo);
+        glDeleteBuffers(1, &mesh.ebo);
+    }
+    for (auto& [key, texture] : textures) glDeleteTextures(1, &texture.id);
+    ReleaseTarget();
+    if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
+    if (shadowTexture) glDeleteTextures(1, &shadowTexture);
+    if (cachedShadowFbo) glDeleteFramebuffers(1, &cachedShadowFbo);
+    if (cachedShadowTexture) glDeleteTextures(1, &cachedShadowTexture);
+    if (instanceBuffer) glDeleteBuffers(1, &instanceBuffer);
+    if (labelBuffer) glDeleteBuffers(1, &labelBuffer);
+    if (labelVao) glDeleteVertexArrays(1, &labelVao);
+    if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
+}
+
+bool SceneRenderer::Init(const FontAtlas* atlas, int sampleCount) {
+    fonts = atlas;
+    samples = std::max(1, sampleCount);
+    const std::string plain = "#version 330 core\n";
+    const std::string textured = "#version 330 core\n#define TEXTURED 1\n";
+    if (!litProgram.Build("lit", (plain + LIT_VERTEX).c_str(), (plain + LIT_FRAGMENT).c_str()) ||
+        !texturedProgram.Build("lit textured", (textured + LIT_VERTEX).c_str(), (textured + LIT_FRAGMENT).c_str()) ||
+        !shadowProgram.Build("shadow", SHADOW_VERTEX, SHADOW_FRAGMENT) ||
+        !skyProgram.Build("sky", SKY_VERTEX, SKY_FRAGMENT) ||
+        !labelProgram.Build("label", LABEL_VERTEX, LABEL_FRAGMENT))
+        return false;
+    for (GlProgram* program : {&litProgram, &texturedProgram}) {
+        program->Use();
+        glUniform1i(program->Uniform("shadowMap"), 1);
+        glUniform1i(program->Uniform("mainTexture"), 0);
+    }
+    labelProgram.Use();
+    glUniform1i(labelProgram.Uniform("atlas"), 0);
+    glUseProgram(0);
+
+    glGenVertexArrays(1, &emptyVao);
+    glGenBuffers(1, &instanceBuffer);
+
+    glGenVertexArrays(1, &labelVao);
+    glGenBuffers(1, &labelBuffer);
+    glBindVertexArray(labelVao);
+    glBindBuffer(GL_ARRAY_BUFFER, labelBuffer);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LabelVertex),
+                          reinterpret_cast<void*>(offsetof(LabelVertex, position)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(LabelVertex),
+                          reinterpret_cast<void*>(offsetof(LabelVertex, uv)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(LabelVertex),
+                          reinterpret_cast<void*>(offsetof(LabelVertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(LabelVertex),
+                          reinterpret_cast<void*>(offsetof(LabelVertex, pull)));
+    glBindVertexArray(0);
+
+    if (!MakeShadowMap(shadowTexture, shadowFbo) || !MakeShadowMap(cachedShadowTexture, cachedShadowFbo)) {
+        Log::Warning("The shadow map cannot be made on this GL driver; scenes draw without shadows");
+        if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
+        if (cachedShadowFbo) glDeleteFramebuffers(1, &cachedShadowFbo);
+        shadowFbo = cachedShadowFbo = 0;
+    }
+    return true;
+}
+
+bool SceneRenderer::MakeShadowMap(GLuint& texture, GLuint& fbo) {
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, SHADOW_MAP_SIZE, SHADOW_MAP_SIZE, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return ok;
+}
+
+bool SceneRenderer::EnsureTarget(int width, int height) {
+    if (msaaFbo && width == targetWidth && height == targetHeight) return true;
+    ReleaseTarget();
+    if (samples <= 1) return false;
+    glGenFramebuffers(1, &msaaFbo);
+    glGenRenderbuffers(1, &msaaColor);
+    glGenRenderbuffers(1, &msaaDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, msaaColor);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth);
+    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!ok) {
+        Log::Warning("Multisampling is not available; the scene draws without it");
+        ReleaseTarget();
+        samples = 1;
+        return false;
+    }
+    targetWidth = width;
+    targetHeight = height;
+    return true;
+}
+
+void SceneRenderer::ReleaseTarget() {
+    if (msaaFbo) glDeleteFramebuffers(1, &msaaFbo);
+    if (msaaColor) glDeleteRenderbuffers(1, &msaaColor);
+    if (msaaDepth) glDeleteRenderbuffers(1, &msaaDepth);
+    msaaFbo = msaaColor = msaaDepth = 0;
+    targetWidth = targetHeight = 0;
+}
+
+// ---- resources -------------------------------------------------------------------------------------
+
+SceneRenderer::GpuMesh* SceneRenderer::Upload(const std::shared_ptr<const Mesh>& mesh) {
+    auto it = meshes.find(mesh->GetId());
+    if (it != meshes.end()) return &it->second;
+    if (mesh->indices.empty() || mesh->positions.empty()) return nullptr;
+
+    GpuMesh gpu;
+    gpu.source = mesh;
+    gpu.indexCount = static_cast<GLsizei>(mesh->indices.size());
+    gpu.vertexCount = mesh->positions.size();
+    const std::size_t count = mesh->positions.size();
+    std::vector<float> vertices;
+    vertices.reserve(count * 8);
+    for (std::size_t i = 0; i < count; ++i) {
+        const Vector3 p = mesh->positions[i];
+        const Vector3 n = i < mesh->normals.size() ? mesh->normals[i] : Vector3{0, 1, 0};
+        const Vector2 t = i < mesh->uvs.size() ? mesh->uvs[i] : Vector2{};
+        vertices.insert(vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z, t.x, t.y});
+    }
+    glGenVertexArrays(1, &gpu.vao);
+    glGenBuffers(1, &gpu.vbo);
+    glGenBuffers(1, &gpu.ebo);
+    glBindVertexArray(gpu.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)),
+                 mesh->indices.data(), GL_STATIC_DRAW);
+    const GLsizei stride = 8 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    for (GLuint a = 3; a <= 7; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+    glBindVertexArray(0);
+    return &meshes.emplace(mesh->GetId(), gpu).first->second;
+}
+
+SceneRenderer::GpuMesh* SceneRenderer::Lod(GpuMesh* gpu, int level) {
+    for (int l = std::min(level, LOD_LEVELS - 1); l >= 0; --l) {
+        if (!gpu->lodTried[l]) {
+            gpu->lodTried[l] = true;
+            if (auto source = gpu->source.lock()) gpu->lods[l] = MeshLod::Simplify(*source, LOD_CELLS[l]);
+        }
+        if (gpu->lods[l])
+            if (GpuMesh* coarse = Upload(gpu->lods[l])) return coarse;
+    }
+    return gpu;
+}
+
+GLuint SceneRenderer::TextureFor(const std::shared_ptr<Texture2D>& texture) {
+    if (!texture) return 0;
+    GpuTexture& gpu = textures[texture.get()];
+    // The same address may come back for a new texture once the old one is gone.
+    if (gpu.id && gpu.source.expired()) gpu.revision = 0;
+    if (!gpu.id) glGenTextures(1, &gpu.id);
+    if (gpu.revision != texture->GetRevision()) {
+        gpu.source = texture;
+        gpu.revision = texture->GetRevision();
+        const std::vector<std::uint8_t> rgba = texture->ToRgba8();
+        glBindTexture(GL_TEXTURE_2D, gpu.id);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->GetWidth(), texture->GetHeight(), 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, rgba.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glGenerateMipmap(GL_TEXTURE_2D);
+    }
+    return gpu.id;
+}
+
+void SceneRenderer::EvictUnused() {
+    for (auto it = meshes.begin(); it != meshes.end();) {
+        if (it->second.source.expired()) {
+            glDeleteVertexArrays(1, &it->second.vao);
+            glDeleteBuffers(1, &it->second.vbo);
+            glDeleteBuffers(1, &it->second.ebo);
+            it = meshes.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = textures.begin(); it != textures.end();) {
+        if (it->second.source.expired()) {
+            glDeleteTextures(1, &it->second.id);
+            it = textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// ---- frame -----------------------------------------------------------------------------------------
+
+void SceneRenderer::AppendBatches(const std::vector<Item>& items, std::vector<Instance>& out,
+                                  std::vector<Batch>& batches) {
+    batches.clear();
+    for (const Item& item : items) {
+        const MeshRenderer& renderer = *item.renderer;
+        const Material& material = renderer.GetMaterial();
+        Instance instance;
+        const Matrix4x4& model = renderer.GetNode()->GetLocalToWorldMatrix();
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 4; ++column) instance.rows[row * 4 + column] = model.m[column][row];
+        const Color c = material.color;
+        const float alpha = material.transparent ? c.a : 1.0f;
+        auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+        instance.color[0] = byte(c.r);
+        instance.color[1] = byte(c.g);
+        instance.color[2] = byte(c.b);
+        instance.color[3] = byte(alpha);
+        instance.extra[0] = material.emission.r;
+        instance.extra[1] = material.emission.g;
+        instance.extra[2] = material.emission.b;
+        const float flags = (renderer.receiveShadows ? 1.0f : 0.0f) + (material.unlit ? 2.0f : 0.0f);
+        instance.extra[3] = flags + std::clamp(material.smoothness, 0.0f, 1.0f) * 0.99f;
+        const int index = static_cast<int>(out.size());
+        out.push_back(instance);
+        if (!batches.empty() && batches.back().mesh == item.mesh && batches.back().texture == item.texture) {
+            ++batches.back().count;
+            batches.back().largest = std::max(batches.back().largest, item.pixels);
+        } else {
+            batches.push_back({item.mesh, item.texture, index, 1, item.pixels});
+        }
+    }
+}
+
+void SceneRenderer::BindInstances(GpuMesh& mesh, int first) {
+    glBindVertexArray(mesh.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    const GLsizei stride = sizeof(Instance);
+    const std::size_t base = static_cast<std::size_t>(first) * sizeof(Instance);
+    for (GLuint row = 0; row < 3; ++row)
+        glVertexAttribPointer(3 + row, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + offsetof(Instance, rows) + row * 4 * sizeof(float)));
+    glVertexAttribPointer(6, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<void*>(base + offsetof(Instance, color)));
+    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, extra)));
+}
+
+void SceneRenderer::DrawBatches(const std::vector<Batch>& list) {
+    GLuint boundTexture = 0;
+    bool texturedBound = false;
+    litProgram.Use();
+    for (const Batch& batch : list) {
+        const bool textured = batch.texture != 0;
+        if (textured != texturedBound) {
+            (textured ? texturedProgram : litProgram).Use();
+            texturedBound = textured;
+        }
+        if (textured && batch.texture != boundTexture) {
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, batch.texture);
+            boundTexture = batch.texture;
+        }
+        BindInstances(*batch.mesh, batch.first);
+        glDrawElementsInstanced(GL_TRIANGLES, batch.mesh->indexCount, GL_UNSIGNED_INT, nullptr, batch.count);
+        ++stats.drawCalls;
+    }
+}
+
+void SceneRenderer::DrawSky() {
+    skyProgram.Use();
+    SetUniform3(skyProgram.Uniform("topColor"), SKY_TOP);
+    SetUniform3(skyProgram.Uniform("horizonColor"), SKY_HORIZON);
+    glBindVertexArray(emptyVao);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+    glDepthMask(GL_TRUE);
+}
+
+void SceneRenderer::Gather(World& world, const Camera& camera, const Matrix4x4& view, int width, int height) {
+    opaqueItems.clear();
+    translucentItems.clear();
+    shadowItems.clear();
+    std::swap(previousStamps, currentStamps);
+    currentStamps.clear();
+    const RenderRegistry* registry = world.TryGetModule<RenderRegistry>();
+    if (!registry) return;
+    const float tanY = std::tan(camera.fieldOfView * 0.5f * 3.14159265f / 180.0f);
+    const float tanX = tanY * static_cast<float>(width) / static_cast<float>(height);
+    const float slackX = std::sqrt(1.0f + tanX * tanX), slackY = std::sqrt(1.0f + tanY * tanY);
+    std::size_t fullVertices = 0;
+    for (const MeshRenderer* renderer : registry->GetMeshRenderers()) {
+        if (!renderer->IsVisible()) continue;
+        GpuMesh* gpu = Upload(renderer->GetMesh());
+        if (!gpu) continue;
+        const Material& material = renderer->GetMaterial();
+        if (material.transparent && material.color.a <= 0.0f) continue;
+        const Node& node = *renderer->GetNode();
+        Vector3 center, extents;
+        WorldBox(*renderer->GetMesh(), node.GetLocalToWorldMatrix(), center, extents);
+        const Vector3 c = view.MultiplyPoint3x4(center);
+        const float radius = extents.Magnitude();
+        Item item{renderer, gpu, TextureFor(material.mainTexture), c.z,
+                  radius * static_cast<float>(height) / (std::max(c.z, camera.nearClipPlane) * tanY), false};
+        if (renderer->castShadows && !material.unlit) {
+            const std::uint64_t id = renderer->GetInstanceId();
+            currentStamps[id] = node.GetTransformStamp();
+            auto before = previousStamps.find(id);
+            item.moving = before == previousStamps.end() || before->second != node.GetTransformStamp();
+            shadowItems.push_back(item);
+        }
+        const bool inView = c.z + radius > camera.nearClipPlane && c.z - radius < camera.farClipPlane &&
+                            std::fabs(c.x) <= c.z * tanX + radius * slackX &&
+                            std::fabs(c.y) <= c.z * tanY + radius * slackY;
+        if (!inView) continue;
+        fullVertices += gpu->vertexCount;
+        if (material.NeedsBlending()) translucentItems.push_back(item);
+        else opaqueItems.push_back(item);
+    }
+    // A software rasteriser pays per vertex: past a budget, small things draw coarser.
+    if (fullVertices > LOD_VERTEX_BUDGET) {
+        auto level = [](float pixels) { return pixels >= 64.0f ? -1 : pixels >= 32.0f ? 0 : pixels >= 16.0f ? 1 : 2; };
+        for (std::vector<Item>* list : {&opaqueItems, &translucentItems})
+            for (Item& item : *list) item.mesh = Lod(item.mesh, level(item.pixels));
+        // Soft-edged shadows hide the coarsest shapes entirely.
+        for (Item& item : shadowItems) item.mesh = Lod(item.mesh, std::max(1, level(item.pixels)));
+    }
+    // Batches by mesh and texture; inside a batch, and batch by batch, near to far, so the depth
+    // test turns away hidden surfaces before they are shaded.
+    auto byKind = [](const Item& a, const Item& b) {
+        if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        if (a.texture != b.texture) return a.texture < b.texture;
+        return a.depth < b.depth;
+    };
+    std::sort(opaqueItems.begin(), opaqueItems.end(), byKind);
+    std::sort(shadowItems.begin(), shadowItems.end(), byKind);
+    std::stable_sort(translucentItems.begin(), translucentItems.end(),
+                     [](const Item& a, const Item& b) { return a.depth > b.depth; });
+}
+
+bool SceneRenderer::FitLight(Vector3 lightDirection, Matrix4x4& lightViewProjection, float& texel) {
+    if (shadowItems.empty()) return false;
+    const Vector3 up = std::fabs(lightDirection.y) > 0.99f ? Vector3::Forward() : Vector3::Up();
+    const Matrix4x4 lightView = Matrix4x4::View(Vector3::Zero(), Quaternion::LookRotation(lightDirection, up));
+    // The box fits the casters (a shadow only falls inside their footprint along the light) and
+    // reaches back over the receivers behind them.
+    Vector3 lo{FLT_MAX, FLT_MAX, FLT_MAX}, hi{-FLT_MAX, -FLT_MAX, -FLT_MAX};
+    float farthest = -FLT_MAX;
+    for (const Item& item : shadowItems) {
+        Vector3 center, extents;
+        WorldBox(*item.renderer->GetMesh(), lightView * item.renderer->GetNode()->GetLocalToWorldMatrix(), center,
+                 extents);
+        lo = {std::min(lo.x, center.x - extents.x), std::min(lo.y, center.y - extents.y),
+              std::min(lo.z, center.z - extents.z)};
+        hi = {std::max(hi.x, center.x + extents.x), std::max(hi.y, center.y + extents.y),
+              std::max(hi.z, center.z + extents.z)};
+    }
+    for (const std::vector<Item>* list : {&opaqueItems, &translucentItems})
+        for (const Item& item : *list) {
+            if (!item.renderer->receiveShadows) continue;
+            Vector3 center, extents;
+            WorldBox(*item.renderer->GetMesh(), lightView * item.renderer->GetNode()->GetLocalToWorldMatrix(), center,
+                     extents);
+            farthest = std::max(farthest, center.z + extents.z);
+        }
+    hi.z = std::max(hi.z, farthest);
+    // The box only changes when what it must hold leaves it, or shrinks well inside it: a steady
+    // box keeps the cached shadows of still things valid while pigs move about.
+    const bool sameLight = Vector3::Dot(lightDirection, shadowBoxDirection) > 0.99999f;
+    const bool inside = sameLight && lo.x >= shadowBoxLo.x && lo.y >= shadowBoxLo.y && lo.z >= shadowBoxLo.z &&
+                        hi.x <= shadowBoxHi.x && hi.y <= shadowBoxHi.y && hi.z <= shadowBoxHi.z;
+    const float needed = (hi.x - lo.x) * (hi.y - lo.y);
+    const float held = (shadowBoxHi.x - shadowBoxLo.x) * (shadowBoxHi.y - shadowBoxLo.y);
+    if (!inside || held > needed * 1.6f) {
+        const Vector3 pad = (hi - lo) * 0.08f + Vector3{0.5f, 0.5f, 0.5f};
+        shadowBoxLo = lo - pad;
+        shadowBoxHi = hi + pad;
+        shadowBoxDirection = lightDirection;
+    }
+    lo = shadowBoxLo;
+    hi = shadowBoxHi;
+    lightViewProjection = Matrix4x4::Orthographic(lo.x, hi.x, lo.y, hi.y, lo.z, hi.z) * lightView;
+    texel = std::max(hi.x - lo.x, hi.y - lo.y) / SHADOW_MAP_SIZE;
+    return true;
+}
+
+void SceneRenderer::DrawShadowBatches(const std::vector<Batch>& list, GLuint fbo, bool clear,
+                                      const Matrix4x4& lightViewProjection) {
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glViewport(0, 0, SHADOW_MAP_SIZE, SHADOW_MAP_SIZE);
+    if (clear) glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    // Both faces cast: open meshes (planes, quads) shadow too.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    shadowProgram.Use();
+    glUniformMatrix4fv(shadowProgram.Uniform("lightViewProjection"), 1, GL_FALSE, &lightViewProjection.m[0][0]);
+    for (const Batch& batch : list) {
+        BindInstances(*batch.mesh, batch.first);
+        glDrawElementsInstanced(GL_TRIANGLES, batch.mesh->indexCount, GL_UNSIGNED_INT, nullptr, batch.count);
+        ++stats.drawCalls;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+GLuint SceneRenderer::RenderShadows(const Matrix4x4& lightViewProjection) {
+    // Still casters go into a cached map that is redrawn only when they (or the light's box)
+    // change; the casters that moved since the last frame are drawn over a copy of it.
+    std::vector<Item> still, moving;
+    // Order-free: items that sort equal may swap places between frames.
+    std::uint64_t signature = 0;
+    auto scramble = [](std::uint64_t x) {
+        x += 0x9E3779B97F4A7C15ull;
+        x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+        x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+        return x ^ (x >> 31);
+    };
+    for (int column = 0; column < 4; ++column)
+        for (int row = 0; row < 4; ++row) {
+            std::uint32_t bits;
+            std::memcpy(&bits, &lightViewProjection.m[column][row], sizeof bits);
+            signature += scramble(bits + (static_cast<std::uint64_t>(column * 4 + row) << 40));
+        }
+    for (const Item& item : shadowItems) {
+        if (item.moving) {
+            moving.push_back(item);
+            continue;
+        }
+        still.push_back(item);
+        signature += scramble(scramble(item.renderer->GetInstanceId()) ^ item.renderer->GetNode()->GetTransformStamp() ^
+                              (reinterpret_cast<std::uintptr_t>(item.mesh) << 1));
+    }
+    if (!cachedShadowValid || signature != cachedShadowSignature) {
+        AppendBatches(still, instances, shadowBatches);
+        UploadInstances();
+        DrawShadowBatches(shadowBatches, cachedShadowFbo, true, lightViewProjection);
+        cachedShadowSignature = signature;
+        cachedShadowValid = true;
+        ++stats.shadowRedraws;
+    }
+    if (moving.empty()) return cachedShadowTexture;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, cachedShadowFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo);
+    glBlitFramebuffer(0, 0, SHADOW_MAP_SIZE, SHADOW_MAP_SIZE, 0, 0, SHADOW_MAP_SIZE, SHADOW_MAP_SIZE,
+                      GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    AppendBatches(moving, instances, shadowBatches);
+    UploadInstances();
+    DrawShadowBatches(shadowBatches, shadowFbo, false, lightViewProjection);
+    return shadowTexture;
+}
+
+void SceneRenderer::UploadInstances() {
+    // Batches index the frame's whole instance array; each upload sends it again from the start
+    // into fresh storage, so a draw already queued keeps reading what it was given.
+    const GLsizeiptr bytes = static_cast<GLsizeiptr>(instances.size() * sizeof(Instance));
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    if (bytes > instanceCapacity) instanceCapacity = std::max<GLsizeiptr>(bytes, instanceCapacity * 2);
+    glBufferData(GL_ARRAY_BUFFER, instanceCapacity, nullptr, GL_STREAM_DRAW);
+    if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instances.data());
+}
+
+void SceneRenderer::Render(World& world, int width, int height) {
+    stats = {};
+    ++frame;
+    if (frame % 120 == 0) EvictUnused();
+    if (width <= 0 || height <= 0) return;
+
+    const bool multisampled = EnsureTarget(width, height);
+    const GLuint target = multisampled ? msaaFbo : 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glClearColor(SKY_HORIZON[0], SKY_HORIZON[1], SKY_HORIZON[2], 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    Camera* camera = Camera::Main();
+    if (camera && camera->GetWorld() == &world) {
+        const Matrix4x4 view = camera->ViewMatrix();
+        const Matrix4x4 projection = camera->ProjectionMatrix(static_cast<float>(width) / height);
+        const Matrix4x4 viewProjection = projection * view;
+        const Vector3 cameraPosition = camera->GetNode()->GetPosition();
+        Gather(world, *camera, view, width, height);
+
+        Vector3 lightDirection = DEFAULT_LIGHT_DIRECTION.Normalized();
+        Color lightColor = Color::White();
+        float lightIntensity = 1.0f;
+        bool lightShadows = true;
+        float shadowStrength = 0.55f;
+        if (const RenderRegistry* registry = world.TryGetModule<RenderRegistry>()) {
+            if (const DirectionalLight* light = registry->FindMainLight()) {
+                lightDirection = light->GetDirection();
+                lightColor = light->color;
+                lightIntensity = light->intensity;
+                lightShadows = light->shadows;
+                shadowStrength = std::clamp(light->shadowStrength, 0.0f, 1.0f);
+            }
+        }
+        if (lightDirection == Vector3::Zero()) lightDirection = DEFAULT_LIGHT_DIRECTION.Normalized();
+
+        instances.clear();
+        AppendBatches(opaqueItems, instances, opaqueBatches);
+        // Small things first, the ground last: it is mostly hidden, and the depth test then spares
+        // shading what lies under the blocks.
+        std::stable_sort(opaqueBatches.begin(), opaqueBatches.end(),
+                         [](const Batch& a, const Batch& b) { return a.largest < b.largest; });
+        AppendBatches(translucentItems, instances, translucentBatches);
+        UploadInstances();
+
+        Matrix4x4 lightViewProjection;
+        float shadowTexel = 0.0f;
+        const bool shadowsOn = shadowFbo && lightShadows && shadowStrength > 0.0f && lightIntensity > 0.0f &&
+                               FitLight(lightDirection, lightViewProjection, shadowTexel);
+        GLuint shadowMap = shadowsOn ? RenderShadows(lightViewProjection) : 0;
+        if (!shadowsOn) cachedShadowValid = false;
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        glViewport(0, 0, width, height);
+
+        for (GlProgram* program : {&litProgram, &texturedProgram}) {
+            program->Use();
+            glUniformMatrix4fv(program->Uniform("viewProjection"), 1, GL_FALSE, &viewProjection.m[0][0]);
+            glUniformMatrix4fv(program->Uniform("lightViewProjection"), 1, GL_FALSE, &lightViewProjection.m[0][0]);
+            glUniform3f(program->Uniform("cameraPosition"), cameraPosition.x, cameraPosition.y, cameraPosition.z);
+            glUniform3f(program->Uniform("lightDirection"), lightDirection.x, lightDirection.y, lightDirection.z);
+            glUniform3f(program->Uniform("lightColor"), lightColor.r * lightIntensity, lightColor.g * lightIntensity,
+                        lightColor.b * lightIntensity);
+            glUniform1f(program->Uniform("shadowStrength"), shadowStrength);
+            glUniform1i(program->Uniform("shadowsOn"), shadowsOn ? 1 : 0);
+            glUniform1f(program->Uniform("shadowTexel"), shadowTexel);
+            SetUniform3(program->Uniform("skyAmbient"), SKY_AMBIENT);
+            SetUniform3(program->Uniform("groundAmbient"), GROUND_AMBIENT);
+        }
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, shadowMap ? shadowMap : cachedShadowTexture);
+        glActiveTexture(GL_TEXTURE0);
+
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(GL_CW);   // see Mesh.h: front faces run clockwise
+        DrawBatches(opaqueBatches);
+        // The sky fills only what no surface covered (it sits on the far plane).
+        DrawSky();
+        glEnable(GL_CULL_FACE);
+
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        DrawBatches(translucentBatches);
+        stats.batches = static_cast<int>(opaqueBatches.size() + translucentBatches.size());
+        stats.instances = static_cast<int>(opaqueItems.size() + translucentItems.size());
+
+        glDisable(GL_CULL_FACE);
+        BuildLabels(world, *camera, view);
+        DrawLabels(view, projection, camera->nearClipPlane);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        glBindVertexArray(0);
+    } else {
+        DrawSky();
+    }
+
+    if (multisampled) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_DEPTH_TEST);
+}
+
+// ---- text labels -------------------------------------------------------------------------------
+
+void SceneRenderer::BuildLabels(World& world, const Camera& camera, const Matrix4x4& view) {
+    labelVertices.clear();
+    const RenderRegistry* registry = world.TryGetModule<RenderRegistry>();
+    ImFont* font = fonts ? fonts->LabelFont() : nullptr;
+    if (!registry || !font || font->FontSize <= 0.0f) return;
+
+    struct Pending {
+        const TextLabel* label;
+        float depth;
+    };
+    std::vector<Pending> visible;
+    for (const TextLabel* label : registry->GetTextLabels()) {
+        if (!label->IsVisible()) continue;
+        visible.push_back({label, view.MultiplyPoint3x4(label->GetNode()->GetPosition()).z});
+    }
+    // Farther labels first: they blend under nearer ones.
+    std::sort(visible.begin(), visible.end(), [](const Pending& a, const Pending& b) { return a.depth > b.depth; });
+
+    const Quaternion cameraRotation = camera.GetNode()->GetRotation();
+    for (const Pending& entry : visible) {
+        const TextLabel& label = *entry.label;
+        const Node& node = *label.GetNode();
+        const Matrix4x4 model = label.faceCamera
+                                    ? Matrix4x4::TRS(node.GetPosition(), cameraRotation, node.GetLossyScale())
+                                    : node.GetLocalToWorldMatrix();
+        const float scale = label.fontSize / font->FontSize;   // local units per atlas pixel
+        const Vector3 lossy = node.GetLossyScale();
+        const float pull = label.fontSize * std::max({std::fabs(lossy.x), std::fabs(lossy.y), std::fabs(lossy.z)}) * 5.0f;
+        const Color color = label.color;
+
+        std::vector<std::string_view> lines;
+        std::string_view text = label.text;
+        for (std::size_t start = 0;;) {
+            const std::size_t end = text.find('\n', start);
+            lines.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+            if (end == std::string_view::npos) break;
+            start = end + 1;
+        }
+        const float blockHeight = label.fontSize * static_cast<float>(lines.size());
+        float lineTop = blockHeight * 0.5f;
+        for (std::string_view line : lines) {
+            const char* begin = line.data();
+            const char* end = line.data() + line.size();
+            const float width = font->CalcTextSizeA(font->FontSize, FLT_MAX, 0.0f, begin, end).x * scale;
+            float pen = label.alignment == TextAlignment::Left     ? 0.0f
+                        : label.alignment == TextAlignment::Right  ? -width
+                                                                   : -width * 0.5f;
+            for (const char* p = begin; p < end;) {
+                const unsigned int codepoint = NextCodepoint(p, end);
+                const ImFontGlyph* glyph = font->FindGlyph(static_cast<ImWchar>(codepoint));
+                if (!glyph) continue;
+                if (glyph->Visible) {
+                    const float x0 = pen + glyph->X0 * scale, x1 = pen + glyph->X1 * scale;
+                    const float y0 = lineTop - glyph->Y0 * scale, y1 = lineTop - glyph->Y1 * scale;
+                    const Vector3 corners[4] = {model.MultiplyPoint3x4({x0, y0, 0}), model.MultiplyPoint3x4({x1, y0, 0}),
+                                                model.MultiplyPoint3x4({x1, y1, 0}), model.MultiplyPoint3x4({x0, y1, 0})};
+                    const float uvs[4][2] = {{glyph->U0, glyph->V0}, {glyph->U1, glyph->V0}, {glyph->U1, glyph->V1},
+                                             {glyph->U0, glyph->V1}};
+                    for (int k : {0, 1, 2, 0, 2, 3}) {
+                        labelVertices.push_back({{corners[k].x, corners[k].y, corners[k].z},
+                                                 {uvs[k][0], uvs[k][1]},
+                                                 {color.r, color.g, color.b, color.a},
+                                                 pull});
+                    }
+                }
+                pen += glyph->AdvanceX * scale;
+            }
+            lineTop -= label.fontSize;
+        }
+        ++stats.labels;
+    }
+}
+
+void SceneRenderer::DrawLabels(const Matrix4x4& view, const Matrix4x4& projection, float nearPlane) {
+    if (labelVertices.empty() || !fonts) return;
+    const GLsizeiptr bytes = static_cast<GLsizeiptr>(labelVertices.size() * sizeof(LabelVertex));
+    glBindBuffer(GL_ARRAY_BUFFER, labelBuffer);
+    if (bytes > labelCapacity) labelCapacity = std::max<GLsizeiptr>(bytes, labelCapacity * 2);
+    glBufferData(GL_ARRAY_BUFFER, labelCapacity, nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, labelVertices.data());
+    labelProgram.Use();
+    glUniformMatrix4fv(labelProgram.Uniform("view"), 1, GL_FALSE, &view.m[0][0]);
+    glUniformMatrix4fv(labelProgram.Uniform("projection"), 1, GL_FALSE, &projection.m[0][0]);
+    glUniform1f(labelProgram.Uniform("nearPlane"), nearPlane);
+    glUniform2f(labelProgram.Uniform("texel"), 1.0f / std::max(1, fonts->Width()),
+                1.0f / std::max(1, fonts->Height()));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, fonts->Texture());
+    glBindVertexArray(labelVao);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(labelVertices.size()));
+    ++stats.drawCalls;
+}
+
+}  // namespace Engine

@@ -1,0 +1,147 @@
+#pragma once
+// The 3D pass of the windowed app on OpenGL 3.3 core: every visible MeshRenderer seen from the main
+// camera, instanced per mesh and texture, lit by the main directional light with a PCF-filtered
+// shadow map, translucent surfaces after opaque ones back to front, world-space text labels, over
+// a sky gradient, into a 4x multisampled target resolved onto the window's framebuffer.
+
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "GlProgram.h"
+#include "engine/Color.h"
+#include "engine/Matrix4x4.h"
+#include "engine/Vector.h"
+
+namespace Engine {
+
+class Camera;
+class FontAtlas;
+class Mesh;
+class MeshRenderer;
+class TextLabel;
+class Texture2D;
+class World;
+
+class SceneRenderer {
+public:
+    /// Figures of the last Render call.
+    struct Stats {
+        int drawCalls = 0;     ///< glDraw* calls, shadow pass included
+        int instances = 0;     ///< mesh instances drawn in the colour pass
+        int batches = 0;       ///< instanced colour-pass draws
+        int labels = 0;        ///< text labels drawn
+        int shadowRedraws = 0; ///< 1 when the cached shadows of still casters were redrawn
+    };
+
+    SceneRenderer() = default;
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    /// Builds shaders and GL objects (a GL 3.3 context must be current). `fonts` (may be null)
+    /// supplies the glyph atlas of text labels and must outlive the renderer.
+    bool Init(const FontAtlas* fonts, int samples);
+    /// Draws the world's scene and resolves it into framebuffer 0 of `width` x `height` pixels.
+    void Render(World& world, int width, int height);
+    const Stats& LastStats() const { return stats; }
+
+    static constexpr int SHADOW_MAP_SIZE = 2048;
+
+private:
+    /// Coarser stand-ins, by cells per axis of MeshLod::Simplify, finest first.
+    static constexpr int LOD_LEVELS = 3;
+    static constexpr int LOD_CELLS[LOD_LEVELS] = {12, 4, 3};
+    struct GpuMesh {
+        GLuint vao = 0, vbo = 0, ebo = 0;
+        GLsizei indexCount = 0;
+        std::size_t vertexCount = 0;
+        std::weak_ptr<const Mesh> source;
+        std::shared_ptr<const Mesh> lods[LOD_LEVELS];   // kept alive here; made on first need
+        bool lodTried[LOD_LEVELS] = {};
+    };
+    struct GpuTexture {
+        GLuint id = 0;
+        std::uint64_t revision = 0;
+        std::weak_ptr<const Texture2D> source;
+    };
+    /// One mesh instance as the shaders read it: the model matrix's top three rows, the colour
+    /// as bytes, emission rgb and w = flags (1 receives shadows, 2 unlit) + smoothness * 0.99.
+    struct Instance {
+        float rows[12];
+        std::uint8_t color[4];
+        float extra[4];
+    };
+    struct Item {
+        const MeshRenderer* renderer;
+        GpuMesh* mesh;
+        GLuint texture;
+        float depth;    // view depth of the bounds centre, for back-to-front sorting
+        float pixels;   // projected diameter of the bounds on screen
+        bool moving;    // its transform changed since the previous frame (shadow casters)
+    };
+    struct Batch {
+        GpuMesh* mesh;
+        GLuint texture;
+        int first;     // index into the frame's instance array
+        int count;
+        float largest; // projected size of its largest item
+    };
+    struct LabelVertex {
+        float position[3];
+        float uv[2];
+        float color[4];
+        float pull;   // world units the depth test moves it towards the eye
+    };
+
+    bool EnsureTarget(int width, int height);
+    static bool MakeShadowMap(GLuint& texture, GLuint& fbo);
+    void Gather(World& world, const Camera& camera, const Matrix4x4& view, int width, int height);
+    bool FitLight(Vector3 lightDirection, Matrix4x4& lightViewProjection, float& texel);
+    GLuint RenderShadows(const Matrix4x4& lightViewProjection);
+    void DrawShadowBatches(const std::vector<Batch>& list, GLuint fbo, bool clear, const Matrix4x4& lightViewProjection);
+    void UploadInstances();
+    void ReleaseTarget();
+    GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh);
+    /// The mesh to draw for `gpu` at LOD `level` (-1: itself), falling back to finer levels.
+    GpuMesh* Lod(GpuMesh* gpu, int level);
+    GLuint TextureFor(const std::shared_ptr<Texture2D>& texture);
+    void EvictUnused();
+    void BindInstances(GpuMesh& mesh, int first);
+    void DrawSky();
+    void DrawBatches(const std::vector<Batch>& list);
+    void BuildLabels(World& world, const Camera& camera, const Matrix4x4& view);
+    void DrawLabels(const Matrix4x4& view, const Matrix4x4& projection, float nearPlane);
+    static void AppendBatches(const std::vector<Item>& items, std::vector<Instance>& instances,
+                              std::vector<Batch>& out);
+
+    const FontAtlas* fonts = nullptr;
+    GlProgram litProgram, texturedProgram, shadowProgram, skyProgram, labelProgram;
+    GLuint emptyVao = 0;
+    GLuint instanceBuffer = 0;
+    GLsizeiptr instanceCapacity = 0;
+    GLuint labelVao = 0, labelBuffer = 0;
+    GLsizeiptr labelCapacity = 0;
+    GLuint shadowFbo = 0, shadowTexture = 0;               // this frame's shadows
+    GLuint cachedShadowFbo = 0, cachedShadowTexture = 0;   // still casters only
+    std::uint64_t cachedShadowSignature = 0;
+    bool cachedShadowValid = false;
+    Vector3 shadowBoxLo, shadowBoxHi, shadowBoxDirection;   // the light's box in its view space
+    std::unordered_map<std::uint64_t, std::uint64_t> previousStamps, currentStamps;   // caster id -> stamp
+    GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
+    int targetWidth = 0, targetHeight = 0;
+    int samples = 4;
+    std::unordered_map<std::uint64_t, GpuMesh> meshes;
+    std::unordered_map<const Texture2D*, GpuTexture> textures;
+    std::vector<Instance> instances;
+    std::vector<Item> opaqueItems, translucentItems, shadowItems;
+    std::vector<Batch> opaqueBatches, translucentBatches, shadowBatches;
+    std::vector<LabelVertex> labelVertices;
+    std::uint64_t frame = 0;
+    Stats stats;
+};
+
+}  // namespace Engine

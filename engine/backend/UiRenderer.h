@@ -1,0 +1,82 @@
+#pragma once
+// Draws the world's UI model with Dear ImGui: every root canvas in draw order, each node's Image,
+// Text, Slider, Toggle and InputField, at the window pixels the model computes. Pointer hits,
+// clicks, slider drags and hover stay with the UI model (it sees the same pointer events as the
+// game); ImGui does the drawing and the text editing, whose edits reach the model through the
+// UiModule queue.
+
+#include <epoxy/gl.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "engine/Color.h"
+#include "engine/Vector.h"
+
+struct ImDrawList;
+struct ImFont;
+
+namespace Engine {
+
+class Canvas;
+class FontAtlas;
+class Image;
+class InputField;
+class Node;
+class Slider;
+class Text;
+class Texture2D;
+class Toggle;
+class UiModule;
+class World;
+
+class UiRenderer {
+public:
+    explicit UiRenderer(const FontAtlas& fonts) : fonts(fonts) {}
+    ~UiRenderer();
+    UiRenderer(const UiRenderer&) = delete;
+    UiRenderer& operator=(const UiRenderer&) = delete;
+
+    /// Emits the UI of `world` into the current ImGui frame (between NewFrame and Render).
+    /// `pixelScale` is framebuffer pixels per window point, for picking sharp font sizes.
+    void Draw(World& world, float pixelScale);
+
+private:
+    /// A node's rectangle on screen: its four corners (bottom-left, top-left, top-right,
+    /// bottom-right), their bounds, and window points per canvas unit along its height.
+    struct Placement {
+        std::array<Vector2, 4> corners;
+        Vector2 min, max;
+        float pointsPerUnit = 1.0f;
+        bool axisAligned = true;
+    };
+
+    bool Place(const Node& node, Placement& out) const;
+    void DrawNode(Node& node, UiModule& module);
+    void DrawImage(const Image& image, const Placement& place, bool isButtonFace);
+    void DrawText(const Text& text, const Placement& place);
+    void DrawSlider(const Slider& slider, const Placement& place);
+    void DrawToggle(const Toggle& toggle, const Placement& place);
+    void DrawInputField(InputField& field, const Placement& place, bool hasBackground, UiModule& module);
+    ImFont* FontFor(float points, bool bold) const;
+    GLuint TextureFor(const std::shared_ptr<const Texture2D>& texture);
+
+    const FontAtlas& fonts;
+    ImDrawList* drawList = nullptr;
+    float pixelScale = 1.0f;
+    Vector2 display;
+    struct GpuTexture {
+        GLuint id = 0;
+        std::uint64_t revision = 0;
+        std::weak_ptr<const Texture2D> source;
+    };
+    std::unordered_map<const Texture2D*, GpuTexture> textures;
+    /// Text being edited per input field node, while ImGui holds the field's focus.
+    std::unordered_map<std::uint64_t, std::string> editing;
+    std::uint64_t frame = 0;
+};
+
+}  // namespace Engine
