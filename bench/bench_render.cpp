@@ -10,6 +10,14 @@
 
 #include <benchmark/benchmark.h>
 
+#ifndef QUORVEL_HAS_BACKEND
+#include <cstdio>
+int main() {
+    std::printf("bench_render: this build has no window backend\n");
+    return 0;
+}
+#else
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -255,3 +263,5 @@ int main(int argc, char** argv) {
     }
     return 0;
 }
+
+#endif  // QUORVEL_HAS_BACKEND
