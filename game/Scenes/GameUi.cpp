@@ -10,6 +10,8 @@
 #include "Scenes/SoundClips.h"
 #include "Scenes/UiIcons.h"
 #include "UI/MainMenu.h"
+#include "UI/ScreenCurtain.h"
+#include "engine/Camera.h"
 #include "UI/TextMirror.h"
 #include "engine/AudioSource.h"
 #include "engine/Button.h"
@@ -61,6 +63,7 @@ constexpr float POWERUP_BUTTON = 200.0f;
 struct Builder {
     Engine::World& world;
     SceneContent* content = nullptr;
+    Engine::Collider* curtain = nullptr;   // raised while a panel that covers the scene is shown
     std::shared_ptr<const Engine::Texture2D> disk = UiIcons::Disk();
 };
 
@@ -76,6 +79,11 @@ Node* Element(Builder& b, const std::string& name, Node* parent) {
 }
 
 void Stretch(Node& node) { Rect(node)->StretchToParent(); }
+
+/// A full-screen panel over the scene: taps on it must not reach the pigs behind it.
+void CoverScene(Builder& b, Node& panel) {
+    if (b.curtain) panel.AddComponent<ScreenCurtain>(b.curtain);
+}
 
 /// Centred at a fraction of the parent's width and of its height counted from the top.
 void AtFraction(Node& node, float x, float yFromTop, Vector2 size) {
@@ -230,6 +238,7 @@ void BuildMainMenu(Builder& b, Node* canvas, MainMenu& menu, Engine::Button*& so
                    Engine::Image*& soundIcon) {
     Node* panel = Element(b, "MainMenuPanel", canvas);
     Stretch(*panel);
+    CoverScene(b, *panel);
     AddImage(*panel, WHITE, UiIcons::Gradient({1.0f, 0.87f, 0.93f, 1.0f}, {0.58f, 0.83f, 1.0f, 1.0f}));
     menu.mainMenuPanel = panel;
 
@@ -371,6 +380,7 @@ Node* DimmedCard(Builder& b, Node* canvas, const std::string& name, float cardY,
                  Node*& panelOut) {
     Node* panel = Element(b, name, canvas);
     Stretch(*panel);
+    CoverScene(b, *panel);
     AddImage(*panel, DIM);
     Node* card = Element(b, name + "Card", panel);
     AtFraction(*card, 0.5f, cardY, cardSize);
@@ -475,6 +485,8 @@ MainMenu* BuildGameUi(Engine::World& world, GameManager* gm) {
 
     Builder b{world};
     b.content = world.CreateNode("UiContent")->AddComponent<SceneContent>();
+    if (Engine::Camera* camera = Engine::Camera::Main())
+        b.curtain = ScreenCurtain::BuildCurtain(*camera->GetNode(), camera->nearClipPlane);
 
     Node* canvasNode = world.CreateNode("UiCanvas");
     auto* canvas = canvasNode->AddComponent<Engine::Canvas>();

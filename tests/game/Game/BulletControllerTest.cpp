@@ -52,8 +52,8 @@ TEST(BulletFlight, AShotFiredWithinOneStepOfItsBlockHitsInItsFirstFrame) {
     Engine::Handle<Engine::Node> bulletNode = bullet->GetNode();
     scene.Step();
     EXPECT_TRUE(block->isDying);
-    EXPECT_TRUE(bullet->hasHit);
-    EXPECT_FALSE(bulletNode);
+    EXPECT_EQ(scene.Plays("pop"), 1) << "the hit plays its sound";
+    EXPECT_FALSE(bulletNode) << "a bullet that hit is gone at the end of its frame";
 }
 
 TEST(BulletFlight, WithoutABlockToReachItVanishesSilentlyAndDestroysNothing) {

@@ -151,12 +151,13 @@ TEST(SuperPig, WithThirtyBlocksFiresItsAmmoAtDistinctBlocksThenFliesOutAndDisapp
 TEST(SuperPig, APickOfABlockAPigAlreadyFiredAtCostsNothingAndTheNextFramePicksAgain) {
     SuperPigScene scene(2);
     scene.blocks[0]->isReserved = true;  // a pig's bullet is on its way to it
+    const Engine::Node* free = scene.blocks[1]->GetNode();  // destroyed by the shot: compared, never read
     scene.Activate();
     scene.StepWatching(90 + 60);  // the arrival flight and one more second
     ASSERT_TRUE(scene.superPig);
     EXPECT_EQ(scene.superPig->ammo, 24);
     ASSERT_EQ(scene.targetOfBullet.size(), 1u);
-    EXPECT_EQ(scene.targetOfBullet.begin()->second, scene.blocks[1]->GetNode());
+    EXPECT_EQ(scene.targetOfBullet.begin()->second, free);
     EXPECT_FALSE(scene.blocks[0]->isDying);
     ASSERT_EQ(scene.gm->activeBlocks.size(), 1u);
     EXPECT_EQ(scene.gm->activeBlocks[0].Get(), scene.blocks[0]);

@@ -270,3 +270,33 @@ TEST_F(GameUiTest, TheResultPanelsShowTheLevelOfTheMatchJustEnded) {
 }
 
 }  // namespace
+
+TEST_F(GameUiTest, TapsOnAPanelThatCoversTheSceneNeverReachThePigsBehindIt) {
+    auto tapFrontPig = [&] {
+        Quorvel::PigController* pig = gm->deckColumns.at(0).at(0).Get();
+        EXPECT_NE(pig, nullptr);
+        if (!pig) return static_cast<Quorvel::PigController*>(nullptr);
+        Vector3 p = Engine::Camera::Main()->WorldToScreenPoint(pig->GetNode()->GetPosition());
+        world.QueuePointerDown({p.x, p.y});
+        world.QueuePointerUp({p.x, p.y});
+        world.Step(DT);
+        return pig;
+    };
+    ASSERT_TRUE(menu->mainMenuPanel->IsActiveInHierarchy());
+    {
+        Engine::LogCapture log;
+        Quorvel::PigController* pig = tapFrontPig();
+        EXPECT_TRUE(log.Contains("RAY HIT: ScreenCurtain"));
+        EXPECT_FALSE(log.Contains("Found PigController"));
+        ASSERT_NE(pig, nullptr);
+        EXPECT_EQ(pig->state, Quorvel::PigState::Deck);
+    }
+    Click("PlayButton");
+    {
+        Engine::LogCapture log;
+        Quorvel::PigController* pig = tapFrontPig();
+        EXPECT_TRUE(log.Contains("Found PigController"));
+        ASSERT_NE(pig, nullptr);
+        EXPECT_NE(pig->state, Quorvel::PigState::Deck);
+    }
+}
