@@ -1,6 +1,7 @@
 #pragma once
 // What a renderer draws, listed per world so that drawing needs no walk of the node tree.
 
+#include <unordered_map>
 #include <vector>
 
 #include "engine/World.h"
@@ -19,9 +20,9 @@ class RenderRegistry : public WorldModule {
 public:
     explicit RenderRegistry(World& world) : world(world) {}
 
-    const std::vector<MeshRenderer*>& GetMeshRenderers() const { return meshRenderers; }
-    const std::vector<TextLabel*>& GetTextLabels() const { return textLabels; }
-    const std::vector<DirectionalLight*>& GetDirectionalLights() const { return lights; }
+    const std::vector<MeshRenderer*>& GetMeshRenderers() const { return meshRenderers.Items(); }
+    const std::vector<TextLabel*>& GetTextLabels() const { return textLabels.Items(); }
+    const std::vector<DirectionalLight*>& GetDirectionalLights() const { return lights.Items(); }
     /// The first light that shines, or nullptr.
     DirectionalLight* FindMainLight() const;
 
@@ -35,11 +36,48 @@ public:
 
     World& GetWorld() const { return world; }
 
+    /// Items in insertion order; adding and removing cost O(1) (a level load adds thousands, a
+    /// level clear removes them), the gaps removals leave are closed on the next read.
+    template <class T>
+    class OrderedSet {
+    public:
+        void Add(T* item) {
+            if (!item || slots.count(item)) return;
+            slots.emplace(item, items.size());
+            items.push_back(item);
+        }
+        void Remove(T* item) {
+            auto it = slots.find(item);
+            if (it == slots.end()) return;
+            items[it->second] = nullptr;
+            slots.erase(it);
+            holes = true;
+        }
+        const std::vector<T*>& Items() const {
+            if (holes) {
+                std::size_t out = 0;
+                for (T* item : items)
+                    if (item) {
+                        slots[item] = out;
+                        items[out++] = item;
+                    }
+                items.resize(out);
+                holes = false;
+            }
+            return items;
+        }
+
+    private:
+        mutable std::vector<T*> items;
+        mutable std::unordered_map<T*, std::size_t> slots;
+        mutable bool holes = false;
+    };
+
 private:
     World& world;
-    std::vector<MeshRenderer*> meshRenderers;
-    std::vector<TextLabel*> textLabels;
-    std::vector<DirectionalLight*> lights;
+    OrderedSet<MeshRenderer> meshRenderers;
+    OrderedSet<TextLabel> textLabels;
+    OrderedSet<DirectionalLight> lights;
 };
 
 }  // namespace Engine
