@@ -144,7 +144,7 @@ void ImGuiLayer::ProcessEvent(const SDL_Event& event) {
         case SDL_KEYUP: {
             const int key = event.key.keysym.scancode;
             if (key >= 0 && key < IM_ARRAYSIZE(io.KeysDown)) io.KeysDown[key] = event.type == SDL_KEYDOWN;
-            const SDL_Keymod mods = SDL_GetModState();
+            const Uint16 mods = event.key.keysym.mod;
             io.KeyShift = (mods & KMOD_SHIFT) != 0;
             io.KeyCtrl = (mods & KMOD_CTRL) != 0;
             io.KeyAlt = (mods & KMOD_ALT) != 0;

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "WindowFixture.h"
+#include "engine/Button.h"
+#include "engine/Canvas.h"
+#include "engine/Clipboard.h"
+#include "engine/Image.h"
+#include "engine/InputField.h"
+#include "engine/RectTransform.h"
+#include "engine/Text.h"
+
+using namespace Engine;
+
+namespace {
+
+// A screen canvas (1080 x 1920 reference on a 540 x 960 window: half a window point per unit)
+// with one control of 600 x 160 units centred at (0, y) canvas units.
+class UiRendererTest : public WindowFixture {
+protected:
+    Node* Control(const char* name, float y) {
+        if (!canvas) canvas = world.CreateNode("Canvas");
+        if (!canvas->GetComponent<Canvas>()) canvas->AddComponent<Canvas>();
+        Node* node = world.CreateNode(name, canvas);
+        auto* rect = node->AddComponent<RectTransform>();
+        rect->SetSizeDelta({600, 160});
+        rect->SetAnchoredPosition({0, y});
+        node->AddComponent<Image>();
+        return node;
+    }
+    Node* canvas = nullptr;
+};
+
+}  // namespace
+
+TEST_F(UiRendererTest, TypingIntoAFieldRaisesItsEvents) {
+    Node* node = Control("Name", 0);
+    auto* field = node->AddComponent<InputField>();
+    std::vector<std::string> changes, ends;
+    field->onValueChanged.AddListener([&](std::string text) { changes.push_back(text); });
+    field->onEndEdit.AddListener([&](std::string text) { ends.push_back(text); });
+    Frame();
+    Click(270, 480);   // the field's centre
+    Type("Pig");
+    Frame(2);
+    EXPECT_EQ(field->GetText(), "Pig");
+    EXPECT_EQ(changes, (std::vector<std::string>{"Pig"}));
+    EXPECT_TRUE(ends.empty());
+    Key(true, SDL_SCANCODE_BACKSPACE);
+    Frame();
+    Key(false, SDL_SCANCODE_BACKSPACE);
+    Frame(2);
+    EXPECT_EQ(field->GetText(), "Pi");
+    Click(270, 100);   // outside: the field is left
+    Frame();
+    EXPECT_EQ(ends, (std::vector<std::string>{"Pi"}));
+}
+
+TEST_F(UiRendererTest, PasteComesFromTheClipboard) {
+    Node* node = Control("Json", 0);
+    auto* field = node->AddComponent<InputField>();
+    field->multiLine = true;
+    Frame();
+    Clipboard::Current().SetText("{\"level\":\n1}");
+    Click(270, 480);
+    Key(true, SDL_SCANCODE_LCTRL, KMOD_LCTRL);
+    Key(true, SDL_SCANCODE_V, KMOD_LCTRL);
+    Frame();
+    Key(false, SDL_SCANCODE_V, KMOD_LCTRL);
+    Key(false, SDL_SCANCODE_LCTRL);
+    Frame(2);
+    EXPECT_EQ(field->GetText(), "{\"level\":\n1}");
+}
+
+TEST_F(UiRendererTest, AFieldThatIsNotInteractableTakesNoText) {
+    Node* node = Control("Locked", 0);
+    auto* field = node->AddComponent<InputField>();
+    field->SetTextWithoutNotify("fixed");
+    field->interactable = false;
+    Frame();
+    Click(270, 480);
+    Type("x");
+    Frame(2);
+    EXPECT_EQ(field->GetText(), "fixed");
+}
+
+TEST_F(UiRendererTest, AClickOnAButtonIsOneClickAndStillReachesTheScene) {
+    Node* node = Control("Play", -300);
+    auto* button = node->AddComponent<Button>();
+    int clicks = 0;
+    button->onClick.AddListener([&] { ++clicks; });
+    Frame();
+    MouseMove(270, 630);
+    MouseButton(true, 270, 630);   // canvas y -300 is 150 points below the centre
+    Frame();
+    MouseButton(false, 270, 630);
+    Frame();
+    EXPECT_TRUE(world.Pointer().releasedThisFrame);   // the game's tap handler sees every release
+    Frame(3);
+    EXPECT_EQ(clicks, 1);
+}
