@@ -80,24 +80,51 @@ BENCHMARK(BM_RaycastGrid)
     ->Args({0, 0})
     ->Args({0, 1});
 
-// A pig's line of fire: a 0.4 sphere swept 20 units across the grid, starting beside it.
+// A pig's line of fire: a 0.4 sphere swept 20 units along a row of the grid from beside it, from
+// either end and up to half a cell off the row's middle, so that it also brushes the rows beside.
+// Arguments: moving boxes per iteration, and 1 to clear the ends of the rows as a match does: on
+// one row in three the first 8 boxes from each end are gone (the cast travels ~10 units to its
+// hit), on another the first 16 (within reach are only the boxes it brushes on the rows beside),
+// the third is whole.
 void BM_SphereCastGrid(benchmark::State& state) {
     Grid grid;
     const int moving = static_cast<int>(state.range(0));
+    if (state.range(1) != 0)
+        for (int z = 0; z < GRID_SIDE; ++z) {
+            const int cleared = (z % 3) * 8;
+            for (int x = 0; x < GRID_SIDE; ++x)
+                if (x < cleared || x >= GRID_SIDE - cleared)
+                    grid.boxes[static_cast<std::size_t>(z * GRID_SIDE + x)]
+                        ->GetComponent<Engine::BoxCollider>()
+                        ->SetEnabled(false);
+        }
+    Engine::RaycastHit hit;
+    Engine::Physics::SphereCast({0, 10, 0}, 0.4f, Engine::Vector3::Down(), hit, 20.0f);  // sync untimed
     std::mt19937 rng(99);
     std::uniform_int_distribution<int> row(0, GRID_SIDE - 1);
+    std::uniform_real_distribution<float> offRow(-0.5f * SPACING, 0.5f * SPACING);
     std::uint64_t iteration = 0;
     std::int64_t hits = 0;
+    const float farSide = (GRID_SIDE - 1) * SPACING + 2.0f;
     for (auto _ : state) {
         grid.MoveSome(moving, ++iteration);
-        const Engine::Vector3 origin{-2.0f, 0.0f, static_cast<float>(row(rng)) * SPACING};
-        Engine::RaycastHit hit;
-        hits += Engine::Physics::SphereCast(origin, 0.4f, Engine::Vector3::Right(), hit, 20.0f) ? 1 : 0;
+        const bool fromLeft = (iteration & 1) != 0;
+        const Engine::Vector3 origin{fromLeft ? -2.0f : farSide, 0.0f,
+                                     static_cast<float>(row(rng)) * SPACING + offRow(rng)};
+        hits += Engine::Physics::SphereCast(
+                    origin, 0.4f, fromLeft ? Engine::Vector3::Right() : Engine::Vector3::Left(), hit, 20.0f)
+                    ? 1
+                    : 0;
         benchmark::DoNotOptimize(hit);
     }
     state.counters["hit_ratio"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_SphereCastGrid)->ArgName("moving")->Arg(10)->Arg(0);
+BENCHMARK(BM_SphereCastGrid)
+    ->ArgNames({"moving", "cleared"})
+    ->Args({10, 0})
+    ->Args({0, 0})
+    ->Args({10, 1})
+    ->Args({0, 1});
 
 }  // namespace
 

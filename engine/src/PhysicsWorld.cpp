@@ -17,6 +17,9 @@ namespace {
 // lands on either side of zero.
 constexpr float TOUCH_TOLERANCE = 1.0e-4f;
 
+// A sync that adds at least this many colliders (a level being built) tidies the broadphase tree.
+constexpr std::size_t BULK_INSERT = 64;
+
 btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
 Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 
@@ -61,29 +64,243 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
     std::vector<const btCollisionObject*> found;
 };
 
-// Closest sweep hit that never considers the objects the sphere starts in.
-struct SweepIgnoring : btCollisionWorld::ClosestConvexResultCallback {
-    SweepIgnoring(const btVector3& from, const btVector3& to,
-                  const std::vector<const btCollisionObject*>& skip)
-        : ClosestConvexResultCallback(from, to), ignored(skip) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (std::find(ignored.begin(), ignored.end(), object) != ignored.end()) return false;
-        return ClosestConvexResultCallback::needsCollision(proxy);
+// Cast geometry runs in double: the colliders' float volumes are taken as exact, and a sweep's
+// hit distance then carries no error worth speaking of at game scales.
+struct D3 {
+    double v[3] = {0, 0, 0};
+    double& operator[](int i) { return v[i]; }
+    double operator[](int i) const { return v[i]; }
+};
+
+D3 ToD3(Vector3 a) { return {{a.x, a.y, a.z}}; }
+Vector3 ToVector(const D3& a) {
+    return {static_cast<float>(a[0]), static_cast<float>(a[1]), static_cast<float>(a[2])};
+}
+D3 operator+(const D3& a, const D3& b) { return {{a[0] + b[0], a[1] + b[1], a[2] + b[2]}}; }
+D3 operator-(const D3& a, const D3& b) { return {{a[0] - b[0], a[1] - b[1], a[2] - b[2]}}; }
+D3 operator*(const D3& a, double s) { return {{a[0] * s, a[1] * s, a[2] * s}}; }
+double Dot(const D3& a, const D3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+enum class Outcome { Miss, Hit, StartsInside };
+
+// Where the cast first meets a volume: how far the centre moved, the point on the volume's
+// surface and the surface normal there (towards the cast), in the frame the test ran in.
+struct Contact {
+    double distance = 0.0;
+    D3 point;
+    D3 normal;
+};
+
+// A cast that starts within reach of a convex volume: sunk in deeper than the tolerance it never
+// reports that volume; touching, it meets it at once when moving in and never when sliding along
+// or moving away (the distance to a convex volume cannot fall again once it stops falling).
+Outcome StartTouching(double depth, const D3& direction, const D3& point, const D3& normal,
+                      Contact& contact) {
+    if (depth >= TOUCH_TOLERANCE) return Outcome::StartsInside;
+    if (Dot(direction, normal) >= 0.0) return Outcome::Miss;
+    contact = {0.0, point, normal};
+    return Outcome::Hit;
+}
+
+// A sphere of `radius` (0 for a ray) whose centre moves from `origin` along the unit `direction`
+// for at most `length`, against the box of half extents `half` around the origin, all in the
+// box's own frame. The set of centres that touch the box is the box grown by the radius with
+// rounded edges and corners; the ray is clipped to the grown box and then followed through the
+// regions around the box (inside a face's, an edge's or a corner's span), where the squared
+// distance to the box is one quadratic each, to its first point within reach.
+Outcome SweepBox(const D3& origin, const D3& direction, double length, double radius, const D3& half,
+                 Contact& contact) {
+    D3 closest;
+    double gap2 = 0.0;
+    for (int i = 0; i < 3; ++i) {
+        closest[i] = std::clamp(origin[i], -half[i], half[i]);
+        const double d = origin[i] - closest[i];
+        gap2 += d * d;
     }
-    const std::vector<const btCollisionObject*>& ignored;
+    if (gap2 <= radius * radius) {
+        D3 normal;
+        double depth;
+        if (gap2 > 0.0) {
+            const double gap = std::sqrt(gap2);
+            depth = radius - gap;
+            normal = (origin - closest) * (1.0 / gap);
+        } else {
+            // The centre is in the box or on it: the nearest face is the way out.
+            int axis = 0;
+            double inset = std::numeric_limits<double>::infinity();
+            for (int i = 0; i < 3; ++i) {
+                const double in = half[i] - std::fabs(origin[i]);
+                if (in < inset) {
+                    inset = in;
+                    axis = i;
+                }
+            }
+            depth = radius + inset;
+            normal[axis] = origin[axis] < 0.0 ? -1.0 : 1.0;
+            closest[axis] = normal[axis] * half[axis];
+        }
+        return StartTouching(depth, direction, closest, normal, contact);
+    }
+
+    double enter = 0.0, leave = length;
+    int enterAxis = -1;
+    for (int i = 0; i < 3; ++i) {
+        const double lo = -half[i] - radius, hi = half[i] + radius;
+        if (direction[i] == 0.0) {
+            if (origin[i] < lo || origin[i] > hi) return Outcome::Miss;
+            continue;
+        }
+        const double inverse = 1.0 / direction[i];
+        double t0 = (lo - origin[i]) * inverse, t1 = (hi - origin[i]) * inverse;
+        if (t0 > t1) std::swap(t0, t1);
+        if (t0 > enter) {
+            enter = t0;
+            enterAxis = i;
+        }
+        leave = std::min(leave, t1);
+        if (enter > leave) return Outcome::Miss;
+    }
+
+    double distance = -1.0;
+    if (radius == 0.0) {
+        // A ray that starts outside the box enters it through the face of the last slab it enters.
+        if (enterAxis < 0) return Outcome::Miss;
+        distance = enter;
+    } else {
+        // Cuts where the centre crosses a face plane of the box, i.e. changes region.
+        double cuts[8];
+        int count = 0;
+        cuts[count++] = enter;
+        for (int i = 0; i < 3; ++i) {
+            if (direction[i] == 0.0) continue;
+            for (double plane : {-half[i], half[i]}) {
+                const double t = (plane - origin[i]) / direction[i];
+                if (t > enter && t < leave) cuts[count++] = t;
+            }
+        }
+        for (int i = 2; i < count; ++i)
+            for (int j = i; j > 1 && cuts[j] < cuts[j - 1]; --j) std::swap(cuts[j], cuts[j - 1]);
+        cuts[count++] = leave;
+        for (int k = 0; k + 1 < count && distance < 0.0; ++k) {
+            const double a = cuts[k], b = cuts[k + 1], middle = 0.5 * (a + b);
+            // Squared distance over [a, b] as a quadratic in u = t - a: qa u^2 + qb u + qc.
+            double qa = 0.0, qb = 0.0, qc = 0.0;
+            for (int i = 0; i < 3; ++i) {
+                const double at = origin[i] + direction[i] * middle;
+                double plane;
+                if (at > half[i])
+                    plane = half[i];
+                else if (at < -half[i])
+                    plane = -half[i];
+                else
+                    continue;
+                const double offset = origin[i] + direction[i] * a - plane;
+                qa += direction[i] * direction[i];
+                qb += 2.0 * direction[i] * offset;
+                qc += offset * offset;
+            }
+            const double excess = qc - radius * radius;
+            if (excess <= 0.0) {
+                distance = a;
+                break;
+            }
+            if (qb >= 0.0 || qa <= 0.0) continue;  // not closing in over this stretch
+            const double discriminant = qb * qb - 4.0 * qa * excess;
+            if (discriminant < 0.0) continue;
+            // The nearer root, in the form that keeps its digits when it is close to a.
+            const double u = 2.0 * excess / (-qb + std::sqrt(discriminant));
+            if (a + u <= b) distance = a + u;
+        }
+        if (distance < 0.0) return Outcome::Miss;
+    }
+
+    const D3 centre = origin + direction * distance;
+    D3 point, normal;
+    for (int i = 0; i < 3; ++i) point[i] = std::clamp(centre[i], -half[i], half[i]);
+    const D3 offset = centre - point;
+    const double gap = std::sqrt(Dot(offset, offset));
+    if (radius > 0.0 && gap > 0.0) {
+        normal = offset * (1.0 / gap);
+    } else {
+        const int axis = enterAxis >= 0 ? enterAxis : 0;
+        normal[axis] = direction[axis] > 0.0 ? -1.0 : 1.0;
+        point[axis] = normal[axis] * half[axis];
+    }
+    contact = {distance, point, normal};
+    return Outcome::Hit;
+}
+
+// The same against a sphere: the centres that touch it fill a sphere of both radii together.
+Outcome SweepSphere(const D3& origin, const D3& direction, double length, double radius, const D3& centre,
+                    double sphereRadius, Contact& contact) {
+    const D3 offset = origin - centre;
+    const double reach = radius + sphereRadius;
+    const double offset2 = Dot(offset, offset);
+    if (offset2 <= reach * reach) {
+        const double gap = std::sqrt(offset2);
+        const D3 normal = gap > 0.0 ? offset * (1.0 / gap) : direction * -1.0;
+        return StartTouching(reach - gap, direction, centre + normal * sphereRadius, normal, contact);
+    }
+    const double b = Dot(offset, direction);
+    if (b >= 0.0) return Outcome::Miss;
+    const double c = offset2 - reach * reach;
+    const double discriminant = b * b - c;
+    if (discriminant < 0.0) return Outcome::Miss;
+    const double distance = c / (-b + std::sqrt(discriminant));
+    if (distance > length) return Outcome::Miss;
+    const D3 out = origin + direction * distance - centre;
+    const double outLength = std::sqrt(Dot(out, out));
+    const D3 normal = outLength > 0.0 ? out * (1.0 / outLength) : direction * -1.0;
+    contact = {distance, centre + normal * sphereRadius, normal};
+    return Outcome::Hit;
+}
+
+// A cast: origin, unit direction, its reciprocal (huge where the direction is 0), how far the centre
+// may move and the sphere's radius (0 for a ray).
+struct CastQuery {
+    D3 origin;
+    D3 direction;
+    D3 inverse;
+    double length = 0.0;
+    double radius = 0.0;
 };
 
-// A query segment: normalised direction and a finite length, or nothing to cast.
-struct Segment {
-    Vector3 direction;
-    float length = 0.0f;
-};
+// Broadphase boxes are float and built from the same float volumes as the exact tests; the
+// padding keeps rounding from cutting a box off a cast that grazes it.
+constexpr double BOUNDS_PADDING = 1.0e-3;
+constexpr double BOUNDS_RELATIVE_PADDING = 1.0e-6;
 
-bool MakeSegment(Vector3 direction, float maxDistance, Segment& out) {
-    out.direction = direction.Normalized();
-    if (out.direction == Vector3::Zero() || !(maxDistance > 0.0f)) return false;
+// Where a cast's swept sphere first reaches a broadphase box, if it does within its length: never
+// later than where it meets anything inside the box. Branch-free, as most boxes of a walk are
+// near misses whose outcome no predictor guesses.
+bool EnterBounds(const CastQuery& cast, const btDbvtVolume& volume, double& enter) {
+    const btVector3& lo = volume.Mins();
+    const btVector3& hi = volume.Maxs();
+    double t0 = 0.0, t1 = cast.length;
+    for (int i = 0; i < 3; ++i) {
+        const double pad =
+            cast.radius + BOUNDS_PADDING + BOUNDS_RELATIVE_PADDING * (std::fabs(lo[i]) + std::fabs(hi[i]));
+        const double ta = (lo[i] - pad - cast.origin[i]) * cast.inverse[i];
+        const double tb = (hi[i] + pad - cast.origin[i]) * cast.inverse[i];
+        t0 = std::max(t0, std::min(ta, tb));
+        t1 = std::min(t1, std::max(ta, tb));
+    }
+    enter = t0;
+    return t0 <= t1;
+}
+
+bool MakeCast(Vector3 origin, Vector3 direction, float radius, float maxDistance, CastQuery& out) {
+    const Vector3 unit = direction.Normalized();
+    if (unit == Vector3::Zero() || !(maxDistance > 0.0f) || !IsFinite(origin)) return false;
+    out.origin = ToD3(origin);
+    out.direction = ToD3(unit);
+    // Along an axis the cast does not move, a huge reciprocal puts the slab's entry and exit at
+    // either end of time when the origin is between its planes and both at once beyond when not.
+    for (int i = 0; i < 3; ++i)
+        out.inverse[i] =
+            out.direction[i] == 0.0 ? std::numeric_limits<double>::max() : 1.0 / out.direction[i];
     out.length = std::min(maxDistance, Physics::MAX_QUERY_DISTANCE);
+    out.radius = radius;
     return true;
 }
 
@@ -97,6 +314,7 @@ PhysicsWorld::PhysicsWorld(World&)
     // deferring its pair search keeps moving a collider down to one tree update.
     auto dbvt = std::make_unique<btDbvtBroadphase>(pairCache.get());
     dbvt->m_deferedcollide = true;
+    tree = dbvt.get();
     broadphase = std::move(dbvt);
     collisionWorld =
         std::make_unique<btCollisionWorld>(dispatcher.get(), broadphase.get(), configuration.get());
@@ -147,11 +365,16 @@ std::size_t PhysicsWorld::ParticipatingCount() const {
 }
 
 void PhysicsWorld::Sync() {
+    std::size_t added = 0;
     for (Entry* entry : dirty) {
         entry->queueSlot = NOT_QUEUED;
-        SyncEntry(*entry);
+        if (SyncEntry(*entry)) ++added;
     }
     dirty.clear();
+    // Leaves inserted one by one, as a loaded level's are, make a tree that a cast walks two or
+    // three times as deep as it needs to; a pass of reinsertions after such a batch mends that.
+    // Single moves leave the tree as good as it was and get no pass (it would cost them more).
+    if (added >= BULK_INSERT) tree->m_sets[0].optimizeIncremental(static_cast<int>(added));
 }
 
 void PhysicsWorld::RemoveFromWorld(Entry& entry) {
@@ -160,22 +383,22 @@ void PhysicsWorld::RemoveFromWorld(Entry& entry) {
     entry.inWorld = false;
 }
 
-void PhysicsWorld::SyncEntry(Entry& entry) {
+bool PhysicsWorld::SyncEntry(Entry& entry) {
     Collider& collider = *entry.collider;
     if (!collider.IsActiveAndEnabled()) {
         RemoveFromWorld(entry);
-        return;
+        return false;
     }
     ColliderVolume volume = collider.GetWorldVolume();
     if (!IsFinite(volume)) {
         Log::Warning("A collider with a non-finite transform is left out of physics queries: " +
                      collider.GetNode()->GetName());
         RemoveFromWorld(entry);
-        return;
+        return false;
     }
     if (!entry.object) {
         entry.object = std::make_unique<btCollisionObject>();
-        entry.object->setUserPointer(&collider);
+        entry.object->setUserPointer(&entry);
     }
     if (!entry.shape || !SameShape(entry.built, volume)) {
         std::unique_ptr<btCollisionShape> shape = MakeShape(volume);
@@ -187,57 +410,116 @@ void PhysicsWorld::SyncEntry(Entry& entry) {
         btQuaternion(volume.rotation.x, volume.rotation.y, volume.rotation.z, volume.rotation.w),
         ToBt(volume.center));
     entry.object->setWorldTransform(transform);
+    // The exact casts use the very frame Bullet places the shape in.
+    for (int i = 0; i < 3; ++i) entry.axes[i] = FromBt(transform.getBasis().getColumn(i));
     if (entry.inWorld) {
         collisionWorld->updateSingleAabb(entry.object.get());
-    } else {
-        collisionWorld->addCollisionObject(entry.object.get());
-        entry.inWorld = true;
+        return false;
     }
+    collisionWorld->addCollisionObject(entry.object.get());
+    entry.inWorld = true;
+    return true;
 }
 
-RaycastHit PhysicsWorld::MakeHit(const btCollisionObject* object, float distance, Vector3 point,
-                                 Vector3 normal) {
+RaycastHit PhysicsWorld::MakeHit(Collider* collider, float distance, Vector3 point, Vector3 normal) {
     RaycastHit hit;
-    hit.collider = static_cast<Collider*>(object->getUserPointer());
-    hit.node = hit.collider ? hit.collider->GetNode() : nullptr;
+    hit.collider = collider;
+    hit.node = collider ? collider->GetNode() : nullptr;
     hit.distance = distance;
     hit.point = point;
     hit.normal = normal.Normalized();
     return hit;
 }
 
+bool PhysicsWorld::RunCast(Vector3 origin, Vector3 direction, float radius, float maxDistance,
+                           RaycastHit* nearest, std::vector<RaycastHit>* all) {
+    CastQuery cast;
+    if (!MakeCast(origin, direction, radius, maxDistance, cast)) return false;
+    // Nearest first: of two children the nearer is walked first, and once a hit is known nothing
+    // whose bounds the cast reaches only later is looked at. (Bullet's own broadphase ray walk
+    // takes its bound by value and visits every box along the whole cast.)
+    double best = cast.length;
+    bool found = false;
+    stack.clear();
+    for (const btDbvt& set : tree->m_sets) {
+        double enter = 0.0;
+        if (set.m_root && EnterBounds(cast, set.m_root->volume, enter)) stack.push_back({set.m_root, enter});
+    }
+    while (!stack.empty()) {
+        const Candidate candidate = stack.back();
+        stack.pop_back();
+        if (!all && candidate.enter > best) continue;
+        const btDbvtNode* node = candidate.node;
+        if (node->isinternal()) {
+            Candidate first{node->childs[0], 0.0}, second{node->childs[1], 0.0};
+            bool reachFirst = EnterBounds(cast, first.node->volume, first.enter);
+            bool reachSecond = EnterBounds(cast, second.node->volume, second.enter);
+            if (!all) {
+                reachFirst = reachFirst && first.enter <= best;
+                reachSecond = reachSecond && second.enter <= best;
+            }
+            if (reachFirst && reachSecond) {
+                if (second.enter < first.enter) std::swap(first, second);
+                stack.push_back(second);
+                stack.push_back(first);
+            } else if (reachFirst) {
+                stack.push_back(first);
+            } else if (reachSecond) {
+                stack.push_back(second);
+            }
+            continue;
+        }
+        const auto* proxy = static_cast<const btBroadphaseProxy*>(node->data);
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const auto* entry = static_cast<const Entry*>(object->getUserPointer());
+        const ColliderVolume& volume = entry->built;
+        Contact contact;
+        D3 point, normal;
+        if (volume.kind == ColliderVolume::Kind::Sphere) {
+            if (SweepSphere(cast.origin, cast.direction, cast.length, cast.radius, ToD3(volume.center),
+                            volume.radius, contact) != Outcome::Hit)
+                continue;
+            point = contact.point;
+            normal = contact.normal;
+        } else {
+            const D3 axes[3] = {ToD3(entry->axes[0]), ToD3(entry->axes[1]), ToD3(entry->axes[2])};
+            const D3 centre = ToD3(volume.center);
+            const D3 relative = cast.origin - centre;
+            const D3 localOrigin{{Dot(relative, axes[0]), Dot(relative, axes[1]), Dot(relative, axes[2])}};
+            const D3 localDirection{
+                {Dot(cast.direction, axes[0]), Dot(cast.direction, axes[1]), Dot(cast.direction, axes[2])}};
+            if (SweepBox(localOrigin, localDirection, cast.length, cast.radius, ToD3(volume.halfExtents),
+                         contact) != Outcome::Hit)
+                continue;
+            point =
+                centre + axes[0] * contact.point[0] + axes[1] * contact.point[1] + axes[2] * contact.point[2];
+            normal = axes[0] * contact.normal[0] + axes[1] * contact.normal[1] + axes[2] * contact.normal[2];
+        }
+        const auto distance = static_cast<float>(contact.distance);
+        // A ray's hit point is where the ray is; a sphere's is where it touches the collider.
+        const Vector3 at = cast.radius > 0.0 ? ToVector(point) : origin + direction.Normalized() * distance;
+        if (all) {
+            all->push_back(MakeHit(entry->collider, distance, at, ToVector(normal)));
+            found = true;
+            continue;
+        }
+        if (found && contact.distance >= best) continue;
+        best = contact.distance;
+        found = true;
+        *nearest = MakeHit(entry->collider, distance, at, ToVector(normal));
+    }
+    return found;
+}
+
 bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) {
     Sync();
-    Segment segment;
-    if (!MakeSegment(ray.direction, maxDistance, segment)) return false;
-    btVector3 from = ToBt(ray.origin);
-    btVector3 to = ToBt(ray.origin + segment.direction * segment.length);
-    btCollisionWorld::ClosestRayResultCallback result(from, to);
-    collisionWorld->rayTest(from, to, result);
-    if (!result.hasHit()) return false;
-    float distance = result.m_closestHitFraction * (to - from).length();
-    hit = MakeHit(result.m_collisionObject, distance, ray.origin + segment.direction * distance,
-                  FromBt(result.m_hitNormalWorld));
-    return true;
+    return RunCast(ray.origin, ray.direction, 0.0f, maxDistance, &hit, nullptr);
 }
 
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Ray& ray, float maxDistance) {
     Sync();
     std::vector<RaycastHit> hits;
-    Segment segment;
-    if (!MakeSegment(ray.direction, maxDistance, segment)) return hits;
-    btVector3 from = ToBt(ray.origin);
-    btVector3 to = ToBt(ray.origin + segment.direction * segment.length);
-    btCollisionWorld::AllHitsRayResultCallback result(from, to);
-    collisionWorld->rayTest(from, to, result);
-    const float length = (to - from).length();
-    hits.reserve(static_cast<std::size_t>(result.m_collisionObjects.size()));
-    for (int i = 0; i < result.m_collisionObjects.size(); ++i) {
-        float distance = result.m_hitFractions[i] * length;
-        hits.push_back(MakeHit(result.m_collisionObjects[i], distance,
-                               ray.origin + segment.direction * distance,
-                               FromBt(result.m_hitNormalWorld[i])));
-    }
+    RunCast(ray.origin, ray.direction, 0.0f, maxDistance, nullptr, &hits);
     std::stable_sort(hits.begin(), hits.end(),
                      [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     return hits;
@@ -262,24 +544,7 @@ bool PhysicsWorld::SphereCast(Vector3 origin, float radius, Vector3 direction, R
                               float maxDistance) {
     if (!(radius > 0.0f)) return Raycast(Ray{origin, direction}, hit, maxDistance);
     Sync();
-    Segment segment;
-    if (!MakeSegment(direction, maxDistance, segment)) return false;
-    // Only volumes the sphere really sinks into count as overlapping at the start; one it merely
-    // touches is hit at distance 0 when the sphere moves into it.
-    std::vector<const btCollisionObject*> startOverlaps = CollectOverlaps(origin, radius, -TOUCH_TOLERANCE);
-    btSphereShape sphere(radius);
-    btTransform from, to;
-    from.setIdentity();
-    to.setIdentity();
-    from.setOrigin(ToBt(origin));
-    to.setOrigin(ToBt(origin + segment.direction * segment.length));
-    SweepIgnoring result(from.getOrigin(), to.getOrigin(), startOverlaps);
-    collisionWorld->convexSweepTest(&sphere, from, to, result);
-    if (!result.hasHit()) return false;
-    float distance = result.m_closestHitFraction * (to.getOrigin() - from.getOrigin()).length();
-    hit = MakeHit(result.m_hitCollisionObject, distance, FromBt(result.m_hitPointWorld),
-                  FromBt(result.m_hitNormalWorld));
-    return true;
+    return RunCast(origin, direction, radius, maxDistance, &hit, nullptr);
 }
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 center, float radius) {
@@ -287,7 +552,7 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 center, float radius)
     std::vector<Collider*> out;
     if (!(radius >= 0.0f)) return out;
     for (const btCollisionObject* object : CollectOverlaps(center, radius, TOUCH_TOLERANCE))
-        if (auto* collider = static_cast<Collider*>(object->getUserPointer())) out.push_back(collider);
+        out.push_back(static_cast<const Entry*>(object->getUserPointer())->collider);
     return out;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The per-world collision world behind Physics: one Bullet collision object and shape per
-// collider, kept in step with the scene through a list of colliders that changed.
+// collider, kept in step with the scene through a list of colliders that changed. Ray and sphere
+// casts walk Bullet's broadphase tree nearest first and test each candidate in closed form; the
+// overlap query goes through Bullet's narrowphase.
 
 #include <cstddef>
 #include <memory>
@@ -18,6 +20,8 @@ class btCollisionObject;
 class btCollisionShape;
 class btCollisionWorld;
 class btOverlappingPairCache;
+struct btDbvtBroadphase;
+struct btDbvtNode;
 
 namespace Engine {
 
@@ -52,22 +56,34 @@ private:
         std::unique_ptr<btCollisionShape> shape;
         std::unique_ptr<btCollisionObject> object;
         ColliderVolume built;  // the volume `shape` was made for
+        Vector3 axes[3];       // world directions of the box's local x, y and z, unit length
         bool inWorld = false;
         std::size_t queueSlot = NOT_QUEUED;
     };
 
-    void SyncEntry(Entry& entry);
+    struct Candidate {
+        const btDbvtNode* node;
+        double enter;  // where the cast's swept bounds first reach the node's box
+    };
+
+    /// Brings one collider up to date; true when it just joined the collision world.
+    bool SyncEntry(Entry& entry);
     void RemoveFromWorld(Entry& entry);
+    /// The nearest hit of a ray (radius 0) or sphere cast into `nearest`, or every hit into `all`.
+    bool RunCast(Vector3 origin, Vector3 direction, float radius, float maxDistance, RaycastHit* nearest,
+                 std::vector<RaycastHit>* all);
     std::vector<const btCollisionObject*> CollectOverlaps(Vector3 center, float radius, float maxDistance);
-    static RaycastHit MakeHit(const btCollisionObject* object, float distance, Vector3 point, Vector3 normal);
+    static RaycastHit MakeHit(Collider* collider, float distance, Vector3 point, Vector3 normal);
 
     std::unique_ptr<btCollisionConfiguration> configuration;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     std::unique_ptr<btOverlappingPairCache> pairCache;
     std::unique_ptr<btBroadphaseInterface> broadphase;
+    btDbvtBroadphase* tree = nullptr;  // `broadphase`, for walking its trees
     std::unique_ptr<btCollisionWorld> collisionWorld;
     std::unordered_map<const Component*, std::unique_ptr<Entry>> entries;
     std::vector<Entry*> dirty;
+    std::vector<Candidate> stack;  // kept between casts so that a cast allocates nothing
 };
 
 }  // namespace Engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -360,4 +361,370 @@ TEST_F(PhysicsTest, TemplateCollidersNeverTakePartButTheirClonesDo) {
     EXPECT_EQ(hit.node, clone->GetChild(0));
     EXPECT_NEAR(hit.distance, 6.5f, TOLERANCE);
     EXPECT_EQ(world.GetModule<PhysicsWorld>().ParticipatingCount(), 1u);
+}
+
+namespace {
+
+// A brute-force reference for casts: the signed distance from a point to a collider's volume, in
+// double, followed along the cast. The signed distance to a convex volume is convex along a line,
+// so a golden-section search finds the closest approach and a bisection before it the first contact.
+struct ReferenceVolume {
+    Collider* collider = nullptr;
+    bool sphere = false;
+    double centre[3] = {0, 0, 0};
+    double axes[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};  // rows: the box's local axes in world space
+    double half[3] = {0, 0, 0};
+    double radius = 0.0;
+
+    explicit ReferenceVolume(Collider& c) : collider(&c) {
+        const ColliderVolume v = c.GetWorldVolume();
+        sphere = v.kind == ColliderVolume::Kind::Sphere;
+        centre[0] = v.center.x, centre[1] = v.center.y, centre[2] = v.center.z;
+        half[0] = v.halfExtents.x, half[1] = v.halfExtents.y, half[2] = v.halfExtents.z;
+        radius = v.radius;
+        const double n = std::sqrt(double(v.rotation.x) * v.rotation.x + double(v.rotation.y) * v.rotation.y +
+                                   double(v.rotation.z) * v.rotation.z + double(v.rotation.w) * v.rotation.w);
+        const double x = v.rotation.x / n, y = v.rotation.y / n, z = v.rotation.z / n, w = v.rotation.w / n;
+        const double m[3][3] = {{1 - 2 * (y * y + z * z), 2 * (x * y - z * w), 2 * (x * z + y * w)},
+                                {2 * (x * y + z * w), 1 - 2 * (x * x + z * z), 2 * (y * z - x * w)},
+                                {2 * (x * z - y * w), 2 * (y * z + x * w), 1 - 2 * (x * x + y * y)}};
+        for (int axis = 0; axis < 3; ++axis)
+            for (int i = 0; i < 3; ++i) axes[axis][i] = m[i][axis];
+    }
+
+    /// Signed distance from p to the volume's surface (negative inside).
+    double SignedDistance(const double p[3]) const {
+        double d[3] = {p[0] - centre[0], p[1] - centre[1], p[2] - centre[2]};
+        if (sphere) return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) - radius;
+        double outside2 = 0.0, inset = std::numeric_limits<double>::infinity();
+        for (int a = 0; a < 3; ++a) {
+            const double local = std::fabs(d[0] * axes[a][0] + d[1] * axes[a][1] + d[2] * axes[a][2]);
+            const double beyond = local - half[a];
+            if (beyond > 0) outside2 += beyond * beyond;
+            inset = std::min(inset, -beyond);
+        }
+        return outside2 > 0 ? std::sqrt(outside2) : -inset;
+    }
+    double SignedDistance(Vector3 p) const {
+        const double q[3] = {p.x, p.y, p.z};
+        return SignedDistance(q);
+    }
+};
+
+// What the reference sees of one volume along a cast.
+struct ReferenceSweep {
+    bool startsInside = false;
+    bool hits = false;
+    double distance = 0.0;
+    double closest = 0.0;  // least gap between the sphere and the volume along the cast
+};
+
+ReferenceSweep Sweep(const ReferenceVolume& volume, Vector3 origin, Vector3 direction, float radius,
+                     float maxDistance) {
+    const Vector3 unit = direction.Normalized();
+    const double o[3] = {origin.x, origin.y, origin.z}, d[3] = {unit.x, unit.y, unit.z};
+    const double length = std::min(double(maxDistance), double(Physics::MAX_QUERY_DISTANCE));
+    auto gap = [&](double t) {
+        const double p[3] = {o[0] + d[0] * t, o[1] + d[1] * t, o[2] + d[2] * t};
+        return volume.SignedDistance(p) - radius;
+    };
+    ReferenceSweep out;
+    // Far from the whole path: the volume's bounding sphere settles it.
+    const double bound =
+        volume.sphere ? volume.radius : std::hypot(volume.half[0], volume.half[1], volume.half[2]);
+    const double c[3] = {volume.centre[0] - o[0], volume.centre[1] - o[1], volume.centre[2] - o[2]};
+    const double along = std::clamp(c[0] * d[0] + c[1] * d[1] + c[2] * d[2], 0.0, length);
+    const double off = std::hypot(c[0] - d[0] * along, c[1] - d[1] * along, c[2] - d[2] * along);
+    if (off > bound + radius + 1.0) {
+        out.closest = off - bound - radius;
+        return out;
+    }
+    const double start = gap(0.0);
+    if (start <= -1e-4) {
+        out.startsInside = true;
+        return out;
+    }
+    if (start <= 0.0) {
+        out.hits = gap(1e-3) < start;  // touching: met only when moving in
+        out.closest = start;
+        return out;
+    }
+    const double golden = (std::sqrt(5.0) - 1.0) / 2.0;
+    double lo = 0.0, hi = length;
+    for (int i = 0; i < 100; ++i) {
+        const double a = hi - golden * (hi - lo), b = lo + golden * (hi - lo);
+        if (gap(a) < gap(b))
+            hi = b;
+        else
+            lo = a;
+    }
+    const double lowest = 0.5 * (lo + hi);
+    out.closest = gap(lowest);
+    if (out.closest > 0.0) return out;
+    lo = 0.0, hi = lowest;
+    for (int i = 0; i < 64; ++i) {
+        const double middle = 0.5 * (lo + hi);
+        (gap(middle) > 0.0 ? lo : hi) = middle;
+    }
+    out.hits = true;
+    out.distance = hi;
+    return out;
+}
+
+// Checks a cast (a ray when radius is 0) against the reference over `volumes`; returns whether
+// the reference hits. Where the reference itself is within a hair of touching or not, either
+// answer is accepted, and of two colliders met within the tolerance of each other either one.
+bool ExpectCastMatchesReference(const std::vector<ReferenceVolume>& volumes, Vector3 origin,
+                                Vector3 direction, float radius, float maxDistance, const std::string& what) {
+    const ReferenceVolume* nearest = nullptr;
+    double nearestDistance = INF;
+    for (const ReferenceVolume& v : volumes) {
+        const ReferenceSweep s = Sweep(v, origin, direction, radius, maxDistance);
+        if (s.hits && s.distance < nearestDistance) nearestDistance = s.distance, nearest = &v;
+    }
+    RaycastHit hit;
+    const bool got = radius > 0 ? Physics::SphereCast(origin, radius, direction, hit, maxDistance)
+                                : Physics::Raycast(Ray{origin, direction}, hit, maxDistance);
+    if (!got) {
+        if (nearest) {
+            const ReferenceSweep s = Sweep(*nearest, origin, direction, radius, maxDistance);
+            EXPECT_TRUE(s.closest > -TOLERANCE && nearestDistance > maxDistance - TOLERANCE)
+                << what << ": missed " << nearest->collider->GetNode()->GetName() << " at "
+                << nearestDistance;
+        }
+        return nearest != nullptr;
+    }
+    auto own = std::find_if(volumes.begin(), volumes.end(),
+                            [&](const ReferenceVolume& v) { return v.collider == hit.collider; });
+    if (own == volumes.end()) {
+        ADD_FAILURE() << what << ": hit a collider that takes no part: " << hit.node->GetName();
+        return nearest != nullptr;
+    }
+    const ReferenceSweep mine = Sweep(*own, origin, direction, radius, maxDistance);
+    if (!nearest) {
+        EXPECT_TRUE(!mine.startsInside && mine.closest > -TOLERANCE)
+            << what << ": hit " << hit.node->GetName() << " at " << hit.distance << ", the reference misses";
+        return false;
+    }
+    EXPECT_FALSE(mine.startsInside) << what;
+    EXPECT_NEAR(hit.distance, nearestDistance, TOLERANCE)
+        << what << ": hit " << hit.node->GetName() << ", reference "
+        << nearest->collider->GetNode()->GetName();
+    if (hit.collider != nearest->collider) {
+        EXPECT_TRUE(mine.hits && mine.distance < nearestDistance + TOLERANCE)
+            << what << ": hit " << hit.node->GetName() << ", reference "
+            << nearest->collider->GetNode()->GetName();
+    }
+    // The point lies on the collider, a sphere's radius from where its centre stopped.
+    EXPECT_NEAR(own->SignedDistance(hit.point), 0.0, TOLERANCE) << what;
+    const Vector3 centre = origin + direction.Normalized() * hit.distance;
+    if (radius > 0) {
+        EXPECT_NEAR(Vector3::Distance(centre, hit.point), radius, TOLERANCE) << what;
+        ExpectNear(hit.normal, (centre - hit.point) / radius, what + " normal");
+    } else {
+        ExpectNear(hit.point, centre, what + " point");
+    }
+    EXPECT_NEAR(hit.normal.Magnitude(), 1.0f, TOLERANCE) << what;
+    return true;
+}
+
+}  // namespace
+
+TEST_F(PhysicsTest, CastsAgreeWithABruteForceReferenceOnRandomTurnedAndStretchedVolumes) {
+    std::mt19937 rng(20240611);
+    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    auto randomVector = [&](float lo, float hi) {
+        return Vector3{uniform(lo, hi), uniform(lo, hi), uniform(lo, hi)};
+    };
+    auto randomDirection = [&] {
+        Vector3 d;
+        do d = randomVector(-1, 1);
+        while (d.Magnitude() < 0.2f);
+        return d;
+    };
+
+    // Boxes turned and stretched on their own and under a turned, stretched parent; spheres; and
+    // colliders that take no part.
+    Node* tilted = world.CreateNode("tilted");
+    tilted->SetLocalScale({1.5f, 0.7f, 1.2f});
+    tilted->SetLocalEulerAngles({20, 35, -10});
+    std::vector<ReferenceVolume> volumes;
+    for (int i = 0; i < 30; ++i) {
+        Node* node = world.CreateNode("box" + std::to_string(i), i % 4 == 3 ? tilted : nullptr);
+        node->SetLocalPosition(randomVector(-6, 6));
+        node->SetLocalEulerAngles(randomVector(0, 360));
+        node->SetLocalScale(randomVector(0.3f, 2.0f));
+        auto* box = node->AddComponent<BoxCollider>();
+        box->SetSize(randomVector(0.3f, 2.0f));
+        box->SetCenter(randomVector(-0.3f, 0.3f));
+        if (i == 5) box->SetEnabled(false);
+        if (i == 6) node->SetActive(false);
+        if (i != 5 && i != 6) volumes.emplace_back(*box);
+    }
+    // A packed, jittered layer of blocks, where many candidates lie along one cast.
+    for (int i = 0; i < 64; ++i) {
+        Node* node = world.CreateNode("block" + std::to_string(i));
+        node->SetLocalPosition(Vector3{(i % 8) * 0.8f - 2.8f, 7.0f, (i / 8) * 0.8f - 2.8f} +
+                               randomVector(-0.1f, 0.1f));
+        node->SetLocalEulerAngles(randomVector(-15, 15));
+        node->SetLocalScale(randomVector(0.8f, 1.2f));
+        auto* block = node->AddComponent<BoxCollider>();
+        block->SetSize(randomVector(0.5f, 0.7f));
+        volumes.emplace_back(*block);
+    }
+    for (int i = 0; i < 6; ++i) {
+        Node* node = world.CreateNode("ball" + std::to_string(i));
+        node->SetLocalPosition(randomVector(-6, 6));
+        node->SetLocalScale(randomVector(0.5f, 1.5f));
+        auto* ball = node->AddComponent<SphereCollider>();
+        ball->SetRadius(uniform(0.2f, 1.0f));
+        volumes.emplace_back(*ball);
+    }
+
+    int hits = 0;
+    const int casts = 400;
+    for (int i = 0; i < casts; ++i) {
+        // A third of the casts run across the layer of blocks, half the rest aim near a volume.
+        Vector3 origin, direction;
+        if (i % 3 == 0) {
+            origin = {-4.5f, 7.0f + uniform(-0.4f, 0.4f), uniform(-3.5f, 3.5f)};
+            direction = {1.0f, uniform(-0.1f, 0.1f), uniform(-0.3f, 0.3f)};
+        } else {
+            origin = randomVector(-9, 9);
+            const Vector3 aim =
+                volumes[i % volumes.size()].collider->GetWorldVolume().center + randomVector(-1, 1);
+            direction = i % 2 == 0 ? aim - origin : randomDirection();
+        }
+        const float radius = i % 4 == 0 ? 0.0f : uniform(0.05f, 1.2f);
+        const float maxDistance = i % 5 == 0 ? INF : uniform(1, 25);
+        hits += ExpectCastMatchesReference(volumes, origin, direction, radius, maxDistance,
+                                           "cast " + std::to_string(i))
+                    ? 1
+                    : 0;
+    }
+    EXPECT_GT(hits, casts / 4);
+    EXPECT_LT(hits, casts * 3 / 4);
+}
+
+TEST_F(PhysicsTest, SphereCastsGrazingRandomEdgesAndCornersAgreeWithTheReference) {
+    std::mt19937 rng(7);
+    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    auto randomVector = [&](float lo, float hi) {
+        return Vector3{uniform(lo, hi), uniform(lo, hi), uniform(lo, hi)};
+    };
+    Node* node = world.CreateNode("box");
+    auto* box = node->AddComponent<BoxCollider>();
+    int hits = 0, misses = 0;
+    for (int i = 0; i < 400; ++i) {
+        node->SetLocalPosition(randomVector(-3, 3));
+        node->SetLocalEulerAngles(randomVector(0, 360));
+        node->SetLocalScale(randomVector(0.5f, 2.0f));
+        box->SetSize(randomVector(0.3f, 2.0f));
+        const ColliderVolume v = box->GetWorldVolume();
+        // A corner, or a point along an edge, and the way out of the box there.
+        const bool corner = i % 2 == 0;
+        const int along = i % 3;
+        Vector3 local, out;
+        for (int a = 0; a < 3; ++a) {
+            const float sign = uniform(0, 1) < 0.5f ? -1.0f : 1.0f;
+            const float h = v.halfExtents[a];
+            const bool free = !corner && a == along;
+            const float coordinate = free ? uniform(-h, h) : sign * h;
+            const float outward = free ? 0.0f : sign;
+            (a == 0 ? local.x : a == 1 ? local.y : local.z) = coordinate;
+            (a == 0 ? out.x : a == 1 ? out.y : out.z) = outward;
+        }
+        out = out.Normalized();
+        // A path square to the way out, passing the edge or corner just within or beyond reach.
+        Vector3 direction = Vector3::Cross(out, randomVector(-1, 1)).Normalized();
+        if (direction == Vector3::Zero()) continue;
+        const float radius = uniform(0.1f, 0.8f);
+        const float pass = radius * uniform(0.97f, 1.03f);
+        const Vector3 point = v.center + v.rotation * local;
+        const Vector3 worldOut = v.rotation * out;
+        const Vector3 worldDirection = v.rotation * direction;
+        const Vector3 origin = point + worldOut * pass - worldDirection * uniform(2, 6);
+        const std::vector<ReferenceVolume> volumes{ReferenceVolume(*box)};
+        if (ExpectCastMatchesReference(volumes, origin, worldDirection, radius, 20.0f,
+                                       "graze " + std::to_string(i)))
+            ++hits;
+        else
+            ++misses;
+    }
+    EXPECT_GT(hits, 100);
+    EXPECT_GT(misses, 50);
+}
+
+TEST_F(PhysicsTest, SphereCastMeetsFacesEdgesAndCornersAtTheirExactDistance) {
+    struct Case {
+        const char* name;
+        Vector3 origin;
+        Vector3 direction;
+        float maxDistance;
+        const char* expected;  // "" for a miss
+        float distance;
+        Vector3 point;
+    };
+    const float r = 0.5f;  // box x -1..1, y -0.5..0.5, z 8.5..11.5; "behind" from z 15.5
+    const float edge = 8.5f - std::sqrt(r * r - 0.49f * 0.49f);
+    const float corner = 8.5f - std::sqrt(r * r - 2 * 0.35f * 0.35f);
+    const float ballLead = std::sqrt(1.5f * 1.5f - 1.49f * 1.49f);
+    const Vector3 ballPoint = Vector3{10, 0, 10} + Vector3{1.49f, 0, -ballLead} / 1.5f;
+    const Case cases[] = {
+        {"face", {0.3f, 0.2f, 0}, {0, 0, 1}, 20, "box", 8.0f, {0.3f, 0.2f, 8.5f}},
+        {"edge graze", {1.49f, 0, 0}, {0, 0, 1}, 20, "box", edge, {1, 0, 8.5f}},
+        {"edge passed by", {1.51f, 0, 0}, {0, 0, 1}, 20, "", 0, {}},
+        {"corner graze", {1.35f, 0.85f, 0}, {0, 0, 1}, 20, "box", corner, {1, 0.5f, 8.5f}},
+        {"corner passed by", {1.36f, 0.86f, 0}, {0, 0, 1}, 20, "", 0, {}},
+        {"onto the edge slantwise",
+         {4, 0, 5.5f},
+         {-1, 0, 1},
+         20,
+         "box",
+         3 * std::sqrt(2.0f) - r,
+         {1, 0, 8.5f}},
+        {"graze beyond max distance", {1.49f, 0, 0}, {0, 0, 1}, edge - 0.01f, "", 0, {}},
+        {"graze within max distance", {1.49f, 0, 0}, {0, 0, 1}, edge + 0.01f, "box", edge, {1, 0, 8.5f}},
+        {"touching, moving in", {0, 0, 8}, {0, 0, 1}, 20, "box", 0, {0, 0, 8.5f}},
+        {"touching, moving away", {0, 0, 8}, {0, 0, -1}, 20, "", 0, {}},
+        {"sunk in within the tolerance", {0, 0, 8.00005f}, {0, 0, 1}, 20, "box", 0, {0, 0, 8.5f}},
+        {"sunk in beyond the tolerance",
+         {0, 0, 8.0005f},
+         {0, 0, 1},
+         20,
+         "behind",
+         15.0f - 8.0005f,
+         {0, 0, 15.5f}},
+        {"centre inside", {0.5f, 0, 10}, {0, 0, 1}, 20, "behind", 5.0f, {0.5f, 0, 15.5f}},
+        {"sphere graze", {11.49f, 0, 0}, {0, 0, 1}, 20, "ball", 10 - ballLead, ballPoint},
+        {"sphere passed by", {11.51f, 0, 0}, {0, 0, 1}, 20, "", 0, {}},
+    };
+    // The same scene upright and turned as a whole about the box's centre.
+    const Quaternion turns[] = {Quaternion::Identity(), Quaternion::Euler(30, 45, 10)};
+    const Vector3 pivot{0, 0, 10};
+    for (const Quaternion& turn : turns) {
+        World scene;
+        auto place = [&](Vector3 p) { return pivot + turn * (p - pivot); };
+        Node* box = scene.CreateNode("box");
+        box->SetPosition(place({0, 0, 10}));
+        box->SetRotation(turn);
+        box->AddComponent<BoxCollider>()->SetSize({2, 1, 3});
+        Node* behind = scene.CreateNode("behind");
+        behind->SetPosition(place({0, 0, 16}));
+        behind->SetRotation(turn);
+        behind->AddComponent<BoxCollider>()->SetSize({2, 1, 1});
+        Node* ball = scene.CreateNode("ball");
+        ball->SetPosition(place({10, 0, 10}));
+        ball->AddComponent<SphereCollider>()->SetRadius(1.0f);
+        for (const Case& c : cases) {
+            const std::string what = std::string(c.name) + (turn == Quaternion::Identity() ? "" : ", turned");
+            RaycastHit hit;
+            const bool got = Physics::SphereCast(place(c.origin), r, turn * c.direction, hit, c.maxDistance);
+            ASSERT_EQ(got, *c.expected != '\0') << what;
+            if (!got) continue;
+            EXPECT_EQ(hit.node->GetName(), c.expected) << what;
+            EXPECT_NEAR(hit.distance, c.distance, TOLERANCE) << what;
+            ExpectNear(hit.point, place(c.point), what + " point");
+        }
+    }
 }
