@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Data/JsonFields.h"
+#include "Data/LevelJsonSaxReader.h"
 #include "engine/Log.h"
 
 namespace Quorvel {
@@ -98,7 +99,7 @@ std::string LevelData::RemoveComments(std::string_view text) {
     return cleaned;
 }
 
-LevelData::ReadOutcome LevelData::ReadLevelText(std::string_view text, LevelJsonLvl& out,
+LevelData::ReadOutcome LevelData::ReadLevelText(std::string_view text, JsonReader reader, LevelJsonLvl& out,
                                                 std::string& error) {
     const std::string cleaned = RemoveComments(text);
     if (IsBlank(cleaned)) {
@@ -108,6 +109,11 @@ LevelData::ReadOutcome LevelData::ReadLevelText(std::string_view text, LevelJson
     if (JsonFields::NestingDepth(cleaned) > MAX_JSON_DEPTH) {
         error = "nesting is deeper than " + std::to_string(MAX_JSON_DEPTH) + " levels";
         return ReadOutcome::Failed;
+    }
+    // Building the tree costs most of the read; the event reader takes the usual texts and hands
+    // back anything else, so every message and correction stays the tree reader's.
+    if (reader == JsonReader::Fast && LevelJsonSaxReader::Read(cleaned, out)) {
+        return ReadOutcome::Level;
     }
     nlohmann::json root;
     try {
@@ -216,13 +222,13 @@ bool LevelData::ImportData(const LevelJsonLvl& data, std::string& error) {
     return true;
 }
 
-std::unique_ptr<LevelData> LevelData::CreateFromJson(std::string_view json) {
+std::unique_ptr<LevelData> LevelData::CreateFromJson(std::string_view json, JsonReader reader) {
     if (json.empty()) {
         return nullptr;
     }
     LevelJsonLvl level;
     std::string error;
-    switch (ReadLevelText(json, level, error)) {
+    switch (ReadLevelText(json, reader, level, error)) {
         case ReadOutcome::NoLevel:
             return nullptr;
         case ReadOutcome::Failed:
@@ -239,14 +245,14 @@ std::unique_ptr<LevelData> LevelData::CreateFromJson(std::string_view json) {
     return data;
 }
 
-void LevelData::ImportFromJson() {
+void LevelData::ImportFromJson(JsonReader reader) {
     if (jsonInput.empty()) {
         Engine::Log::Error("JSON Input is empty!");
         return;
     }
     LevelJsonLvl level;
     std::string error;
-    switch (ReadLevelText(jsonInput, level, error)) {
+    switch (ReadLevelText(jsonInput, reader, level, error)) {
         case ReadOutcome::NoLevel:
             Engine::Log::Error("Failed to parse JSON. Ensure it starts with { \"level\": ... }");
             return;

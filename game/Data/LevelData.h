@@ -60,12 +60,18 @@ public:
     /// The code of a color name in any letter case: pink 1, blue 2, green 3, yellow 4, anything else 0.
     static int GetColorCode(std::string_view colorName);
 
+    /// How a level text is read. Fast reads texts of the usual shape from the parser's events and
+    /// leaves every other text to Tree, which builds the whole JSON tree; both give the same results,
+    /// and Tree alone is there to check that.
+    enum class JsonReader { Fast, Tree };
+
     /// Reads a level text into a new record; nullptr for an empty text, a text without a level, or
     /// (logged as "Error parsing JSON: ...") a text that cannot be read.
-    static std::unique_ptr<LevelData> CreateFromJson(std::string_view json);
+    static std::unique_ptr<LevelData> CreateFromJson(std::string_view json,
+                                                     JsonReader reader = JsonReader::Fast);
     /// "Import Level From JSON": replaces this record's content with the level in jsonInput, and
     /// only if the whole text reads; logs the outcome.
-    void ImportFromJson();
+    void ImportFromJson(JsonReader reader = JsonReader::Fast);
     /// The record as indented level JSON text.
     std::string ExportToJson() const;
 
@@ -79,7 +85,8 @@ private:
     enum class ReadOutcome { Level, NoLevel, Failed };
 
     /// Strips comments and parses the root; the level object lands in out.
-    static ReadOutcome ReadLevelText(std::string_view text, LevelJsonLvl& out, std::string& error);
+    static ReadOutcome ReadLevelText(std::string_view text, JsonReader reader, LevelJsonLvl& out,
+                                     std::string& error);
     /// Replaces the record's content (all but jsonInput) with the level object; false with error
     /// on an index below zero or a grid or deck too large, leaving the record partly replaced.
     bool ImportData(const LevelJsonLvl& data, std::string& error);
