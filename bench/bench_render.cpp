@@ -1,12 +1,15 @@
-// The windowed renderer on a stress scene: a 40 x 40 picture of rounded blocks, 160 pigs (body,
-// snout, ears, eyes and an ammo label each) riding a belt with rollers around it, a ground, a
-// directional light with shadows. Every iteration is one whole frame at 540 x 960: the world
-// steps (the pigs move, so instance data changes), the scene and UI draw, the window swaps.
-// Reports frames per second and draw calls per frame. Needs an X display (Xvfb works: mesa's
-// software renderer is what the figures are meant for); without one it says so and does nothing.
+// The windowed renderer on stress scenes at 540 x 960, every iteration one whole frame (the world
+// steps, the scene and the UI draw, the window swaps); reports frames per second and draw calls
+// per frame. Needs an X display (Xvfb works: mesa's software renderer is what the figures are
+// meant for); without one it says so and does nothing.
+//   BM_RenderStressScene: engine content only: a 40 x 40 picture of rounded blocks, 160 pigs
+//     (body, snout, ears, eyes and an ammo label each) riding a belt with rollers around it, a
+//     ground, a directional light with shadows, a HUD card.
+//   BM_RenderGameStress: the real game scene on a generated 40 x 40 level with 10 columns of 16
+//     pigs, a pig launched every half second while the belt has room.
 //
-// `bench_render --screenshot FILE` also writes a picture of the stress scene; `--samples N` sets the
-// multisampling (4 by default, as the game draws).
+// `bench_render --screenshot PREFIX` also writes PREFIX-stress.png and PREFIX-game.png; `--samples N`
+// sets the multisampling (4 by default, as the game draws).
 
 #include <benchmark/benchmark.h>
 
@@ -22,10 +25,22 @@ int main() {
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "Core/GameManager.h"
+#include "Game/PigController.h"
 #include "GameWindow.h"
+#include "Scenes/GameScene.h"
+#include "engine/Button.h"
+#include "engine/Collider.h"
+#include "engine/Log.h"
+#include "engine/Prefs.h"
+#include "engine/Random.h"
+#include "engine/Resources.h"
+#include "engine/UiModule.h"
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
 #include "engine/Color.h"
@@ -184,24 +199,9 @@ struct StressScene {
 };
 
 Engine::GameWindow* window = nullptr;
-StressScene* scene = nullptr;
+std::string screenshotPrefix;   // --screenshot PREFIX: PREFIX-stress.png and PREFIX-game.png
 
-void BM_RenderStressScene(benchmark::State& state) {
-    if (!window || !scene) {
-        state.SkipWithError("no display: run under Xvfb (xvfb-run -a bench_render)");
-        return;
-    }
-    float time = 0.0f;
-    int shadowRedraws = 0;
-    for (auto _ : state) {
-        window->PumpEvents();
-        time += 1.0f / 60.0f;
-        scene->PlacePigs(time);
-        scene->world.Step(1.0f / 60.0f);
-        window->Present();
-        shadowRedraws += window->LastFrameStats().shadowRedraws;
-    }
-    state.counters["shadow_redraws"] = shadowRedraws;
+void Report(benchmark::State& state) {
     const auto& stats = window->LastFrameStats();
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draw_calls"] = stats.drawCalls;
@@ -209,18 +209,135 @@ void BM_RenderStressScene(benchmark::State& state) {
     state.counters["ui_calls"] = stats.uiDrawCalls;
     state.counters["instances"] = stats.instances;
     state.counters["labels"] = stats.labels;
+    state.counters["triangles"] = static_cast<double>(stats.triangles);
+}
+
+// ---- the game scene on a stress level ------------------------------------------------------------
+
+constexpr int LEVEL_SIDE = 40;
+constexpr int LEVEL_COLUMNS = 10;
+constexpr int LEVEL_PIGS_PER_COLUMN = 16;
+
+// Quadrant colors; 10 shots a pig, so every color's pigs carry exactly its 400 blocks.
+std::string StressLevelJson() {
+    std::string blocks, deck;
+    for (int y = 0; y < LEVEL_SIDE; ++y)
+        for (int x = 0; x < LEVEL_SIDE; ++x) {
+            const int color = 1 + (x >= LEVEL_SIDE / 2 ? 1 : 0) + (y >= LEVEL_SIDE / 2 ? 2 : 0);
+            blocks += std::string(blocks.empty() ? "" : ",") + "{\"x\": " + std::to_string(x) + ", \"y\": " +
+                      std::to_string(y) + ", \"color\": \"" + std::to_string(color) + "\"}";
+        }
+    for (int c = 0; c < LEVEL_COLUMNS; ++c)
+        for (int r = 0; r < LEVEL_PIGS_PER_COLUMN; ++r)
+            deck += std::string(deck.empty() ? "" : ",") + "{\"slot\": " + std::to_string(c) + ", \"color\": \"" +
+                    std::to_string(1 + (c + r) % 4) + "\", \"ammo\": 10}";
+    return "{\"level\": {\"levelName\": \"Stress\", \"gridWidth\": 40, \"gridHeight\": 40, "
+           "\"palette\": [\"#FF66B3FF\", \"#3399FFFF\", \"#66DD66FF\", \"#FFEB04FF\"], \"blocks\": [" +
+           blocks + "], \"pigs\": [" + deck +
+           "], \"maxTraces\": 6, \"gridSize\": 0.6, \"blockScale\": 1.0, \"slotSpacing\": 1.4, "
+           "\"beltCornerRadius\": 1.5, \"trayStackSpacing\": 0.15, \"deckColSpacing\": 1.4, "
+           "\"deckRowSpacing\": 1.1, \"holdingCount\": 7, \"holdingSpacing\": 1.4}}\n";
+}
+
+struct GameStress {
+    Engine::World world;
+    Quorvel::GameManager* manager = nullptr;
+    int nextColumn = 0;
+    double nextLaunch = 0.0;
+
+    GameStress() {
+        world.SetScreenSize(540, 960);
+        manager = Quorvel::BuildGameScene(world);
+        world.Step(1.0f / 60.0f);
+        if (Engine::Node* play = world.FindNode("PlayButton"))
+            if (auto* button = play->GetComponent<Engine::Button>()) world.GetModule<Engine::UiModule>().QueueClick(button);
+    }
+
+    /// A front deck pig is tapped through the pointer, as a finger would, while trays are left.
+    void Play() {
+        if (!manager || manager->isGameOver || world.Time().gameClock < nextLaunch || manager->availableTraces <= 0)
+            return;
+        const Engine::Camera* camera = Engine::Camera::Main();
+        for (std::size_t tries = 0; camera && tries < manager->deckColumns.size(); ++tries) {
+            const auto& column = manager->deckColumns[static_cast<std::size_t>(nextColumn)];
+            nextColumn = (nextColumn + 1) % static_cast<int>(manager->deckColumns.size());
+            if (column.empty() || !column.front()) continue;
+            const auto* collider = column.front()->GetNode()->GetComponentInChildren<Engine::Collider>();
+            if (!collider) continue;
+            const Engine::Vector3 p = camera->WorldToScreenPoint(collider->GetWorldVolume().center);
+            world.QueuePointerDown({p.x, p.y});
+            world.QueuePointerUp({p.x, p.y});
+            nextLaunch = world.Time().gameClock + 0.5;
+            return;
+        }
+    }
+};
+
+// Each benchmark builds its own world (the engine runs one at a time) and warms it up untimed.
+void BM_RenderStressScene(benchmark::State& state) {
+    if (!window) {
+        state.SkipWithError("no display: run under Xvfb (xvfb-run -a bench_render)");
+        return;
+    }
+    StressScene scene;
+    window->Attach(scene.world);
+    scene.world.Step(1.0f / 60.0f);
+    if (!screenshotPrefix.empty()) window->SaveScreenshot(screenshotPrefix + "-stress.png");
+    window->Present();
+    float time = 0.0f;
+    int shadowRedraws = 0;
+    for (auto _ : state) {
+        window->PumpEvents();
+        time += 1.0f / 60.0f;
+        scene.PlacePigs(time);
+        scene.world.Step(1.0f / 60.0f);
+        window->Present();
+        shadowRedraws += window->LastFrameStats().shadowRedraws;
+    }
+    Report(state);
+    state.counters["shadow_redraws"] = shadowRedraws;
+    window->Detach();
 }
 BENCHMARK(BM_RenderStressScene)->Unit(benchmark::kMillisecond)->MinTime(5.0)->UseRealTime();
+
+void BM_RenderGameStress(benchmark::State& state) {
+    if (!window) {
+        state.SkipWithError("no display: run under Xvfb (xvfb-run -a bench_render)");
+        return;
+    }
+    GameStress game;
+    window->Attach(game.world);
+    // Two seconds of play before the timing: pigs on the belt, the first blocks gone.
+    for (int i = 0; i < 120; ++i) {
+        window->PumpEvents();
+        game.Play();
+        game.world.Step(1.0f / 60.0f);
+        window->Present();
+    }
+    if (!screenshotPrefix.empty()) {
+        window->Redraw(game.world);
+        window->SaveScreenshot(screenshotPrefix + "-game.png");
+    }
+    for (auto _ : state) {
+        window->PumpEvents();
+        game.Play();
+        game.world.Step(1.0f / 60.0f);
+        window->Present();
+    }
+    Report(state);
+    state.counters["blocks"] = static_cast<double>(game.manager ? game.manager->activeBlocks.size() : 0);
+    window->Detach();
+}
+BENCHMARK(BM_RenderGameStress)->Unit(benchmark::kMillisecond)->MinTime(5.0)->UseRealTime();
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string screenshot;
     int samples = 4;
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {
         if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
-            screenshot = argv[++i];
+            screenshotPrefix = argv[++i];
             continue;
         }
         if (std::strcmp(argv[i], "--samples") == 0 && i + 1 < argc) {
@@ -232,35 +349,31 @@ int main(int argc, char** argv) {
     int restCount = static_cast<int>(rest.size());
     benchmark::Initialize(&restCount, rest.data());
 
-    const char* display = std::getenv("DISPLAY");
+    // The game's stress level lives in a data folder of its own.
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / "quorvel_bench_render";
+    std::filesystem::create_directories(data / "Quorvel/Resources/Levels");
+    std::ofstream(data / "Quorvel/Resources/Levels/Stress.json") << StressLevelJson();
+    Engine::Log::SetConsoleEnabled(false);
+    Engine::Resources::SetDataFolder(data.string());
+    Engine::Prefs::Install(Engine::PrefsStore());
+    Engine::Random::InitState(7);
+
     Engine::GameWindow gameWindow;
-    StressScene stress;
+    const char* display = std::getenv("DISPLAY");
     if (display && *display) {
         Engine::GameWindow::Settings settings;
         settings.title = "Quorvel render benchmark";
         settings.vsync = false;   // measure the renderer, not the display
         settings.sound = false;
         settings.samples = samples;
-        if (gameWindow.Open(settings)) {
-            gameWindow.Attach(stress.world);
-            window = &gameWindow;
-            scene = &stress;
-            stress.world.Step(1.0f / 60.0f);   // uploads meshes outside the timing
-            if (!screenshot.empty()) gameWindow.SaveScreenshot(screenshot);
-            gameWindow.Present();
-        }
+        if (gameWindow.Open(settings)) window = &gameWindow;
     } else {
         std::printf("bench_render: no DISPLAY; run under Xvfb (xvfb-run -a bench_render)\n");
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (window) {
-        const auto& stats = window->LastFrameStats();
-        std::printf("render: %dx%d, %d mesh instances, %d labels, %d draw calls per frame (%d scene, %d UI)\n",
-                    window->WindowWidth(), window->WindowHeight(), stats.instances, stats.labels, stats.drawCalls,
-                    stats.sceneDrawCalls, stats.uiDrawCalls);
-        gameWindow.Detach();
-    }
+    std::error_code ec;
+    std::filesystem::remove_all(data, ec);
     return 0;
 }
 

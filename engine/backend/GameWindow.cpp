@@ -272,6 +272,7 @@ void GameWindow::DrawFrame(World& target) {
     stats.instances = sceneStats.instances;
     stats.labels = sceneStats.labels;
     stats.shadowRedraws = sceneStats.shadowRedraws;
+    stats.triangles = sceneStats.triangles;
 }
 
 void GameWindow::Present() {

@@ -35,6 +35,7 @@ public:
         int instances = 0;
         int labels = 0;
         int shadowRedraws = 0;      ///< 1 when the cached shadows of still things were redrawn
+        long triangles = 0;         ///< 3D triangles submitted, shadow pass included
     };
 
     /// Frame deltas are clamped to this, so a stall (a dragged window, a debugger) is one long

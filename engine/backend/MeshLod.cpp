@@ -41,11 +41,11 @@ int Facing(Vector3 n) {
 
 }  // namespace
 
-std::shared_ptr<const Mesh> MeshLod::Simplify(const Mesh& mesh, int cellsPerAxis) {
+MeshLod::Result MeshLod::Simplify(const Mesh& mesh, int cellsPerAxis) {
     const std::size_t count = mesh.positions.size();
-    if (count < MIN_VERTICES || cellsPerAxis < 1 || mesh.indices.empty()) return nullptr;
+    if (count < MIN_VERTICES || cellsPerAxis < 1 || mesh.indices.empty()) return {};
     const Vector3 size = mesh.bounds.Size();
-    if (!(std::max({size.x, size.y, size.z}) > 0.0f)) return nullptr;
+    if (!(std::max({size.x, size.y, size.z}) > 0.0f)) return {};
     // Cells split each side of the bounds alike, so long shapes (capsules, trays) keep as many
     // cells along their length as across.
     const float cells = static_cast<float>(cellsPerAxis);
@@ -125,7 +125,7 @@ std::shared_ptr<const Mesh> MeshLod::Simplify(const Mesh& mesh, int cellsPerAxis
         if (!seen.insert(tri).second) continue;
         indices.insert(indices.end(), tri.begin(), tri.end());
     }
-    if (indices.empty()) return nullptr;
+    if (indices.empty()) return {};
 
     // 4. only the vertices the triangles use
     std::vector<std::uint32_t> compact(positions.size(), UINT32_MAX);
@@ -140,9 +140,15 @@ std::shared_ptr<const Mesh> MeshLod::Simplify(const Mesh& mesh, int cellsPerAxis
         }
         index = compact[index];
     }
-    if (keptPositions.size() >= count) return nullptr;
-    return Mesh::Create(mesh.name + " lod" + std::to_string(cellsPerAxis), std::move(keptPositions),
-                        std::move(keptNormals), std::move(keptUvs), std::move(indices));
+    if (keptPositions.size() >= count) return {};
+    // Sliding within a flat face changes nothing on screen; moving off it does.
+    float error = 0.0f;
+    if (hasNormals)
+        for (std::size_t i = 0; i < count; ++i)
+            error = std::max(error, std::fabs(Vector3::Dot(cellPosition[cellOf[i]] - mesh.positions[i], mesh.normals[i])));
+    return {Mesh::Create(mesh.name + " lod" + std::to_string(cellsPerAxis), std::move(keptPositions),
+                        std::move(keptNormals), std::move(keptUvs), std::move(indices)),
+            error};
 }
 
 }  // namespace Engine

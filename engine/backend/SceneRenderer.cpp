@@ -236,7 +236,11 @@ constexpr float GROUND_AMBIENT[3] = {0.46f, 0.42f, 0.42f};
 // When the scene has no light: a sun from above, slightly behind the viewer's right shoulder.
 constexpr Vector3 DEFAULT_LIGHT_DIRECTION{0.35f, -0.85f, 0.4f};
 // Vertices per frame a scene may have before small objects switch to coarser stand-ins.
-constexpr std::size_t LOD_VERTEX_BUDGET = 150000;
+constexpr std::size_t LOD_VERTEX_BUDGET = 100000;
+// How far, in pixels, a stand-in's surface may sit from the real one's: this much at the budget,
+// growing with the scene's weight up to the limit.
+constexpr float LOD_ERROR_PIXELS_AT_BUDGET = 0.5f;
+constexpr float LOD_MAX_ERROR_PIXELS = 3.0f;
 
 Vector3 Abs(Vector3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 
@@ -415,6 +419,7 @@ SceneRenderer::GpuMesh* SceneRenderer::Upload(const std::shared_ptr<const Mesh>&
     gpu.source = mesh;
     gpu.indexCount = static_cast<GLsizei>(mesh->indices.size());
     gpu.vertexCount = mesh->positions.size();
+    gpu.diameter = mesh->bounds.Size().Magnitude();
     const std::size_t count = mesh->positions.size();
     std::vector<float> vertices;
     vertices.reserve(count * 8);
@@ -449,16 +454,24 @@ SceneRenderer::GpuMesh* SceneRenderer::Upload(const std::shared_ptr<const Mesh>&
     return &meshes.emplace(mesh->GetId(), gpu).first->second;
 }
 
-SceneRenderer::GpuMesh* SceneRenderer::Lod(GpuMesh* gpu, int level) {
-    for (int l = std::min(level, LOD_LEVELS - 1); l >= 0; --l) {
+SceneRenderer::GpuMesh* SceneRenderer::Lod(GpuMesh* gpu, float pixels, float maxErrorPixels) {
+    if (gpu->vertexCount < MeshLod::MIN_VERTICES || gpu->diameter <= 0.0f) return gpu;
+    const float pixelsPerUnit = pixels / gpu->diameter;
+    GpuMesh* choice = gpu;
+    for (int l = 0; l < LOD_LEVELS; ++l) {
         if (!gpu->lodTried[l]) {
             gpu->lodTried[l] = true;
-            if (auto source = gpu->source.lock()) gpu->lods[l] = MeshLod::Simplify(*source, LOD_CELLS[l]);
+            if (auto source = gpu->source.lock()) {
+                MeshLod::Result lod = MeshLod::Simplify(*source, LOD_CELLS[l]);
+                gpu->lods[l] = std::move(lod.mesh);
+                gpu->lodError[l] = lod.error;
+            }
         }
-        if (gpu->lods[l])
-            if (GpuMesh* coarse = Upload(gpu->lods[l])) return coarse;
+        if (!gpu->lods[l] || gpu->lodError[l] * pixelsPerUnit > maxErrorPixels) continue;
+        GpuMesh* coarse = Upload(gpu->lods[l]);
+        if (coarse && coarse->indexCount < choice->indexCount) choice = coarse;
     }
-    return gpu;
+    return choice;
 }
 
 GLuint SceneRenderer::TextureFor(const std::shared_ptr<Texture2D>& texture) {
@@ -570,6 +583,7 @@ void SceneRenderer::DrawBatches(const std::vector<Batch>& list) {
         BindInstances(*batch.mesh, batch.first);
         glDrawElementsInstanced(GL_TRIANGLES, batch.mesh->indexCount, GL_UNSIGNED_INT, nullptr, batch.count);
         ++stats.drawCalls;
+        stats.triangles += static_cast<long>(batch.mesh->indexCount / 3) * batch.count;
     }
 }
 
@@ -627,13 +641,18 @@ void SceneRenderer::Gather(World& world, const Camera& camera, const Matrix4x4& 
         if (material.NeedsBlending()) translucentItems.push_back(item);
         else opaqueItems.push_back(item);
     }
-    // A software rasteriser pays per vertex: past a budget, small things draw coarser.
+    // A software rasteriser pays per vertex: past a budget, small things draw coarser, and the
+    // smallest (eyes, ears, snouts) cast no shadow of their own: it would fall inside the shadow of
+    // what they sit on.
     if (fullVertices > LOD_VERTEX_BUDGET) {
-        auto level = [](float pixels) { return pixels >= 64.0f ? -1 : pixels >= 32.0f ? 0 : pixels >= 16.0f ? 1 : 2; };
+        // The heavier the scene, the more shape error is allowed, up to a limit.
+        const float allowed = std::min(LOD_MAX_ERROR_PIXELS, LOD_ERROR_PIXELS_AT_BUDGET * static_cast<float>(fullVertices) /
+                                                                 static_cast<float>(LOD_VERTEX_BUDGET));
         for (std::vector<Item>* list : {&opaqueItems, &translucentItems})
-            for (Item& item : *list) item.mesh = Lod(item.mesh, level(item.pixels));
-        // Soft-edged shadows hide the coarsest shapes entirely.
-        for (Item& item : shadowItems) item.mesh = Lod(item.mesh, std::max(1, level(item.pixels)));
+            for (Item& item : *list) item.mesh = Lod(item.mesh, item.pixels, allowed);
+        std::erase_if(shadowItems, [](const Item& item) { return item.pixels < 8.0f; });
+        // The shadow map's soft edges hide three times the error.
+        for (Item& item : shadowItems) item.mesh = Lod(item.mesh, item.pixels, allowed * 3.0f);
     }
     // Batches by mesh and texture; inside a batch, and batch by batch, near to far, so the depth
     // test turns away hidden surfaces before they are shaded.
@@ -712,6 +731,7 @@ void SceneRenderer::DrawShadowBatches(const std::vector<Batch>& list, GLuint fbo
         BindInstances(*batch.mesh, batch.first);
         glDrawElementsInstanced(GL_TRIANGLES, batch.mesh->indexCount, GL_UNSIGNED_INT, nullptr, batch.count);
         ++stats.drawCalls;
+        stats.triangles += static_cast<long>(batch.mesh->indexCount / 3) * batch.count;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
 }

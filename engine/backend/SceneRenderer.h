@@ -35,6 +35,7 @@ public:
         int batches = 0;       ///< instanced colour-pass draws
         int labels = 0;        ///< text labels drawn
         int shadowRedraws = 0; ///< 1 when the cached shadows of still casters were redrawn
+        long triangles = 0;    ///< triangles submitted, shadow pass included
     };
 
     SceneRenderer() = default;
@@ -49,18 +50,20 @@ public:
     void Render(World& world, int width, int height);
     const Stats& LastStats() const { return stats; }
 
-    static constexpr int SHADOW_MAP_SIZE = 2048;
+    static constexpr int SHADOW_MAP_SIZE = 1024;
 
 private:
     /// Coarser stand-ins, by cells per axis of MeshLod::Simplify, finest first.
-    static constexpr int LOD_LEVELS = 3;
-    static constexpr int LOD_CELLS[LOD_LEVELS] = {12, 4, 3};
+    static constexpr int LOD_LEVELS = 7;
+    static constexpr int LOD_CELLS[LOD_LEVELS] = {16, 12, 8, 6, 4, 3, 2};
     struct GpuMesh {
         GLuint vao = 0, vbo = 0, ebo = 0;
         GLsizei indexCount = 0;
         std::size_t vertexCount = 0;
         std::weak_ptr<const Mesh> source;
+        float diameter = 0.0f;                           // of the bounds, mesh units
         std::shared_ptr<const Mesh> lods[LOD_LEVELS];   // kept alive here; made on first need
+        float lodError[LOD_LEVELS] = {};                 // mesh units (MeshLod::Result::error)
         bool lodTried[LOD_LEVELS] = {};
     };
     struct GpuTexture {
@@ -106,8 +109,9 @@ private:
     void UploadInstances();
     void ReleaseTarget();
     GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh);
-    /// The mesh to draw for `gpu` at LOD `level` (-1: itself), falling back to finer levels.
-    GpuMesh* Lod(GpuMesh* gpu, int level);
+    /// The coarsest of `gpu`'s stand-ins whose shape error stays within `maxErrorPixels` when the
+    /// mesh spans `pixels` on screen (`gpu` itself when none does).
+    GpuMesh* Lod(GpuMesh* gpu, float pixels, float maxErrorPixels);
     GLuint TextureFor(const std::shared_ptr<Texture2D>& texture);
     void EvictUnused();
     void BindInstances(GpuMesh& mesh, int first);

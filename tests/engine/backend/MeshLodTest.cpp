@@ -58,7 +58,7 @@ class MeshLodShape : public ::testing::TestWithParam<LodCase> {};
 
 TEST_P(MeshLodShape, IsSmallerClosedOutwardAndKeepsItsVolume) {
     const LodCase& c = GetParam();
-    auto coarse = MeshLod::Simplify(*c.mesh, c.cells);
+    auto coarse = MeshLod::Simplify(*c.mesh, c.cells).mesh;
     ASSERT_NE(coarse, nullptr);
     EXPECT_LT(coarse->VertexCount(), c.mesh->VertexCount());
     EXPECT_LT(coarse->TriangleCount(), c.mesh->TriangleCount());
@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MeshLod, FlatFacesOfABlockKeepTheirFacing) {
     // A coarse block is a box: each of its corners leans its normals (within 20 degrees) along the
     // axis of its face, so faces keep their flat light instead of a smooth blob shading.
-    auto coarse = MeshLod::Simplify(*Mesh::RoundedCube(0.12f), 3);
+    auto coarse = MeshLod::Simplify(*Mesh::RoundedCube(0.12f), 3).mesh;
     ASSERT_NE(coarse, nullptr);
     for (std::size_t t = 0; t < coarse->indices.size(); t += 3) {
         const Vector3 n = coarse->normals[coarse->indices[t]];
@@ -98,7 +98,7 @@ TEST(MeshLod, FlatFacesOfABlockKeepTheirFacing) {
 }
 
 TEST(MeshLod, LeavesSmallMeshesAlone) {
-    EXPECT_EQ(MeshLod::Simplify(*Mesh::Cube(), 3), nullptr);
-    EXPECT_EQ(MeshLod::Simplify(*Mesh::Quad(), 2), nullptr);
-    EXPECT_EQ(MeshLod::Simplify(*Mesh::Sphere(), 0), nullptr);
+    EXPECT_EQ(MeshLod::Simplify(*Mesh::Cube(), 3).mesh, nullptr);
+    EXPECT_EQ(MeshLod::Simplify(*Mesh::Quad(), 2).mesh, nullptr);
+    EXPECT_EQ(MeshLod::Simplify(*Mesh::Sphere(), 0).mesh, nullptr);
 }
