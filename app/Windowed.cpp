@@ -15,10 +15,13 @@ int RunWindowed(Engine::World&, const AppOptions&, ScriptRunner*) {
 }
 
 void RegisterWindowCommands(ScriptRunner& runner, Engine::World&, const AppOptions&) {
-    runner.Register("screenshot", 1, 1, [](const ScriptLine&, std::string& error) {
-        error = "screenshot needs a window, and this build has none";
-        return false;
-    }, false);
+    runner.Register(
+        "screenshot", 1, 1,
+        [](const ScriptLine&, std::string& error) {
+            error = "screenshot needs a window, and this build has none";
+            return false;
+        },
+        false);
 }
 #endif
 

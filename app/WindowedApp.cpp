@@ -27,23 +27,29 @@ bool CaptureWindow(Engine::GameWindow& window, Engine::World& world, const std::
 
 void RegisterWindowCommands(ScriptRunner& runner, Engine::World& world, const AppOptions& options) {
     if (options.headless) {
-        runner.Register("screenshot", 1, 1, [](const ScriptLine&, std::string& error) {
-            error = "screenshot needs a window; leave out --headless";
-            return false;
-        }, false);
+        runner.Register(
+            "screenshot", 1, 1,
+            [](const ScriptLine&, std::string& error) {
+                error = "screenshot needs a window; leave out --headless";
+                return false;
+            },
+            false);
         return;
     }
-    runner.Register("screenshot", 1, 1, [&world](const ScriptLine& line, std::string& error) {
-        if (!activeWindow) {
-            error = "screenshot needs a window";
-            return false;
-        }
-        if (!CaptureWindow(*activeWindow, world, line.args[0])) {
-            error = "cannot write screenshot " + line.args[0];
-            return false;
-        }
-        return true;
-    }, false);
+    runner.Register(
+        "screenshot", 1, 1,
+        [&world](const ScriptLine& line, std::string& error) {
+            if (!activeWindow) {
+                error = "screenshot needs a window";
+                return false;
+            }
+            if (!CaptureWindow(*activeWindow, world, line.args[0])) {
+                error = "cannot write screenshot " + line.args[0];
+                return false;
+            }
+            return true;
+        },
+        false);
 }
 
 int RunWindowed(Engine::World& world, const AppOptions& options, ScriptRunner* script) {

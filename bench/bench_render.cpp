@@ -35,22 +35,22 @@ int main() {
 #include "GameWindow.h"
 #include "Scenes/GameScene.h"
 #include "engine/Button.h"
-#include "engine/Collider.h"
-#include "engine/Log.h"
-#include "engine/Prefs.h"
-#include "engine/Random.h"
-#include "engine/Resources.h"
-#include "engine/UiModule.h"
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
+#include "engine/Collider.h"
 #include "engine/Color.h"
 #include "engine/Image.h"
 #include "engine/Light.h"
+#include "engine/Log.h"
 #include "engine/Mesh.h"
 #include "engine/MeshRenderer.h"
+#include "engine/Prefs.h"
+#include "engine/Random.h"
 #include "engine/RectTransform.h"
+#include "engine/Resources.h"
 #include "engine/Text.h"
 #include "engine/TextLabel.h"
+#include "engine/UiModule.h"
 #include "engine/World.h"
 
 namespace {
@@ -116,8 +116,8 @@ struct StressScene {
             for (int x = 0; x < GRID_SIDE; ++x) {
                 const Color c = PASTELS[((x / 5) + (z / 5) * 3) % 6];
                 AddPart(world, nullptr, "Block", block,
-                        {(x + 0.5f) * CELL - half, 0.0f, (z + 0.5f) * CELL - half}, {CELL * 0.94f, CELL * 0.94f, CELL * 0.94f},
-                        c, 0.35f);
+                        {(x + 0.5f) * CELL - half, 0.0f, (z + 0.5f) * CELL - half},
+                        {CELL * 0.94f, CELL * 0.94f, CELL * 0.94f}, c, 0.35f);
             }
 
         // The belt: a dark band of segments with pale rollers.
@@ -199,11 +199,12 @@ struct StressScene {
 };
 
 Engine::GameWindow* window = nullptr;
-std::string screenshotPrefix;   // --screenshot PREFIX: PREFIX-stress.png and PREFIX-game.png
+std::string screenshotPrefix;  // --screenshot PREFIX: PREFIX-stress.png and PREFIX-game.png
 
 void Report(benchmark::State& state) {
     const auto& stats = window->LastFrameStats();
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draw_calls"] = stats.drawCalls;
     state.counters["scene_calls"] = stats.sceneDrawCalls;
     state.counters["ui_calls"] = stats.uiDrawCalls;
@@ -224,13 +225,13 @@ std::string StressLevelJson() {
     for (int y = 0; y < LEVEL_SIDE; ++y)
         for (int x = 0; x < LEVEL_SIDE; ++x) {
             const int color = 1 + (x >= LEVEL_SIDE / 2 ? 1 : 0) + (y >= LEVEL_SIDE / 2 ? 2 : 0);
-            blocks += std::string(blocks.empty() ? "" : ",") + "{\"x\": " + std::to_string(x) + ", \"y\": " +
-                      std::to_string(y) + ", \"color\": \"" + std::to_string(color) + "\"}";
+            blocks += std::string(blocks.empty() ? "" : ",") + "{\"x\": " + std::to_string(x) +
+                      ", \"y\": " + std::to_string(y) + ", \"color\": \"" + std::to_string(color) + "\"}";
         }
     for (int c = 0; c < LEVEL_COLUMNS; ++c)
         for (int r = 0; r < LEVEL_PIGS_PER_COLUMN; ++r)
-            deck += std::string(deck.empty() ? "" : ",") + "{\"slot\": " + std::to_string(c) + ", \"color\": \"" +
-                    std::to_string(1 + (c + r) % 4) + "\", \"ammo\": 10}";
+            deck += std::string(deck.empty() ? "" : ",") + "{\"slot\": " + std::to_string(c) +
+                    ", \"color\": \"" + std::to_string(1 + (c + r) % 4) + "\", \"ammo\": 10}";
     return "{\"level\": {\"levelName\": \"Stress\", \"gridWidth\": 40, \"gridHeight\": 40, "
            "\"palette\": [\"#FF66B3FF\", \"#3399FFFF\", \"#66DD66FF\", \"#FFEB04FF\"], \"blocks\": [" +
            blocks + "], \"pigs\": [" + deck +
@@ -250,12 +251,14 @@ struct GameStress {
         manager = Quorvel::BuildGameScene(world);
         world.Step(1.0f / 60.0f);
         if (Engine::Node* play = world.FindNode("PlayButton"))
-            if (auto* button = play->GetComponent<Engine::Button>()) world.GetModule<Engine::UiModule>().QueueClick(button);
+            if (auto* button = play->GetComponent<Engine::Button>())
+                world.GetModule<Engine::UiModule>().QueueClick(button);
     }
 
     /// A front deck pig is tapped through the pointer, as a finger would, while trays are left.
     void Play() {
-        if (!manager || manager->isGameOver || world.Time().gameClock < nextLaunch || manager->availableTraces <= 0)
+        if (!manager || manager->isGameOver || world.Time().gameClock < nextLaunch ||
+            manager->availableTraces <= 0)
             return;
         const Engine::Camera* camera = Engine::Camera::Main();
         for (std::size_t tries = 0; camera && tries < manager->deckColumns.size(); ++tries) {
@@ -363,7 +366,7 @@ int main(int argc, char** argv) {
     if (display && *display) {
         Engine::GameWindow::Settings settings;
         settings.title = "Quorvel render benchmark";
-        settings.vsync = false;   // measure the renderer, not the display
+        settings.vsync = false;  // measure the renderer, not the display
         settings.sound = false;
         settings.samples = samples;
         if (gameWindow.Open(settings)) window = &gameWindow;

@@ -18,8 +18,8 @@ constexpr float FONT_SIZES[] = {14.0f, 20.0f, 28.0f, 40.0f, 56.0f, 80.0f, 112.0f
 
 // Latin-1 and the few symbols short labels use (dashes, quotes, arrows, stars, check marks).
 const ImWchar GLYPH_RANGES[] = {
-    0x0020, 0x00FF, 0x2013, 0x2014, 0x2018, 0x201D, 0x2022, 0x2022, 0x2026, 0x2026, 0x2190, 0x2193,
-    0x21BB, 0x21BB, 0x2605, 0x2606, 0x2665, 0x2665, 0x2713, 0x2718, 0,
+    0x0020, 0x00FF, 0x2013, 0x2014, 0x2018, 0x201D, 0x2022, 0x2022, 0x2026, 0x2026, 0x2190,
+    0x2193, 0x21BB, 0x21BB, 0x2605, 0x2606, 0x2665, 0x2665, 0x2713, 0x2718, 0,
 };
 
 std::string FindFont(const char* fileName) {
@@ -56,10 +56,12 @@ bool FontAtlas::Build(ImFontAtlas& atlas, float pixelScale) {
         config.OversampleV = 1;
         config.PixelSnapH = false;
         const float pixels = size * pixelScale;
-        ImFont* r = regularPath.empty() ? nullptr
-                                        : atlas.AddFontFromFileTTF(regularPath.c_str(), pixels, &config, GLYPH_RANGES);
-        ImFont* b = boldPath.empty() ? nullptr
-                                     : atlas.AddFontFromFileTTF(boldPath.c_str(), pixels, &config, GLYPH_RANGES);
+        ImFont* r = regularPath.empty()
+                        ? nullptr
+                        : atlas.AddFontFromFileTTF(regularPath.c_str(), pixels, &config, GLYPH_RANGES);
+        ImFont* b = boldPath.empty()
+                        ? nullptr
+                        : atlas.AddFontFromFileTTF(boldPath.c_str(), pixels, &config, GLYPH_RANGES);
         if (r) regular.push_back(r);
         if (b) bold.push_back(b);
     }

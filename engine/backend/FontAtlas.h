@@ -34,7 +34,7 @@ public:
     int Height() const { return height; }
 
 private:
-    std::vector<ImFont*> regular;   // ascending size
+    std::vector<ImFont*> regular;  // ascending size
     std::vector<ImFont*> bold;
     GLuint texture = 0;
     int width = 0;

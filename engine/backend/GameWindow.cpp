@@ -82,8 +82,8 @@ bool GameWindow::Open(const Settings& settings) {
     }
     SDL_GL_MakeCurrent(sdl->window, sdl->context);
     if (epoxy_gl_version() < 33) {
-        Log::Error("OpenGL 3.3 is needed; this driver offers " + std::to_string(epoxy_gl_version() / 10) + "." +
-                   std::to_string(epoxy_gl_version() % 10));
+        Log::Error("OpenGL 3.3 is needed; this driver offers " + std::to_string(epoxy_gl_version() / 10) +
+                   "." + std::to_string(epoxy_gl_version() % 10));
         return false;
     }
     if (settings.vsync) {
@@ -182,7 +182,9 @@ bool GameWindow::PumpEvents() {
             case SDL_MOUSEMOTION:
                 if (event.motion.which == SDL_TOUCH_MOUSEID) break;
                 imgui->PointerMove(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
-                if (world) world->QueuePointerMove({static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)});
+                if (world)
+                    world->QueuePointerMove(
+                        {static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)});
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
@@ -192,8 +194,10 @@ bool GameWindow::PumpEvents() {
                 imgui->PointerMove(at.x, at.y);
                 imgui->PointerButton(down);
                 if (world) {
-                    if (down) world->QueuePointerDown(at);
-                    else world->QueuePointerUp(at);
+                    if (down)
+                        world->QueuePointerDown(at);
+                    else
+                        world->QueuePointerUp(at);
                 }
                 break;
             }
@@ -242,7 +246,8 @@ float GameWindow::NextFrameDelta() {
     const std::uint64_t now = SDL_GetPerformanceCounter();
     float delta = 1.0f / 60.0f;
     if (lastCounter != 0)
-        delta = static_cast<float>(static_cast<double>(now - lastCounter) / static_cast<double>(SDL_GetPerformanceFrequency()));
+        delta = static_cast<float>(static_cast<double>(now - lastCounter) /
+                                   static_cast<double>(SDL_GetPerformanceFrequency()));
     lastCounter = now;
     return std::clamp(delta, 0.0f, MAX_FRAME_DELTA);
 }
@@ -253,7 +258,8 @@ void GameWindow::DrawFrame(World& target) {
     scene->Render(target, framebufferWidth, framebufferHeight);
 
     const float pixelScale = windowWidth > 0 ? static_cast<float>(framebufferWidth) / windowWidth : 1.0f;
-    imgui->NewFrame(target.Time().unscaledDeltaTime, windowWidth, windowHeight, framebufferWidth, framebufferHeight);
+    imgui->NewFrame(target.Time().unscaledDeltaTime, windowWidth, windowHeight, framebufferWidth,
+                    framebufferHeight);
     ui->Draw(target, pixelScale);
     const int uiCalls = imgui->Render();
 
@@ -261,8 +267,10 @@ void GameWindow::DrawFrame(World& target) {
     const bool wantsText = imgui->WantsTextInput();
     if (wantsText != textInput) {
         textInput = wantsText;
-        if (wantsText) SDL_StartTextInput();
-        else SDL_StopTextInput();
+        if (wantsText)
+            SDL_StartTextInput();
+        else
+            SDL_StopTextInput();
     }
 
     const SceneRenderer::Stats& sceneStats = scene->LastStats();
@@ -295,7 +303,8 @@ bool GameWindow::SaveScreenshot(const std::string& path) {
     std::vector<std::uint8_t> flipped(pixels.size());
     const std::size_t row = static_cast<std::size_t>(width) * 4;
     for (int y = 0; y < height; ++y)
-        std::copy_n(pixels.data() + static_cast<std::size_t>(height - 1 - y) * row, row, flipped.data() + y * row);
+        std::copy_n(pixels.data() + static_cast<std::size_t>(height - 1 - y) * row, row,
+                    flipped.data() + y * row);
     for (std::size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
     if (!Texture2D::SavePng(path, width, height, flipped)) return false;
     Log::Info("Screenshot " + path + " (" + std::to_string(width) + "x" + std::to_string(height) + ")");

@@ -21,21 +21,21 @@ class GameWindow {
 public:
     struct Settings {
         std::string title = "Quorvel";
-        int width = 540;            ///< window points
+        int width = 540;  ///< window points
         int height = 960;
-        bool vsync = true;          ///< wait for the display between frames
-        bool sound = true;          ///< open the audio device (silent backend without one)
-        int samples = 4;            ///< multisampling of the 3D pass (1: none)
+        bool vsync = true;  ///< wait for the display between frames
+        bool sound = true;  ///< open the audio device (silent backend without one)
+        int samples = 4;    ///< multisampling of the 3D pass (1: none)
     };
     /// Figures of the last drawn frame.
     struct FrameStats {
-        int drawCalls = 0;          ///< scene and UI together
+        int drawCalls = 0;  ///< scene and UI together
         int sceneDrawCalls = 0;
         int uiDrawCalls = 0;
         int instances = 0;
         int labels = 0;
-        int shadowRedraws = 0;      ///< 1 when the cached shadows of still things were redrawn
-        long triangles = 0;         ///< 3D triangles submitted, shadow pass included
+        int shadowRedraws = 0;  ///< 1 when the cached shadows of still things were redrawn
+        long triangles = 0;     ///< 3D triangles submitted, shadow pass included
     };
 
     /// Frame deltas are clamped to this, so a stall (a dragged window, a debugger) is one long
@@ -76,7 +76,7 @@ public:
     int WindowHeight() const { return windowHeight; }
 
 private:
-    struct Sdl;   // SDL handles, kept out of this header
+    struct Sdl;  // SDL handles, kept out of this header
 
     void DrawFrame(World& world);
     void UpdateSizes();

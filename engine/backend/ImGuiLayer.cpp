@@ -54,7 +54,7 @@ bool ImGuiLayer::Init(SDL_Window* sdlWindow, float pixelScale) {
     context = ImGui::CreateContext();
     ImGui::SetCurrentContext(context);
     ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;   // no imgui.ini next to the player's working folder
+    io.IniFilename = nullptr;  // no imgui.ini next to the player's working folder
     io.LogFilename = nullptr;
     io.BackendPlatformName = "quorvel_sdl2";
     io.BackendRendererName = "quorvel_gl33";
@@ -243,8 +243,9 @@ int ImGuiLayer::RenderDrawData(ImDrawData* data) {
         const ImDrawList* list = data->CmdLists[n];
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->VtxBuffer.Size) * sizeof(ImDrawVert),
                      list->VtxBuffer.Data, GL_STREAM_DRAW);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->IdxBuffer.Size) * sizeof(ImDrawIdx),
-                     list->IdxBuffer.Data, GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(list->IdxBuffer.Size) * sizeof(ImDrawIdx), list->IdxBuffer.Data,
+                     GL_STREAM_DRAW);
         for (int c = 0; c < list->CmdBuffer.Size; ++c) {
             const ImDrawCmd& cmd = list->CmdBuffer[c];
             if (cmd.UserCallback) {
@@ -256,8 +257,8 @@ int ImGuiLayer::RenderDrawData(ImDrawData* data) {
             const float x1 = (cmd.ClipRect.z - clipOffset.x) * clipScale.x;
             const float y1 = (cmd.ClipRect.w - clipOffset.y) * clipScale.y;
             if (x1 <= x0 || y1 <= y0 || cmd.ElemCount == 0) continue;
-            glScissor(static_cast<GLint>(x0), static_cast<GLint>(fbHeight - y1), static_cast<GLsizei>(x1 - x0),
-                      static_cast<GLsizei>(y1 - y0));
+            glScissor(static_cast<GLint>(x0), static_cast<GLint>(fbHeight - y1),
+                      static_cast<GLsizei>(x1 - x0), static_cast<GLsizei>(y1 - y0));
             glBindTexture(GL_TEXTURE_2D, TextureOf(cmd.GetTexID()));
             glDrawElementsBaseVertex(
                 GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount),

@@ -58,8 +58,8 @@ private:
     GLuint sampler = 0;
     GLint projectionLocation = -1, textureLocation = -1;
     bool buttonDown = false;
-    bool pressLatched = false;   // a press released within one frame still shows as held once
-    std::string clipboardText;   // keeps ImGui's clipboard read alive until the next one
+    bool pressLatched = false;  // a press released within one frame still shows as held once
+    std::string clipboardText;  // keeps ImGui's clipboard read alive until the next one
 };
 
 }  // namespace Engine

@@ -17,7 +17,7 @@ namespace {
 
 // Where a cell's normals spread wider than this (cosine to their mean), it keeps one vertex per
 // facing instead of one smooth vertex.
-constexpr float SMOOTH_COSINE = 0.64f;   // about 50 degrees
+constexpr float SMOOTH_COSINE = 0.64f;  // about 50 degrees
 
 /// The closest of the 26 directions to the faces, edges and corners of a cube.
 int Facing(Vector3 n) {
@@ -28,7 +28,8 @@ int Facing(Vector3 n) {
         for (int y = -1; y <= 1; ++y)
             for (int z = -1; z <= 1; ++z) {
                 if (x == 0 && y == 0 && z == 0) continue;
-                const Vector3 d = Vector3{static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)}.Normalized();
+                const Vector3 d =
+                    Vector3{static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)}.Normalized();
                 const float dot = Vector3::Dot(n, d);
                 if (dot > bestDot) {
                     bestDot = dot;
@@ -87,7 +88,8 @@ MeshLod::Result MeshLod::Simplify(const Mesh& mesh, int cellsPerAxis) {
     }
     if (hasNormals)
         for (std::size_t i = 0; i < count; ++i)
-            if (Vector3::Dot(mesh.normals[i], cellNormal[cellOf[i]]) < SMOOTH_COSINE) smooth[cellOf[i]] = false;
+            if (Vector3::Dot(mesh.normals[i], cellNormal[cellOf[i]]) < SMOOTH_COSINE)
+                smooth[cellOf[i]] = false;
 
     // 2. output vertices: one per smooth cell, one per (cell, facing) elsewhere
     std::map<std::pair<int, int>, std::uint32_t> vertexIndex;
@@ -98,7 +100,8 @@ MeshLod::Result MeshLod::Simplify(const Mesh& mesh, int cellsPerAxis) {
     for (std::size_t i = 0; i < count; ++i) {
         const int c = cellOf[i];
         const int facing = smooth[c] || !hasNormals ? -1 : Facing(mesh.normals[i]);
-        auto [it, added] = vertexIndex.emplace(std::make_pair(c, facing), static_cast<std::uint32_t>(positions.size()));
+        auto [it, added] =
+            vertexIndex.emplace(std::make_pair(c, facing), static_cast<std::uint32_t>(positions.size()));
         if (added) {
             positions.push_back(cellPosition[c]);
             uvs.push_back(cellUv[c]);
@@ -145,9 +148,10 @@ MeshLod::Result MeshLod::Simplify(const Mesh& mesh, int cellsPerAxis) {
     float error = 0.0f;
     if (hasNormals)
         for (std::size_t i = 0; i < count; ++i)
-            error = std::max(error, std::fabs(Vector3::Dot(cellPosition[cellOf[i]] - mesh.positions[i], mesh.normals[i])));
+            error = std::max(
+                error, std::fabs(Vector3::Dot(cellPosition[cellOf[i]] - mesh.positions[i], mesh.normals[i])));
     return {Mesh::Create(mesh.name + " lod" + std::to_string(cellsPerAxis), std::move(keptPositions),
-                        std::move(keptNormals), std::move(keptUvs), std::move(indices)),
+                         std::move(keptNormals), std::move(keptUvs), std::move(indices)),
             error};
 }
 

@@ -15,8 +15,8 @@ public:
     static constexpr std::size_t MIN_VERTICES = 150;
 
     struct Result {
-        std::shared_ptr<const Mesh> mesh;   ///< nullptr: no smaller stand-in
-        float error = 0.0f;                 ///< farthest any surface point moved along its normal, mesh units
+        std::shared_ptr<const Mesh> mesh;  ///< nullptr: no smaller stand-in
+        float error = 0.0f;                ///< farthest any surface point moved along its normal, mesh units
     };
 
     /// A simplified copy of `mesh` by vertex clustering on a grid of `cellsPerAxis` cells along

@@ -261,7 +261,11 @@ void SetUniform3(GLint location, const float* value) { glUniform3fv(location, 1,
 unsigned int NextCodepoint(const char*& p, const char* end) {
     const auto byte = [&](std::ptrdiff_t i) { return static_cast<unsigned char>(p[i]); };
     const unsigned char lead = byte(0);
-    int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    int length = lead < 0x80           ? 1
+                 : (lead >> 5) == 0x6  ? 2
+                 : (lead >> 4) == 0xE  ? 3
+                 : (lead >> 3) == 0x1E ? 4
+                                       : 0;
     if (length == 0 || end - p < length) {
         ++p;
         return 0xFFFD;
@@ -306,7 +310,8 @@ bool SceneRenderer::Init(const FontAtlas* atlas, int sampleCount) {
     const std::string plain = "#version 330 core\n";
     const std::string textured = "#version 330 core\n#define TEXTURED 1\n";
     if (!litProgram.Build("lit", (plain + LIT_VERTEX).c_str(), (plain + LIT_FRAGMENT).c_str()) ||
-        !texturedProgram.Build("lit textured", (textured + LIT_VERTEX).c_str(), (textured + LIT_FRAGMENT).c_str()) ||
+        !texturedProgram.Build("lit textured", (textured + LIT_VERTEX).c_str(),
+                               (textured + LIT_FRAGMENT).c_str()) ||
         !shadowProgram.Build("shadow", SHADOW_VERTEX, SHADOW_FRAGMENT) ||
         !skyProgram.Build("sky", SKY_VERTEX, SKY_FRAGMENT) ||
         !labelProgram.Build("label", LABEL_VERTEX, LABEL_FRAGMENT))
@@ -353,8 +358,8 @@ bool SceneRenderer::Init(const FontAtlas* atlas, int sampleCount) {
 bool SceneRenderer::MakeShadowMap(GLuint& texture, GLuint& fbo) {
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, SHADOW_MAP_SIZE, SHADOW_MAP_SIZE, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, SHADOW_MAP_SIZE, SHADOW_MAP_SIZE, 0,
+                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -437,8 +442,9 @@ SceneRenderer::GpuMesh* SceneRenderer::Upload(const std::shared_ptr<const Mesh>&
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
                  GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ebo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)),
-                 mesh->indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)), mesh->indices.data(),
+                 GL_STATIC_DRAW);
     const GLsizei stride = 8 * sizeof(float);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
@@ -531,7 +537,9 @@ void SceneRenderer::AppendBatches(const std::vector<Item>& items, std::vector<In
             for (int column = 0; column < 4; ++column) instance.rows[row * 4 + column] = model.m[column][row];
         const Color c = material.color;
         const float alpha = material.transparent ? c.a : 1.0f;
-        auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+        auto byte = [](float v) {
+            return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+        };
         instance.color[0] = byte(c.r);
         instance.color[1] = byte(c.g);
         instance.color[2] = byte(c.b);
@@ -558,11 +566,13 @@ void SceneRenderer::BindInstances(GpuMesh& mesh, int first) {
     const GLsizei stride = sizeof(Instance);
     const std::size_t base = static_cast<std::size_t>(first) * sizeof(Instance);
     for (GLuint row = 0; row < 3; ++row)
-        glVertexAttribPointer(3 + row, 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(base + offsetof(Instance, rows) + row * 4 * sizeof(float)));
+        glVertexAttribPointer(
+            3 + row, 4, GL_FLOAT, GL_FALSE, stride,
+            reinterpret_cast<void*>(base + offsetof(Instance, rows) + row * 4 * sizeof(float)));
     glVertexAttribPointer(6, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                           reinterpret_cast<void*>(base + offsetof(Instance, color)));
-    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, extra)));
+    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(base + offsetof(Instance, extra)));
 }
 
 void SceneRenderer::DrawBatches(const std::vector<Batch>& list) {
@@ -624,8 +634,12 @@ void SceneRenderer::Gather(World& world, const Camera& camera, const Matrix4x4& 
         WorldBox(*renderer->GetMesh(), node.GetLocalToWorldMatrix(), center, extents);
         const Vector3 c = view.MultiplyPoint3x4(center);
         const float radius = extents.Magnitude();
-        Item item{renderer, gpu, TextureFor(material.mainTexture), c.z,
-                  radius * static_cast<float>(height) / (std::max(c.z, camera.nearClipPlane) * tanY), false};
+        Item item{renderer,
+                  gpu,
+                  TextureFor(material.mainTexture),
+                  c.z,
+                  radius * static_cast<float>(height) / (std::max(c.z, camera.nearClipPlane) * tanY),
+                  false};
         if (renderer->castShadows && !material.unlit) {
             const std::uint64_t id = renderer->GetInstanceId();
             currentStamps[id] = node.GetTransformStamp();
@@ -638,16 +652,19 @@ void SceneRenderer::Gather(World& world, const Camera& camera, const Matrix4x4& 
                             std::fabs(c.y) <= c.z * tanY + radius * slackY;
         if (!inView) continue;
         fullVertices += gpu->vertexCount;
-        if (material.NeedsBlending()) translucentItems.push_back(item);
-        else opaqueItems.push_back(item);
+        if (material.NeedsBlending())
+            translucentItems.push_back(item);
+        else
+            opaqueItems.push_back(item);
     }
     // A software rasteriser pays per vertex: past a budget, small things draw coarser, and the
     // smallest (eyes, ears, snouts) cast no shadow of their own: it would fall inside the shadow of
     // what they sit on.
     if (fullVertices > LOD_VERTEX_BUDGET) {
         // The heavier the scene, the more shape error is allowed, up to a limit.
-        const float allowed = std::min(LOD_MAX_ERROR_PIXELS, LOD_ERROR_PIXELS_AT_BUDGET * static_cast<float>(fullVertices) /
-                                                                 static_cast<float>(LOD_VERTEX_BUDGET));
+        const float allowed =
+            std::min(LOD_MAX_ERROR_PIXELS, LOD_ERROR_PIXELS_AT_BUDGET * static_cast<float>(fullVertices) /
+                                               static_cast<float>(LOD_VERTEX_BUDGET));
         for (std::vector<Item>* list : {&opaqueItems, &translucentItems})
             for (Item& item : *list) item.mesh = Lod(item.mesh, item.pixels, allowed);
         std::erase_if(shadowItems, [](const Item& item) { return item.pixels < 8.0f; });
@@ -670,15 +687,16 @@ void SceneRenderer::Gather(World& world, const Camera& camera, const Matrix4x4& 
 bool SceneRenderer::FitLight(Vector3 lightDirection, Matrix4x4& lightViewProjection, float& texel) {
     if (shadowItems.empty()) return false;
     const Vector3 up = std::fabs(lightDirection.y) > 0.99f ? Vector3::Forward() : Vector3::Up();
-    const Matrix4x4 lightView = Matrix4x4::View(Vector3::Zero(), Quaternion::LookRotation(lightDirection, up));
+    const Matrix4x4 lightView =
+        Matrix4x4::View(Vector3::Zero(), Quaternion::LookRotation(lightDirection, up));
     // The box fits the casters (a shadow only falls inside their footprint along the light) and
     // reaches back over the receivers behind them.
     Vector3 lo{FLT_MAX, FLT_MAX, FLT_MAX}, hi{-FLT_MAX, -FLT_MAX, -FLT_MAX};
     float farthest = -FLT_MAX;
     for (const Item& item : shadowItems) {
         Vector3 center, extents;
-        WorldBox(*item.renderer->GetMesh(), lightView * item.renderer->GetNode()->GetLocalToWorldMatrix(), center,
-                 extents);
+        WorldBox(*item.renderer->GetMesh(), lightView * item.renderer->GetNode()->GetLocalToWorldMatrix(),
+                 center, extents);
         lo = {std::min(lo.x, center.x - extents.x), std::min(lo.y, center.y - extents.y),
               std::min(lo.z, center.z - extents.z)};
         hi = {std::max(hi.x, center.x + extents.x), std::max(hi.y, center.y + extents.y),
@@ -688,16 +706,17 @@ bool SceneRenderer::FitLight(Vector3 lightDirection, Matrix4x4& lightViewProject
         for (const Item& item : *list) {
             if (!item.renderer->receiveShadows) continue;
             Vector3 center, extents;
-            WorldBox(*item.renderer->GetMesh(), lightView * item.renderer->GetNode()->GetLocalToWorldMatrix(), center,
-                     extents);
+            WorldBox(*item.renderer->GetMesh(), lightView * item.renderer->GetNode()->GetLocalToWorldMatrix(),
+                     center, extents);
             farthest = std::max(farthest, center.z + extents.z);
         }
     hi.z = std::max(hi.z, farthest);
     // The box only changes when what it must hold leaves it, or shrinks well inside it: a steady
     // box keeps the cached shadows of still things valid while pigs move about.
     const bool sameLight = Vector3::Dot(lightDirection, shadowBoxDirection) > 0.99999f;
-    const bool inside = sameLight && lo.x >= shadowBoxLo.x && lo.y >= shadowBoxLo.y && lo.z >= shadowBoxLo.z &&
-                        hi.x <= shadowBoxHi.x && hi.y <= shadowBoxHi.y && hi.z <= shadowBoxHi.z;
+    const bool inside = sameLight && lo.x >= shadowBoxLo.x && lo.y >= shadowBoxLo.y &&
+                        lo.z >= shadowBoxLo.z && hi.x <= shadowBoxHi.x && hi.y <= shadowBoxHi.y &&
+                        hi.z <= shadowBoxHi.z;
     const float needed = (hi.x - lo.x) * (hi.y - lo.y);
     const float held = (shadowBoxHi.x - shadowBoxLo.x) * (shadowBoxHi.y - shadowBoxLo.y);
     if (!inside || held > needed * 1.6f) {
@@ -726,7 +745,8 @@ void SceneRenderer::DrawShadowBatches(const std::vector<Batch>& list, GLuint fbo
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
     shadowProgram.Use();
-    glUniformMatrix4fv(shadowProgram.Uniform("lightViewProjection"), 1, GL_FALSE, &lightViewProjection.m[0][0]);
+    glUniformMatrix4fv(shadowProgram.Uniform("lightViewProjection"), 1, GL_FALSE,
+                       &lightViewProjection.m[0][0]);
     for (const Batch& batch : list) {
         BindInstances(*batch.mesh, batch.first);
         glDrawElementsInstanced(GL_TRIANGLES, batch.mesh->indexCount, GL_UNSIGNED_INT, nullptr, batch.count);
@@ -760,7 +780,8 @@ GLuint SceneRenderer::RenderShadows(const Matrix4x4& lightViewProjection) {
             continue;
         }
         still.push_back(item);
-        signature += scramble(scramble(item.renderer->GetInstanceId()) ^ item.renderer->GetNode()->GetTransformStamp() ^
+        signature += scramble(scramble(item.renderer->GetInstanceId()) ^
+                              item.renderer->GetNode()->GetTransformStamp() ^
                               (reinterpret_cast<std::uintptr_t>(item.mesh) << 1));
     }
     if (!cachedShadowValid || signature != cachedShadowSignature) {
@@ -853,11 +874,14 @@ void SceneRenderer::Render(World& world, int width, int height) {
         for (GlProgram* program : {&litProgram, &texturedProgram}) {
             program->Use();
             glUniformMatrix4fv(program->Uniform("viewProjection"), 1, GL_FALSE, &viewProjection.m[0][0]);
-            glUniformMatrix4fv(program->Uniform("lightViewProjection"), 1, GL_FALSE, &lightViewProjection.m[0][0]);
-            glUniform3f(program->Uniform("cameraPosition"), cameraPosition.x, cameraPosition.y, cameraPosition.z);
-            glUniform3f(program->Uniform("lightDirection"), lightDirection.x, lightDirection.y, lightDirection.z);
-            glUniform3f(program->Uniform("lightColor"), lightColor.r * lightIntensity, lightColor.g * lightIntensity,
-                        lightColor.b * lightIntensity);
+            glUniformMatrix4fv(program->Uniform("lightViewProjection"), 1, GL_FALSE,
+                               &lightViewProjection.m[0][0]);
+            glUniform3f(program->Uniform("cameraPosition"), cameraPosition.x, cameraPosition.y,
+                        cameraPosition.z);
+            glUniform3f(program->Uniform("lightDirection"), lightDirection.x, lightDirection.y,
+                        lightDirection.z);
+            glUniform3f(program->Uniform("lightColor"), lightColor.r * lightIntensity,
+                        lightColor.g * lightIntensity, lightColor.b * lightIntensity);
             glUniform1f(program->Uniform("shadowStrength"), shadowStrength);
             glUniform1i(program->Uniform("shadowsOn"), shadowsOn ? 1 : 0);
             glUniform1f(program->Uniform("shadowTexel"), shadowTexel);
@@ -872,7 +896,7 @@ void SceneRenderer::Render(World& world, int width, int height) {
         glDepthFunc(GL_LEQUAL);
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
-        glFrontFace(GL_CW);   // see Mesh.h: front faces run clockwise
+        glFrontFace(GL_CW);  // see Mesh.h: front faces run clockwise
         DrawBatches(opaqueBatches);
         // The sky fills only what no surface covered (it sits on the far plane).
         DrawSky();
@@ -922,7 +946,8 @@ void SceneRenderer::BuildLabels(World& world, const Camera& camera, const Matrix
         visible.push_back({label, view.MultiplyPoint3x4(label->GetNode()->GetPosition()).z});
     }
     // Farther labels first: they blend under nearer ones.
-    std::sort(visible.begin(), visible.end(), [](const Pending& a, const Pending& b) { return a.depth > b.depth; });
+    std::sort(visible.begin(), visible.end(),
+              [](const Pending& a, const Pending& b) { return a.depth > b.depth; });
 
     const Quaternion cameraRotation = camera.GetNode()->GetRotation();
     for (const Pending& entry : visible) {
@@ -931,16 +956,18 @@ void SceneRenderer::BuildLabels(World& world, const Camera& camera, const Matrix
         const Matrix4x4 model = label.faceCamera
                                     ? Matrix4x4::TRS(node.GetPosition(), cameraRotation, node.GetLossyScale())
                                     : node.GetLocalToWorldMatrix();
-        const float scale = label.fontSize / font->FontSize;   // local units per atlas pixel
+        const float scale = label.fontSize / font->FontSize;  // local units per atlas pixel
         const Vector3 lossy = node.GetLossyScale();
-        const float pull = label.fontSize * std::max({std::fabs(lossy.x), std::fabs(lossy.y), std::fabs(lossy.z)}) * 5.0f;
+        const float pull =
+            label.fontSize * std::max({std::fabs(lossy.x), std::fabs(lossy.y), std::fabs(lossy.z)}) * 5.0f;
         const Color color = label.color;
 
         std::vector<std::string_view> lines;
         std::string_view text = label.text;
         for (std::size_t start = 0;;) {
             const std::size_t end = text.find('\n', start);
-            lines.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+            lines.push_back(
+                text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
             if (end == std::string_view::npos) break;
             start = end + 1;
         }
@@ -950,9 +977,9 @@ void SceneRenderer::BuildLabels(World& world, const Camera& camera, const Matrix
             const char* begin = line.data();
             const char* end = line.data() + line.size();
             const float width = font->CalcTextSizeA(font->FontSize, FLT_MAX, 0.0f, begin, end).x * scale;
-            float pen = label.alignment == TextAlignment::Left     ? 0.0f
-                        : label.alignment == TextAlignment::Right  ? -width
-                                                                   : -width * 0.5f;
+            float pen = label.alignment == TextAlignment::Left    ? 0.0f
+                        : label.alignment == TextAlignment::Right ? -width
+                                                                  : -width * 0.5f;
             for (const char* p = begin; p < end;) {
                 const unsigned int codepoint = NextCodepoint(p, end);
                 const ImFontGlyph* glyph = font->FindGlyph(static_cast<ImWchar>(codepoint));
@@ -960,9 +987,12 @@ void SceneRenderer::BuildLabels(World& world, const Camera& camera, const Matrix
                 if (glyph->Visible) {
                     const float x0 = pen + glyph->X0 * scale, x1 = pen + glyph->X1 * scale;
                     const float y0 = lineTop - glyph->Y0 * scale, y1 = lineTop - glyph->Y1 * scale;
-                    const Vector3 corners[4] = {model.MultiplyPoint3x4({x0, y0, 0}), model.MultiplyPoint3x4({x1, y0, 0}),
-                                                model.MultiplyPoint3x4({x1, y1, 0}), model.MultiplyPoint3x4({x0, y1, 0})};
-                    const float uvs[4][2] = {{glyph->U0, glyph->V0}, {glyph->U1, glyph->V0}, {glyph->U1, glyph->V1},
+                    const Vector3 corners[4] = {
+                        model.MultiplyPoint3x4({x0, y0, 0}), model.MultiplyPoint3x4({x1, y0, 0}),
+                        model.MultiplyPoint3x4({x1, y1, 0}), model.MultiplyPoint3x4({x0, y1, 0})};
+                    const float uvs[4][2] = {{glyph->U0, glyph->V0},
+                                             {glyph->U1, glyph->V0},
+                                             {glyph->U1, glyph->V1},
                                              {glyph->U0, glyph->V1}};
                     for (int k : {0, 1, 2, 0, 2, 3}) {
                         labelVertices.push_back({{corners[k].x, corners[k].y, corners[k].z},

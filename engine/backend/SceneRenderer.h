@@ -30,12 +30,12 @@ class SceneRenderer {
 public:
     /// Figures of the last Render call.
     struct Stats {
-        int drawCalls = 0;     ///< glDraw* calls, shadow pass included
-        int instances = 0;     ///< mesh instances drawn in the colour pass
-        int batches = 0;       ///< instanced colour-pass draws
-        int labels = 0;        ///< text labels drawn
-        int shadowRedraws = 0; ///< 1 when the cached shadows of still casters were redrawn
-        long triangles = 0;    ///< triangles submitted, shadow pass included
+        int drawCalls = 0;      ///< glDraw* calls, shadow pass included
+        int instances = 0;      ///< mesh instances drawn in the colour pass
+        int batches = 0;        ///< instanced colour-pass draws
+        int labels = 0;         ///< text labels drawn
+        int shadowRedraws = 0;  ///< 1 when the cached shadows of still casters were redrawn
+        long triangles = 0;     ///< triangles submitted, shadow pass included
     };
 
     SceneRenderer() = default;
@@ -61,9 +61,9 @@ private:
         GLsizei indexCount = 0;
         std::size_t vertexCount = 0;
         std::weak_ptr<const Mesh> source;
-        float diameter = 0.0f;                           // of the bounds, mesh units
-        std::shared_ptr<const Mesh> lods[LOD_LEVELS];   // kept alive here; made on first need
-        float lodError[LOD_LEVELS] = {};                 // mesh units (MeshLod::Result::error)
+        float diameter = 0.0f;                         // of the bounds, mesh units
+        std::shared_ptr<const Mesh> lods[LOD_LEVELS];  // kept alive here; made on first need
+        float lodError[LOD_LEVELS] = {};               // mesh units (MeshLod::Result::error)
         bool lodTried[LOD_LEVELS] = {};
     };
     struct GpuTexture {
@@ -82,22 +82,22 @@ private:
         const MeshRenderer* renderer;
         GpuMesh* mesh;
         GLuint texture;
-        float depth;    // view depth of the bounds centre, for back-to-front sorting
-        float pixels;   // projected diameter of the bounds on screen
-        bool moving;    // its transform changed since the previous frame (shadow casters)
+        float depth;   // view depth of the bounds centre, for back-to-front sorting
+        float pixels;  // projected diameter of the bounds on screen
+        bool moving;   // its transform changed since the previous frame (shadow casters)
     };
     struct Batch {
         GpuMesh* mesh;
         GLuint texture;
-        int first;     // index into the frame's instance array
+        int first;  // index into the frame's instance array
         int count;
-        float largest; // projected size of its largest item
+        float largest;  // projected size of its largest item
     };
     struct LabelVertex {
         float position[3];
         float uv[2];
         float color[4];
-        float pull;   // world units the depth test moves it towards the eye
+        float pull;  // world units the depth test moves it towards the eye
     };
 
     bool EnsureTarget(int width, int height);
@@ -105,7 +105,8 @@ private:
     void Gather(World& world, const Camera& camera, const Matrix4x4& view, int width, int height);
     bool FitLight(Vector3 lightDirection, Matrix4x4& lightViewProjection, float& texel);
     GLuint RenderShadows(const Matrix4x4& lightViewProjection);
-    void DrawShadowBatches(const std::vector<Batch>& list, GLuint fbo, bool clear, const Matrix4x4& lightViewProjection);
+    void DrawShadowBatches(const std::vector<Batch>& list, GLuint fbo, bool clear,
+                           const Matrix4x4& lightViewProjection);
     void UploadInstances();
     void ReleaseTarget();
     GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh);
@@ -129,12 +130,12 @@ private:
     GLsizeiptr instanceCapacity = 0;
     GLuint labelVao = 0, labelBuffer = 0;
     GLsizeiptr labelCapacity = 0;
-    GLuint shadowFbo = 0, shadowTexture = 0;               // this frame's shadows
-    GLuint cachedShadowFbo = 0, cachedShadowTexture = 0;   // still casters only
+    GLuint shadowFbo = 0, shadowTexture = 0;              // this frame's shadows
+    GLuint cachedShadowFbo = 0, cachedShadowTexture = 0;  // still casters only
     std::uint64_t cachedShadowSignature = 0;
     bool cachedShadowValid = false;
-    Vector3 shadowBoxLo, shadowBoxHi, shadowBoxDirection;   // the light's box in its view space
-    std::unordered_map<std::uint64_t, std::uint64_t> previousStamps, currentStamps;   // caster id -> stamp
+    Vector3 shadowBoxLo, shadowBoxHi, shadowBoxDirection;  // the light's box in its view space
+    std::unordered_map<std::uint64_t, std::uint64_t> previousStamps, currentStamps;  // caster id -> stamp
     GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
     int targetWidth = 0, targetHeight = 0;
     int samples = 4;

@@ -94,8 +94,8 @@ SdlAudioBackend::Converted* SdlAudioBackend::Convert(const std::shared_ptr<const
     const std::vector<float>& samples = clip->GetSamples();
     if (samples.empty()) return nullptr;
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, static_cast<Uint8>(clip->GetChannels()), clip->GetSampleRate(), format,
-                          static_cast<Uint8>(channels), frequency) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, static_cast<Uint8>(clip->GetChannels()), clip->GetSampleRate(),
+                          format, static_cast<Uint8>(channels), frequency) < 0) {
         Log::Warning("Sound '" + clip->GetName() + "' cannot be converted: " + SDL_GetError());
         return nullptr;
     }
@@ -104,9 +104,8 @@ SdlAudioBackend::Converted* SdlAudioBackend::Convert(const std::shared_ptr<const
     std::vector<std::uint8_t> buffer(inputBytes * static_cast<std::size_t>(std::max(1, cvt.len_mult)));
     // Out-of-range samples would wrap around in the integer format; clamp them first.
     std::vector<float> clamped(samples.size());
-    std::transform(samples.begin(), samples.end(), clamped.begin(), [](float s) {
-        return std::isfinite(s) ? std::clamp(s, -1.0f, 1.0f) : 0.0f;
-    });
+    std::transform(samples.begin(), samples.end(), clamped.begin(),
+                   [](float s) { return std::isfinite(s) ? std::clamp(s, -1.0f, 1.0f) : 0.0f; });
     std::memcpy(buffer.data(), clamped.data(), inputBytes);
     cvt.buf = buffer.data();
     if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {

@@ -31,7 +31,7 @@ private:
 
     struct Converted {
         std::weak_ptr<const AudioClip> source;
-        std::vector<std::uint8_t> bytes;   // owned here: the chunk points into it
+        std::vector<std::uint8_t> bytes;  // owned here: the chunk points into it
         Mix_Chunk* chunk = nullptr;
     };
     Converted* Convert(const std::shared_ptr<const AudioClip>& clip);

@@ -30,9 +30,8 @@ namespace Engine {
 namespace {
 
 ImU32 ToU32(Color c) {
-    return ImGui::ColorConvertFloat4ToU32(
-        ImVec4(std::clamp(c.r, 0.0f, 1.0f), std::clamp(c.g, 0.0f, 1.0f), std::clamp(c.b, 0.0f, 1.0f),
-               std::clamp(c.a, 0.0f, 1.0f)));
+    return ImGui::ColorConvertFloat4ToU32(ImVec4(std::clamp(c.r, 0.0f, 1.0f), std::clamp(c.g, 0.0f, 1.0f),
+                                                 std::clamp(c.b, 0.0f, 1.0f), std::clamp(c.a, 0.0f, 1.0f)));
 }
 
 Color Scaled(Color c, float factor) { return {c.r * factor, c.g * factor, c.b * factor, c.a}; }
@@ -59,7 +58,7 @@ ImFont* UiRenderer::FontFor(float points, bool bold) const { return fonts.Pick(p
 
 GLuint UiRenderer::TextureFor(const std::shared_ptr<const Texture2D>& texture) {
     GpuTexture& gpu = textures[texture.get()];
-    if (gpu.id && gpu.source.expired()) gpu.revision = 0;   // a new texture at a reused address
+    if (gpu.id && gpu.source.expired()) gpu.revision = 0;  // a new texture at a reused address
     if (!gpu.id) glGenTextures(1, &gpu.id);
     if (gpu.revision != texture->GetRevision()) {
         gpu.source = texture;
@@ -107,10 +106,10 @@ void UiRenderer::Draw(World& world, float scale) {
 
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(io.DisplaySize);
-    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground |
-                                   ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
-                                   ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoFocusOnAppearing |
-                                   ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoNav;
+    const ImGuiWindowFlags flags =
+        ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoMove |
+        ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
+        ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoNav;
     ImGui::Begin("##ui", nullptr, flags);
     drawList = ImGui::GetWindowDrawList();
     for (Canvas* canvas : module.GetCanvasesInDrawOrder())
@@ -160,9 +159,10 @@ void UiRenderer::DrawImage(const Image& image, const Placement& place, bool isBu
     if (!place.axisAligned) {
         const auto& c = place.corners;
         if (image.texture) {
-            drawList->AddImageQuad(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(TextureFor(image.texture))),
-                                   ToIm(c[1]), ToIm(c[2]), ToIm(c[3]), ToIm(c[0]), ImVec2(0, 0), ImVec2(1, 0),
-                                   ImVec2(1, 1), ImVec2(0, 1), ToU32(color));
+            drawList->AddImageQuad(
+                reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(TextureFor(image.texture))),
+                ToIm(c[1]), ToIm(c[2]), ToIm(c[3]), ToIm(c[0]), ImVec2(0, 0), ImVec2(1, 0), ImVec2(1, 1),
+                ImVec2(0, 1), ToU32(color));
         } else {
             drawList->AddQuadFilled(ToIm(c[1]), ToIm(c[2]), ToIm(c[3]), ToIm(c[0]), ToU32(color));
         }
@@ -174,7 +174,9 @@ void UiRenderer::DrawImage(const Image& image, const Placement& place, bool isBu
     // a soft rounded card or button.
     const bool fillsScreen = size.x >= display.x * 0.98f && size.y >= display.y * 0.98f;
     // A picture brings its own outline in its alpha; only plain colour gets rounded corners.
-    const float rounding = fillsScreen || image.texture ? 0.0f : std::min(std::min(size.x, size.y) * 0.22f, 36.0f * place.pointsPerUnit);
+    const float rounding = fillsScreen || image.texture
+                               ? 0.0f
+                               : std::min(std::min(size.x, size.y) * 0.22f, 36.0f * place.pointsPerUnit);
     ImVec2 p0 = ToIm(place.min), p1 = ToIm(place.max);
 
     if (isButtonFace) {
@@ -187,14 +189,16 @@ void UiRenderer::DrawImage(const Image& image, const Placement& place, bool isBu
     }
     if (image.texture) {
         // Texture rows run bottom-up; ImGui's v runs top-down.
-        drawList->AddImageRounded(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(TextureFor(image.texture))),
-                                  p0, p1, ImVec2(0, 1), ImVec2(1, 0), ToU32(color), rounding);
+        drawList->AddImageRounded(
+            reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(TextureFor(image.texture))), p0, p1,
+            ImVec2(0, 1), ImVec2(1, 0), ToU32(color), rounding);
     } else {
         drawList->AddRectFilled(p0, p1, ToU32(color), rounding);
     }
     if (isButtonFace) {
         const float inset = std::max(2.0f, size.y * 0.08f);
-        drawList->AddRectFilled(ImVec2(p0.x + inset, p0.y + inset * 0.6f), ImVec2(p1.x - inset, p0.y + size.y * 0.45f),
+        drawList->AddRectFilled(ImVec2(p0.x + inset, p0.y + inset * 0.6f),
+                                ImVec2(p1.x - inset, p0.y + size.y * 0.45f),
                                 ToU32({1.0f, 1.0f, 1.0f, 0.16f * color.a}), std::max(0.0f, rounding - inset));
     }
 }
@@ -259,10 +263,11 @@ void UiRenderer::DrawSlider(const Slider& slider, const Placement& place) {
     const float knobX = left + (right - left) * fraction;
     const Color accent = active ? ACCENT_COLOR : Mix(ACCENT_COLOR, TRACK_COLOR, 0.7f);
 
-    drawList->AddRectFilled(ImVec2(left - track * 0.5f, midY - track * 0.5f), ImVec2(right + track * 0.5f, midY + track * 0.5f),
-                            ToU32(TRACK_COLOR), track * 0.5f);
-    drawList->AddRectFilled(ImVec2(left - track * 0.5f, midY - track * 0.5f), ImVec2(knobX, midY + track * 0.5f),
-                            ToU32(accent), track * 0.5f);
+    drawList->AddRectFilled(ImVec2(left - track * 0.5f, midY - track * 0.5f),
+                            ImVec2(right + track * 0.5f, midY + track * 0.5f), ToU32(TRACK_COLOR),
+                            track * 0.5f);
+    drawList->AddRectFilled(ImVec2(left - track * 0.5f, midY - track * 0.5f),
+                            ImVec2(knobX, midY + track * 0.5f), ToU32(accent), track * 0.5f);
     drawList->AddCircleFilled(ImVec2(knobX, midY + knob * 0.12f), knob, ToU32(SHADOW_COLOR), 32);
     drawList->AddCircleFilled(ImVec2(knobX, midY), knob, ToU32(Color::White()), 32);
     drawList->AddCircle(ImVec2(knobX, midY), knob, ToU32(accent), 32, std::max(1.5f, knob * 0.14f));
@@ -273,7 +278,8 @@ void UiRenderer::DrawToggle(const Toggle& toggle, const Placement& place) {
     if (size.x <= 0.0f || size.y <= 0.0f) return;
     // A wide toggle is a row with its label: the box sits at the left; otherwise it fills the rect.
     const float box = std::min(size.y, size.x) * (size.x > size.y * 1.6f ? 0.8f : 0.9f);
-    const float x0 = size.x > size.y * 1.6f ? place.min.x + (size.y - box) * 0.5f : place.min.x + (size.x - box) * 0.5f;
+    const float x0 =
+        size.x > size.y * 1.6f ? place.min.x + (size.y - box) * 0.5f : place.min.x + (size.x - box) * 0.5f;
     const float y0 = place.min.y + (size.y - box) * 0.5f;
     const ImVec2 p0(x0, y0), p1(x0 + box, y0 + box);
     const float rounding = box * 0.22f;
@@ -282,7 +288,8 @@ void UiRenderer::DrawToggle(const Toggle& toggle, const Placement& place) {
     if (toggle.GetIsOn()) {
         drawList->AddRectFilled(p0, p1, ToU32(on), rounding);
         const float t = std::max(2.0f, box * 0.12f);
-        const ImVec2 points[3] = {ImVec2(x0 + box * 0.24f, y0 + box * 0.52f), ImVec2(x0 + box * 0.43f, y0 + box * 0.70f),
+        const ImVec2 points[3] = {ImVec2(x0 + box * 0.24f, y0 + box * 0.52f),
+                                  ImVec2(x0 + box * 0.43f, y0 + box * 0.70f),
                                   ImVec2(x0 + box * 0.77f, y0 + box * 0.32f)};
         drawList->AddPolyline(points, 3, ToU32(Color::White()), ImDrawFlags_None, t);
     } else {
@@ -292,7 +299,8 @@ void UiRenderer::DrawToggle(const Toggle& toggle, const Placement& place) {
     }
 }
 
-void UiRenderer::DrawInputField(InputField& field, const Placement& place, bool hasBackground, UiModule& module) {
+void UiRenderer::DrawInputField(InputField& field, const Placement& place, bool hasBackground,
+                                UiModule& module) {
     const Vector2 size = place.max - place.min;
     if (size.x <= 2.0f || size.y <= 2.0f) return;
     const float rounding = std::min(std::min(size.x, size.y) * 0.2f, 24.0f * place.pointsPerUnit);
@@ -314,12 +322,14 @@ void UiRenderer::DrawInputField(InputField& field, const Placement& place, bool 
     ImGui::PushFont(font);
     ImGui::SetWindowFontScale(points / font->FontSize);
     const float padX = std::min(points * 0.4f, size.x * 0.1f);
-    const float padY = field.multiLine ? std::min(points * 0.3f, size.y * 0.1f) : std::max(0.0f, (size.y - points) * 0.5f);
+    const float padY =
+        field.multiLine ? std::min(points * 0.3f, size.y * 0.1f) : std::max(0.0f, (size.y - points) * 0.5f);
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(padX, padY));
     ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, rounding);
-    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertFloat4ToU32(
-                                             ImVec4(field.textColor.r, field.textColor.g, field.textColor.b,
-                                                    field.IsInteractable() ? field.textColor.a : field.textColor.a * 0.5f)));
+    ImGui::PushStyleColor(ImGuiCol_Text,
+                          ImGui::ColorConvertFloat4ToU32(
+                              ImVec4(field.textColor.r, field.textColor.g, field.textColor.b,
+                                     field.IsInteractable() ? field.textColor.a : field.textColor.a * 0.5f)));
     ImGui::SetCursorScreenPos(ToIm(place.min));
     ImGuiInputTextFlags flags = field.IsInteractable() ? 0 : ImGuiInputTextFlags_ReadOnly;
     bool changed;

@@ -19,7 +19,8 @@ namespace {
 class GameWindowTest : public WindowFixture {};
 
 bool Near(Color a, Color b, float tolerance) {
-    return std::fabs(a.r - b.r) <= tolerance && std::fabs(a.g - b.g) <= tolerance && std::fabs(a.b - b.b) <= tolerance;
+    return std::fabs(a.r - b.r) <= tolerance && std::fabs(a.g - b.g) <= tolerance &&
+           std::fabs(a.b - b.b) <= tolerance;
 }
 
 }  // namespace
@@ -86,7 +87,8 @@ TEST_F(GameWindowTest, ScreenshotIsTheDrawnFrameTopRowFirst) {
     Node* cameraNode = world.CreateNode("Camera");
     auto* camera = cameraNode->AddComponent<Camera>();
     camera->isMain = true;
-    for (auto [name, y, color] : {std::tuple{"Top", 0.6f, Color::Red()}, std::tuple{"Bottom", -0.6f, Color::Green()}}) {
+    for (auto [name, y, color] :
+         {std::tuple{"Top", 0.6f, Color::Red()}, std::tuple{"Bottom", -0.6f, Color::Green()}}) {
         Node* quad = world.CreateNode(name);
         quad->SetPosition({0.0f, y, 2.0f});
         quad->SetLocalScale({4.0f, 1.0f, 1.0f});

@@ -49,7 +49,7 @@ struct LodCase {
     std::string label;
     std::shared_ptr<const Mesh> mesh;
     int cells;
-    float volumeTolerance;   // fraction of the original volume the stand-in may lose or gain
+    float volumeTolerance;  // fraction of the original volume the stand-in may lose or gain
 };
 
 class MeshLodShape : public ::testing::TestWithParam<LodCase> {};
@@ -76,14 +76,13 @@ TEST_P(MeshLodShape, IsSmallerClosedOutwardAndKeepsItsVolume) {
     EXPECT_LE(coarse->bounds.max.z, c.mesh->bounds.max.z + slack);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Primitives, MeshLodShape,
-    ::testing::Values(LodCase{"RoundedCubeFine", Mesh::RoundedCube(0.2f), 12, 0.1f},
-                      LodCase{"RoundedCubeCoarse", Mesh::RoundedCube(0.12f), 3, 0.35f},
-                      LodCase{"SphereMiddle", Mesh::Sphere(), 4, 0.4f},
-                      LodCase{"SphereCoarse", Mesh::Sphere(), 3, 0.6f},
-                      LodCase{"CapsuleMiddle", Mesh::Capsule(), 4, 0.4f}),
-    [](const ::testing::TestParamInfo<LodCase>& info) { return info.param.label; });
+INSTANTIATE_TEST_SUITE_P(Primitives, MeshLodShape,
+                         ::testing::Values(LodCase{"RoundedCubeFine", Mesh::RoundedCube(0.2f), 12, 0.1f},
+                                           LodCase{"RoundedCubeCoarse", Mesh::RoundedCube(0.12f), 3, 0.35f},
+                                           LodCase{"SphereMiddle", Mesh::Sphere(), 4, 0.4f},
+                                           LodCase{"SphereCoarse", Mesh::Sphere(), 3, 0.6f},
+                                           LodCase{"CapsuleMiddle", Mesh::Capsule(), 4, 0.4f}),
+                         [](const ::testing::TestParamInfo<LodCase>& info) { return info.param.label; });
 
 TEST(MeshLod, FlatFacesOfABlockKeepTheirFacing) {
     // A coarse block is a box: each of its corners leans its normals (within 20 degrees) along the

@@ -29,9 +29,11 @@ protected:
         backend.reset();
         unsetenv("SDL_AUDIODRIVER");
     }
-    static std::shared_ptr<const AudioClip> Tone(const std::string& name, int rate, int clipChannels, float seconds) {
+    static std::shared_ptr<const AudioClip> Tone(const std::string& name, int rate, int clipChannels,
+                                                 float seconds) {
         std::vector<float> samples(static_cast<std::size_t>(rate * seconds) * clipChannels);
-        for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = 0.5f * std::sin(0.05f * static_cast<float>(i));
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            samples[i] = 0.5f * std::sin(0.05f * static_cast<float>(i));
         return AudioClip::Create(name, rate, clipChannels, std::move(samples));
     }
     static std::vector<int> PlayingChannels() {
@@ -74,7 +76,7 @@ TEST_F(SdlAudioBackendTest, ClipsAreConvertedToTheDeviceFormatOnce) {
     ASSERT_EQ(playing.size(), 2u);
     Mix_Chunk* first = Mix_GetChunk(playing[0]);
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first, Mix_GetChunk(playing[1]));   // the cached copy
+    EXPECT_EQ(first, Mix_GetChunk(playing[1]));  // the cached copy
     const double bytesPerSecond = static_cast<double>(frequency) * channels * SDL_AUDIO_BITSIZE(format) / 8;
     EXPECT_NEAR(first->alen / bytesPerSecond, 1.0, 0.01);
 }

@@ -42,7 +42,7 @@ TEST_F(UiRendererTest, TypingIntoAFieldRaisesItsEvents) {
     field->onValueChanged.AddListener([&](std::string text) { changes.push_back(text); });
     field->onEndEdit.AddListener([&](std::string text) { ends.push_back(text); });
     Frame();
-    Click(270, 480);   // the field's centre
+    Click(270, 480);  // the field's centre
     Type("Pig");
     Frame(2);
     EXPECT_EQ(field->GetText(), "Pig");
@@ -53,7 +53,7 @@ TEST_F(UiRendererTest, TypingIntoAFieldRaisesItsEvents) {
     Key(false, SDL_SCANCODE_BACKSPACE);
     Frame(2);
     EXPECT_EQ(field->GetText(), "Pi");
-    Click(270, 100);   // outside: the field is left
+    Click(270, 100);  // outside: the field is left
     Frame();
     EXPECT_EQ(ends, (std::vector<std::string>{"Pi"}));
 }
@@ -93,11 +93,11 @@ TEST_F(UiRendererTest, AClickOnAButtonIsOneClickAndStillReachesTheScene) {
     button->onClick.AddListener([&] { ++clicks; });
     Frame();
     MouseMove(270, 630);
-    MouseButton(true, 270, 630);   // canvas y -300 is 150 points below the centre
+    MouseButton(true, 270, 630);  // canvas y -300 is 150 points below the centre
     Frame();
     MouseButton(false, 270, 630);
     Frame();
-    EXPECT_TRUE(world.Pointer().releasedThisFrame);   // the game's tap handler sees every release
+    EXPECT_TRUE(world.Pointer().releasedThisFrame);  // the game's tap handler sees every release
     Frame(3);
     EXPECT_EQ(clicks, 1);
 }
