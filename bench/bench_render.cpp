@@ -5,8 +5,8 @@
 //   BM_RenderStressScene: engine content only: a 40 x 40 picture of rounded blocks, 160 pigs
 //     (body, snout, ears, eyes and an ammo label each) riding a belt with rollers around it, a
 //     ground, a directional light with shadows, a HUD card.
-//   BM_RenderGameStress: the real game scene on a generated 40 x 40 level with 10 columns of 16
-//     pigs, a pig launched every half second while the belt has room.
+//   BM_RenderGameStress: the real game scene and its HUD on a generated 40 x 40 level with 10
+//     columns of 16 pigs, a pig launched every half second while the belt has room.
 //
 // `bench_render --screenshot PREFIX` also writes PREFIX-stress.png and PREFIX-game.png; `--samples N`
 // sets the multisampling (4 by default, as the game draws).
@@ -34,6 +34,7 @@ int main() {
 #include "Game/PigController.h"
 #include "GameWindow.h"
 #include "Scenes/GameScene.h"
+#include "Scenes/GameUi.h"
 #include "engine/Button.h"
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
@@ -249,6 +250,7 @@ struct GameStress {
     GameStress() {
         world.SetScreenSize(540, 960);
         manager = Quorvel::BuildGameScene(world);
+        Quorvel::BuildGameUi(world, manager);
         world.Step(1.0f / 60.0f);
         if (Engine::Node* play = world.FindNode("PlayButton"))
             if (auto* button = play->GetComponent<Engine::Button>())
