@@ -292,7 +292,6 @@ SceneRenderer::~SceneRenderer() {
         glDeleteBuffers(1, &mesh.vbo);
         glDeleteBuffers(1, &mesh.ebo);
     }
-    for (auto& [key, texture] : textures) glDeleteTextures(1, &texture.id);
     ReleaseTarget();
     if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
     if (shadowTexture) glDeleteTextures(1, &shadowTexture);
@@ -480,28 +479,6 @@ SceneRenderer::GpuMesh* SceneRenderer::Lod(GpuMesh* gpu, float pixels, float max
     return choice;
 }
 
-GLuint SceneRenderer::TextureFor(const std::shared_ptr<Texture2D>& texture) {
-    if (!texture) return 0;
-    GpuTexture& gpu = textures[texture.get()];
-    // The same address may come back for a new texture once the old one is gone.
-    if (gpu.id && gpu.source.expired()) gpu.revision = 0;
-    if (!gpu.id) glGenTextures(1, &gpu.id);
-    if (gpu.revision != texture->GetRevision()) {
-        gpu.source = texture;
-        gpu.revision = texture->GetRevision();
-        const std::vector<std::uint8_t> rgba = texture->ToRgba8();
-        glBindTexture(GL_TEXTURE_2D, gpu.id);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->GetWidth(), texture->GetHeight(), 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, rgba.data());
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glGenerateMipmap(GL_TEXTURE_2D);
-    }
-    return gpu.id;
-}
-
 void SceneRenderer::EvictUnused() {
     for (auto it = meshes.begin(); it != meshes.end();) {
         if (it->second.source.expired()) {
@@ -513,14 +490,7 @@ void SceneRenderer::EvictUnused() {
             ++it;
         }
     }
-    for (auto it = textures.begin(); it != textures.end();) {
-        if (it->second.source.expired()) {
-            glDeleteTextures(1, &it->second.id);
-            it = textures.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    textures.EvictUnused();
 }
 
 // ---- frame -----------------------------------------------------------------------------------------
@@ -636,7 +606,7 @@ void SceneRenderer::Gather(World& world, const Camera& camera, const Matrix4x4& 
         const float radius = extents.Magnitude();
         Item item{renderer,
                   gpu,
-                  TextureFor(material.mainTexture),
+                  textures.Get(material.mainTexture),
                   c.z,
                   radius * static_cast<float>(height) / (std::max(c.z, camera.nearClipPlane) * tanY),
                   false};

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "GlProgram.h"
+#include "GpuTextures.h"
 #include "engine/Color.h"
 #include "engine/Matrix4x4.h"
 #include "engine/Vector.h"
@@ -66,11 +67,6 @@ private:
         float lodError[LOD_LEVELS] = {};               // mesh units (MeshLod::Result::error)
         bool lodTried[LOD_LEVELS] = {};
     };
-    struct GpuTexture {
-        GLuint id = 0;
-        std::uint64_t revision = 0;
-        std::weak_ptr<const Texture2D> source;
-    };
     /// One mesh instance as the shaders read it: the model matrix's top three rows, the colour
     /// as bytes, emission rgb and w = flags (1 receives shadows, 2 unlit) + smoothness * 0.99.
     struct Instance {
@@ -113,7 +109,6 @@ private:
     /// The coarsest of `gpu`'s stand-ins whose shape error stays within `maxErrorPixels` when the
     /// mesh spans `pixels` on screen (`gpu` itself when none does).
     GpuMesh* Lod(GpuMesh* gpu, float pixels, float maxErrorPixels);
-    GLuint TextureFor(const std::shared_ptr<Texture2D>& texture);
     void EvictUnused();
     void BindInstances(GpuMesh& mesh, int first);
     void DrawSky();
@@ -140,7 +135,7 @@ private:
     int targetWidth = 0, targetHeight = 0;
     int samples = 4;
     std::unordered_map<std::uint64_t, GpuMesh> meshes;
-    std::unordered_map<const Texture2D*, GpuTexture> textures;
+    GpuTextures textures{true};
     std::vector<Instance> instances;
     std::vector<Item> opaqueItems, translucentItems, shadowItems;
     std::vector<Batch> opaqueBatches, translucentBatches, shadowBatches;

@@ -50,31 +50,9 @@ constexpr Color SHADOW_COLOR{0.0f, 0.0f, 0.0f, 0.18f};
 
 }  // namespace
 
-UiRenderer::~UiRenderer() {
-    for (auto& [key, texture] : textures) glDeleteTextures(1, &texture.id);
-}
+UiRenderer::~UiRenderer() = default;
 
 ImFont* UiRenderer::FontFor(float points, bool bold) const { return fonts.Pick(points * pixelScale, bold); }
-
-GLuint UiRenderer::TextureFor(const std::shared_ptr<const Texture2D>& texture) {
-    GpuTexture& gpu = textures[texture.get()];
-    if (gpu.id && gpu.source.expired()) gpu.revision = 0;  // a new texture at a reused address
-    if (!gpu.id) glGenTextures(1, &gpu.id);
-    if (gpu.revision != texture->GetRevision()) {
-        gpu.source = texture;
-        gpu.revision = texture->GetRevision();
-        const std::vector<std::uint8_t> rgba = texture->ToRgba8();
-        glBindTexture(GL_TEXTURE_2D, gpu.id);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->GetWidth(), texture->GetHeight(), 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, rgba.data());
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glBindTexture(GL_TEXTURE_2D, 0);
-    }
-    return gpu.id;
-}
 
 bool UiRenderer::Place(const Node& node, Placement& out) const {
     if (!RectTransform::ScreenCornersOf(node, out.corners)) return false;
@@ -117,16 +95,7 @@ void UiRenderer::Draw(World& world, float scale) {
     ImGui::End();
     drawList = nullptr;
 
-    if (frame % 120 == 0) {
-        for (auto it = textures.begin(); it != textures.end();) {
-            if (it->second.source.expired()) {
-                glDeleteTextures(1, &it->second.id);
-                it = textures.erase(it);
-            } else {
-                ++it;
-            }
-        }
-    }
+    if (frame % 120 == 0) textures.EvictUnused();
 }
 
 void UiRenderer::DrawNode(Node& node, UiModule& module) {
@@ -160,7 +129,7 @@ void UiRenderer::DrawImage(const Image& image, const Placement& place, bool isBu
         const auto& c = place.corners;
         if (image.texture) {
             drawList->AddImageQuad(
-                reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(TextureFor(image.texture))),
+                reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(textures.Get(image.texture))),
                 ToIm(c[1]), ToIm(c[2]), ToIm(c[3]), ToIm(c[0]), ImVec2(0, 0), ImVec2(1, 0), ImVec2(1, 1),
                 ImVec2(0, 1), ToU32(color));
         } else {
@@ -190,7 +159,7 @@ void UiRenderer::DrawImage(const Image& image, const Placement& place, bool isBu
     if (image.texture) {
         // Texture rows run bottom-up; ImGui's v runs top-down.
         drawList->AddImageRounded(
-            reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(TextureFor(image.texture))), p0, p1,
+            reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(textures.Get(image.texture))), p0, p1,
             ImVec2(0, 1), ImVec2(1, 0), ToU32(color), rounding);
     } else {
         drawList->AddRectFilled(p0, p1, ToU32(color), rounding);

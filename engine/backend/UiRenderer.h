@@ -13,6 +13,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "GpuTextures.h"
 #include "engine/Color.h"
 #include "engine/Vector.h"
 
@@ -62,18 +63,12 @@ private:
     void DrawToggle(const Toggle& toggle, const Placement& place);
     void DrawInputField(InputField& field, const Placement& place, bool hasBackground, UiModule& module);
     ImFont* FontFor(float points, bool bold) const;
-    GLuint TextureFor(const std::shared_ptr<const Texture2D>& texture);
 
     const FontAtlas& fonts;
     ImDrawList* drawList = nullptr;
     float pixelScale = 1.0f;
     Vector2 display;
-    struct GpuTexture {
-        GLuint id = 0;
-        std::uint64_t revision = 0;
-        std::weak_ptr<const Texture2D> source;
-    };
-    std::unordered_map<const Texture2D*, GpuTexture> textures;
+    GpuTextures textures{false};
     /// Text being edited per input field node, while ImGui holds the field's focus.
     std::unordered_map<std::uint64_t, std::string> editing;
     std::uint64_t frame = 0;
