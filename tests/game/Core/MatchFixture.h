@@ -19,21 +19,10 @@
 #include "engine/Node.h"
 #include "engine/Prefs.h"
 #include "engine/World.h"
+#include "game/FrameAction.h"
 
 namespace QuorvelTest {
 
-/// Runs its action once, from Update: code that must act inside a frame (deferred destruction).
-class FrameAction : public Engine::Behaviour {
-public:
-    std::function<void()> action;
-
-    void Update() override {
-        if (!action) return;
-        std::function<void()> run = std::move(action);
-        action = nullptr;
-        run();
-    }
-};
 
 /// Builds a level record from a grid (row 0 first) and a deck (column 0 first, front pig first).
 inline Quorvel::LevelData MakeLevel(const std::string& name, const std::vector<std::vector<int>>& grid,

@@ -20,20 +20,10 @@
 #include "engine/Log.h"
 #include "engine/MeshRenderer.h"
 #include "engine/World.h"
+#include "game/FrameAction.h"
 
 namespace Quorvel::Testing {
 
-/// Runs its action once, from Update: code that has to act inside a frame.
-class ShotFrameAction : public Engine::Behaviour {
-public:
-    std::function<void()> action;
-    void Update() override {
-        if (!action) return;
-        std::function<void()> run = std::move(action);
-        action = nullptr;
-        run();
-    }
-};
 
 class ShotScene {
 public:
@@ -101,7 +91,7 @@ public:
 
     /// Runs action inside the next frame's Update pass.
     void RunInFrame(std::function<void()> action) {
-        auto* runner = world.CreateNode("FrameAction")->AddComponent<ShotFrameAction>();
+        auto* runner = world.CreateNode("FrameAction")->AddComponent<QuorvelTest::FrameAction>();
         runner->action = std::move(action);
         world.Step(DT);
         world.Destroy(runner->GetNode());
