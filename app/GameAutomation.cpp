@@ -9,6 +9,8 @@
 #include "Game/BlockController.h"
 #include "Game/PigController.h"
 #include "ScriptRunner.h"
+#include "EditorAutomation.h"
+#include "Scenes/EditorScene.h"
 #include "Scenes/GameScene.h"
 #include "Scenes/GameUi.h"
 #include "UI/MainMenu.h"
@@ -199,7 +201,7 @@ nlohmann::ordered_json VisibleButtons(Engine::World& world) {
 
 void RegisterScenes(Engine::World& world) {
     world.RegisterScene("Game", [](Engine::World& w) { BuildGameUi(w, BuildGameScene(w)); });
-    world.RegisterScene("Editor", [](Engine::World&) { Engine::Log::Error("Editor not available yet"); });
+    world.RegisterScene("Editor", [](Engine::World& w) { BuildEditorScene(w); });
 }
 
 void RegisterGameCommands(ScriptRunner& runner, Engine::World& world) {
@@ -320,9 +322,12 @@ void RegisterGameCommands(ScriptRunner& runner, Engine::World& world) {
     }, false);
 
     runner.Register("call", 1, 2, [](const ScriptLine& l, std::string& error) { return CallMethod(l, error); }, true);
+
+    RegisterEditorCommands(runner, world);
 }
 
 nlohmann::ordered_json CaptureState(Engine::World& world) {
+    if (world.GetSceneName() == "Editor") return CaptureEditorState(world);
     nlohmann::ordered_json state;
     state["scene"] = world.GetSceneName();
     GameManager* gm = GameManager::Instance.Get();

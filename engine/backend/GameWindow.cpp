@@ -15,6 +15,7 @@
 #include "engine/Clipboard.h"
 #include "engine/Log.h"
 #include "engine/Texture.h"
+#include "engine/UiModule.h"
 #include "engine/World.h"
 
 namespace Engine {
@@ -228,6 +229,12 @@ bool GameWindow::PumpEvents() {
                 }
                 break;
             }
+            case SDL_DROPFILE:
+                if (event.drop.file) {
+                    if (world) world->GetModule<UiModule>().QueueFileDrop(event.drop.file);
+                    SDL_free(event.drop.file);
+                }
+                break;
             default:
                 imgui->ProcessEvent(event);
                 break;

@@ -64,6 +64,15 @@ std::shared_ptr<Texture2D> Texture2D::LoadFromMemory(std::span<const std::uint8_
         return nullptr;
     }
     int w = 0, h = 0, channelsInFile = 0;
+    // The header first: a file that claims more pixels than the program will hold is refused
+    // before a single byte is decoded (a small file can claim gigabytes).
+    if (stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channelsInFile) &&
+        (!ValidSize(w, h) || static_cast<long long>(w) * h > MAX_PIXELS)) {
+        Log::Error("Texture '" + name + "': " + std::to_string(w) + "x" + std::to_string(h) +
+                   " pixels is more than the " + std::to_string(MAX_SIZE) + " per side and " +
+                   std::to_string(MAX_PIXELS) + " in all that are accepted");
+        return nullptr;
+    }
     stbi_uc* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channelsInFile, 4);
     if (!data) {
         Log::Error("Texture '" + name + "': cannot decode image (" + stbi_failure_reason() + ")");

@@ -37,13 +37,13 @@ using Engine::Quaternion;
 using Engine::Vector3;
 
 // Where things stand (world units). The belt's own numbers live on BeltLayout.
-constexpr float PICTURE_MIDDLE_Z = 1.4f - 6.4f;      // BeltLayout::nearSideZ - minHalfDepth
-constexpr Vector3 HOLDING_ROW{0.0f, 0.0f, 3.2f};
-constexpr Vector3 DECK_FRONT{0.0f, 0.0f, 5.0f};
+using GameLayout::DECK_FRONT;
+using GameLayout::HOLDING_ROW;
+using GameLayout::PICTURE_MIDDLE_Z;
 constexpr Vector3 TRAY_STACK{5.8f, 0.0f, 3.4f};
 constexpr Vector3 TRACE_COUNTER{5.8f, 0.0f, 4.7f};
 constexpr Vector3 SUPER_PIG_START{0.0f, 9.0f, -18.0f};
-constexpr Vector3 CAMERA_ANGLES{54.0f, 180.0f, 0.0f};  // looks down towards -z
+using GameLayout::CAMERA_ANGLES;
 constexpr int HOLDING_CUBES = 7;
 constexpr float HOLDING_CUBE_SPACING = 1.4f;
 constexpr float BLOCK_SIZE = 0.56f;
@@ -121,7 +121,7 @@ std::shared_ptr<const Mesh> Compose(const std::string& name, const std::vector<P
     return Mesh::Create(name, std::move(positions), std::move(normals), std::move(uvs), std::move(indices));
 }
 
-Node* BuildBlockTemplate(SceneContent& content) {
+Node* MakeBlockTemplate(SceneContent& content) {
     Node* block = content.CreateTemplate("Block");
     block->AddComponent<BlockController>();
     block->AddComponent<Engine::BoxCollider>()->SetSize({BLOCK_SIZE, BLOCK_SIZE, BLOCK_SIZE});
@@ -187,7 +187,7 @@ void AddPigTint(Node& root, const PigModel& model) {
     tint->parts = model.tinted;
 }
 
-Node* BuildPigTemplate(SceneContent& content) {
+Node* MakePigTemplate(SceneContent& content) {
     Node* pig = content.CreateTemplate("Pig");
     auto* controller = pig->AddComponent<PigController>();
     auto* collider = pig->AddComponent<Engine::SphereCollider>();
@@ -248,14 +248,21 @@ Node* BuildSuperPigTemplate(SceneContent& content) {
     return superPig;
 }
 
+Node* MakeHoldingCube(Node& holdingContainer, const std::string& name) {
+    static const auto crate =
+        OffsetMesh(*Mesh::RoundedCube(0.1f), {0.0f, -0.5f + 0.08f / 0.6f, 0.0f}, "HoldingCrate");
+    Node* cube = CreateChild(holdingContainer, name);
+    cube->SetLocalPosition({0.0f, -0.05f, 0.0f});
+    // Its top face lies at the cube's origin plus 0.08, where a holding pig stands.
+    AddPart(*cube, "Crate", crate, MakeMaterial("Wood", WOOD, 0.2f), {}, {1.1f, 0.6f, 1.1f});
+    return cube;
+}
+
 void BuildHoldingCubes(Node& holdingContainer) {
     // The match lays the cubes out itself (SetupHoldingVisuals); these are their starting places.
-    const auto crate = OffsetMesh(*Mesh::RoundedCube(0.1f), {0.0f, -0.5f + 0.08f / 0.6f, 0.0f}, "HoldingCrate");
     for (int i = 0; i < HOLDING_CUBES; ++i) {
-        Node* cube = CreateChild(holdingContainer, "HoldingCube" + std::to_string(i + 1));
+        Node* cube = MakeHoldingCube(holdingContainer, "HoldingCube" + std::to_string(i + 1));
         cube->SetLocalPosition({(i - (HOLDING_CUBES - 1) * 0.5f) * HOLDING_CUBE_SPACING, -0.05f, 0.0f});
-        // Its top face lies at the cube's origin plus 0.08, where a holding pig stands.
-        AddPart(*cube, "Crate", crate, MakeMaterial("Wood", WOOD, 0.2f), {}, {1.1f, 0.6f, 1.1f});
     }
 }
 
@@ -272,14 +279,21 @@ void BuildGround(Engine::World& world, BeltLayout& layout) {
 
 }  // namespace
 
+Node* BuildBlockTemplate(SceneContent& content) { return MakeBlockTemplate(content); }
+Node* BuildPigTemplate(SceneContent& content) { return MakePigTemplate(content); }
+Node* BuildHoldingCube(Node& holdingContainer, const std::string& name) {
+    return MakeHoldingCube(holdingContainer, name);
+}
+void BuildGroundAndBoard(Engine::World& world, BeltLayout& layout) { BuildGround(world, layout); }
+
 GameManager* BuildGameScene(Engine::World& world) {
     // Templates live outside the scene, owned by this node for the life of the scene.
     auto* content = world.CreateNode("SceneContent")->AddComponent<SceneContent>();
 
     Node* managerNode = world.CreateNode("GameManager");
     auto* gm = managerNode->AddComponent<GameManager>();
-    gm->blockTemplate = BuildBlockTemplate(*content);
-    gm->pigTemplate = BuildPigTemplate(*content);
+    gm->blockTemplate = MakeBlockTemplate(*content);
+    gm->pigTemplate = MakePigTemplate(*content);
     gm->trayTemplate = BuildTrayTemplate(*content);
     gm->bulletTemplate = BuildBulletTemplate(*content);
     gm->superPigTemplate = BuildSuperPigTemplate(*content);

@@ -11,15 +11,40 @@
 // The menu and HUD screens are not part of this builder: a UI builder adds them to the same world
 // and sets GameManager::uiController (the match runs without them).
 
+#include <string>
+
+#include "engine/Vector.h"
+
 namespace Engine {
+class Node;
 class World;
-}
+}  // namespace Engine
 
 namespace Quorvel {
 
+/// Where the game's stage stands (world units); the editor's stage stands the same way.
+namespace GameLayout {
+inline constexpr float PICTURE_MIDDLE_Z = 1.4f - 6.4f;  ///< BeltLayout::nearSideZ - minHalfDepth
+inline constexpr Engine::Vector3 HOLDING_ROW{0.0f, 0.0f, 3.2f};
+inline constexpr Engine::Vector3 DECK_FRONT{0.0f, 0.0f, 5.0f};
+inline constexpr Engine::Vector3 CAMERA_ANGLES{54.0f, 180.0f, 0.0f};  ///< looks down towards -z
+}  // namespace GameLayout
+
+class BeltLayout;
 class GameManager;
+class SceneContent;
 
 /// Builds the game scene into world (call it from the "Game" scene builder); returns its match controller.
 GameManager* BuildGameScene(Engine::World& world);
+
+// The game's models, shared with the editor stage so that it shows a level as the game will.
+/// The block template: a BlockController, a box collider and a rounded cube in its own material.
+Engine::Node* BuildBlockTemplate(SceneContent& content);
+/// The pig template: a PigController with its trace and its camera-facing ammo label.
+Engine::Node* BuildPigTemplate(SceneContent& content);
+/// One wooden holding cube under holdingContainer, its top face where a holding pig stands.
+Engine::Node* BuildHoldingCube(Engine::Node& holdingContainer, const std::string& name);
+/// The grass ground and the board under the picture (the belt layout sizes the board).
+void BuildGroundAndBoard(Engine::World& world, BeltLayout& layout);
 
 }  // namespace Quorvel

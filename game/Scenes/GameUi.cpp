@@ -9,6 +9,7 @@
 #include "Scenes/SceneContent.h"
 #include "Scenes/SoundClips.h"
 #include "Scenes/UiIcons.h"
+#include "Scenes/UiKit.h"
 #include "UI/MainMenu.h"
 #include "UI/ScreenCurtain.h"
 #include "engine/Camera.h"
@@ -33,19 +34,9 @@ using Engine::Node;
 using Engine::TextAnchor;
 using Engine::Vector2;
 
-// ---- palette: the toy world's pastels, with a dark ink for text on light faces ---------------
-constexpr Color INK{0.24f, 0.2f, 0.3f, 1.0f};
-constexpr Color SOFT_INK{0.42f, 0.36f, 0.48f, 1.0f};
-constexpr Color WHITE{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr Color PINK{0.96f, 0.42f, 0.64f, 1.0f};
-constexpr Color BLUE{0.36f, 0.62f, 0.96f, 1.0f};
-constexpr Color GOLD{1.0f, 0.7f, 0.12f, 1.0f};
-constexpr Color GREEN{0.36f, 0.78f, 0.46f, 1.0f};
-constexpr Color CORAL{1.0f, 0.52f, 0.42f, 1.0f};
-constexpr Color BROWN{0.62f, 0.4f, 0.12f, 1.0f};
+using namespace UiKit;
+
 constexpr Color PICKER_ARMED{1.0f, 0.88f, 0.42f, 1.0f};
-constexpr Color DIM{0.1f, 0.06f, 0.16f, 0.55f};
-constexpr Color GLASS{1.0f, 1.0f, 1.0f, 0.6f};
 
 // ---- where things go (fractions of the screen height, from the top; see the header comment) --
 constexpr float TOP_BAR_Y = 0.055f;
@@ -67,74 +58,16 @@ struct Builder {
     std::shared_ptr<const Engine::Texture2D> disk = UiIcons::Disk();
 };
 
-Engine::RectTransform* Rect(Node& node) {
-    auto* rect = node.GetComponent<Engine::RectTransform>();
-    return rect ? rect : node.AddComponent<Engine::RectTransform>();
-}
-
-Node* Element(Builder& b, const std::string& name, Node* parent) {
-    Node* node = b.world.CreateNode(name, parent);
-    Rect(*node);
-    return node;
-}
-
-void Stretch(Node& node) { Rect(node)->StretchToParent(); }
+Node* Element(Builder& b, const std::string& name, Node* parent) { return UiKit::Element(b.world, name, parent); }
 
 /// A full-screen panel over the scene: taps on it must not reach the pigs behind it.
 void CoverScene(Builder& b, Node& panel) {
     if (b.curtain) panel.AddComponent<ScreenCurtain>(b.curtain);
 }
 
-/// Centred at a fraction of the parent's width and of its height counted from the top.
-void AtFraction(Node& node, float x, float yFromTop, Vector2 size) {
-    Engine::RectTransform* rect = Rect(node);
-    rect->SetAnchors({x, 1.0f - yFromTop}, {x, 1.0f - yFromTop});
-    rect->SetPivot({0.5f, 0.5f});
-    rect->SetAnchoredPosition({0.0f, 0.0f});
-    rect->SetSizeDelta(size);
-}
-
-/// Centred at an offset (canvas units, y up) from an anchor point of the parent.
-void AtOffset(Node& node, Vector2 anchor, Vector2 offset, Vector2 size) {
-    Engine::RectTransform* rect = Rect(node);
-    rect->SetAnchors(anchor, anchor);
-    rect->SetPivot({0.5f, 0.5f});
-    rect->SetAnchoredPosition(offset);
-    rect->SetSizeDelta(size);
-}
-
-/// Centred `down` units below the parent's top edge.
-void FromTop(Node& node, float down, Vector2 size, float x = 0.0f) {
-    AtOffset(node, {0.5f, 1.0f}, {x, -down}, size);
-}
-
-Engine::Image* AddImage(Node& node, Color color, std::shared_ptr<const Engine::Texture2D> texture = nullptr,
-                        bool catchesTaps = true) {
-    auto* image = node.AddComponent<Engine::Image>();
-    image->color = color;
-    image->texture = std::move(texture);
-    image->raycastTarget = catchesTaps;
-    return image;
-}
-
-Engine::Text* AddText(Node& node, const std::string& text, float size, Color color, bool bold = true,
-                      TextAnchor alignment = TextAnchor::MiddleCenter) {
-    auto* label = node.AddComponent<Engine::Text>();
-    label->text = text;
-    label->fontSize = size;
-    label->color = color;
-    label->bold = bold;
-    label->alignment = alignment;
-    label->raycastTarget = false;
-    return label;
-}
-
-/// A label filling its parent.
 Engine::Text* Label(Builder& b, Node* parent, const std::string& name, const std::string& text, float size,
                     Color color, bool bold = true) {
-    Node* node = Element(b, name, parent);
-    Stretch(*node);
-    return AddText(*node, text, size, color, bold);
+    return UiKit::Label(b.world, parent, name, text, size, color, bold);
 }
 
 /// A white picture of `texture` in `color`, centred in its parent; taps pass to the parent.
@@ -143,14 +76,6 @@ Engine::Image* Icon(Builder& b, Node* parent, const std::shared_ptr<const Engine
     Node* node = Element(b, "Icon", parent);
     AtOffset(*node, {0.5f, 0.5f}, offset, {size, size});
     return AddImage(*node, color, texture, false);
-}
-
-Engine::Button* AddButton(Node& node, Color face) {
-    AddImage(node, face);
-    auto* button = node.AddComponent<Engine::Button>();
-    // The face's own color is the whole look; a disabled button shows exactly what it is given.
-    button->disabledColor = WHITE;
-    return button;
 }
 
 /// A wide button with a bold caption, centred at a screen fraction.
@@ -285,6 +210,13 @@ void BuildMainMenu(Builder& b, Node* canvas, MainMenu& menu, Engine::Button*& so
     menu.playBtn = play;
 
     soundButton = RoundButton(b, panel, "MenuSoundButton", 0.9f, UiIcons::Speaker(true), BLUE, &soundIcon);
+
+    // The level editor lives in the same program, one tap away.
+    Engine::Button* editor = RoundButton(b, panel, "EditorButton", 0.1f, UiIcons::Pencil(), PINK, nullptr);
+    editor->onClick.AddPersistentListener([world = &b.world] {
+        PlayClick();
+        world->LoadScene("Editor");
+    });
 }
 
 // ---- HUD -------------------------------------------------------------------------------------

@@ -228,6 +228,28 @@ std::shared_ptr<Engine::Texture2D> PaintPlay() {
     });
 }
 
+std::shared_ptr<Engine::Texture2D> PaintPencil() {
+    return Mask("IconPencil", [](Vector2 p) {
+        // A pencil lying from the bottom left to the top right: the body with the eraser's band
+        // cut out near its top end, and the sharpened tip, set apart by a thin gap.
+        const Vector2 axis{0.7071f, 0.7071f};
+        const float along = Dot(p, axis);
+        const float body = Capsule(p, {-0.16f, -0.16f}, {0.5f, 0.5f}, 0.2f);
+        const float band = std::fabs(along - 0.42f) - 0.035f;
+        const float tipGap = std::fabs(along + 0.24f) - 0.03f;
+        const float tip = Triangle(p, {-0.68f, -0.68f}, {-0.31f, -0.03f}, {-0.03f, -0.31f});
+        return Union({std::max(std::max(body, -band), -tipGap), std::max(tip, -tipGap)});
+    });
+}
+
+std::shared_ptr<Engine::Texture2D> PaintArrow(bool right) {
+    return Mask(right ? "IconArrowRight" : "IconArrowLeft", [right](Vector2 p) {
+        if (!right) p.x = -p.x;
+        // A chevron pointing right.
+        return Union({Capsule(p, {-0.22f, 0.55f}, {0.3f, 0.0f}, 0.13f), Capsule(p, {-0.22f, -0.55f}, {0.3f, 0.0f}, 0.13f)});
+    });
+}
+
 std::shared_ptr<Engine::Texture2D> PaintRetry() {
     return Mask("IconRetry", [](Vector2 p) {
         // A ring open at the top right; it runs anticlockwise into the arrowhead at its end.
@@ -380,6 +402,17 @@ std::shared_ptr<const Engine::Texture2D> UiIcons::Star() {
 std::shared_ptr<const Engine::Texture2D> UiIcons::Tray() {
     static const std::shared_ptr<const Engine::Texture2D> texture = PaintTray();
     return texture;
+}
+
+std::shared_ptr<const Engine::Texture2D> UiIcons::Pencil() {
+    static const std::shared_ptr<const Engine::Texture2D> texture = PaintPencil();
+    return texture;
+}
+
+std::shared_ptr<const Engine::Texture2D> UiIcons::Arrow(bool right) {
+    static const std::shared_ptr<const Engine::Texture2D> rightTexture = PaintArrow(true);
+    static const std::shared_ptr<const Engine::Texture2D> leftTexture = PaintArrow(false);
+    return right ? rightTexture : leftTexture;
 }
 
 std::shared_ptr<const Engine::Texture2D> UiIcons::Play() {

@@ -30,6 +30,10 @@ public:
     static std::shared_ptr<const Engine::Texture2D> Star();
     /// A tray with a plus above it: the extra tray.
     static std::shared_ptr<const Engine::Texture2D> Tray();
+    /// A pencil: the level editor.
+    static std::shared_ptr<const Engine::Texture2D> Pencil();
+    /// A chevron pointing right (or left): next and previous.
+    static std::shared_ptr<const Engine::Texture2D> Arrow(bool right);
     /// Play triangle.
     static std::shared_ptr<const Engine::Texture2D> Play();
     /// Circular arrow: retry.

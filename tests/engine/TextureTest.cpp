@@ -151,3 +151,20 @@ TEST(Texture2D, BadInputIsRefusedWithAnError) {
     texture->SetPixel(1, 0, RED);
     EXPECT_GT(texture->GetRevision(), revision);
 }
+
+// A tiny file whose header claims a huge picture is refused from its header, before decoding.
+TEST(Texture2D, PictureClaimingTooManyPixelsIsRefusedBeforeDecoding) {
+    auto header = [](std::uint32_t w, std::uint32_t h) {
+        std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+        for (std::uint32_t v : {w, h})
+            for (int shift = 24; shift >= 0; shift -= 8) png.push_back(static_cast<std::uint8_t>(v >> shift));
+        for (std::uint8_t b : {8, 6, 0, 0, 0}) png.push_back(b);  // 8-bit RGBA, no interlace
+        for (int i = 0; i < 4; ++i) png.push_back(0);             // CRC (stb does not check it)
+        return png;
+    };
+    LogCapture log;
+    EXPECT_EQ(Texture2D::LoadFromMemory(header(8000, 8000), "huge"), nullptr);
+    EXPECT_EQ(log.Count("Texture 'huge': 8000x8000 pixels is more than"), 1);
+    EXPECT_EQ(Texture2D::LoadFromMemory(header(20000, 10), "wide"), nullptr);
+    EXPECT_EQ(log.Count("Texture 'wide': 20000x10 pixels is more than"), 1);
+}

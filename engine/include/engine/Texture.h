@@ -26,7 +26,8 @@ public:
     /// Decodes a PNG or JPEG file; the name is the file name without folder and extension.
     /// Logs an error and returns nullptr when the file cannot be read or decoded.
     static std::shared_ptr<Texture2D> LoadFromFile(const std::string& path);
-    /// Decodes PNG or JPEG bytes; logs an error and returns nullptr when they cannot be decoded.
+    /// Decodes PNG or JPEG bytes; logs an error and returns nullptr when they cannot be decoded or
+    /// hold more than MAX_PIXELS pixels or more than MAX_SIZE on a side.
     static std::shared_ptr<Texture2D> LoadFromMemory(std::span<const std::uint8_t> bytes,
                                                      std::string name = "Texture");
     /// Writes 8-bit RGBA pixels (4 bytes each, rows from the TOP row down, as a window capture
@@ -35,6 +36,8 @@ public:
     static bool SavePng(const std::string& path, int width, int height, std::span<const std::uint8_t> rgba8);
 
     static constexpr int MAX_SIZE = 16384;   ///< largest width or height accepted
+    /// Most pixels a decoded file may have (a picture is kept as float colors, 16 bytes a pixel).
+    static constexpr long long MAX_PIXELS = 4096LL * 4096LL;
 
     const std::string& GetName() const { return name; }
     void SetName(std::string value) { name = std::move(value); }

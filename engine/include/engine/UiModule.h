@@ -38,6 +38,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Event.h"
 #include "engine/Object.h"
 #include "engine/Vector.h"
 #include "engine/World.h"
@@ -82,6 +83,12 @@ public:
     /// The topmost hovered UI node is now `node` (nullptr: none); raises exit and enter along the
     /// node's ancestors exactly as automatic hit testing does.
     void QueueHover(Node* node);
+    /// A file was dropped on the window (the window backend, or a script's `drop-file`): raises
+    /// onFileDropped with its path in frame step 2, in order with the other queued actions.
+    void QueueFileDrop(std::string path);
+
+    /// Files dropped on the window, by path; the listeners decide what a drop means.
+    Event<const std::string&> onFileDropped;
 
     // ---- pointer ----------------------------------------------------------------------------------
     /// Switches automatic pointer hit testing on or off (on by default; the ImGui backend turns it
@@ -118,7 +125,7 @@ public:
 
 private:
     struct Queued {
-        enum class Kind { Click, Toggle, Slider, Text, EndEdit, Enter, Exit, Hover };
+        enum class Kind { Click, Toggle, Slider, Text, EndEdit, Enter, Exit, Hover, FileDrop };
         Queued(Kind k, Component* c, Node* n) : kind(k), target(c), node(n) {}
         Kind kind;
         Handle<Component> target;

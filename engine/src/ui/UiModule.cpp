@@ -144,6 +144,12 @@ void UiModule::QueuePointerExit(Node* node) {
 
 void UiModule::QueueHover(Node* node) { queue.emplace_back(Queued::Kind::Hover, nullptr, node); }
 
+void UiModule::QueueFileDrop(std::string path) {
+    Queued q(Queued::Kind::FileDrop, nullptr, nullptr);
+    q.text = std::move(path);
+    queue.push_back(std::move(q));
+}
+
 void UiModule::Dispatch(Queued& item) {
     Component* target = item.target.Get();
     switch (item.kind) {
@@ -174,6 +180,9 @@ void UiModule::Dispatch(Queued& item) {
             break;
         case Queued::Kind::Hover:
             UpdateHover(item.node.Get());
+            break;
+        case Queued::Kind::FileDrop:
+            onFileDropped.Invoke(item.text);
             break;
     }
 }

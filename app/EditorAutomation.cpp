@@ -1,0 +1,190 @@
+#include "EditorAutomation.h"
+
+#include <charconv>
+#include <string>
+
+#include "Core/GameManager.h"
+#include "Game/BlockColorizer.h"
+#include "Game/BlockContainerEdit.h"
+#include "Game/DeckContainerEdit.h"
+#include "Game/HoldingContainerEdit.h"
+#include "Game/PigController.h"
+#include "ScriptRunner.h"
+#include "UI/ColorPaletteManager.h"
+#include "UI/EditorMessagePopup.h"
+#include "engine/Camera.h"
+#include "engine/Collider.h"
+#include "engine/Color.h"
+#include "engine/Mathf.h"
+#include "engine/MeshRenderer.h"
+#include "engine/Node.h"
+#include "engine/Slider.h"
+#include "engine/Text.h"
+#include "engine/Texture.h"
+#include "engine/UiModule.h"
+#include "engine/World.h"
+
+// The editor's state snapshot (CaptureEditorState), one JSON object:
+//   scene       "Editor"
+//   stage       {rows, cols, size,
+//                cells: every cell in grid order (row 0 first, column 0 first) as "#RRGGBBAA" or
+//                       null where no block stands,
+//                deckColumns: the pig count of every deck column,
+//                pigs: every pig of the deck container in child order: {color, ammo, colorCode},
+//                holdingCount, holdingGap, traces}
+//   colorizer   {canColorize, maxColors, overlayOffset [x, y], overlayScale [x, y], colorSeed,
+//                picture: the source picture's name or null}
+//   palette     the palette row's colors in order, "#RRGGBBAA"
+//   panels      the names of the editor's panels and popups that are showing
+//   message     the message popup's text while it shows, else null
+
+namespace Quorvel {
+
+namespace {
+
+using Engine::Color;
+
+int Rounded(const Engine::Handle<Engine::Slider>& slider) {
+    return slider ? Engine::Mathf::RoundToInt(slider->GetValue()) : 0;
+}
+
+// The color renderer: the node's own renderer, else the first one below it.
+const Engine::MeshRenderer* ColorRenderer(const Engine::Node& node) {
+    if (const auto* own = node.GetComponent<Engine::MeshRenderer>()) return own;
+    return node.GetComponentInChildren<Engine::MeshRenderer>(true);
+}
+
+bool Alive(const Engine::Node* node) { return node && !node->IsDestroyPending() && node->IsActiveSelf(); }
+
+nlohmann::ordered_json StageState(Engine::World& world) {
+    nlohmann::ordered_json stage = nlohmann::ordered_json::object();
+    const BlockContainerEdit* grid = world.FindObjectOfType<BlockContainerEdit>();
+    if (grid) {
+        const int rows = Rounded(grid->rowsSlider), cols = Rounded(grid->colsSlider);
+        stage["rows"] = rows;
+        stage["cols"] = cols;
+        stage["size"] = grid->sizeSlider ? grid->sizeSlider->GetValue() : 0.0f;
+        nlohmann::ordered_json cells = nlohmann::ordered_json::array();
+        for (int k = 0; k < rows * cols; ++k) {
+            const Engine::Node* block =
+                k < static_cast<int>(grid->spawnedBlocks.size()) ? grid->spawnedBlocks[static_cast<std::size_t>(k)].Get()
+                                                                 : nullptr;
+            const Engine::MeshRenderer* renderer = Alive(block) ? ColorRenderer(*block) : nullptr;
+            if (renderer) cells.push_back(Color::ToHexRGBA(renderer->GetColor()));
+            else cells.push_back(nullptr);
+        }
+        stage["cells"] = std::move(cells);
+    }
+    if (const DeckContainerEdit* deck = world.FindObjectOfType<DeckContainerEdit>()) {
+        nlohmann::ordered_json counts = nlohmann::ordered_json::array();
+        for (const auto& slider : deck->pigCountSliders) counts.push_back(Rounded(slider));
+        stage["deckColumns"] = std::move(counts);
+        nlohmann::ordered_json pigs = nlohmann::ordered_json::array();
+        for (const Engine::Node* child : deck->GetNode()->GetChildren()) {
+            if (!Alive(child)) continue;
+            const PigController* pig = child->GetComponent<PigController>();
+            if (!pig) continue;
+            const Engine::MeshRenderer* renderer = ColorRenderer(*child);
+            pigs.push_back({{"color", renderer ? Color::ToHexRGBA(renderer->GetColor()) : std::string()},
+                            {"ammo", pig->ammo},
+                            {"colorCode", pig->colorCode}});
+        }
+        stage["pigs"] = std::move(pigs);
+    }
+    if (const HoldingContainerEdit* holding = world.FindObjectOfType<HoldingContainerEdit>()) {
+        stage["holdingCount"] = Rounded(holding->countSlider);
+        stage["holdingGap"] = holding->spacingSlider ? holding->spacingSlider->GetValue() : 0.0f;
+    }
+    if (const GameManager* gm = GameManager::Instance.Get()) stage["traces"] = gm->maxTraces;
+    return stage;
+}
+
+nlohmann::ordered_json ColorizerState(Engine::World& world) {
+    const BlockColorizer* colorizer = world.FindObjectOfType<BlockColorizer>();
+    if (!colorizer) return nullptr;
+    nlohmann::ordered_json state = {
+        {"canColorize", colorizer->canColorize},
+        {"maxColors", colorizer->maxColors},
+        {"overlayOffset", {colorizer->overlayOffset.x, colorizer->overlayOffset.y}},
+        {"overlayScale", {colorizer->overlayScale.x, colorizer->overlayScale.y}},
+        {"colorSeed", colorizer->colorSeed},
+    };
+    if (colorizer->sourceImage) state["picture"] = colorizer->sourceImage->GetName();
+    else state["picture"] = nullptr;
+    return state;
+}
+
+// Panels and popups by node name, in a fixed order.
+nlohmann::ordered_json VisibleEditorPanels(Engine::World& world) {
+    nlohmann::ordered_json panels = nlohmann::ordered_json::array();
+    for (const char* name : {"SpawnPanel", "ColorizePanel", "ColorPickerPanel", "MessagePopup"})
+        if (world.FindNode(name)) panels.push_back(name);
+    return panels;
+}
+
+bool ParseIndex(const std::string& text, long& out) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+}  // namespace
+
+nlohmann::ordered_json CaptureEditorState(Engine::World& world) {
+    nlohmann::ordered_json state;
+    state["scene"] = world.GetSceneName();
+    state["stage"] = StageState(world);
+    state["colorizer"] = ColorizerState(world);
+    nlohmann::ordered_json palette = nlohmann::ordered_json::array();
+    if (const ColorPaletteManager* manager = world.FindObjectOfType<ColorPaletteManager>(true))
+        for (const Color& c : manager->uniqueColors) palette.push_back(Color::ToHexRGBA(c));
+    state["palette"] = std::move(palette);
+    state["panels"] = VisibleEditorPanels(world);
+    const EditorMessagePopup* popup = world.FindObjectOfType<EditorMessagePopup>();
+    if (popup && popup->IsShowing() && popup->messageText) state["message"] = popup->messageText->text;
+    else state["message"] = nullptr;
+    return state;
+}
+
+void RegisterEditorCommands(ScriptRunner& runner, Engine::World& world) {
+    runner.Register("tap-stage-pig", 1, 1, [&world](const ScriptLine& l, std::string& error) {
+        const DeckContainerEdit* deck = world.FindObjectOfType<DeckContainerEdit>();
+        if (!deck) {
+            error = "tap-stage-pig needs the editor's deck on the stage";
+            return false;
+        }
+        std::vector<const Engine::Node*> pigs;
+        for (const Engine::Node* child : deck->GetNode()->GetChildren())
+            if (Alive(child) && child->IsActiveInHierarchy()) pigs.push_back(child);
+        long index = 0;
+        if (!ParseIndex(l.args[0], index) || index < 0 || index >= static_cast<long>(pigs.size())) {
+            error = "stage pig " + l.args[0] + " out of range (the deck holds " + std::to_string(pigs.size()) + " pigs)";
+            return false;
+        }
+        const Engine::Node* pig = pigs[static_cast<std::size_t>(index)];
+        const Engine::Camera* camera = Engine::Camera::Main();
+        if (!camera) {
+            error = "no main camera to tap stage pig " + l.args[0] + " through";
+            return false;
+        }
+        const auto* collider = pig->GetComponentInChildren<Engine::Collider>();
+        const Engine::Vector3 aim = collider ? collider->GetWorldVolume().center : pig->GetPosition();
+        const Engine::Vector3 p = camera->WorldToScreenPoint(aim);
+        if (!(p.z > 0.0f) || p.x < 0.0f || p.y < 0.0f || p.x > static_cast<float>(world.ScreenWidth()) ||
+            p.y > static_cast<float>(world.ScreenHeight())) {
+            error = "stage pig " + l.args[0] + " is off-screen";
+            return false;
+        }
+        world.QueuePointerMove({p.x, p.y});
+        world.QueuePointerDown({p.x, p.y});
+        world.QueuePointerUp({p.x, p.y});
+        return true;
+    }, true);
+
+    runner.Register("drop-file", 1, -1, [&world](const ScriptLine& l, std::string&) {
+        // The path is everything after the verb, as written (it may hold spaces).
+        world.GetModule<Engine::UiModule>().QueueFileDrop(l.rest);
+        return true;
+    }, true);
+}
+
+}  // namespace Quorvel

@@ -1,0 +1,437 @@
+#include "Scenes/EditorUi.h"
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "Core/GameManager.h"
+#include "Game/BlockColorizer.h"
+#include "Game/BlockContainerEdit.h"
+#include "Game/DeckContainerEdit.h"
+#include "Game/HoldingContainerEdit.h"
+#include "Scenes/EditorScene.h"
+#include "Scenes/SceneContent.h"
+#include "Scenes/StageFraming.h"
+#include "Scenes/UiIcons.h"
+#include "Scenes/UiKit.h"
+#include "UI/BlockColorizerUI.h"
+#include "UI/BlockEditorTabManager.h"
+#include "UI/ColorPaletteManager.h"
+#include "UI/CreateColor.h"
+#include "UI/EditorMessagePopup.h"
+#include "UI/PictureChooser.h"
+#include "engine/Button.h"
+#include "engine/Canvas.h"
+#include "engine/Color.h"
+#include "engine/GridLayoutGroup.h"
+#include "engine/Image.h"
+#include "engine/InputField.h"
+#include "engine/Mathf.h"
+#include "engine/RectTransform.h"
+#include "engine/Slider.h"
+#include "engine/Text.h"
+#include "engine/Texture.h"
+#include "engine/Toggle.h"
+#include "engine/World.h"
+
+namespace Quorvel {
+
+namespace {
+
+using Engine::Color;
+using Engine::Node;
+using Engine::TextAnchor;
+using Engine::Vector2;
+using namespace UiKit;
+
+// ---- where things go (canvas units; the bars keep their heights on any screen) ----------------
+constexpr float TOP_BAR_HEIGHT = 170.0f;
+constexpr float BOTTOM_PANEL_HEIGHT = 810.0f;
+constexpr float TAB_ROW_Y = 62.0f;   // below the bottom panel's top edge
+constexpr float ROW_Y0 = 185.0f;     // first control row
+constexpr float ROW_STEP = 132.0f;
+constexpr Vector2 CONTROL_CARD{500.0f, 120.0f};
+constexpr float LEFT_X = 0.25f;
+constexpr float RIGHT_X = 0.75f;
+
+constexpr Color PANEL_FACE{0.99f, 0.97f, 1.0f, 0.97f};
+constexpr Color CARD_FACE{0.93f, 0.9f, 0.97f, 1.0f};
+constexpr Color BAR_FACE{1.0f, 1.0f, 1.0f, 0.82f};
+constexpr Color MESSAGE_FACE{0.2f, 0.16f, 0.28f, 0.9f};
+
+// The picker's rainbow and the brightness ramp of a hue, as strips drawn above their sliders.
+std::shared_ptr<Engine::Texture2D> HueStrip() {
+    auto strip = Engine::Texture2D::Create("HueStrip", 256, 1);
+    for (int x = 0; x < 256; ++x) strip->SetPixel(x, 0, Engine::Color::HSVToRGB(static_cast<float>(x) / 255.0f, 1.0f, 1.0f));
+    return strip;
+}
+
+std::shared_ptr<Engine::Texture2D> BrightnessStrip(float hue) {
+    auto strip = Engine::Texture2D::Create("BrightnessStrip", 128, 1);
+    for (int x = 0; x < 128; ++x) strip->SetPixel(x, 0, CreateColor::ColorFromHueBrightness(hue, static_cast<float>(x) / 127.0f));
+    return strip;
+}
+
+std::string TwoDecimals(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(value));
+    return text;
+}
+
+/// A slider with its caption and value, on a card at (x, y from the parent's top).
+struct SliderRow {
+    Engine::Slider* slider = nullptr;
+    Engine::Text* value = nullptr;
+};
+
+SliderRow AddSliderRow(Engine::World& world, Node* parent, const std::string& name, const std::string& caption,
+                       float x, float y, float min, float max, bool whole, float start) {
+    Node* card = Element(world, name + "Card", parent);
+    Engine::RectTransform* rect = Rect(*card);
+    rect->SetAnchors({x, 1.0f}, {x, 1.0f});
+    rect->SetPivot({0.5f, 0.5f});
+    rect->SetAnchoredPosition({0.0f, -y});
+    rect->SetSizeDelta(CONTROL_CARD);
+    AddImage(*card, CARD_FACE, nullptr, false);
+
+    Node* label = Element(world, name + "Caption", card);
+    AtOffset(*label, {0.0f, 1.0f}, {150.0f, -32.0f}, {260.0f, 50.0f});
+    AddText(*label, caption, 38.0f, SOFT_INK, true, TextAnchor::MiddleLeft);
+    Node* valueNode = Element(world, name + "Text", card);
+    AtOffset(*valueNode, {1.0f, 1.0f}, {-90.0f, -32.0f}, {150.0f, 50.0f});
+    SliderRow row;
+    row.value = AddText(*valueNode, "", 42.0f, INK, true, TextAnchor::MiddleRight);
+
+    Node* sliderNode = Element(world, name + "Slider", card);
+    AtOffset(*sliderNode, {0.5f, 0.0f}, {0.0f, 36.0f}, {460.0f, 58.0f});
+    AddImage(*sliderNode, {1.0f, 1.0f, 1.0f, 0.0f});  // the hit area; the backend draws the track
+    row.slider = sliderNode->AddComponent<Engine::Slider>();
+    row.slider->SetMinValue(min);
+    row.slider->SetMaxValue(max);
+    row.slider->SetWholeNumbers(whole);
+    row.slider->SetValueWithoutNotify(start);
+    return row;
+}
+
+/// A button with a bold caption on a colored face.
+Engine::Button* AddCaptionButton(Engine::World& world, Node* parent, const std::string& name,
+                                 const std::string& caption, Color face, Vector2 anchor, Vector2 offset,
+                                 Vector2 size, float fontSize = 40.0f, Color ink = WHITE) {
+    Node* node = Element(world, name, parent);
+    AtOffset(*node, anchor, offset, size);
+    Engine::Button* button = AddButton(*node, face);
+    Label(world, node, "Label", caption, fontSize, ink);
+    return button;
+}
+
+Node* BuildColorButtonTemplate(SceneContent& content) {
+    Node* root = content.CreateTemplate("ColorButton");
+    Rect(*root)->SetSizeDelta({56.0f, 56.0f});
+    AddButton(*root, WHITE);
+    return root;
+}
+
+// ---- the parts ---------------------------------------------------------------------------------
+
+struct Screen {
+    Engine::World& world;
+    EditorStage& stage;
+    Node* canvas = nullptr;
+    Node* bottom = nullptr;
+    EditorMessagePopup* messages = nullptr;
+};
+
+void BuildTopBar(Screen& s) {
+    Node* bar = Element(s.world, "TopBar", s.canvas);
+    Engine::RectTransform* rect = Rect(*bar);
+    rect->SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
+    rect->SetPivot({0.5f, 1.0f});
+    rect->SetAnchoredPosition({0.0f, 0.0f});
+    rect->SetSizeDelta({0.0f, TOP_BAR_HEIGHT});
+    AddImage(*bar, BAR_FACE, nullptr, true);
+
+    Node* home = Element(s.world, "HomeButton", bar);
+    AtOffset(*home, {0.0f, 0.5f}, {95.0f, 0.0f}, {130.0f, 130.0f});
+    Engine::Button* homeButton = AddButton(*home, WHITE);
+    Node* icon = Element(s.world, "Icon", home);
+    AtOffset(*icon, {0.5f, 0.5f}, {0.0f, 0.0f}, {80.0f, 80.0f});
+    AddImage(*icon, BLUE, UiIcons::Home(), false);
+    homeButton->onClick.AddPersistentListener([world = &s.world] { world->LoadScene("Game"); });
+
+    Node* title = Element(s.world, "EditorTitle", bar);
+    AtOffset(*title, {0.5f, 0.5f}, {0.0f, 0.0f}, {600.0f, 100.0f});
+    AddText(*title, "LEVEL EDITOR", 64.0f, PINK);
+}
+
+void BuildMessagePopup(Screen& s) {
+    Node* popup = Element(s.world, "MessagePopup", s.canvas);
+    AtOffset(*popup, {0.5f, 1.0f}, {0.0f, -TOP_BAR_HEIGHT - 110.0f}, {960.0f, 150.0f});
+    AddImage(*popup, MESSAGE_FACE, nullptr, false);
+    Node* text = Element(s.world, "MessageText", popup);
+    AtOffset(*text, {0.5f, 0.5f}, {0.0f, 0.0f}, {900.0f, 130.0f});
+    auto* label = AddText(*text, "", 44.0f, WHITE);
+    s.messages = s.canvas->AddComponent<EditorMessagePopup>();
+    s.messages->popup = popup;
+    s.messages->messageText = label;
+}
+
+Node* BuildTabPanel(Screen& s, const std::string& name) {
+    Node* panel = Element(s.world, name, s.bottom);
+    Stretch(*panel);
+    return panel;
+}
+
+void BuildSpawnTab(Screen& s, Node* panel) {
+    EditorStage& st = s.stage;
+    Engine::World& w = s.world;
+    auto rowY = [](int i) { return ROW_Y0 + ROW_STEP * static_cast<float>(i); };
+
+    // The block grid: the slider ranges match what the grid will set, so the starting values hold.
+    BlockContainerEdit& grid = *st.blocks;
+    SliderRow rows = AddSliderRow(w, panel, "Rows", "ROWS", LEFT_X, rowY(0), static_cast<float>(grid.rowsMin),
+                                  static_cast<float>(grid.rowsMax), true, 10.0f);
+    SliderRow cols = AddSliderRow(w, panel, "Cols", "COLUMNS", LEFT_X, rowY(1), static_cast<float>(grid.colsMin),
+                                  static_cast<float>(grid.colsMax), true, 10.0f);
+    SliderRow size = AddSliderRow(w, panel, "Size", "BLOCK SIZE", LEFT_X, rowY(2), grid.sizeMin, grid.sizeMax, false, 1.0f);
+    grid.rowsSlider = rows.slider;
+    grid.colsSlider = cols.slider;
+    grid.sizeSlider = size.slider;
+    grid.rowsText = rows.value;
+    grid.colsText = cols.value;
+    grid.sizeText = size.value;
+
+    // The trays of the level: the match settings' traces.
+    GameManager* gm = st.matchSettings;
+    SliderRow trays = AddSliderRow(w, panel, "Trays", "TRAYS", LEFT_X, rowY(3), 1.0f, 20.0f, true,
+                                   static_cast<float>(gm->maxTraces));
+    trays.value->text = std::to_string(gm->maxTraces);
+    trays.slider->onValueChanged.AddPersistentListener(
+        [settings = Engine::Handle<GameManager>(gm), label = Engine::Handle<Engine::Text>(trays.value)](float value) {
+            const int traces = Engine::Mathf::RoundToInt(value);
+            if (GameManager* m = settings.Get()) {
+                m->maxTraces = traces;
+                m->availableTraces = traces;
+            }
+            if (Engine::Text* text = label.Get()) text->text = std::to_string(traces);
+        });
+
+    DeckContainerEdit& deck = *st.deck;
+    SliderRow columns = AddSliderRow(w, panel, "DeckColumns", "DECK COLUMNS", RIGHT_X, rowY(0),
+                                     static_cast<float>(deck.colMin), static_cast<float>(deck.colMax), true, 3.0f);
+    deck.columnCountSlider = columns.slider;
+    deck.columnCountText = columns.value;
+
+    HoldingContainerEdit& holding = *st.holding;
+    SliderRow count = AddSliderRow(w, panel, "HoldingCount", "HOLDING SLOTS", RIGHT_X, rowY(1),
+                                   static_cast<float>(holding.countMin), static_cast<float>(holding.countMax), true,
+                                   static_cast<float>(holding.countDefault));
+    SliderRow gap = AddSliderRow(w, panel, "HoldingGap", "HOLDING GAP", RIGHT_X, rowY(2), holding.spacingMin,
+                                 holding.spacingMax, false, holding.spacingDefault);
+    holding.countSlider = count.slider;
+    holding.countText = count.value;
+    holding.spacingSlider = gap.slider;
+    holding.spacingText = gap.value;
+
+    Node* hint = Element(w, "DeckHint", panel);
+    AtOffset(*hint, {RIGHT_X, 1.0f}, {0.0f, -rowY(3)}, CONTROL_CARD);
+    AddText(*hint, "Pigs per column: the sliders under the deck", 32.0f, SOFT_INK, false);
+}
+
+void BuildColorizeTab(Screen& s, Node* panel) {
+    EditorStage& st = s.stage;
+    Engine::World& w = s.world;
+    auto rowY = [](int i) { return ROW_Y0 + ROW_STEP * static_cast<float>(i); };
+    auto* ui = panel->AddComponent<BlockColorizerUI>();
+    ui->blockColorizer = st.colorizer;
+
+    // Offsets move the picture by up to one picture size; the scale sliders show 5.1 - scale, so
+    // their range 1.1 .. 5 means scales 4 (the picture a quarter size) to 0.1 (ten times as large).
+    SliderRow offsetX = AddSliderRow(w, panel, "OffsetX", "MOVE ACROSS", LEFT_X, rowY(0), -1.0f, 1.0f, false, 0.0f);
+    SliderRow offsetY = AddSliderRow(w, panel, "OffsetY", "MOVE UP", LEFT_X, rowY(1), -1.0f, 1.0f, false, 0.0f);
+    SliderRow scaleX = AddSliderRow(w, panel, "ScaleX", "ZOOM ACROSS", LEFT_X, rowY(2), 1.1f, 5.0f, false, 4.1f);
+    SliderRow scaleY = AddSliderRow(w, panel, "ScaleY", "ZOOM UP", LEFT_X, rowY(3), 1.1f, 5.0f, false, 4.1f);
+    ui->offsetXSlider = offsetX.slider;
+    ui->offsetYSlider = offsetY.slider;
+    ui->scaleXSlider = scaleX.slider;
+    ui->scaleYSlider = scaleY.slider;
+    ui->offsetXText = offsetX.value;
+    ui->offsetYText = offsetY.value;
+    ui->scaleXText = scaleX.value;
+    ui->scaleYText = scaleY.value;
+
+    // The picture chooser: thumbnail between previous and next, its name under it.
+    Node* card = Element(w, "PictureCard", panel);
+    AtOffset(*card, {RIGHT_X, 1.0f}, {0.0f, -(ROW_Y0 + ROW_STEP * 0.5f)}, {CONTROL_CARD.x, CONTROL_CARD.y * 2.0f + 12.0f});
+    AddImage(*card, CARD_FACE, nullptr, false);
+    Node* frame = Element(w, "PictureFrame", card);
+    AtOffset(*frame, {0.5f, 1.0f}, {0.0f, -100.0f}, {170.0f, 170.0f});
+    AddImage(*frame, {1.0f, 1.0f, 1.0f, 1.0f}, nullptr, false);
+    Node* thumb = Element(w, "PictureThumbnail", frame);
+    AtOffset(*thumb, {0.5f, 0.5f}, {0.0f, 0.0f}, {160.0f, 160.0f});
+    Engine::Image* thumbnail = AddImage(*thumb, WHITE, nullptr, false);
+    Node* name = Element(w, "PictureName", card);
+    AtOffset(*name, {0.5f, 0.0f}, {0.0f, 30.0f}, {480.0f, 50.0f});
+    Engine::Text* nameText = AddText(*name, "", 36.0f, INK);
+    auto arrow = [&](const std::string& nodeName, bool right) {
+        Node* node = Element(w, nodeName, card);
+        AtOffset(*node, {0.5f, 1.0f}, {right ? 175.0f : -175.0f, -100.0f}, {110.0f, 110.0f});
+        Engine::Button* button = AddButton(*node, WHITE);
+        Node* icon = Element(w, "Icon", node);
+        AtOffset(*icon, {0.5f, 0.5f}, {0.0f, 0.0f}, {70.0f, 70.0f});
+        AddImage(*icon, PINK, UiIcons::Arrow(right), false);
+        return button;
+    };
+    auto* chooser = panel->AddComponent<PictureChooser>();
+    chooser->colorizer = st.colorizer;
+    chooser->nameText = nameText;
+    chooser->thumbnail = thumbnail;
+    chooser->thumbnailFrame = thumb;
+    chooser->previousButton = arrow("PreviousPictureButton", false);
+    chooser->nextButton = arrow("NextPictureButton", true);
+    chooser->messages = s.messages;
+
+    SliderRow colors = AddSliderRow(w, panel, "Colors", "COLORS", RIGHT_X, rowY(2),
+                                    static_cast<float>(BlockColorizer::MIN_COLORS),
+                                    static_cast<float>(BlockColorizer::MAX_COLORS), true,
+                                    static_cast<float>(st.colorizer->maxColors));
+    ui->maxColorsSlider = colors.slider;
+    ui->maxColorsText = colors.value;
+
+    // The master switch, and new colors.
+    Node* switchNode = Element(w, "ColorizeToggle", panel);
+    AtOffset(*switchNode, {RIGHT_X, 1.0f}, {-125.0f, -rowY(3)}, {240.0f, 100.0f});
+    AddImage(*switchNode, CARD_FACE);
+    ui->canColorizeToggle = switchNode->AddComponent<Engine::Toggle>();
+    Node* switchLabel = Element(w, "Label", switchNode);
+    AtOffset(*switchLabel, {1.0f, 0.5f}, {-80.0f, 0.0f}, {150.0f, 60.0f});
+    AddText(*switchLabel, "PAINT", 38.0f, INK);
+    ui->pickNewColorsButton = AddCaptionButton(w, panel, "NewColorsButton", "NEW COLORS", PINK, {RIGHT_X, 1.0f},
+                                               {125.0f, -rowY(3)}, {240.0f, 100.0f}, 34.0f);
+
+    // Any picture from disk: a path, or a file dropped on the window.
+    const float pathY = rowY(3) + 110.0f;
+    Node* pathNode = Element(w, "PicturePathField", panel);
+    AtOffset(*pathNode, {0.5f, 1.0f}, {-120.0f, -pathY}, {780.0f, 84.0f});
+    auto* field = pathNode->AddComponent<Engine::InputField>();
+    field->fontSize = 34.0f;
+    field->textColor = INK;
+    chooser->pathField = field;
+    chooser->loadButton = AddCaptionButton(w, panel, "LoadPictureButton", "OPEN", BLUE, {0.5f, 1.0f},
+                                           {390.0f, -pathY}, {220.0f, 84.0f}, 38.0f);
+
+    // The palette row: one button per color on the stage.
+    auto* palette = panel->AddComponent<ColorPaletteManager>();
+    Node* row = Element(w, "PaletteRow", panel);
+    AtOffset(*row, {0.5f, 1.0f}, {0.0f, -(pathY + 110.0f)}, {1040.0f, 122.0f});
+    auto* grid = row->AddComponent<Engine::GridLayoutGroup>();
+    grid->cellSize = {56.0f, 56.0f};
+    grid->spacing = {9.0f, 10.0f};
+    grid->childAlignment = TextAnchor::UpperCenter;
+    palette->colorListContainer = row;
+    palette->colorButtonTemplate = BuildColorButtonTemplate(*st.content);
+    palette->blockContainer = st.blocks;
+}
+
+void BuildColorCreator(Screen& s) {
+    Engine::World& w = s.world;
+    // Over the bottom panel, so that the whole stage stays in view while its colors change.
+    Node* panel = Element(w, "ColorPickerPanel", s.bottom);
+    Stretch(*panel);
+    AddImage(*panel, PANEL_FACE);
+
+    Node* title = Element(w, "ColorPickerTitle", panel);
+    AtOffset(*title, {0.5f, 1.0f}, {0.0f, -70.0f}, {800.0f, 80.0f});
+    AddText(*title, "EDIT COLOR", 56.0f, PINK);
+
+    Node* swatch = Element(w, "ColorPreview", panel);
+    AtOffset(*swatch, {0.0f, 1.0f}, {170.0f, -300.0f}, {220.0f, 220.0f});
+    Engine::Image* preview = AddImage(*swatch, WHITE, nullptr, false);
+
+    auto* creator = panel->AddComponent<CreateColor>();
+    auto strip = [&](const std::string& name, const std::string& caption, float y,
+                     std::shared_ptr<const Engine::Texture2D> texture) {
+        Node* label = Element(w, name + "Caption", panel);
+        AtOffset(*label, {0.0f, 1.0f}, {470.0f, -y + 62.0f}, {300.0f, 50.0f});
+        AddText(*label, caption, 38.0f, SOFT_INK, true, TextAnchor::MiddleLeft);
+        Node* band = Element(w, name + "Strip", panel);
+        AtOffset(*band, {0.0f, 1.0f}, {670.0f, -y + 18.0f}, {660.0f, 26.0f});
+        Engine::Image* image = AddImage(*band, WHITE, std::move(texture), false);
+        Node* sliderNode = Element(w, name + "Slider", panel);
+        AtOffset(*sliderNode, {0.0f, 1.0f}, {670.0f, -y - 30.0f}, {700.0f, 64.0f});
+        AddImage(*sliderNode, {1.0f, 1.0f, 1.0f, 0.0f});
+        auto* slider = sliderNode->AddComponent<Engine::Slider>();
+        slider->SetMinValue(0.0f);
+        slider->SetMaxValue(1.0f);
+        // The creator leaves its sliders to the scene: both call UpdateColor().
+        slider->onValueChanged.AddPersistentListener(Engine::Handle<CreateColor>(creator), &CreateColor::UpdateColor);
+        return std::pair{slider, image};
+    };
+    auto [hue, hueStrip] = strip("Hue", "HUE", 250.0f, HueStrip());
+    auto [brightness, brightnessStrip] = strip("Brightness", "BRIGHTNESS", 420.0f, BrightnessStrip(0.0f));
+    creator->hueSlider = hue;
+    creator->brightnessSlider = brightness;
+    creator->previewImage = preview;
+    // The brightness strip shows the ramp of the hue chosen now.
+    hue->onValueChanged.AddPersistentListener([image = Engine::Handle<Engine::Image>(brightnessStrip)](float h) {
+        if (Engine::Image* strip = image.Get()) strip->texture = BrightnessStrip(h);
+    });
+
+    auto* palette = s.bottom->GetComponentInChildren<ColorPaletteManager>(true);
+    Engine::Button* remove = AddCaptionButton(w, panel, "RemoveColorButton", "REMOVE BLOCKS", CORAL, {0.5f, 0.0f},
+                                              {-230.0f, 110.0f}, {400.0f, 120.0f}, 42.0f);
+    Engine::Button* close = AddCaptionButton(w, panel, "ClosePickerButton", "DONE", GREEN, {0.5f, 0.0f},
+                                             {230.0f, 110.0f}, {400.0f, 120.0f}, 48.0f);
+    if (palette) {
+        palette->colorPickerPanel = panel;
+        palette->createColorPicker = creator;
+        palette->closePickerButton = close;
+        palette->removeColorButton = remove;
+    }
+}
+
+void BuildBottomPanel(Screen& s) {
+    Node* bottom = Element(s.world, "BottomPanel", s.canvas);
+    Engine::RectTransform* rect = Rect(*bottom);
+    rect->SetAnchors({0.0f, 0.0f}, {1.0f, 0.0f});
+    rect->SetPivot({0.5f, 0.0f});
+    rect->SetAnchoredPosition({0.0f, 0.0f});
+    rect->SetSizeDelta({0.0f, BOTTOM_PANEL_HEIGHT});
+    AddImage(*bottom, PANEL_FACE);
+    s.bottom = bottom;
+
+    auto* tabs = bottom->AddComponent<BlockEditorTabManager>();
+    tabs->spawnTabButton = AddCaptionButton(s.world, bottom, "SpawnTabButton", "BLOCKS & DECK", WHITE, {0.5f, 1.0f},
+                                            {-260.0f, -TAB_ROW_Y}, {480.0f, 96.0f}, 40.0f, INK);
+    tabs->colorizeTabButton = AddCaptionButton(s.world, bottom, "ColorizeTabButton", "PICTURE & COLORS", WHITE,
+                                               {0.5f, 1.0f}, {260.0f, -TAB_ROW_Y}, {480.0f, 96.0f}, 40.0f, INK);
+
+    Node* spawn = BuildTabPanel(s, "SpawnPanel");
+    BuildSpawnTab(s, spawn);
+    Node* colorize = BuildTabPanel(s, "ColorizePanel");
+    BuildColorizeTab(s, colorize);
+    tabs->spawnPropertiesPanel = spawn;
+    tabs->colorizePropertiesPanel = colorize;
+}
+
+}  // namespace
+
+void BuildEditorUi(Engine::World& world, EditorStage& stage) {
+    Node* canvasNode = world.CreateNode("EditorCanvas");
+    canvasNode->AddComponent<Engine::Canvas>();
+    Rect(*canvasNode);
+
+    Screen s{world, stage};
+    s.canvas = canvasNode;
+    BuildTopBar(s);
+    BuildBottomPanel(s);
+    BuildColorCreator(s);
+    BuildMessagePopup(s);
+
+    if (StageFraming* framing = stage.framing) {
+        framing->topBar = canvasNode->GetChild(0);
+        framing->bottomBar = s.bottom;
+    }
+}
+
+}  // namespace Quorvel

@@ -1,0 +1,202 @@
+#include "Scenes/StageFraming.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Core/CameraController.h"
+#include "Core/GameManager.h"
+#include "Game/BlockContainerEdit.h"
+#include "Game/DeckContainerEdit.h"
+#include "Game/HoldingContainerEdit.h"
+#include "Scenes/BeltLayout.h"
+#include "engine/Camera.h"
+#include "engine/Mathf.h"
+#include "engine/RectTransform.h"
+#include "engine/Slider.h"
+#include "engine/World.h"
+
+namespace Quorvel {
+
+namespace {
+
+using Engine::Vector3;
+
+constexpr float PIG_HEIGHT = 1.6f;        // a pig with its ammo label above it
+constexpr float PIG_HALF_DEPTH = 0.55f;
+constexpr float BELT_OUTER_MARGIN = 0.75f;  // half the belt and its rails beyond its centre line
+constexpr float SLIDER_HALF_WIDTH = 0.75f;
+constexpr float SLIDER_HALF_HEIGHT = 0.55f;  // the slider with its label above it
+
+float SliderValue(const Engine::Handle<Engine::Slider>& slider, float fallback) {
+    const Engine::Slider* s = slider.Get();
+    return s ? s->GetValue() : fallback;
+}
+
+// Whether every point shows inside the band from a camera at `position`.
+bool Fits(const std::vector<Vector3>& points, Vector3 position, Vector3 right, Vector3 up, Vector3 forward,
+          float tanH, float tanV, float top, float bottom, float side) {
+    const float ndcTop = 1.0f - 2.0f * top, ndcBottom = 1.0f - 2.0f * bottom, ndcSide = 1.0f - 2.0f * side;
+    for (const Vector3& p : points) {
+        const Vector3 d = p - position;
+        const float z = Vector3::Dot(d, forward);
+        if (z <= 0.5f) return false;
+        const float x = Vector3::Dot(d, right) / (z * tanH);
+        const float y = Vector3::Dot(d, up) / (z * tanV);
+        if (std::fabs(x) > ndcSide || y > ndcTop || y < ndcBottom) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+Vector3 StageFraming::FrameCamera(const std::vector<Vector3>& points, Engine::Quaternion rotation, float fov,
+                                  float aspect, float top, float bottom, float side) {
+    const Vector3 forward = rotation * Vector3{0.0f, 0.0f, 1.0f};
+    const Vector3 right = rotation * Vector3{1.0f, 0.0f, 0.0f};
+    const Vector3 up = rotation * Vector3{0.0f, 1.0f, 0.0f};
+    const float tanV = std::tan(fov * 0.5f * Engine::Mathf::Deg2Rad);
+    const float tanH = tanV * std::max(aspect, 0.05f);
+    if (points.empty()) return -forward * 10.0f;
+
+    float minZ = points[0].z, maxZ = points[0].z, midX = 0.0f;
+    for (const Vector3& p : points) {
+        minZ = std::min(minZ, p.z);
+        maxZ = std::max(maxZ, p.z);
+        midX += p.x;
+    }
+    midX /= static_cast<float>(points.size());
+    // The camera looks at a point of the ground from a distance along its view: for each ground
+    // point the nearest distance that fits is found by bisection (farther always fits once near
+    // fits: every point moves towards the middle of the screen), and the best ground point wins.
+    auto nearestFit = [&](float lookZ) {
+        const Vector3 look{midX, 0.0f, lookZ};
+        float lo = 0.0f, hi = 400.0f;
+        if (!Fits(points, look - forward * hi, right, up, forward, tanH, tanV, top, bottom, side)) return hi * 2.0f;
+        for (int i = 0; i < 40; ++i) {
+            const float mid = (lo + hi) * 0.5f;
+            if (Fits(points, look - forward * mid, right, up, forward, tanH, tanV, top, bottom, side)) hi = mid;
+            else lo = mid;
+        }
+        return hi;
+    };
+    const float span = std::max(1.0f, maxZ - minZ);
+    float bestZ = (minZ + maxZ) * 0.5f, best = nearestFit(bestZ);
+    for (float step = span * 0.25f; step > 0.01f; step *= 0.5f) {
+        // Coarse to fine: the best of the current point and its neighbours at this step.
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (float z : {bestZ - step, bestZ + step}) {
+                const float d = nearestFit(z);
+                if (d < best - 1e-4f) {
+                    best = d;
+                    bestZ = z;
+                    moved = true;
+                }
+            }
+        }
+    }
+    return Vector3{midX, 0.0f, bestZ} - forward * best;
+}
+
+void StageFraming::LateUpdate() {
+    BlockContainerEdit* grid = blocks.Get();
+    DeckContainerEdit* deckEdit = deck.Get();
+    Engine::World* world = GetWorld();
+    if (!grid || !deckEdit || !world) return;
+
+    const float rows = static_cast<float>(Engine::Mathf::RoundToInt(SliderValue(grid->rowsSlider, 1.0f)));
+    const float cols = static_cast<float>(Engine::Mathf::RoundToInt(SliderValue(grid->colsSlider, 1.0f)));
+    const float size = SliderValue(grid->sizeSlider, 1.0f);
+    std::vector<float> inputs{rows, cols, size, static_cast<float>(world->ScreenWidth()),
+                              static_cast<float>(world->ScreenHeight()), deckEdit->Pitch()};
+    int deepest = 0;
+    for (const auto& slider : deckEdit->pigCountSliders) {
+        const int count = slider ? Engine::Mathf::RoundToInt(slider->GetValue()) : 0;
+        deepest = std::max(deepest, count);
+        inputs.push_back(static_cast<float>(count));
+    }
+    const HoldingContainerEdit* holdingEdit = holding.Get();
+    if (holdingEdit) {
+        inputs.push_back(SliderValue(holdingEdit->countSlider, 0.0f));
+        inputs.push_back(SliderValue(holdingEdit->spacingSlider, 0.0f));
+    }
+    // The free band between the bars, as they stand on this screen.
+    const float screenHeight = static_cast<float>(std::max(1, world->ScreenHeight()));
+    if (const Engine::Node* bar = topBar.Get())
+        if (const auto* rect = bar->GetComponent<Engine::RectTransform>())
+            if (const Engine::Rect r = rect->GetScreenRect(); r.height > 0.0f)
+                viewTop = std::clamp((r.y + r.height) / screenHeight + 0.012f, 0.0f, 0.9f);
+    if (const Engine::Node* bar = bottomBar.Get())
+        if (const auto* rect = bar->GetComponent<Engine::RectTransform>())
+            if (const Engine::Rect r = rect->GetScreenRect(); r.height > 0.0f)
+                viewBottom = std::clamp(r.y / screenHeight - 0.012f, viewTop + 0.1f, 1.0f);
+    inputs.push_back(viewTop);
+    inputs.push_back(viewBottom);
+    if (framed && inputs == lastInputs) return;
+    lastInputs = inputs;
+
+    // The belt round the picture, as the game fits it to a level of this size.
+    const float pitch = grid->blockSpacing * size;
+    const Engine::Vector2 picture{cols * pitch * 0.5f, rows * pitch * 0.5f};
+    const GameManager* gm = GameManager::Instance.Get();
+    const float radius = gm ? gm->beltCornerRadius : 1.5f;
+    Engine::Vector2 beltHalf = picture;
+    float beltMiddleZ = 0.0f;
+    if (BeltLayout* layout = belt.Get()) {
+        beltHalf = layout->BeltHalfExtents(picture, radius);
+        layout->Fit(beltHalf, radius);
+        beltMiddleZ = layout->nearSideZ - beltHalf.y;
+    }
+
+    // The slider row just behind the deepest column.
+    Engine::Node* deckNode = deckEdit->GetNode();
+    const float deckPitch = deckEdit->Pitch();
+    const Vector3 deckFront = deckNode->GetPosition();
+    const float columns = static_cast<float>(deckEdit->pigCountSliders.size());
+    const float deckHalfWidth = std::max(1.0f, columns) * deckPitch * 0.5f;
+    const float backZ = deckFront.z + static_cast<float>(std::max(deepest - 1, 0)) * deckPitch;
+    const Vector3 sliderRow{deckFront.x, sliderHeight, backZ + sliderGap};
+    if (Engine::Node* canvas = slidersCanvas.Get()) {
+        // A slider stands at a fixed place in its container's space: move the canvas so that place
+        // lands on the row.
+        const Vector3 local{0.0f, DeckContainerEdit::SLIDER_LOCAL_Y, DeckContainerEdit::SLIDER_LOCAL_Z};
+        const Vector3 scale = canvas->GetLossyScale();
+        const Vector3 offset = canvas->GetRotation() * Vector3{local.x * scale.x, local.y * scale.y, local.z * scale.z};
+        canvas->SetPosition(sliderRow - offset);
+    }
+
+    // The camera frames the belt, the holding row, the deck and the slider row.
+    std::vector<Vector3> points;
+    const float bx = beltHalf.x + BELT_OUTER_MARGIN, bz = beltHalf.y + BELT_OUTER_MARGIN;
+    for (float sx : {-1.0f, 1.0f})
+        for (float sz : {-1.0f, 1.0f}) points.push_back({sx * bx, 0.0f, beltMiddleZ + sz * bz});
+    std::vector<Vector3> deckPoints;
+    for (float sx : {-1.0f, 1.0f}) {
+        const float x = deckFront.x + sx * (deckHalfWidth + 0.2f);
+        deckPoints.push_back({x, 0.0f, deckFront.z - PIG_HALF_DEPTH});
+        deckPoints.push_back({x, PIG_HEIGHT, deckFront.z - PIG_HALF_DEPTH});
+        deckPoints.push_back({x, PIG_HEIGHT, backZ + PIG_HALF_DEPTH});
+        const float sliderX = deckFront.x + sx * (deckHalfWidth - deckPitch * 0.5f + SLIDER_HALF_WIDTH);
+        deckPoints.push_back({sliderX, sliderRow.y - SLIDER_HALF_HEIGHT, sliderRow.z});
+        deckPoints.push_back({sliderX, sliderRow.y + SLIDER_HALF_HEIGHT, sliderRow.z});
+    }
+    points.insert(points.end(), deckPoints.begin(), deckPoints.end());
+
+    Engine::Camera* cam = camera.Get();
+    if (!cam) return;
+    const float aspect = static_cast<float>(world->ScreenWidth()) / static_cast<float>(std::max(1, world->ScreenHeight()));
+    const Engine::Quaternion rotation = cam->GetNode()->GetRotation();
+    const Vector3 place = FrameCamera(points, rotation, cam->fieldOfView, aspect, viewTop, viewBottom, viewSide);
+    if (Engine::Node* target = playersTarget.Get())
+        target->SetPosition(FrameCamera(deckPoints, rotation, cam->fieldOfView, aspect, viewTop, viewBottom, viewSide));
+    if (CameraController* cameraRig = rig.Get()) {
+        cameraRig->defaultPos = place;
+        cameraRig->pickerPos = place;
+        if (cameraRig->IsEnabled()) cameraRig->SetTarget(false);
+    }
+    // The first framing is where the editor opens: no glide in from nowhere.
+    if (!framed) cam->GetNode()->SetPosition(place);
+    framed = true;
+}
+
+}  // namespace Quorvel

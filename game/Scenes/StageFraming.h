@@ -1,0 +1,60 @@
+#pragma once
+// Keeps the editor's stage looking like the level will look in the game, whatever its sliders say:
+// the belt and its board fitted round the block picture (as the game fits them to a level), the
+// per-column slider panel just behind the deepest deck column, and the editor camera framing the
+// whole stage inside the part of the screen that the bars leave free. Work is done only when
+// something it depends on changed.
+
+#include "engine/Behaviour.h"
+#include "engine/Node.h"
+#include "engine/Object.h"
+#include <vector>
+
+#include "engine/Quaternion.h"
+#include "engine/Vector.h"
+
+namespace Engine {
+class Camera;
+}
+
+namespace Quorvel {
+
+class BeltLayout;
+class BlockContainerEdit;
+class CameraController;
+class DeckContainerEdit;
+class HoldingContainerEdit;
+
+class StageFraming : public Engine::Behaviour {
+public:
+    Engine::Handle<BlockContainerEdit> blocks;
+    Engine::Handle<DeckContainerEdit> deck;
+    Engine::Handle<HoldingContainerEdit> holding;
+    Engine::Handle<BeltLayout> belt;
+    Engine::Handle<Engine::Node> slidersCanvas;  ///< world-space canvas of the per-column sliders
+    Engine::Handle<CameraController> rig;         ///< the stage camera's rig (its defaultPos is set here)
+    Engine::Handle<Engine::Camera> camera;
+    Engine::Handle<Engine::Node> playersTarget;  ///< camera place that frames the deck alone
+    Engine::Handle<Engine::Node> topBar;         ///< UI bar over the stage's top; its bottom edge sets viewTop
+    Engine::Handle<Engine::Node> bottomBar;      ///< UI panel under the stage; its top edge sets viewBottom
+    float viewTop = 0.085f;      ///< top of the free screen band, fraction of the height from the top
+    float viewBottom = 0.585f;   ///< bottom of the free band
+    float viewSide = 0.03f;      ///< left and right margin, fraction of the width
+    float sliderGap = 1.1f;      ///< from the deepest pig to the slider row (world units)
+    float sliderHeight = 0.25f;  ///< height of the slider row above the ground
+
+    /// Frames at once on the first frame (no glide from nowhere), then follows every change.
+    void LateUpdate() override;
+
+    /// Where a camera with `rotation` and vertical field of view `fov` (degrees) must stand for
+    /// every point to show inside the band (fractions as above) of a screen of `aspect` (width /
+    /// height), as near as possible. Points are world positions.
+    static Engine::Vector3 FrameCamera(const std::vector<Engine::Vector3>& points, Engine::Quaternion rotation,
+                                       float fov, float aspect, float top, float bottom, float side);
+
+private:
+    bool framed = false;
+    std::vector<float> lastInputs;
+};
+
+}  // namespace Quorvel

@@ -1,0 +1,39 @@
+#pragma once
+// The editor's message popup over the stage: a short text that shows for a moment and hides again.
+// A newer message replaces the one on show and gets its own full time.
+
+#include <cstdint>
+#include <string>
+
+#include "engine/Behaviour.h"
+#include "engine/Node.h"
+#include "engine/Object.h"
+#include "engine/Routine.h"
+
+namespace Engine {
+class Text;
+}
+
+namespace Quorvel {
+
+class EditorMessagePopup : public Engine::Behaviour {
+public:
+    Engine::Handle<Engine::Node> popup;       ///< the popup's node, hidden while no message shows
+    Engine::Handle<Engine::Text> messageText;  ///< the message
+    float popupDuration = 1.0f;                ///< seconds a message shows unless told otherwise
+
+    /// Hides the popup.
+    void Start() override;
+    /// Shows text for `seconds` (popupDuration when 0 or less) of game time.
+    void Show(const std::string& text, float seconds = 0.0f);
+    /// Hides the popup at once.
+    void Hide();
+    /// Whether a message shows now.
+    bool IsShowing() const;
+
+private:
+    Engine::Routine HideLater(float seconds, std::uint64_t shown);
+    std::uint64_t shownCount = 0;
+};
+
+}  // namespace Quorvel
