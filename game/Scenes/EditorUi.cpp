@@ -96,10 +96,10 @@ SliderRow AddSliderRow(Engine::World& world, Node* parent, const std::string& na
     AddImage(*card, CARD_FACE, nullptr, false);
 
     Node* label = Element(world, name + "Caption", card);
-    AtOffset(*label, {0.0f, 1.0f}, {150.0f, -32.0f}, {260.0f, 50.0f});
-    AddText(*label, caption, 38.0f, SOFT_INK, true, TextAnchor::MiddleLeft);
+    AtOffset(*label, {0.0f, 1.0f}, {190.0f, -32.0f}, {340.0f, 50.0f});
+    AddText(*label, caption, 36.0f, SOFT_INK, true, TextAnchor::MiddleLeft);
     Node* valueNode = Element(world, name + "Text", card);
-    AtOffset(*valueNode, {1.0f, 1.0f}, {-90.0f, -32.0f}, {150.0f, 50.0f});
+    AtOffset(*valueNode, {1.0f, 1.0f}, {-70.0f, -32.0f}, {110.0f, 50.0f});
     SliderRow row;
     row.value = AddText(*valueNode, "", 42.0f, INK, true, TextAnchor::MiddleRight);
 
@@ -242,7 +242,9 @@ void BuildColorizeTab(Screen& s, Node* panel) {
     EditorStage& st = s.stage;
     Engine::World& w = s.world;
     auto rowY = [](int i) { return ROW_Y0 + ROW_STEP * static_cast<float>(i); };
-    auto* ui = panel->AddComponent<BlockColorizerUI>();
+    // The panel's components live on the bottom panel, which is always active: they start with the
+    // scene, whichever tab shows first.
+    auto* ui = s.bottom->AddComponent<BlockColorizerUI>();
     ui->blockColorizer = st.colorizer;
 
     // Offsets move the picture by up to one picture size; the scale sliders show 5.1 - scale, so
@@ -282,7 +284,7 @@ void BuildColorizeTab(Screen& s, Node* panel) {
         AddImage(*icon, PINK, UiIcons::Arrow(right), false);
         return button;
     };
-    auto* chooser = panel->AddComponent<PictureChooser>();
+    auto* chooser = s.bottom->AddComponent<PictureChooser>();
     chooser->colorizer = st.colorizer;
     chooser->nameText = nameText;
     chooser->thumbnail = thumbnail;
@@ -304,8 +306,8 @@ void BuildColorizeTab(Screen& s, Node* panel) {
     AddImage(*switchNode, CARD_FACE);
     ui->canColorizeToggle = switchNode->AddComponent<Engine::Toggle>();
     Node* switchLabel = Element(w, "Label", switchNode);
-    AtOffset(*switchLabel, {1.0f, 0.5f}, {-80.0f, 0.0f}, {150.0f, 60.0f});
-    AddText(*switchLabel, "PAINT", 38.0f, INK);
+    AtOffset(*switchLabel, {1.0f, 0.5f}, {-78.0f, 0.0f}, {150.0f, 60.0f});
+    AddText(*switchLabel, "COLORIZE", 29.0f, INK);
     ui->pickNewColorsButton = AddCaptionButton(w, panel, "NewColorsButton", "NEW COLORS", PINK, {RIGHT_X, 1.0f},
                                                {125.0f, -rowY(3)}, {240.0f, 100.0f}, 34.0f);
 
@@ -317,11 +319,19 @@ void BuildColorizeTab(Screen& s, Node* panel) {
     field->fontSize = 34.0f;
     field->textColor = INK;
     chooser->pathField = field;
+    // A hint in the empty field.
+    Node* hint = Element(w, "Hint", pathNode);
+    AtOffset(*hint, {0.0f, 0.5f}, {380.0f, 0.0f}, {740.0f, 60.0f});
+    Engine::Text* hintText = AddText(*hint, "Path of a PNG or JPEG picture, or drop a file", 30.0f, SOFT_INK, false,
+                                     TextAnchor::MiddleLeft);
+    field->onValueChanged.AddPersistentListener([label = Engine::Handle<Engine::Text>(hintText)](std::string text) {
+        if (Engine::Text* t = label.Get()) t->SetEnabled(text.empty());
+    });
     chooser->loadButton = AddCaptionButton(w, panel, "LoadPictureButton", "OPEN", BLUE, {0.5f, 1.0f},
                                            {390.0f, -pathY}, {220.0f, 84.0f}, 38.0f);
 
     // The palette row: one button per color on the stage.
-    auto* palette = panel->AddComponent<ColorPaletteManager>();
+    auto* palette = s.bottom->AddComponent<ColorPaletteManager>();
     Node* row = Element(w, "PaletteRow", panel);
     AtOffset(*row, {0.5f, 1.0f}, {0.0f, -(pathY + 110.0f)}, {1040.0f, 122.0f});
     auto* grid = row->AddComponent<Engine::GridLayoutGroup>();
@@ -338,7 +348,7 @@ void BuildColorCreator(Screen& s) {
     // Over the bottom panel, so that the whole stage stays in view while its colors change.
     Node* panel = Element(w, "ColorPickerPanel", s.bottom);
     Stretch(*panel);
-    AddImage(*panel, PANEL_FACE);
+    AddImage(*panel, {PANEL_FACE.r, PANEL_FACE.g, PANEL_FACE.b, 1.0f});
 
     Node* title = Element(w, "ColorPickerTitle", panel);
     AtOffset(*title, {0.5f, 1.0f}, {0.0f, -70.0f}, {800.0f, 80.0f});
@@ -371,17 +381,22 @@ void BuildColorCreator(Screen& s) {
     auto [brightness, brightnessStrip] = strip("Brightness", "BRIGHTNESS", 420.0f, BrightnessStrip(0.0f));
     creator->hueSlider = hue;
     creator->brightnessSlider = brightness;
+    // The creator previews on the edited color's palette button; the big swatch follows its color.
     creator->previewImage = preview;
+    creator->OnColorChanged.AddPersistentListener([image = Engine::Handle<Engine::Image>(preview)](Color color) {
+        if (Engine::Image* swatch = image.Get()) swatch->color = color;
+    });
     // The brightness strip shows the ramp of the hue chosen now.
     hue->onValueChanged.AddPersistentListener([image = Engine::Handle<Engine::Image>(brightnessStrip)](float h) {
         if (Engine::Image* strip = image.Get()) strip->texture = BrightnessStrip(h);
     });
 
-    auto* palette = s.bottom->GetComponentInChildren<ColorPaletteManager>(true);
+    auto* palette = s.bottom->GetComponent<ColorPaletteManager>();
     Engine::Button* remove = AddCaptionButton(w, panel, "RemoveColorButton", "REMOVE BLOCKS", CORAL, {0.5f, 0.0f},
                                               {-230.0f, 110.0f}, {400.0f, 120.0f}, 42.0f);
     Engine::Button* close = AddCaptionButton(w, panel, "ClosePickerButton", "DONE", GREEN, {0.5f, 0.0f},
                                              {230.0f, 110.0f}, {400.0f, 120.0f}, 48.0f);
+    panel->SetActive(false);
     if (palette) {
         palette->colorPickerPanel = panel;
         palette->createColorPicker = creator;

@@ -39,6 +39,38 @@ std::string CleanPath(const std::string& text) {
 
 }  // namespace
 
+void PictureChooser::BleedIntoTransparent(Engine::Texture2D& picture) {
+    const int w = picture.GetWidth(), h = picture.GetHeight();
+    if (static_cast<long long>(w) * h > BLEED_MAX_PIXELS) return;
+    std::vector<Engine::Color> pixels = picture.GetPixelData();
+    for (int pass = 0; pass < 2; ++pass) {
+        std::vector<Engine::Color> next = pixels;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const Engine::Color& p = pixels[static_cast<std::size_t>(y * w + x)];
+                if (p.a > 0.0f || (p.r != 0.0f || p.g != 0.0f || p.b != 0.0f)) continue;
+                float r = 0, g = 0, b = 0;
+                int n = 0;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int nx = x + dx, ny = y + dy;
+                        if ((dx == 0 && dy == 0) || nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+                        const Engine::Color& q = pixels[static_cast<std::size_t>(ny * w + nx)];
+                        if (q.a <= 0.0f && q.r == 0.0f && q.g == 0.0f && q.b == 0.0f) continue;
+                        r += q.r;
+                        g += q.g;
+                        b += q.b;
+                        ++n;
+                    }
+                if (n > 0) next[static_cast<std::size_t>(y * w + x)] = {r / n, g / n, b / n, 0.0f};
+            }
+        }
+        pixels = std::move(next);
+    }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) picture.SetPixel(x, y, pixels[static_cast<std::size_t>(y * w + x)]);
+}
+
 std::vector<std::string> PictureChooser::ListPictures(const std::string& folder) {
     std::vector<std::string> paths;
     std::error_code ec;
@@ -132,6 +164,7 @@ bool PictureChooser::LoadPicture(const std::string& path) {
             popup->Show("Cannot open \"" + fileName + "\": not a PNG or JPEG picture", ERROR_MESSAGE_SECONDS);
         return false;
     }
+    BleedIntoTransparent(*picture);
     currentIndex = -1;
     for (std::size_t i = 0; i < picturePaths.size(); ++i)
         if (picturePaths[i] == path) currentIndex = static_cast<int>(i);

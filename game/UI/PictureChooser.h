@@ -35,6 +35,8 @@ public:
     static constexpr int THUMBNAIL_PIXELS = 192;
     /// Seconds the message about a file that cannot be used stays on screen.
     static constexpr float ERROR_MESSAGE_SECONDS = 3.0f;
+    /// Largest picture whose transparent pixels are bled into (larger ones are photos, rarely cut out).
+    static constexpr long long BLEED_MAX_PIXELS = 1024LL * 1024LL;
 
     Engine::Handle<BlockColorizer> colorizer;         ///< whose sourceImage is chosen here
     Engine::Handle<Engine::Text> nameText;            ///< the picture's name
@@ -62,6 +64,11 @@ public:
 
     /// The PNG and JPEG files of a folder, in natural order of their names.
     static std::vector<std::string> ListPictures(const std::string& folder);
+    /// Gives the fully transparent pixels of a picture the color of their visible neighbours (their
+    /// alpha stays 0), as pictures for sampling are prepared: a sample between an edge pixel and
+    /// the transparent background then fades the edge's own color out instead of darkening it.
+    /// Pictures of more than BLEED_MAX_PIXELS are left as they are.
+    static void BleedIntoTransparent(Engine::Texture2D& picture);
     /// A copy of a small picture blown up pixel for pixel (the picture itself when it is large).
     static std::shared_ptr<const Engine::Texture2D> MakeThumbnail(const std::shared_ptr<const Engine::Texture2D>& picture);
 

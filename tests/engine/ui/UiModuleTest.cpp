@@ -235,3 +235,19 @@ TEST_F(UiFixture, AWorldSpacePanelSeenByTheMainCameraIsHoveredUnderThePointer) {
     Move({270, 480});
     EXPECT_EQ(log.back(), "exit popup");
 }
+
+// Files dropped on the window reach the listeners in frame step 2, in order with the other queued
+// actions; a listener added later hears only later drops.
+TEST(UiModuleFileDrop, DropsAreDispatchedInTheirOrderDuringInput) {
+    Engine::World world;
+    auto& ui = world.GetModule<Engine::UiModule>();
+    std::vector<std::string> heard;
+    ui.onFileDropped.AddListener([&heard](const std::string& path) { heard.push_back(path); });
+    ui.QueueFileDrop("/tmp/a picture.png");
+    ui.QueueFileDrop("/tmp/b.jpg");
+    EXPECT_TRUE(heard.empty()) << "nothing is dispatched before the frame";
+    world.Step(1.0f / 60.0f);
+    EXPECT_EQ(heard, (std::vector<std::string>{"/tmp/a picture.png", "/tmp/b.jpg"}));
+    world.Step(1.0f / 60.0f);
+    EXPECT_EQ(heard.size(), 2u) << "a drop is heard once";
+}

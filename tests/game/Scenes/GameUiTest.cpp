@@ -300,3 +300,15 @@ TEST_F(GameUiTest, TapsOnAPanelThatCoversTheSceneNeverReachThePigsBehindIt) {
         EXPECT_NE(pig->state, Quorvel::PigState::Deck);
     }
 }
+
+namespace {
+
+TEST_F(GameUiTest, TheMenusEditorButtonOpensTheEditor) {
+    int editorsBuilt = 0;
+    world.RegisterScene("Editor", [&editorsBuilt](Engine::World&) { ++editorsBuilt; });
+    Click("EditorButton");
+    EXPECT_EQ(editorsBuilt, 1);
+    EXPECT_EQ(world.GetSceneName(), "Editor");
+}
+
+}  // namespace

@@ -1,0 +1,227 @@
+// The editor scene as the app builds it: the stage shows the picture as the game will (upright, row
+// 0 at the bottom, column 0 at the left), stays inside the screen band between the bars, follows
+// its sliders, takes pointer input on the per-column sliders standing in the 3D scene, and its
+// screens open, recolor and go home.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <string>
+
+#include "Core/CameraController.h"
+#include "Core/GameManager.h"
+#include "Game/BlockColorizer.h"
+#include "Game/BlockContainerEdit.h"
+#include "Game/DeckContainerEdit.h"
+#include "Game/HoldingContainerEdit.h"
+#include "Scenes/EditorScene.h"
+#include "UI/ColorPaletteManager.h"
+#include "engine/Button.h"
+#include "engine/Camera.h"
+#include "engine/Log.h"
+#include "engine/MeshRenderer.h"
+#include "engine/Prefs.h"
+#include "engine/RectTransform.h"
+#include "engine/Resources.h"
+#include "engine/Slider.h"
+#include "engine/Text.h"
+#include "engine/Texture.h"
+#include "engine/Toggle.h"
+#include "engine/UiModule.h"
+#include "engine/World.h"
+
+namespace {
+
+using Engine::Vector2;
+using Engine::Vector3;
+using namespace Quorvel;
+
+constexpr float DT = 1.0f / 60.0f;
+
+class EditorSceneTest : public ::testing::Test {
+protected:
+    EditorSceneTest() {
+        consoleWasOn = Engine::Log::IsConsoleEnabled();
+        Engine::Log::SetConsoleEnabled(false);
+        previousDataFolder = Engine::Resources::GetDataFolder();
+        Engine::Resources::SetDataFolder(QUORVEL_ASSETS_DIR);
+        Engine::Prefs::Install(Engine::PrefsStore());
+        world.SetScreenSize(540, 960);
+        world.RegisterScene("Game", [this](Engine::World&) { ++gameScenesBuilt; });
+        world.RegisterScene("Editor", [](Engine::World& w) { BuildEditorScene(w); });
+        world.LoadScene("Editor");
+        Frames(2);
+        grid = world.FindObjectOfType<BlockContainerEdit>();
+        deck = world.FindObjectOfType<DeckContainerEdit>();
+        colorizer = world.FindObjectOfType<BlockColorizer>();
+    }
+    ~EditorSceneTest() override {
+        Engine::Resources::SetDataFolder(previousDataFolder);
+        Engine::Log::SetConsoleEnabled(consoleWasOn);
+    }
+
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) world.Step(DT);
+    }
+    Engine::UiModule& Ui() { return world.GetModule<Engine::UiModule>(); }
+    template <class T>
+    T* Control(const std::string& name) {
+        Engine::Node* node = world.FindNode(name);
+        return node ? node->GetComponent<T>() : nullptr;
+    }
+    void SetSlider(const std::string& name, float value) {
+        auto* slider = Control<Engine::Slider>(name);
+        ASSERT_NE(slider, nullptr) << name;
+        Ui().QueueSliderValue(slider, value);
+        Frames(1);
+    }
+    Vector3 Screen(const Engine::Node& node) const { return Engine::Camera::Main()->WorldToScreenPoint(node.GetPosition()); }
+    // The free band between the top bar and the bottom panel, window pixels.
+    std::pair<float, float> Band() {
+        Ui().UpdateLayout();
+        const Engine::Rect top = world.FindNode("TopBar")->GetComponent<Engine::RectTransform>()->GetScreenRect();
+        const Engine::Rect bottom = world.FindNode("BottomPanel")->GetComponent<Engine::RectTransform>()->GetScreenRect();
+        return {top.y + top.height, bottom.y};
+    }
+
+    Engine::World world;
+    BlockContainerEdit* grid = nullptr;
+    DeckContainerEdit* deck = nullptr;
+    BlockColorizer* colorizer = nullptr;
+    int gameScenesBuilt = 0;
+    std::string previousDataFolder;
+    bool consoleWasOn = false;
+};
+
+TEST_F(EditorSceneTest, StageIsBuiltWithTheEditorsUnitsAndASettingsOnlyMatch) {
+    ASSERT_NE(grid, nullptr);
+    ASSERT_NE(deck, nullptr);
+    EXPECT_EQ(grid->spawnedBlocks.size(), 100u);  // 10 x 10 at start
+    EXPECT_EQ(grid->rowsSlider->GetMaxValue(), 20.0f);
+    EXPECT_EQ(grid->colsSlider->GetMaxValue(), 20.0f);
+    EXPECT_FLOAT_EQ(deck->Pitch(), 1.4f);  // holding gap 0.5 + pig width 0.9, as in the game
+    const auto* holding = world.FindObjectOfType<HoldingContainerEdit>();
+    EXPECT_FLOAT_EQ(holding->cubeWidth + holding->spacingSlider->GetValue(), 1.4f);
+    EXPECT_EQ(deck->pigCountSliders.size(), 3u);
+    // The match controller is there for its settings only: disabled, no catalogue, no level.
+    GameManager* gm = GameManager::Instance.Get();
+    ASSERT_NE(gm, nullptr);
+    EXPECT_FALSE(gm->IsEnabled());
+    EXPECT_TRUE(gm->levels.empty());
+    SetSlider("TraysSlider", 9.0f);
+    EXPECT_EQ(gm->maxTraces, 9);
+    EXPECT_EQ(world.FindNode("TraysText")->GetComponent<Engine::Text>()->text, "9");
+}
+
+TEST_F(EditorSceneTest, PictureShowsUprightWithRowZeroAtTheBottomLeft) {
+    SetSlider("RowsSlider", 4.0f);
+    SetSlider("ColsSlider", 6.0f);
+    const auto block = [&](int r, int c) { return Screen(*grid->spawnedBlocks[static_cast<std::size_t>(r * 6 + c)]); };
+    // Screen y grows downwards: row 0 lies lowest, column 0 leftmost.
+    EXPECT_GT(block(0, 0).y, block(3, 0).y + 10.0f);
+    EXPECT_LT(block(0, 0).x, block(0, 5).x - 10.0f);
+    // The deck stands nearer to the camera than the picture: below it on screen.
+    float lowestBlock = 0.0f;
+    for (const auto& b : grid->spawnedBlocks) lowestBlock = std::max(lowestBlock, Screen(*b).y);
+    for (const auto& pig : deck->spawnedPigs) EXPECT_GT(Screen(*pig).y, lowestBlock);
+}
+
+TEST_F(EditorSceneTest, WholeStageStaysBetweenTheBarsForEverySliderEnd) {
+    struct Case {
+        float rows, cols, size, columns, pigs;
+    };
+    for (const Case& c : {Case{1, 1, 0.5f, 1, 1}, Case{20, 20, 2.0f, 5, 9}, Case{20, 3, 1.0f, 5, 1}, Case{2, 20, 1.3f, 1, 9}}) {
+        SetSlider("RowsSlider", c.rows);
+        SetSlider("ColsSlider", c.cols);
+        SetSlider("SizeSlider", c.size);
+        SetSlider("DeckColumnsSlider", c.columns);
+        for (const auto& slider : deck->pigCountSliders) {
+            Ui().QueueSliderValue(slider.Get(), c.pigs);
+        }
+        Frames(200);  // the camera glides to its new place
+        const auto [top, bottom] = Band();
+        const float width = static_cast<float>(world.ScreenWidth());
+        SCOPED_TRACE("rows " + std::to_string(c.rows) + " cols " + std::to_string(c.cols) + " size " +
+                     std::to_string(c.size) + " columns " + std::to_string(c.columns));
+        EXPECT_EQ(grid->spawnedBlocks.size(), static_cast<std::size_t>(c.rows * c.cols));
+        auto inside = [&](const Engine::Node& node, const char* what) {
+            const Vector3 p = Screen(node);
+            EXPECT_GT(p.y, top) << what;
+            EXPECT_LT(p.y, bottom) << what;
+            EXPECT_GT(p.x, 0.0f) << what;
+            EXPECT_LT(p.x, width) << what;
+        };
+        for (const auto& b : grid->spawnedBlocks) inside(*b, "block");
+        for (const auto& pig : deck->spawnedPigs) inside(*pig, "pig");
+        for (const auto& slider : deck->pigCountSliders) {
+            std::array<Vector2, 4> corners;
+            ASSERT_TRUE(Engine::RectTransform::ScreenCornersOf(*slider->GetNode(), corners));
+            for (const Vector2& corner : corners) {
+                EXPECT_GT(corner.y, top);
+                EXPECT_LT(corner.y, bottom);
+            }
+        }
+    }
+}
+
+TEST_F(EditorSceneTest, PerColumnSlidersInTheSceneTakeThePointer) {
+    Engine::Slider* slider = deck->pigCountSliders[0].Get();
+    ASSERT_NE(slider, nullptr);
+    std::array<Vector2, 4> corners;
+    ASSERT_TRUE(Engine::RectTransform::ScreenCornersOf(*slider->GetNode(), corners));
+    // A press at the right end of the track, as a finger would.
+    const Vector2 rightEnd = (corners[2] + corners[3]) * 0.5f + (corners[0] - corners[3]) * 0.02f;
+    world.QueuePointerMove(rightEnd);
+    world.QueuePointerDown(rightEnd);
+    world.QueuePointerUp(rightEnd);
+    Frames(1);
+    EXPECT_EQ(slider->GetValue(), 9.0f);
+    EXPECT_EQ(deck->spawnedPigs.size(), 9u + 3u + 3u);
+    const Engine::Node* label = slider->GetNode()->GetChild(0);
+    EXPECT_EQ(label->GetComponent<Engine::Text>()->text, "Col 1: 9");
+}
+
+TEST_F(EditorSceneTest, ColorizingAShippedPictureFillsThePaletteRow) {
+    ASSERT_NE(colorizer->sourceImage, nullptr) << "the first shipped picture is chosen at start";
+    Ui().QueueClick(Control<Engine::Button>("ColorizeTabButton"));
+    Frames(1);
+    Ui().QueueToggle(Control<Engine::Toggle>("ColorizeToggle"), true);
+    Frames(1);
+    SetSlider("ColorsSlider", 4.0f);
+    Frames(3);
+    EXPECT_TRUE(colorizer->canColorize);
+    EXPECT_EQ(colorizer->maxColors, 4);
+    const auto* palette = world.FindObjectOfType<ColorPaletteManager>();
+    ASSERT_NE(palette, nullptr);
+    // Exactly the block colors, one button each.
+    std::vector<Engine::Color> stage;
+    for (const auto& b : grid->spawnedBlocks) {
+        const Engine::Color c = b->GetComponentInChildren<Engine::MeshRenderer>(true)->GetColor();
+        if (std::find(stage.begin(), stage.end(), c) == stage.end()) stage.push_back(c);
+    }
+    EXPECT_EQ(palette->uniqueColors, stage);
+    EXPECT_LE(stage.size(), 5u);  // four picture colors and the empty color
+    EXPECT_EQ(world.FindNode("PaletteRow")->GetChildCount(), stage.size());
+
+    // A palette button opens the color creator over the bottom panel.
+    Ui().QueueClick(world.FindNode("PaletteRow")->GetChild(0)->GetComponent<Engine::Button>());
+    Frames(1);
+    EXPECT_NE(world.FindNode("ColorPickerPanel"), nullptr);
+    Ui().QueueClick(Control<Engine::Button>("ClosePickerButton"));
+    Frames(1);
+    EXPECT_EQ(world.FindNode("ColorPickerPanel"), nullptr);
+}
+
+TEST_F(EditorSceneTest, ColorCreatorStartsHiddenAndHomeGoesToTheGame) {
+    EXPECT_EQ(world.FindNode("ColorPickerPanel", true)->IsActiveSelf(), false);
+    EXPECT_EQ(world.FindNode("MessagePopup"), nullptr);
+    EXPECT_NE(world.FindNode("SpawnPanel"), nullptr);
+    EXPECT_EQ(world.FindNode("ColorizePanel"), nullptr);
+    Ui().QueueClick(Control<Engine::Button>("HomeButton"));
+    Frames(1);
+    EXPECT_EQ(gameScenesBuilt, 1);
+}
+
+}  // namespace
