@@ -291,7 +291,6 @@ void BuildColorizeTab(Screen& s, Node* panel) {
     chooser->thumbnailFrame = thumb;
     chooser->previousButton = arrow("PreviousPictureButton", false);
     chooser->nextButton = arrow("NextPictureButton", true);
-    chooser->messages = s.messages;
 
     SliderRow colors = AddSliderRow(w, panel, "Colors", "COLORS", RIGHT_X, rowY(2),
                                     static_cast<float>(BlockColorizer::MIN_COLORS),
@@ -441,7 +440,8 @@ void BuildEditorUi(Engine::World& world, EditorStage& stage) {
     BuildTopBar(s);
     BuildBottomPanel(s);
     BuildColorCreator(s);
-    BuildMessagePopup(s);
+    BuildMessagePopup(s);  // last: it shows over everything
+    if (auto* chooser = s.bottom->GetComponent<PictureChooser>()) chooser->messages = s.messages;
 
     if (StageFraming* framing = stage.framing) {
         framing->topBar = canvasNode->GetChild(0);

@@ -8,7 +8,7 @@ SOURCE_DIR=${2:?usage: $0 QUORVEL_BINARY SOURCE_DIR}
 ASSETS="$SOURCE_DIR/assets"
 SEED=7
 WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
+trap '[ -n "${KEEP_WORK:-}" ] || rm -rf "$WORK"' EXIT
 
 fail() {
     echo "FAIL: $*" >&2
