@@ -50,8 +50,7 @@ int Rounded(const Engine::Handle<Engine::Slider>& slider) {
 
 // The color renderer: the node's own renderer, else the first one below it.
 const Engine::MeshRenderer* ColorRenderer(const Engine::Node& node) {
-    if (const auto* own = node.GetComponent<Engine::MeshRenderer>()) return own;
-    return node.GetComponentInChildren<Engine::MeshRenderer>(true);
+    return node.GetComponentInChildren<Engine::MeshRenderer>();
 }
 
 bool Alive(const Engine::Node* node) { return node && !node->IsDestroyPending() && node->IsActiveSelf(); }

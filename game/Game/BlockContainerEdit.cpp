@@ -7,6 +7,8 @@
 #include <string>
 
 #include "Game/BlockColorizer.h"
+#include "Utils/Format.h"
+#include "Utils/Preview.h"
 #include "engine/Mathf.h"
 #include "engine/Quaternion.h"
 #include "engine/Slider.h"
@@ -16,31 +18,6 @@
 namespace Quorvel {
 
 namespace {
-
-// Two decimals with halves away from zero; a value that rounds to zero shows without a sign.
-std::string FormatF2(float value) {
-    if (!std::isfinite(value)) {
-        char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%.2f", static_cast<double>(value));
-        return buffer;
-    }
-    // A float times 100 is exact in a double, so ties are real ties and not rounding noise.
-    const double scaled = std::round(static_cast<double>(value) * 100.0);
-    const bool negative = scaled < 0.0;
-    const long long hundredths = static_cast<long long>(std::fabs(scaled));
-    char buffer[48];
-    std::snprintf(buffer, sizeof buffer, "%s%lld.%02lld", negative ? "-" : "", hundredths / 100,
-                  hundredths % 100);
-    return buffer;
-}
-
-// Switches off every behaviour on the node and on the descendants that are active below it, so a
-// stage block never runs its game behaviour (even when the template root itself is inactive).
-void DisableBehaviours(Engine::Node& node) {
-    for (Engine::Behaviour* behaviour : node.GetComponents<Engine::Behaviour>()) behaviour->SetEnabled(false);
-    for (Engine::Node* child : node.GetChildren())
-        if (child->IsActiveSelf()) DisableBehaviours(*child);
-}
 
 void WireSlider(Engine::Slider& slider, float min, float max, bool wholeNumbers,
                 const Engine::Handle<BlockContainerEdit>& self) {

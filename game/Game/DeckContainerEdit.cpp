@@ -5,6 +5,7 @@
 
 #include "Game/HoldingContainerEdit.h"
 #include "Game/PigController.h"
+#include "Utils/Preview.h"
 #include "engine/Log.h"
 #include "engine/Mathf.h"
 #include "engine/Quaternion.h"
@@ -16,13 +17,6 @@
 namespace Quorvel {
 
 namespace {
-
-// Preview pigs must not run their game behaviour: the node itself and every active descendant.
-void DisableBehaviours(Engine::Node& node) {
-    for (Engine::Behaviour* behaviour : node.GetComponents<Engine::Behaviour>()) behaviour->SetEnabled(false);
-    for (Engine::Node* child : node.GetChildren())
-        if (child->IsActiveSelf()) DisableBehaviours(*child);
-}
 
 // x of column j's centre line in the deck container's space.
 float ColumnX(float pitch, int j, int cols) {

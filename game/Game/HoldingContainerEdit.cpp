@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "Utils/Format.h"
 #include "engine/Mathf.h"
 #include "engine/Slider.h"
 #include "engine/Text.h"
@@ -11,21 +12,7 @@
 
 namespace Quorvel {
 
-namespace {
-
-// Two decimals with halves away from zero, as the editor's labels print sizes and gaps.
-std::string FormatF2(float value) {
-    // A float times 100 is exact in a double, so ties are real ties and not rounding noise.
-    double scaled = std::round(static_cast<double>(value) * 100.0);
-    bool negative = scaled < 0.0;
-    long long hundredths = static_cast<long long>(std::fabs(scaled));
-    char buffer[48];
-    std::snprintf(buffer, sizeof buffer, "%s%lld.%02lld", negative ? "-" : "", hundredths / 100,
-                  hundredths % 100);
-    return buffer;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void HoldingContainerEdit::Start() {
     Engine::Node* node = GetNode();

@@ -9,6 +9,7 @@
 #include "Core/SoundManager.h"
 #include "Game/BlockController.h"
 #include "Game/BulletController.h"
+#include "Utils/Format.h"
 #include "engine/Log.h"
 #include "engine/Mathf.h"
 #include "engine/MeshRenderer.h"
@@ -47,18 +48,6 @@ Color BuiltInPigColor(int code) {
 Color BlendColor(Color c, Color target, float k) {
     return {c.r + (target.r - c.r) * k, c.g + (target.g - c.g) * k, c.b + (target.b - c.b) * k,
             c.a + (target.a - c.a) * k};
-}
-
-// Two decimals with halves away from zero, as the log lines print distances.
-std::string FormatF2(float value) {
-    // A float times 100 is exact in a double, so ties are real ties and not rounding noise.
-    double scaled = std::round(static_cast<double>(value) * 100.0);
-    bool negative = scaled < 0.0;
-    long long hundredths = static_cast<long long>(std::fabs(scaled));
-    char buffer[48];
-    std::snprintf(buffer, sizeof buffer, "%s%lld.%02lld", negative ? "-" : "", hundredths / 100,
-                  hundredths % 100);
-    return buffer;
 }
 
 bool IsFlying(PigState s) { return s == PigState::Returning || s == PigState::JumpingToHolding; }

@@ -73,12 +73,6 @@ std::shared_ptr<Engine::Texture2D> BrightnessStrip(float hue) {
     return strip;
 }
 
-std::string TwoDecimals(float value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(value));
-    return text;
-}
-
 /// A slider with its caption and value, on a card at (x, y from the parent's top).
 struct SliderRow {
     Engine::Slider* slider = nullptr;

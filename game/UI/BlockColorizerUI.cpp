@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Game/BlockColorizer.h"
+#include "Utils/Format.h"
 #include "engine/Button.h"
 #include "engine/Log.h"
 #include "engine/Mathf.h"
@@ -16,23 +17,6 @@
 namespace Quorvel {
 
 namespace {
-
-// Two decimals with halves away from zero; a value that rounds to zero shows without a sign.
-std::string FormatF2(float value) {
-    if (!std::isfinite(value)) {
-        char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%.2f", static_cast<double>(value));
-        return buffer;
-    }
-    // A float times 100 is exact in a double, so ties are real ties and not rounding noise.
-    const double scaled = std::round(static_cast<double>(value) * 100.0);
-    const bool negative = scaled < 0.0;
-    const long long hundredths = static_cast<long long>(std::fabs(scaled));
-    char buffer[48];
-    std::snprintf(buffer, sizeof buffer, "%s%lld.%02lld", negative ? "-" : "", hundredths / 100,
-                  hundredths % 100);
-    return buffer;
-}
 
 void SetLabel(const Engine::Handle<Engine::Text>& label, std::string value) {
     if (Engine::Text* text = label.Get()) text->text = std::move(value);
