@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -234,6 +235,25 @@ TEST(BlockColorizer, KMeansSettlesOnTwoSeparateGroupsFromAnyStart) {
         EXPECT_EQ(palette[0], (Color{groupMean, 0, 0, 1})) << "seed " << seed << ": " << Describe(palette[0]);
         EXPECT_EQ(palette[1], (Color{0, 0, groupMean, 1})) << "seed " << seed << ": " << Describe(palette[1]);
     }
+}
+
+TEST(BlockColorizer, OneCentroidStartsAtTheSeededDrawAndStaysThereWithinTheMoveThreshold) {
+    // The mean is (0.50667, 0.5, 0.5): the first pixel lies within 0.001 of it, the others do not.
+    const std::vector<Color> pixels = {{0.52f, 0.5f, 0.5f, 1}, {0.0f, 0.5f, 0.5f, 1}, {1.0f, 0.5f, 0.5f, 1}};
+    const Color mean{((0.52f + 0.0f) + 1.0f) / 3.0f, 0.5f, 0.5f, 1};
+    bool keptThePick = false, movedToTheMean = false;
+    for (int seed = 0; seed < 12; ++seed) {
+        Engine::Random::InitState(static_cast<std::uint32_t>(seed));
+        const int drawn = Engine::Random::Range(0, 3);
+        BlockColorizer colorizer;
+        colorizer.colorSeed = seed;
+        const std::vector<Color> palette = colorizer.QuantizeColors(pixels, 1);
+        ASSERT_EQ(palette.size(), 1u);
+        EXPECT_EQ(palette[0], drawn == 0 ? pixels[0] : mean)
+            << "seed " << seed << ": " << Describe(palette[0]);
+        (drawn == 0 ? keptThePick : movedToTheMean) = true;
+    }
+    EXPECT_TRUE(keptThePick && movedToTheMean) << "the seeds should cover both starts";
 }
 
 TEST(BlockColorizer, ColorCountsOutsideOneToThirtyTwoAreClamped) {

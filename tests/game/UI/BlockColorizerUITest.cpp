@@ -118,7 +118,7 @@ TEST(BlockColorizerUI, StartMirrorsTheColorizerWithoutWritingBack) {
     EXPECT_EQ(p.scaleYText->text, "3.10");
     EXPECT_TRUE(p.toggle->GetIsOn());
     EXPECT_FALSE(p.ui->isUpdatingUI);
-    // The panel's own writes fired its handlers, which left the colorizer exactly as it was.
+    // Mirroring leaves the colorizer exactly as it was.
     EXPECT_EQ(p.stage.colorizer->overlayOffset, (Engine::Vector2{0.25f, -0.1f}));
     EXPECT_EQ(p.stage.colorizer->overlayScale, (Engine::Vector2{1.0f, 2.0f}));
     EXPECT_EQ(p.stage.colorizer->maxColors, 7);
@@ -213,12 +213,27 @@ TEST(BlockColorizerUI, AColorCountChangedElsewhereReachesThePanelWithinAFrame) {
     ColorizerPanel p;
     p.stage.Step();
     p.stage.colorizer->maxColors = 9;
-    p.stage.colorizer->overlayOffset = {0.5f, 0.0f};
+    p.stage.colorizer->overlayOffset = {0.5f, 0.3f};
+    p.stage.colorizer->overlayScale = {2.0f, 3.0f};
     p.stage.Step();
     EXPECT_FLOAT_EQ(p.colors->GetValue(), 9.0f);
     EXPECT_EQ(p.colorsText->text, "9");
-    EXPECT_EQ(p.offsetXText->text, "-0.50");
+    EXPECT_FLOAT_EQ(p.offsetX->GetValue(), -0.5f);
+    EXPECT_FLOAT_EQ(p.offsetY->GetValue(), -0.3f);
+    EXPECT_FLOAT_EQ(p.scaleX->GetValue(), 3.1f);
+    EXPECT_FLOAT_EQ(p.scaleY->GetValue(), 2.1f);
+    EXPECT_EQ(p.offsetYText->text, "-0.30");
+    EXPECT_EQ(p.scaleYText->text, "2.10");
+    // The re-mirror fired the panel's handlers; they wrote nothing back.
     EXPECT_EQ(p.stage.colorizer->maxColors, 9);
+    EXPECT_EQ(p.stage.colorizer->overlayOffset, (Engine::Vector2{0.5f, 0.3f}));
+    EXPECT_EQ(p.stage.colorizer->overlayScale, (Engine::Vector2{2.0f, 3.0f}));
+    EXPECT_FALSE(p.ui->isUpdatingUI);
+
+    // Without a change, nothing is re-mirrored: a label edited by hand stays.
+    p.colorsText->text = "edited";
+    p.stage.Step();
+    EXPECT_EQ(p.colorsText->text, "edited");
 }
 
 TEST(BlockColorizerUI, TheNewColorsButtonAsksForANewSeed) {
