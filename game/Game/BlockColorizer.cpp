@@ -83,28 +83,15 @@ void BlockColorizer::ApplyColors() {
     }
     if (renderers.empty()) return;
 
-    const float gridAspect = static_cast<float>(cols) / static_cast<float>(rows);
     const float imageAspect =
         static_cast<float>(sourceImage->GetWidth()) / static_cast<float>(sourceImage->GetHeight());
-    const float fcols = static_cast<float>(cols);
-    const float frows = static_cast<float>(rows);
 
     std::vector<Engine::Color> samples;
     samples.reserve(renderers.size());
     for (std::size_t i = 0; i < renderers.size(); ++i) {
-        const std::size_t r = i / static_cast<std::size_t>(cols);
-        const std::size_t c = i % static_cast<std::size_t>(cols);
-        float u = (static_cast<float>(c) + 0.5f) / fcols;
-        float v = (static_cast<float>(r) + 0.5f) / frows;
-        // The picture keeps its proportions: the axis along which the grid is relatively longer
-        // reaches beyond the picture on both sides.
-        if (gridAspect > imageAspect)
-            v = (v - 0.5f) / (imageAspect / gridAspect) + 0.5f;
-        else
-            u = (u - 0.5f) / (gridAspect / imageAspect) + 0.5f;
-        u = overlayOffset.x + ((u - 0.5f) * overlayScale.x + 0.5f);
-        v = overlayOffset.y + ((v - 0.5f) * overlayScale.y + 0.5f);
-
+        const Engine::Vector2 uv = SamplePoint(static_cast<int>(i), rows, cols, imageAspect);
+        const float u = uv.x;
+        const float v = uv.y;
         Engine::Color sample = Engine::Color::Clear();
         const bool outside = u < -OVERLAY_MARGIN || v > 1.0f + OVERLAY_MARGIN || u > 1.0f + OVERLAY_MARGIN ||
                              v < -OVERLAY_MARGIN;
@@ -126,6 +113,23 @@ void BlockColorizer::ApplyColors() {
         renderers[i]->SetColor(sample.a <= TRANSPARENT_ALPHA ? EMPTY_COLOR
                                                              : FindNearestColor(sample, palette));
     }
+}
+
+Engine::Vector2 BlockColorizer::SamplePoint(int index, int rows, int cols, float imageAspect) const {
+    const int r = index / cols;
+    const int c = index % cols;
+    const float gridAspect = static_cast<float>(cols) / static_cast<float>(rows);
+    float u = (static_cast<float>(c) + 0.5f) / static_cast<float>(cols);
+    float v = (static_cast<float>(r) + 0.5f) / static_cast<float>(rows);
+    // The picture keeps its proportions: along the axis on which the grid is relatively longer,
+    // the grid reaches beyond the picture on both sides.
+    if (gridAspect > imageAspect)
+        v = (v - 0.5f) / (imageAspect / gridAspect) + 0.5f;
+    else
+        u = (u - 0.5f) / (gridAspect / imageAspect) + 0.5f;
+    u = overlayOffset.x + ((u - 0.5f) * overlayScale.x + 0.5f);
+    v = overlayOffset.y + ((v - 0.5f) * overlayScale.y + 0.5f);
+    return {u, v};
 }
 
 std::vector<Engine::Color> BlockColorizer::QuantizeColors(const std::vector<Engine::Color>& pixels, int k) {

@@ -52,6 +52,10 @@ public:
     void Update() override;
     /// Paints the grid now.
     void ApplyColors();
+    /// Where grid cell `index` (row index / cols, column index % cols) of a rows x cols grid samples
+    /// an image of aspect width / height: cell centre, aspect spread, then overlayOffset and
+    /// overlayScale, not yet clamped. rows and cols are at least 1.
+    Engine::Vector2 SamplePoint(int index, int rows, int cols, float imageAspect) const;
     /// The palette: at most k colors from the opaque samples (k-means, seeded by colorSeed).
     std::vector<Engine::Color> QuantizeColors(const std::vector<Engine::Color>& pixels, int k);
     /// The palette entry nearest to target (the target itself when the palette is empty).
