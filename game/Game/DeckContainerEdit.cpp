@@ -155,6 +155,8 @@ void DeckContainerEdit::UpdateSliders(int targetCount) {
         slider->onValueChanged.AddListener([self](float value) {
             if (self) self->OnSliderChanged(value);
         });
+        // Numbered by column from 1, as their labels count, so that scripts can reach each one.
+        node->SetName(pigCountSliderTemplate->GetName() + std::to_string(pigCountSliders.size() + 1));
         pigCountSliders.emplace_back(slider);
     }
     while (pigCountSliders.size() > target) {

@@ -181,6 +181,10 @@ TEST_F(EditorSceneTest, PerColumnSlidersInTheSceneTakeThePointer) {
     EXPECT_EQ(deck->spawnedPigs.size(), 9u + 3u + 3u);
     const Engine::Node* label = slider->GetNode()->GetChild(0);
     EXPECT_EQ(label->GetComponent<Engine::Text>()->text, "Col 1: 9");
+    // Each column's slider has its own name, numbered as its label counts.
+    for (int column = 1; column <= 3; ++column)
+        EXPECT_EQ(world.FindNode("PigCountSlider" + std::to_string(column)),
+                  deck->pigCountSliders[static_cast<std::size_t>(column - 1)]->GetNode());
 }
 
 TEST_F(EditorSceneTest, ColorizingAShippedPictureFillsThePaletteRow) {
