@@ -58,7 +58,7 @@ Node* BuildColumnSliderTemplate(SceneContent& content) {
     Node* label = Engine::World::CreateTemplateChild(*root, DeckContainerEdit::PIGS_TEXT_NAME);
     AtOffset(*label, {0.5f, 1.0f}, {0.0f, COLUMN_LABEL_SIZE.y * 0.5f + 12.0f}, COLUMN_LABEL_SIZE);
     AddImage(*label, {1.0f, 1.0f, 1.0f, 0.85f}, nullptr, false);
-    AddText(*label, "Col 1: 3", 104.0f, INK);
+    AddText(*label, "Col 1: 3", 112.0f, INK);
     return root;
 }
 

@@ -119,6 +119,19 @@ Engine::Button* AddCaptionButton(Engine::World& world, Node* parent, const std::
     return button;
 }
 
+/// A white button showing an icon in `tint`.
+Engine::Button* AddIconButton(Engine::World& world, Node* parent, const std::string& name,
+                              const std::shared_ptr<const Engine::Texture2D>& icon, Color tint, Vector2 anchor,
+                              Vector2 offset, float size) {
+    Node* node = Element(world, name, parent);
+    AtOffset(*node, anchor, offset, {size, size});
+    Engine::Button* button = AddButton(*node, WHITE);
+    Node* picture = Element(world, "Icon", node);
+    AtOffset(*picture, {0.5f, 0.5f}, {0.0f, 0.0f}, {size * 0.62f, size * 0.62f});
+    AddImage(*picture, tint, icon, false);
+    return button;
+}
+
 Node* BuildColorButtonTemplate(SceneContent& content) {
     Node* root = content.CreateTemplate("ColorButton");
     Rect(*root)->SetSizeDelta({56.0f, 56.0f});
@@ -145,12 +158,8 @@ void BuildTopBar(Screen& s) {
     rect->SetSizeDelta({0.0f, TOP_BAR_HEIGHT});
     AddImage(*bar, BAR_FACE, nullptr, true);
 
-    Node* home = Element(s.world, "HomeButton", bar);
-    AtOffset(*home, {0.0f, 0.5f}, {95.0f, 0.0f}, {130.0f, 130.0f});
-    Engine::Button* homeButton = AddButton(*home, WHITE);
-    Node* icon = Element(s.world, "Icon", home);
-    AtOffset(*icon, {0.5f, 0.5f}, {0.0f, 0.0f}, {80.0f, 80.0f});
-    AddImage(*icon, BLUE, UiIcons::Home(), false);
+    Engine::Button* homeButton =
+        AddIconButton(s.world, bar, "HomeButton", UiIcons::Home(), BLUE, {0.0f, 0.5f}, {95.0f, 0.0f}, 130.0f);
     homeButton->onClick.AddPersistentListener([world = &s.world] { world->LoadScene("Game"); });
 
     Node* title = Element(s.world, "EditorTitle", bar);
@@ -270,13 +279,8 @@ void BuildColorizeTab(Screen& s, Node* panel) {
     AtOffset(*name, {0.5f, 0.0f}, {0.0f, 30.0f}, {480.0f, 50.0f});
     Engine::Text* nameText = AddText(*name, "", 36.0f, INK);
     auto arrow = [&](const std::string& nodeName, bool right) {
-        Node* node = Element(w, nodeName, card);
-        AtOffset(*node, {0.5f, 1.0f}, {right ? 175.0f : -175.0f, -100.0f}, {110.0f, 110.0f});
-        Engine::Button* button = AddButton(*node, WHITE);
-        Node* icon = Element(w, "Icon", node);
-        AtOffset(*icon, {0.5f, 0.5f}, {0.0f, 0.0f}, {70.0f, 70.0f});
-        AddImage(*icon, PINK, UiIcons::Arrow(right), false);
-        return button;
+        return AddIconButton(w, card, nodeName, UiIcons::Arrow(right), PINK, {0.5f, 1.0f},
+                             {right ? 175.0f : -175.0f, -100.0f}, 110.0f);
     };
     auto* chooser = s.bottom->AddComponent<PictureChooser>();
     chooser->colorizer = st.colorizer;
