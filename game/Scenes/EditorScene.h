@@ -19,6 +19,8 @@ namespace Quorvel {
 class BeltLayout;
 class BlockColorizer;
 class BlockContainerEdit;
+class ColorMismatchWarning;
+class PlayerSetupManager;
 class CameraController;
 class CameraFocusController;
 class DeckContainerEdit;
@@ -42,6 +44,9 @@ struct EditorStage {
     CameraFocusController* focus = nullptr;
     Engine::Node* playersTarget = nullptr;
     StageFraming* framing = nullptr;
+    // Set by the screens:
+    PlayerSetupManager* setup = nullptr;       ///< the pig setup stage
+    ColorMismatchWarning* warning = nullptr;  ///< opens the blocks-and-bullets warning
 };
 
 /// Builds the editor's 3D stage into world.

@@ -20,7 +20,12 @@
 #include "UI/ColorPaletteManager.h"
 #include "UI/CreateColor.h"
 #include "UI/EditorMessagePopup.h"
+#include "Game/PlayerSetupManager.h"
+#include "Scenes/GameScene.h"
+#include "UI/ColorMismatchWarning.h"
 #include "UI/PictureChooser.h"
+#include "UI/PigEditorPopup.h"
+#include "UI/PlayerSetupWarningPopup.h"
 #include "engine/Button.h"
 #include "engine/Canvas.h"
 #include "engine/Color.h"
@@ -49,6 +54,8 @@ using namespace UiKit;
 constexpr float TOP_BAR_HEIGHT = 170.0f;
 constexpr float BOTTOM_PANEL_HEIGHT = 810.0f;
 constexpr float TAB_ROW_Y = 62.0f;   // below the bottom panel's top edge
+constexpr float TAB_STEP = 348.0f;
+constexpr Vector2 TAB_SIZE{336.0f, 96.0f};
 constexpr float ROW_Y0 = 185.0f;     // first control row
 constexpr float ROW_STEP = 132.0f;
 constexpr Vector2 CONTROL_CARD{500.0f, 120.0f};
@@ -402,6 +409,189 @@ void BuildColorCreator(Screen& s) {
     }
 }
 
+// ---- the pig setup ---------------------------------------------------------------------------
+
+// The pig editor popup in its canvas's units (the setup canvas stands in the scene, one unit a world
+// unit; the popup is cloned at a fiftieth of that): a card with the picture's colors and the ammo.
+constexpr Vector2 PIG_POPUP_SIZE{150.0f, 150.0f};
+constexpr float PIG_COLOR_CELL = 12.0f;  // a color button, shown twice as large by the popup
+constexpr float PIG_COLOR_STEP = 27.0f;
+
+Node* BuildPigColorButtonTemplate(SceneContent& content) {
+    Node* root = content.CreateTemplate("PigColorButton");
+    Rect(*root)->SetSizeDelta({PIG_COLOR_CELL, PIG_COLOR_CELL});
+    AddButton(*root, WHITE);
+    return root;
+}
+
+Node* BuildPigEditorPopupTemplate(SceneContent& content) {
+    Node* root = content.CreateTemplate("PigEditorPopup");
+    Engine::RectTransform* rect = Rect(*root);
+    rect->SetSizeDelta(PIG_POPUP_SIZE);
+    rect->SetPivot({0.0f, 0.5f});  // it opens to the right of its pig
+    AddImage(*root, {1.0f, 1.0f, 1.0f, 0.97f});
+    auto* popup = root->AddComponent<PigEditorPopup>();
+
+    auto child = [&](const std::string& name) {
+        Node* node = Engine::World::CreateTemplateChild(*root, name);
+        Rect(*node);
+        return node;
+    };
+    Node* title = child("PigColorsCaption");
+    AtOffset(*title, {0.5f, 1.0f}, {0.0f, -14.0f}, {140.0f, 20.0f});
+    AddText(*title, "COLOR", 13.0f, SOFT_INK);
+    Node* colors = child("PigColors");
+    AtOffset(*colors, {0.5f, 1.0f}, {0.0f, -64.0f}, {5.0f * PIG_COLOR_STEP, 3.0f * PIG_COLOR_STEP});
+    auto* grid = colors->AddComponent<Engine::GridLayoutGroup>();
+    grid->cellSize = {PIG_COLOR_CELL, PIG_COLOR_CELL};
+    grid->spacing = {PIG_COLOR_STEP - PIG_COLOR_CELL, PIG_COLOR_STEP - PIG_COLOR_CELL};
+    grid->padding.left = grid->padding.top = static_cast<int>((PIG_COLOR_STEP - PIG_COLOR_CELL) * 0.5f);
+    grid->constraint = Engine::GridLayoutGroup::Constraint::FixedColumnCount;
+    grid->constraintCount = 5;
+    popup->colorsContainer = colors;
+    popup->colorButtonTemplate = BuildPigColorButtonTemplate(content);
+
+    Node* ammoCaption = child("AmmoCaption");
+    AtOffset(*ammoCaption, {0.0f, 0.0f}, {34.0f, 22.0f}, {56.0f, 24.0f});
+    AddText(*ammoCaption, "AMMO", 13.0f, SOFT_INK);
+    Node* ammo = child("AmmoInput");
+    AtOffset(*ammo, {1.0f, 0.0f}, {-46.0f, 22.0f}, {80.0f, 28.0f});
+    auto* field = ammo->AddComponent<Engine::InputField>();
+    field->fontSize = 18.0f;
+    field->textColor = INK;
+    field->characterLimit = 11;
+    popup->ammoInput = field;
+    return root;
+}
+
+Node* BuildColorWarningTemplate(SceneContent& content) {
+    Node* root = content.CreateTemplate("ColorWarningPopup");
+    Stretch(*root);
+    AddImage(*root, DIM);  // dims the editor and takes its taps
+    auto* warning = root->AddComponent<PlayerSetupWarningPopup>();
+    auto child = [](Node& parent, const std::string& name) {
+        Node* node = Engine::World::CreateTemplateChild(parent, name);
+        Rect(*node);
+        return node;
+    };
+    Node* card = child(*root, "ColorWarningCard");
+    AtOffset(*card, {0.5f, 0.5f}, {0.0f, 0.0f}, {960.0f, 1160.0f});
+    AddImage(*card, WHITE);
+    Node* title = child(*card, "ColorWarningTitle");
+    AtOffset(*title, {0.5f, 1.0f}, {0.0f, -80.0f}, {900.0f, 80.0f});
+    AddText(*title, "BLOCKS AND BULLETS DIFFER", 52.0f, CORAL);
+    Node* hint = child(*card, "ColorWarningHint");
+    AtOffset(*hint, {0.5f, 1.0f}, {0.0f, -150.0f}, {880.0f, 60.0f});
+    AddText(*hint, "The pigs of these colors carry more or fewer shots than there are blocks:", 30.0f, SOFT_INK, false);
+
+    Node* items = child(*card, "ColorWarningItems");
+    AtOffset(*items, {0.5f, 1.0f}, {0.0f, -570.0f}, {900.0f, 720.0f});
+    auto* grid = items->AddComponent<Engine::GridLayoutGroup>();
+    grid->cellSize = {430.0f, 170.0f};
+    grid->spacing = {20.0f, 14.0f};
+    grid->constraint = Engine::GridLayoutGroup::Constraint::FixedColumnCount;
+    grid->constraintCount = 2;
+    grid->childAlignment = TextAnchor::UpperCenter;
+    warning->itemsContainer = items;
+
+    Node* item = content.CreateTemplate("ColorWarningItem");
+    Rect(*item)->SetSizeDelta({430.0f, 170.0f});
+    AddImage(*item, CARD_FACE, nullptr, false);
+    Node* circle = child(*item, PlayerSetupWarningPopup::COLOR_CIRCLE_NAME);
+    AtOffset(*circle, {0.0f, 0.5f}, {80.0f, 0.0f}, {110.0f, 110.0f});
+    AddImage(*circle, WHITE, UiIcons::Disk(), false);
+    Node* info = child(*item, PlayerSetupWarningPopup::INFO_TEXT_NAME);
+    AtOffset(*info, {1.0f, 0.5f}, {-150.0f, 0.0f}, {280.0f, 150.0f});
+    AddText(*info, "", 34.0f, INK, true, TextAnchor::MiddleLeft);
+    warning->itemTemplate = item;
+
+    auto button = [&](const std::string& name, const std::string& caption, Color face, float x) {
+        Node* node = child(*card, name);
+        AtOffset(*node, {0.5f, 0.0f}, {x, 110.0f}, {400.0f, 120.0f});
+        Engine::Button* b = AddButton(*node, face);
+        Node* label = child(*node, "Label");
+        Stretch(*label);
+        AddText(*label, caption, 44.0f, WHITE);
+        return b;
+    };
+    warning->fixButton = button("FixButton", "FIX", GREEN, -220.0f);
+    warning->ignoreButton = button("IgnoreButton", "IGNORE", CORAL, 220.0f);
+    return root;
+}
+
+void BuildPlayerSetup(Screen& s) {
+    Engine::World& w = s.world;
+    EditorStage& st = s.stage;
+
+    // The setup canvas stands in the scene over the deck, facing the camera, so that a pig's
+    // popup opens beside it at a size that reads.
+    Node* canvasNode = w.CreateNode("PigSetupCanvas");
+    canvasNode->SetPosition(st.deck->GetNode()->GetPosition());
+    canvasNode->SetEulerAngles(GameLayout::CAMERA_ANGLES);
+    auto* canvas = canvasNode->AddComponent<Engine::Canvas>();
+    canvas->renderMode = Engine::Canvas::RenderMode::WorldSpace;
+    Rect(*canvasNode)->SetSizeDelta({40.0f, 40.0f});
+    auto* setup = canvasNode->AddComponent<PlayerSetupManager>();
+    st.setup = setup;
+    setup->blockContainer = st.blocks->GetNode();
+    setup->deckContainer = st.deck->GetNode();
+    setup->cameraController = st.focus;
+    setup->mainCameraController = st.rig;
+    setup->pigEditorPopupTemplate = BuildPigEditorPopupTemplate(*st.content);
+    if (s.messages) {
+        setup->firstSetupBlocksPopup = s.messages->popup;
+        setup->popupText = s.messages->messageText;
+    }
+
+    // The setup button takes the tab row's third place.
+    Node* container = Element(w, "SetupButtonContainer", s.bottom);
+    AtOffset(*container, {0.5f, 1.0f}, {TAB_STEP, -TAB_ROW_Y}, TAB_SIZE);
+    setup->setupButtonContainer = container;
+    setup->setupPlayersButton =
+        AddCaptionButton(w, container, "SetupPlayersButton", "PIGS", GOLD, {0.5f, 0.5f}, {0.0f, 0.0f}, TAB_SIZE, 40.0f);
+
+    // The players panel covers the bottom panel while the stage is open: the deck stays in view.
+    Node* panel = Element(w, "PlayersPanel", s.bottom);
+    Stretch(*panel);
+    AddImage(*panel, {PANEL_FACE.r, PANEL_FACE.g, PANEL_FACE.b, 1.0f});
+    setup->slidersPlayersPanel = panel;
+    Node* title = Element(w, "PlayersTitle", panel);
+    AtOffset(*title, {0.5f, 1.0f}, {0.0f, -80.0f}, {900.0f, 80.0f});
+    AddText(*title, "THE PIGS", 60.0f, PINK);
+    Node* hint = Element(w, "PlayersHint", panel);
+    AtOffset(*hint, {0.5f, 1.0f}, {0.0f, -230.0f}, {900.0f, 200.0f});
+    AddText(*hint,
+            "Every pig got a color and shots that add up, color by color, to the blocks. Tap a pig to "
+            "change its color or its ammo.",
+            38.0f, SOFT_INK, false);
+    setup->randomizeButton = AddCaptionButton(w, panel, "RandomizeButton", "RANDOMIZE", PINK, {0.5f, 0.0f},
+                                              {-260.0f, 330.0f}, {460.0f, 130.0f}, 46.0f);
+    Engine::Button* check = AddCaptionButton(w, panel, "CheckTotalsButton", "CHECK TOTALS", BLUE, {0.5f, 0.0f},
+                                             {260.0f, 330.0f}, {460.0f, 130.0f}, 46.0f);
+    setup->backButton = AddCaptionButton(w, panel, "BackButton", "BACK", GREEN, {0.5f, 0.0f}, {0.0f, 140.0f},
+                                         {560.0f, 130.0f}, 50.0f);
+    panel->SetActive(false);
+
+    // The blocks-and-bullets warning, over everything on the screen canvas.
+    auto* warning = s.canvas->AddComponent<ColorMismatchWarning>();
+    warning->warningTemplate = BuildColorWarningTemplate(*st.content);
+    warning->popupParent = s.canvas;
+    warning->blockContainer = st.blocks->GetNode();
+    warning->deckContainer = st.deck->GetNode();
+    st.warning = warning;
+    check->onClick.AddPersistentListener([warningHandle = Engine::Handle<ColorMismatchWarning>(warning),
+                                          setupHandle = Engine::Handle<PlayerSetupManager>(setup),
+                                          messages = Engine::Handle<EditorMessagePopup>(s.messages)] {
+        ColorMismatchWarning* shown = warningHandle.Get();
+        if (!shown) return;
+        const bool differ = shown->Show([setupHandle] {
+            if (PlayerSetupManager* m = setupHandle.Get()) m->SetupPlayers();
+        }, nullptr);
+        if (!differ)
+            if (EditorMessagePopup* popup = messages.Get()) popup->Show("Every color adds up: as many shots as blocks", 2.0f);
+    });
+}
+
 void BuildBottomPanel(Screen& s) {
     Node* bottom = Element(s.world, "BottomPanel", s.canvas);
     Engine::RectTransform* rect = Rect(*bottom);
@@ -414,9 +604,9 @@ void BuildBottomPanel(Screen& s) {
 
     auto* tabs = bottom->AddComponent<BlockEditorTabManager>();
     tabs->spawnTabButton = AddCaptionButton(s.world, bottom, "SpawnTabButton", "BLOCKS & DECK", WHITE, {0.5f, 1.0f},
-                                            {-260.0f, -TAB_ROW_Y}, {480.0f, 96.0f}, 40.0f, INK);
-    tabs->colorizeTabButton = AddCaptionButton(s.world, bottom, "ColorizeTabButton", "PICTURE & COLORS", WHITE,
-                                               {0.5f, 1.0f}, {260.0f, -TAB_ROW_Y}, {480.0f, 96.0f}, 40.0f, INK);
+                                            {-TAB_STEP, -TAB_ROW_Y}, TAB_SIZE, 36.0f, INK);
+    tabs->colorizeTabButton = AddCaptionButton(s.world, bottom, "ColorizeTabButton", "PICTURE", WHITE,
+                                               {0.5f, 1.0f}, {0.0f, -TAB_ROW_Y}, TAB_SIZE, 36.0f, INK);
 
     Node* spawn = BuildTabPanel(s, "SpawnPanel");
     BuildSpawnTab(s, spawn);
@@ -440,6 +630,7 @@ void BuildEditorUi(Engine::World& world, EditorStage& stage) {
     BuildColorCreator(s);
     BuildMessagePopup(s);  // last: it shows over everything
     if (auto* chooser = s.bottom->GetComponent<PictureChooser>()) chooser->messages = s.messages;
+    BuildPlayerSetup(s);
 
     if (StageFraming* framing = stage.framing) {
         framing->topBar = canvasNode->GetChild(0);

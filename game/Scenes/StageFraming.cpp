@@ -187,8 +187,16 @@ void StageFraming::LateUpdate() {
     const float aspect = static_cast<float>(world->ScreenWidth()) / static_cast<float>(std::max(1, world->ScreenHeight()));
     const Engine::Quaternion rotation = cam->GetNode()->GetRotation();
     const Vector3 place = FrameCamera(points, rotation, cam->fieldOfView, aspect, viewTop, viewBottom, viewSide);
-    if (Engine::Node* target = playersTarget.Get())
-        target->SetPosition(FrameCamera(deckPoints, rotation, cam->fieldOfView, aspect, viewTop, viewBottom, viewSide));
+    if (Engine::Node* target = playersTarget.Get()) {
+        // The pig setup shows the deck alone, with room beside it for a pig's editor popup (it opens
+        // to the right of its pig on screen, which is towards -x in the world).
+        std::vector<Vector3> players = deckPoints;
+        for (float z : {deckFront.z, backZ}) {
+            players.push_back({deckFront.x - deckHalfWidth - popupRoom.x, 1.0f + popupRoom.y, z});
+            players.push_back({deckFront.x - deckHalfWidth - popupRoom.x, 0.0f, z});
+        }
+        target->SetPosition(FrameCamera(players, rotation, cam->fieldOfView, aspect, viewTop, viewBottom, viewSide));
+    }
     if (CameraController* cameraRig = rig.Get()) {
         cameraRig->defaultPos = place;
         cameraRig->pickerPos = place;

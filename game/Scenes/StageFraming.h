@@ -42,6 +42,7 @@ public:
     float viewSide = 0.03f;      ///< left and right margin, fraction of the width
     float sliderGap = 1.1f;      ///< from the deepest pig to the slider row (world units)
     float sliderHeight = 0.25f;  ///< height of the slider row above the ground
+    Engine::Vector2 popupRoom{3.2f, 1.6f};  ///< room beside the deck for a pig's popup (across, up)
 
     /// Frames at once on the first frame (no glide from nowhere), then follows every change.
     void LateUpdate() override;

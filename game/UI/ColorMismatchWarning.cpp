@@ -1,0 +1,31 @@
+#include "UI/ColorMismatchWarning.h"
+
+#include "Game/ColorMismatches.h"
+#include "UI/PlayerSetupWarningPopup.h"
+#include "engine/World.h"
+
+namespace Quorvel {
+
+bool ColorMismatchWarning::Show(std::function<void()> onFix, std::function<void()> onIgnore) {
+    const Engine::Node* blocks = blockContainer.Get();
+    const Engine::Node* deck = deckContainer.Get();
+    Engine::World* world = GetWorld();
+    if (!blocks || !deck || !world || !warningTemplate) return false;
+    const std::vector<ColorMismatch> mismatches = FindColorMismatches(*blocks, *deck);
+    if (mismatches.empty()) return false;
+    // A warning already on show is replaced by one with the list as it stands now.
+    if (PlayerSetupWarningPopup* old = activeWarning.Get()) world->Destroy(old->GetNode());
+    Engine::Node* popup = world->Instantiate(*warningTemplate, popupParent.Get());
+    auto* warning = popup ? popup->GetComponent<PlayerSetupWarningPopup>() : nullptr;
+    if (!warning) return false;
+    activeWarning = warning;
+    warning->Setup(mismatches, std::move(onFix), std::move(onIgnore));
+    return true;
+}
+
+bool ColorMismatchWarning::IsOpen() const {
+    const PlayerSetupWarningPopup* warning = activeWarning.Get();
+    return warning && !warning->GetNode()->IsDestroyPending() && warning->GetNode()->IsActiveInHierarchy();
+}
+
+}  // namespace Quorvel

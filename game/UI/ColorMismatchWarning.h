@@ -1,0 +1,31 @@
+#pragma once
+// Opens the color mismatch warning over the editor: a fresh popup cloned from its template, listing
+// the stage's colors whose bullets differ from their blocks, with the caller's fix and ignore
+// actions. One warning at a time.
+
+#include <functional>
+
+#include "engine/Behaviour.h"
+#include "engine/Node.h"
+#include "engine/Object.h"
+
+namespace Quorvel {
+
+class PlayerSetupWarningPopup;
+
+class ColorMismatchWarning : public Engine::Behaviour {
+public:
+    Engine::Handle<Engine::Node> warningTemplate;  ///< template with a PlayerSetupWarningPopup on its root
+    Engine::Handle<Engine::Node> popupParent;      ///< where the popup is cloned (the screen canvas)
+    Engine::Handle<Engine::Node> blockContainer;   ///< the stage's blocks
+    Engine::Handle<Engine::Node> deckContainer;    ///< the stage's pigs
+    Engine::Handle<PlayerSetupWarningPopup> activeWarning;  ///< the warning on show, or none
+
+    /// Shows the warning when the stage has mismatches and returns true; false (nothing shown, no
+    /// action run) when every color adds up.
+    bool Show(std::function<void()> onFix, std::function<void()> onIgnore);
+    /// Whether a warning shows now.
+    bool IsOpen() const;
+};
+
+}  // namespace Quorvel
