@@ -1,0 +1,284 @@
+#include "Game/PlayerSetupManager.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <utility>
+
+#include "Core/CameraController.h"
+#include "Core/CameraFocusController.h"
+#include "Game/BlockController.h"
+#include "Game/PigController.h"
+#include "UI/BlockEditorTabManager.h"
+#include "UI/PigEditorPopup.h"
+#include "engine/Button.h"
+#include "engine/Camera.h"
+#include "engine/Canvas.h"
+#include "engine/Log.h"
+#include "engine/MeshRenderer.h"
+#include "engine/Physics.h"
+#include "engine/Random.h"
+#include "engine/Text.h"
+#include "engine/TextLabel.h"
+#include "engine/World.h"
+
+namespace Quorvel {
+
+namespace {
+
+using Engine::Color;
+
+// The color renderer of a block or pig: the first renderer on its node, then on its descendants.
+Engine::MeshRenderer* ColorRenderer(const Engine::Node& node) {
+    return node.GetComponentInChildren<Engine::MeshRenderer>();
+}
+
+void ShowAmmo(PigController& pig) {
+    if (Engine::TextLabel* label = pig.ammoText.Get()) label->text = std::to_string(pig.ammo);
+}
+
+void Wire(const Engine::Handle<Engine::Button>& button, std::function<void()> action) {
+    if (!button) return;
+    button->onClick.RemoveAllListeners();
+    button->onClick.AddListener(std::move(action));
+}
+
+// One block color of the automatic setup: its blocks, its color code and the pigs that got it.
+struct ColorEntry {
+    Color color;
+    int blocks = 0;
+    std::int32_t code = 0;
+    std::vector<PigController*> pigs;
+};
+
+}  // namespace
+
+void PlayerSetupManager::Start() {
+    const Engine::Handle<PlayerSetupManager> self(this);
+    Wire(setupPlayersButton, [self] {
+        if (self) self->OnSetupButtonClicked();
+    });
+    Wire(randomizeButton, [self] {
+        if (self) self->SetupPlayers();
+    });
+    Wire(backButton, [self] {
+        if (self) self->OnBackButtonClicked();
+    });
+    if (firstSetupBlocksPopup) firstSetupBlocksPopup->SetActive(false);
+    if (slidersPlayersPanel) slidersPlayersPanel->SetActive(false);
+}
+
+void PlayerSetupManager::Update() {
+    if (slidersPlayersPanel && slidersPlayersPanel->IsActiveSelf() && Engine::Input::GetPointerDown())
+        HandleClick();
+}
+
+void PlayerSetupManager::OnSetupButtonClicked() {
+    std::string message;
+    if (!CheckConditions(message)) {
+        if (popupText) popupText->text = message;
+        StartRoutine(ShowPopupRoutine());
+        return;
+    }
+    if (slidersPlayersPanel) slidersPlayersPanel->SetActive(true);
+    if (setupButtonContainer)
+        setupButtonContainer->SetActive(false);
+    else if (setupPlayersButton)
+        setupPlayersButton->GetNode()->SetActive(false);
+    if (mainCameraController) mainCameraController->SetEnabled(false);
+    if (cameraController) cameraController->FocusOnPlayers();
+    SetupPlayers();
+}
+
+bool PlayerSetupManager::CheckConditions(std::string& errorMessage) const {
+    errorMessage.clear();
+    if (!blockContainer) return false;
+    int count = 0;
+    std::vector<Color> colors;
+    for (Engine::Node* block : blockContainer->GetChildren()) {
+        if (!block->IsActiveSelf()) continue;
+        ++count;
+        if (const Engine::MeshRenderer* renderer = ColorRenderer(*block)) {
+            const Color color = renderer->GetColor();
+            if (std::find(colors.begin(), colors.end(), color) == colors.end()) colors.push_back(color);
+        }
+    }
+    if (count < minBlocksRequired) {
+        errorMessage = NOT_ENOUGH_BLOCKS_MESSAGE;
+        return false;
+    }
+    if (static_cast<std::int64_t>(colors.size()) < minColorsRequired) {
+        errorMessage = NOT_ENOUGH_COLORS_MESSAGE;
+        errorMessage.replace(errorMessage.find("{0}"), 3, std::to_string(minColorsRequired));
+        return false;
+    }
+    return true;
+}
+
+void PlayerSetupManager::SetupPlayers() {
+    if (!blockContainer || !deckContainer) return;
+    playersAreSetUp = true;
+
+    // Block pass: codes 1, 2, 3, ... in the order each color is first met.
+    std::vector<ColorEntry> entries;
+    for (Engine::Node* block : blockContainer->GetChildren()) {
+        if (!block->IsActiveSelf()) continue;
+        const Engine::MeshRenderer* renderer = ColorRenderer(*block);
+        auto* controller = block->GetComponent<BlockController>();
+        if (!renderer || !controller) continue;
+        const Color color = renderer->GetColor();
+        auto it = std::find_if(entries.begin(), entries.end(),
+                               [&](const ColorEntry& e) { return e.color == color; });
+        if (it == entries.end()) {
+            entries.push_back({color, 0, static_cast<std::int32_t>(entries.size() + 1), {}});
+            it = entries.end() - 1;
+        }
+        ++it->blocks;
+        controller->colorCode = it->code;
+    }
+
+    std::vector<PigController*> pigs;
+    for (Engine::Node* child : deckContainer->GetChildren()) {
+        if (!child->IsActiveSelf()) continue;
+        if (auto* pig = child->GetComponent<PigController>()) pigs.push_back(pig);
+    }
+    if (pigs.empty()) return;
+
+    cachedAvailableColors.clear();
+    for (const ColorEntry& entry : entries) cachedAvailableColors.push_back(entry.color);
+    if (entries.empty()) {
+        // No block has a color to give: the pigs keep what they have.
+        Engine::Log::Warning("PlayerSetupManager: no block colors to give the pigs.");
+        return;
+    }
+
+    // Shuffle: one key per pig, drawn in child order, then a stable sort by key.
+    std::vector<std::pair<float, PigController*>> keyed;
+    keyed.reserve(pigs.size());
+    for (PigController* pig : pigs) keyed.emplace_back(Engine::Random::Value(), pig);
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+
+    const int colorCount = static_cast<int>(entries.size());
+    for (std::size_t i = 0; i < keyed.size(); ++i) {
+        PigController* pig = keyed[i].second;
+        const int index = i < entries.size() ? static_cast<int>(i) : Engine::Random::Range(0, colorCount);
+        ColorEntry& entry = entries[static_cast<std::size_t>(index)];
+        entry.pigs.push_back(pig);
+        pig->colorCode = entry.code;
+        if (Engine::MeshRenderer* renderer = ColorRenderer(*pig->GetNode())) renderer->SetColor(entry.color);
+    }
+
+    // Ammo pass: each color's ammo adds up to its blocks, front-heavy over its pigs.
+    for (ColorEntry& entry : entries) {
+        const std::size_t n = entry.pigs.size();
+        if (n == 0) continue;
+        int t = entry.blocks;
+        if (n == 1) {
+            entry.pigs[0]->ammo = t;
+        } else {
+            const int pigCount = static_cast<int>(n);
+            const std::int32_t start = t >= pigCount ? 1 : 0;
+            for (PigController* pig : entry.pigs) pig->ammo = start;
+            if (t >= pigCount) t -= pigCount;
+            for (std::size_t k = 0; k + 1 < n && t >= 1; ++k) {
+                const int r = Engine::Random::Range(0, t + 1);
+                entry.pigs[k]->ammo += r;
+                t -= r;
+            }
+            entry.pigs[n - 1]->ammo += t;
+        }
+        for (PigController* pig : entry.pigs) ShowAmmo(*pig);
+    }
+}
+
+void PlayerSetupManager::HandleClick() {
+    Engine::World* world = GetWorld();
+    if (!world) return;
+    Engine::Camera* camera = Engine::Camera::Main();
+    if (!camera) camera = world->FindObjectOfType<Engine::Camera>();
+    if (!camera) return;
+
+    const Engine::Ray ray = camera->ScreenPointToRay(world->Pointer().position);
+    Engine::Log::Info("LevelEditorClick: Attempting raycast...");
+    Engine::RaycastHit hit;
+    if (!Engine::Physics::Raycast(ray, hit) || !hit.node) {
+        Engine::Log::Info("LevelEditorClick: Raycast hit nothing.");
+        return;
+    }
+    Engine::Log::Info("LevelEditorClick: Hit " + hit.node->GetName());
+    PigController* pig = hit.node->GetComponentInParent<PigController>();
+    if (!pig) {
+        Engine::Log::Info("LevelEditorClick: Hit object has no PigController.");
+        return;
+    }
+    Engine::Log::Info("LevelEditorClick: Found PigController on " + pig->GetNode()->GetName());
+    ShowPigPopup(pig);
+}
+
+void PlayerSetupManager::ShowPigPopup(PigController* pig) {
+    Engine::World* world = GetWorld();
+    if (!pig || !world || !pigEditorPopupTemplate) return;
+    if (activePopup) world->Destroy(activePopup->GetNode());
+
+    Engine::Canvas* canvas = GetNode()->GetComponent<Engine::Canvas>();
+    if (!canvas) {
+        Engine::Log::Error("PlayerSetupManager is not attached to a Canvas!");
+        return;
+    }
+    Engine::Node* canvasNode = canvas->GetNode();
+    Engine::Node* clone = world->Instantiate(*pigEditorPopupTemplate, canvasNode);
+    PigEditorPopup* popup = clone ? clone->GetComponent<PigEditorPopup>() : nullptr;
+    activePopup = popup;
+    if (!popup) {
+        Engine::Log::Error("PlayerSetupManager: the pig editor popup template has no PigEditorPopup.");
+        if (clone) world->Destroy(clone);
+        return;
+    }
+
+    const Engine::Vector3 local = canvasNode->InverseTransformPoint(pig->GetNode()->GetPosition());
+    clone->SetLocalPosition(local + POPUP_OFFSET);
+    clone->SetLocalRotation(Engine::Quaternion::Identity());
+    clone->SetLocalScale({POPUP_SCALE, POPUP_SCALE, POPUP_SCALE});
+
+    const Engine::MeshRenderer* renderer = ColorRenderer(*pig->GetNode());
+    const Color current = renderer ? renderer->GetColor() : Color{};
+    const Engine::Handle<PigController> target(pig);
+    popup->Setup(
+        cachedAvailableColors, current, pig->ammo,
+        [target](Color color) {
+            // Only the displayed color: the save step reads pig colors from the renderer.
+            if (!target) return;
+            if (Engine::MeshRenderer* r = ColorRenderer(*target->GetNode())) r->SetColor(color);
+        },
+        [target](std::int32_t ammo) {
+            if (!target) return;
+            target->ammo = ammo;
+            ShowAmmo(*target);
+        });
+}
+
+Engine::Routine PlayerSetupManager::ShowPopupRoutine() {
+    if (!firstSetupBlocksPopup) co_return;
+    firstSetupBlocksPopup->SetActive(true);
+    co_await Engine::WaitSeconds{popupDuration};
+    if (firstSetupBlocksPopup) firstSetupBlocksPopup->SetActive(false);
+}
+
+void PlayerSetupManager::OnBackButtonClicked() { PerformBack(); }
+
+void PlayerSetupManager::PerformBack() {
+    if (slidersPlayersPanel) slidersPlayersPanel->SetActive(false);
+    if (setupButtonContainer)
+        setupButtonContainer->SetActive(true);
+    else if (setupPlayersButton)
+        setupPlayersButton->GetNode()->SetActive(true);
+    if (mainCameraController) {
+        mainCameraController->SetEnabled(true);
+        mainCameraController->SetTarget(false);
+    }
+    if (Engine::World* world = GetWorld())
+        if (BlockEditorTabManager* tabs = world->FindObjectOfType<BlockEditorTabManager>())
+            tabs->ShowColorizeTab();
+}
+
+}  // namespace Quorvel
