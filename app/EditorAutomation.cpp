@@ -10,7 +10,12 @@
 #include "Game/HoldingContainerEdit.h"
 #include "Game/PigController.h"
 #include "ScriptRunner.h"
+#include "Game/ColorMismatches.h"
+#include "Game/PlayerSetupManager.h"
+#include "UI/ColorMismatchWarning.h"
 #include "UI/ColorPaletteManager.h"
+#include "UI/PigEditorPopup.h"
+#include "UI/PlayerSetupWarningPopup.h"
 #include "UI/EditorMessagePopup.h"
 #include "engine/Camera.h"
 #include "engine/Collider.h"
@@ -35,7 +40,10 @@
 //   colorizer   {canColorize, maxColors, overlayOffset [x, y], overlayScale [x, y], colorSeed,
 //                picture: the source picture's name or null}
 //   palette     the palette row's colors in order, "#RRGGBBAA"
-//   panels      the names of the editor's panels and popups that are showing
+//   playersAreSetUp  the pig setup has run at least once
+//   mismatches  the colors whose bullets differ from their blocks: {color, blockCount, bulletCount}
+//   panels      the names of the editor's panels and popups that are showing (PigEditorPopup and
+//               ColorWarningPopup among them while they show)
 //   message     the message popup's text while it shows, else null
 
 namespace Quorvel {
@@ -116,8 +124,15 @@ nlohmann::ordered_json ColorizerState(Engine::World& world) {
 // Panels and popups by node name, in a fixed order.
 nlohmann::ordered_json VisibleEditorPanels(Engine::World& world) {
     nlohmann::ordered_json panels = nlohmann::ordered_json::array();
-    for (const char* name : {"SpawnPanel", "ColorizePanel", "ColorPickerPanel", "MessagePopup"})
+    for (const char* name : {"SpawnPanel", "ColorizePanel", "ColorPickerPanel", "PlayersPanel", "MessagePopup"})
         if (world.FindNode(name)) panels.push_back(name);
+    // Popups made on demand: the pig editor and the blocks-and-bullets warning.
+    if (const PlayerSetupManager* setup = world.FindObjectOfType<PlayerSetupManager>())
+        if (const PigEditorPopup* popup = setup->activePopup.Get();
+            popup && popup->GetNode()->IsActiveInHierarchy() && !popup->GetNode()->IsDestroyPending())
+            panels.push_back("PigEditorPopup");
+    if (const ColorMismatchWarning* warning = world.FindObjectOfType<ColorMismatchWarning>(); warning && warning->IsOpen())
+        panels.push_back("ColorWarningPopup");
     return panels;
 }
 
@@ -137,6 +152,16 @@ nlohmann::ordered_json CaptureEditorState(Engine::World& world) {
     if (const ColorPaletteManager* manager = world.FindObjectOfType<ColorPaletteManager>(true))
         for (const Color& c : manager->uniqueColors) palette.push_back(Color::ToHexRGBA(c));
     state["palette"] = std::move(palette);
+    const PlayerSetupManager* setup = world.FindObjectOfType<PlayerSetupManager>();
+    state["playersAreSetUp"] = setup && setup->playersAreSetUp;
+    nlohmann::ordered_json mismatches = nlohmann::ordered_json::array();
+    const BlockContainerEdit* grid = world.FindObjectOfType<BlockContainerEdit>();
+    const DeckContainerEdit* deck = world.FindObjectOfType<DeckContainerEdit>();
+    if (grid && deck)
+        for (const ColorMismatch& m : FindColorMismatches(*grid->GetNode(), *deck->GetNode()))
+            mismatches.push_back(
+                {{"color", Color::ToHexRGBA(m.color)}, {"blockCount", m.blockCount}, {"bulletCount", m.bulletCount}});
+    state["mismatches"] = std::move(mismatches);
     state["panels"] = VisibleEditorPanels(world);
     const EditorMessagePopup* popup = world.FindObjectOfType<EditorMessagePopup>();
     if (popup && popup->IsShowing() && popup->messageText) state["message"] = popup->messageText->text;

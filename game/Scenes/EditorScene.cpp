@@ -10,6 +10,7 @@
 #include "Scenes/BeltLayout.h"
 #include "Scenes/EditorUi.h"
 #include "Scenes/GameScene.h"
+#include "Scenes/PreviewTints.h"
 #include "Scenes/SceneContent.h"
 #include "Scenes/StageFraming.h"
 #include "Scenes/UiKit.h"
@@ -104,6 +105,7 @@ EditorStage BuildEditorStage(Engine::World& world) {
     stage.deck->pigTemplate = BuildPigTemplate(*stage.content);
     stage.deck->pigCountSliderTemplate = BuildColumnSliderTemplate(*stage.content);
     stage.deck->pigWidth = DECK_PIG_WIDTH;
+    deck->AddComponent<PreviewTints>();
 
     // The belt round the picture, fitted by the framing as the game fits it to a level.
     Node* belt = world.CreateNode("Belt");

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "Core/CameraController.h"
+#include "Core/CameraFocusController.h"
 #include "Core/GameManager.h"
 #include "Game/BlockColorizer.h"
 #include "Game/BlockContainerEdit.h"
@@ -485,7 +487,12 @@ Node* BuildColorWarningTemplate(SceneContent& content) {
     AddText(*hint, "The pigs of these colors carry more or fewer shots than there are blocks:", 30.0f, SOFT_INK, false);
 
     Node* items = child(*card, "ColorWarningItems");
-    AtOffset(*items, {0.5f, 1.0f}, {0.0f, -570.0f}, {900.0f, 720.0f});
+    // From below the hint down to above the buttons, however tall the card grows.
+    Engine::RectTransform* itemsRect = Rect(*items);
+    itemsRect->SetAnchors({0.5f, 0.0f}, {0.5f, 1.0f});
+    itemsRect->SetPivot({0.5f, 1.0f});
+    itemsRect->SetAnchoredPosition({0.0f, -200.0f});
+    itemsRect->SetSizeDelta({900.0f, -400.0f});
     auto* grid = items->AddComponent<Engine::GridLayoutGroup>();
     grid->cellSize = {430.0f, 170.0f};
     grid->spacing = {20.0f, 14.0f};

@@ -4,7 +4,9 @@
 
 namespace Quorvel {
 
-void PigTint::LateUpdate() {
+void PigTint::LateUpdate() { Refresh(); }
+
+void PigTint::Refresh() {
     const Engine::MeshRenderer* source = body.Get();
     if (!source) return;
     const Engine::Color color = source->GetColor();

@@ -26,8 +26,10 @@ public:
     Engine::Handle<Engine::MeshRenderer> body;  ///< the renderer whose color is followed
     std::vector<Part> parts;                    ///< the renderers that follow it
 
-    /// Recolors the parts when the body color changed since the last frame.
+    /// Refresh() every frame.
     void LateUpdate() override;
+    /// Recolors the parts when the body color changed since the last call.
+    void Refresh();
 
 private:
     Engine::Color lastColor{-1.0f, -1.0f, -1.0f, -1.0f};

@@ -95,7 +95,31 @@ Vector3 StageFraming::FrameCamera(const std::vector<Vector3>& points, Engine::Qu
             }
         }
     }
-    return Vector3{midX, 0.0f, bestZ} - forward * best;
+    // The nearest place may leave the content against one edge of the band when the width sets
+    // the distance: sliding the camera along its own up axis moves the content up or down the
+    // screen without changing its size, until the slack above equals the slack below.
+    const Vector3 nearest = Vector3{midX, 0.0f, bestZ} - forward * best;
+    const float ndcTop = 1.0f - 2.0f * top, ndcBottom = 1.0f - 2.0f * bottom;
+    auto imbalance = [&](float shift) {
+        float high = -1e9f, low = 1e9f;
+        for (const Vector3& p : points) {
+            const Vector3 d = p - (nearest + up * shift);
+            const float y = Vector3::Dot(d, up) / (Vector3::Dot(d, forward) * tanV);
+            high = std::max(high, y);
+            low = std::min(low, y);
+        }
+        return (ndcTop - high) - (low - ndcBottom);
+    };
+    float lo = -best, hi = best;
+    if (imbalance(lo) < 0.0f && imbalance(hi) > 0.0f) {
+        for (int i = 0; i < 40; ++i) {
+            const float mid = (lo + hi) * 0.5f;
+            (imbalance(mid) > 0.0f ? hi : lo) = mid;
+        }
+        const Vector3 centred = nearest + up * ((lo + hi) * 0.5f);
+        if (Fits(points, centred, right, up, forward, tanH, tanV, top, bottom, side)) return centred;
+    }
+    return nearest;
 }
 
 void StageFraming::LateUpdate() {

@@ -4,6 +4,7 @@
 // actions. One warning at a time.
 
 #include <functional>
+#include <string>
 
 #include "engine/Behaviour.h"
 #include "engine/Node.h"
@@ -20,6 +21,13 @@ public:
     Engine::Handle<Engine::Node> blockContainer;   ///< the stage's blocks
     Engine::Handle<Engine::Node> deckContainer;    ///< the stage's pigs
     Engine::Handle<PlayerSetupWarningPopup> activeWarning;  ///< the warning on show, or none
+    /// The card that holds the list (a child of the popup's root by this name) grows with the list:
+    /// its height is cardBaseHeight plus rowHeight for every row of itemsPerRow items.
+    std::string cardName = "ColorWarningCard";
+    float cardBaseHeight = 430.0f;
+    float rowHeight = 184.0f;
+    int itemsPerRow = 2;
+    float maxCardHeight = 1700.0f;
 
     /// Shows the warning when the stage has mismatches and returns true; false (nothing shown, no
     /// action run) when every color adds up.
