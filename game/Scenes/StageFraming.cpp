@@ -98,7 +98,9 @@ Vector3 StageFraming::FrameCamera(const std::vector<Vector3>& points, Engine::Qu
     // The nearest place may leave the content against one edge of the band when the width sets
     // the distance: sliding the camera along its own up axis moves the content up or down the
     // screen without changing its size, until the slack above equals the slack below.
-    const Vector3 nearest = Vector3{midX, 0.0f, bestZ} - forward * best;
+    // (A hair farther than the nearest fit, which lies exactly on an edge, so that rounding in the
+    // slide cannot push it over.)
+    const Vector3 nearest = Vector3{midX, 0.0f, bestZ} - forward * (best * 1.001f);
     const float ndcTop = 1.0f - 2.0f * top, ndcBottom = 1.0f - 2.0f * bottom;
     auto imbalance = [&](float shift) {
         float high = -1e9f, low = 1e9f;
