@@ -19,6 +19,7 @@
 #include "engine/Random.h"
 #include "engine/Text.h"
 #include "engine/TextLabel.h"
+#include "engine/RectTransform.h"
 #include "engine/World.h"
 
 namespace Quorvel {
@@ -198,6 +199,14 @@ void PlayerSetupManager::HandleClick() {
     if (!camera) camera = world->FindObjectOfType<Engine::Camera>();
     if (!camera) return;
 
+    // A press on the open popup is meant for the popup: a ray through it would find the pig behind
+    // it and replace the popup before its button or field could take the press.
+    if (const PigEditorPopup* popup = activePopup.Get();
+        popup && popup->GetNode()->IsActiveInHierarchy() && !popup->GetNode()->IsDestroyPending() &&
+        Engine::RectTransform::NodeContains(*popup->GetNode(), world->Pointer().position)) {
+        Engine::Log::Info("LevelEditorClick: Press on the pig editor popup.");
+        return;
+    }
     const Engine::Ray ray = camera->ScreenPointToRay(world->Pointer().position);
     Engine::Log::Info("LevelEditorClick: Attempting raycast...");
     Engine::RaycastHit hit;
