@@ -82,8 +82,6 @@ void PigEditorPopup::Setup(const std::vector<Engine::Color>& availableColors, En
             }
         }
     }
-    (void)currentColor;  // the buttons do not mark the pig's current color
-
     GetNode()->SetActive(true);
 }
 

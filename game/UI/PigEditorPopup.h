@@ -40,7 +40,8 @@ public:
     void Awake() override;
 
     /// Fills the popup (ammo text, one button per color in list order) and shows it. Filling the
-    /// field does not call the ammo callback; a second call replaces buttons and listener.
+    /// field does not call the ammo callback; a second call replaces buttons and listener. The
+    /// buttons do not mark currentColor.
     void Setup(const std::vector<Engine::Color>& availableColors, Engine::Color currentColor,
                std::int32_t currentAmmo, std::function<void(Engine::Color)> colorCallback,
                std::function<void(std::int32_t)> ammoCallback);
