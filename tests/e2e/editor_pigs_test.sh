@@ -27,6 +27,10 @@ tap-node PigColors
 tap-node PigColorsCaption
 frames 2
 state $WORK/pressed.json
+type AmmoInput 7a
+frames 2
+state $WORK/junk.json
+# A back pig's popup lies over pigs of the next column: presses on it stay with it.
 tap-stage-pig 8
 frames 2
 tap-node AmmoInput
@@ -34,11 +38,6 @@ tap-node AmmoCaption
 tap-node PigColors
 tap-node PigColorsCaption
 frames 2
-tap-stage-pig 1
-frames 2
-type AmmoInput 7a
-frames 2
-state $WORK/junk.json
 click BackButton
 frames 60
 state $WORK/back.json
@@ -52,8 +51,8 @@ json_check "$WORK/setup.json" 's["playersAreSetUp"] and "PlayersPanel" in s["pan
     "after the setup every color adds up"
 json_check "$WORK/setup.json" 'all(p["colorCode"] >= 1 for p in s["stage"]["pigs"])'
 json_check "$WORK/setup.json" 'all(p["color"] in s["stage"]["cells"] for p in s["stage"]["pigs"])' "every pig shows a block color"
-[ "$(grep -Fxc "info: LevelEditorClick: Found PigController on Pig" "$WORK/pigs.log")" -eq 3 ] ||
-    fail "the three taps on pigs should find three pigs, and presses on a popup none"
+[ "$(grep -Fxc "info: LevelEditorClick: Found PigController on Pig" "$WORK/pigs.log")" -eq 2 ] ||
+    fail "the two taps on pigs should find two pigs, and presses on a popup none"
 python3 - "$WORK/setup.json" "$WORK/edited.json" "$WORK/pressed.json" "$WORK/junk.json" <<'PY' || fail "the popup edit is not on the stage as expected"
 import json, sys
 setup, edited, pressed, junk = (json.load(open(p)) for p in sys.argv[1:])
