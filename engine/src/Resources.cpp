@@ -22,6 +22,11 @@ std::string& DataFolder() {
     return folder;
 }
 
+std::string& UserFolder() {
+    static std::string folder;
+    return folder;
+}
+
 bool IsDirectory(const fs::path& path) {
     std::error_code ec;
     return fs::is_directory(path, ec);
@@ -48,6 +53,10 @@ void Walk(const fs::path& root, Visit visit) {
 void Resources::SetDataFolder(std::string folder) { DataFolder() = std::move(folder); }
 
 const std::string& Resources::GetDataFolder() { return DataFolder(); }
+
+void Resources::SetUserFolder(std::string folder) { UserFolder() = std::move(folder); }
+
+const std::string& Resources::GetUserFolder() { return UserFolder(); }
 
 std::vector<TextAsset> Resources::LoadAllText(const std::string& folder) {
     const fs::path dataFolder(DataFolder());

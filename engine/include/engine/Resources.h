@@ -17,6 +17,10 @@ public:
     /// The application's data folder (the installed assets/ unless the command line names another).
     static void SetDataFolder(std::string folder);
     static const std::string& GetDataFolder();
+    /// The user's folder: where the preferences and the levels the editor saves live (written to,
+    /// unlike the data folder). Empty until the app sets it.
+    static void SetUserFolder(std::string folder);
+    static const std::string& GetUserFolder();
     /// Every file under `<any Resources dir of the data folder>/<folder>/` (subfolders included),
     /// sorted by path. Unreadable files are skipped with an error line.
     static std::vector<TextAsset> LoadAllText(const std::string& folder);
