@@ -235,3 +235,22 @@ TEST_F(UiFixture, AWorldSpacePanelSeenByTheMainCameraIsHoveredUnderThePointer) {
     Move({270, 480});
     EXPECT_EQ(log.back(), "exit popup");
 }
+
+TEST(UiModuleStart, TapsReachTheButtonsOfACanvasFromTheFirstFrameWithNothingElseAskingForTheUi) {
+    // As in a headless run: no renderer and no script command has looked the UI module up.
+    World world;
+    Canvas* canvas = UiTest::AddCanvas(world);
+    EXPECT_NE(world.TryGetModule<UiModule>(), nullptr);
+    auto* button = UiTest::AddRect(world, canvas->GetNode(), "go", {0, 0}, {200, 100})
+                       ->GetNode()
+                       ->AddComponent<Image>()
+                       ->GetNode()
+                       ->AddComponent<Button>();
+    int clicks = 0;
+    button->onClick.AddListener([&clicks] { ++clicks; });
+    world.QueuePointerMove({270, 480});
+    world.QueuePointerDown({270, 480});
+    world.QueuePointerUp({270, 480});
+    world.Step(0.1f);
+    EXPECT_EQ(clicks, 1);
+}
