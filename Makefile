@@ -13,6 +13,8 @@ TEST_TIMEOUT ?= 300
 FUZZ_SECONDS ?= 60
 # Extra arguments for `make run`, e.g. make run ARGS="--editor"
 ARGS ?=
+# Where `make install` puts the game (DESTDIR, when set, is prepended as usual).
+PREFIX ?= /usr/local
 
 CTEST_FLAGS = --output-on-failure -j $(JOBS) --timeout $(TEST_TIMEOUT) --no-tests=error
 
@@ -24,7 +26,7 @@ FUZZ_SOURCES := $(sort $(wildcard fuzz/*.cpp))
 FUZZ_NAMES := $(foreach src,$(FUZZ_SOURCES),$(patsubst fuzz_fuzz_%,fuzz_%,fuzz_$(basename $(notdir $(src)))))
 BENCH_NAMES := $(foreach src,$(sort $(wildcard bench/*.cpp)),$(basename $(notdir $(src))))
 
-.PHONY: help deps configure build run test debug asan fuzz bench release format format-check clean
+.PHONY: help deps configure build run test debug asan fuzz bench release release-app install package format format-check clean
 
 help:
 	@echo "make deps      install missing Debian packages (tools/deps.txt)"
@@ -35,6 +37,8 @@ help:
 	@echo "make fuzz      build the libFuzzer targets with clang and run each for $(FUZZ_SECONDS) s"
 	@echo "make bench     Release build, then run every benchmark"
 	@echo "make debug     Debug build in build/debug"
+	@echo "make install   Release build of the game, installed under PREFIX (default /usr/local)"
+	@echo "make package   Release build of the game as a Debian package (build/release/*.deb)"
 	@echo "make format    clang-format every source file in place"
 	@echo "make clean     remove build/"
 
@@ -96,6 +100,18 @@ bench: release
 	    echo "== $$name"; \
 	    "./build/release/$$name"; \
 	done
+
+# Only the game itself is built for installing: the tests and benchmarks are not installed.
+release-app: deps
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS) --target quorvel
+
+install: release-app
+	cmake --install build/release --prefix "$(PREFIX)"
+
+package: release-app
+	cd build/release && cpack -G DEB
+	@ls -1 build/release/*.deb
 
 format:
 	find $(wildcard $(SOURCE_DIRS)) \( -name '*.h' -o -name '*.cpp' \) -print0 | xargs -0 -r clang-format -i

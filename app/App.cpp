@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 
@@ -11,12 +12,12 @@
 #include "GameAutomation.h"
 #include "ScriptRunner.h"
 #include "Version.h"
+#include "Windowed.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
 #include "engine/Random.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
-#include "Windowed.h"
 
 #ifndef QUORVEL_DEFAULT_DATA_DIR
 #define QUORVEL_DEFAULT_DATA_DIR "assets"
@@ -26,13 +27,26 @@ namespace Quorvel {
 
 namespace {
 
-std::string DefaultDataDir(const char* argv0) {
-    // Next to the executable first (an installed layout), then the source tree's assets/.
+/// The folder of the running executable (links resolved), or empty when it cannot be told.
+std::filesystem::path ExecutableFolder(const char* argv0) {
     std::error_code ec;
-    auto exe = std::filesystem::weakly_canonical(std::filesystem::path(argv0), ec);
-    if (!ec) {
-        for (auto dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path()) {
-            if (std::filesystem::is_directory(dir / "assets" / "Quorvel", ec)) return (dir / "assets").string();
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    // Without /proc, argv[0] tells the place only when it holds a path, not a name found on PATH.
+    if ((ec || exe.empty()) && argv0 && std::strchr(argv0, '/'))
+        exe = std::filesystem::weakly_canonical(argv0, ec);
+    return ec ? std::filesystem::path() : exe.parent_path();
+}
+
+/// The data folder without --data-dir: the executable's own assets/ (a build or a copied folder),
+/// then ../share/quorvel/assets beside its bin/ (an installed program), then the folder the build
+/// was made for.
+std::string DefaultDataDir(const char* argv0) {
+    const std::filesystem::path folder = ExecutableFolder(argv0);
+    if (!folder.empty()) {
+        for (const std::filesystem::path& candidate :
+             {folder / "assets", folder / ".." / "share" / "quorvel" / "assets"}) {
+            std::error_code ec;
+            if (std::filesystem::is_directory(candidate, ec)) return candidate.lexically_normal().string();
         }
     }
     return QUORVEL_DEFAULT_DATA_DIR;
@@ -54,8 +68,9 @@ std::string DefaultPrefsPath() {
 /// "Import Level From JSON" from the command line: prints the command's log, then the record's text.
 int RunImportLevel(const std::string& path) {
     std::string text;
-    if (!Engine::ReadFile(path, text)) {
-        Engine::Log::Error("Cannot read " + path);
+    std::string why;
+    if (!Engine::ReadFile(path, text, why)) {
+        Engine::Log::Error("Cannot read " + path + ": " + why);
         return 1;
     }
     LevelData record;
@@ -98,14 +113,21 @@ int RunApp(int argc, char** argv) {
         std::printf("Quorvel %s\n%s", Version(), UsageText());
         return 0;
     }
+    if (std::error_code ec; !options.dataDir.empty() && !std::filesystem::is_directory(options.dataDir, ec)) {
+        std::fprintf(stderr, "quorvel: --data-dir %s is not a folder\n%s", options.dataDir.c_str(),
+                     UsageText());
+        return 2;
+    }
     Engine::Log::SetConsoleEnabled(true);
     Engine::Resources::SetDataFolder(options.dataDir.empty() ? DefaultDataDir(argv[0]) : options.dataDir);
     if (!options.importLevelPath.empty()) return RunImportLevel(options.importLevelPath);
 
-    Engine::Prefs::Install(Engine::PrefsStore(options.prefsPath.empty() ? DefaultPrefsPath() : options.prefsPath));
-    Engine::Random::InitState(options.seed ? *options.seed
-                                           : static_cast<std::uint32_t>(
-                                                 std::chrono::steady_clock::now().time_since_epoch().count()));
+    Engine::Prefs::Install(
+        Engine::PrefsStore(options.prefsPath.empty() ? DefaultPrefsPath() : options.prefsPath));
+    Engine::Random::InitState(
+        options.seed
+            ? *options.seed
+            : static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
 
     Engine::World world;
     world.SetScreenSize(options.width, options.height);
@@ -114,6 +136,8 @@ int RunApp(int argc, char** argv) {
     std::unique_ptr<ScriptRunner> script;
     if (!options.scriptPath.empty()) {
         script = std::make_unique<ScriptRunner>(world);
+        // Windowed frames follow the display; waits are counted at its usual 60 a second.
+        if (options.headless) script->SetFrameStep(options.dt);
         RegisterGameCommands(*script, world);
         RegisterWindowCommands(*script, world, options);
         if (!script->LoadFile(options.scriptPath, error)) {

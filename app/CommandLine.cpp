@@ -71,8 +71,8 @@ bool ParseCommandLine(int argc, const char* const* argv, AppOptions& o, std::str
         } else if (a == "--dt") {
             if (!value(i, "--dt", v)) return false;
             float dt = 0;
-            if (!ParseNumber(v, dt) || !std::isfinite(dt) || dt <= 0.0f || dt > 1.0f) {
-                error = "--dt needs seconds above 0 and at most 1, not '" + v + "'";
+            if (!ParseNumber(v, dt) || !std::isfinite(dt) || dt < MIN_FRAME_STEP || dt > MAX_FRAME_STEP) {
+                error = "--dt needs seconds from 0.0001 to 1, not '" + v + "'";
                 return false;
             }
             o.dt = dt;
@@ -80,8 +80,8 @@ bool ParseCommandLine(int argc, const char* const* argv, AppOptions& o, std::str
             if (!value(i, "--size", v)) return false;
             auto x = v.find('x');
             int w = 0, h = 0;
-            if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) || !ParseNumber(v.substr(x + 1), h) ||
-                w < 64 || h < 64 || w > 16384 || h > 16384) {
+            if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) ||
+                !ParseNumber(v.substr(x + 1), h) || w < 64 || h < 64 || w > 16384 || h > 16384) {
                 error = "--size needs WIDTHxHEIGHT in pixels (64 to 16384), not '" + v + "'";
                 return false;
             }

@@ -7,21 +7,26 @@
 
 namespace Quorvel {
 
+/// Bounds of the headless fixed step (--dt), seconds. Below the smallest, the game clock would
+/// hardly move and a script's waits would take millions of frames.
+constexpr float MIN_FRAME_STEP = 0.0001f;
+constexpr float MAX_FRAME_STEP = 1.0f;
+
 struct AppOptions {
     bool editor = false;
     bool headless = false;
     bool help = false;
-    std::string dataDir;                 ///< empty: the installed assets/ folder
-    std::string prefsPath;               ///< empty: the user's data folder
+    std::string dataDir;    ///< empty: the installed assets/ folder
+    std::string prefsPath;  ///< empty: the user's data folder
     std::optional<std::uint32_t> seed;
     int width = 540;
     int height = 960;
-    std::optional<long> frames;          ///< headless: frames to run (default: until the script ends)
-    float dt = 1.0f / 60.0f;             ///< headless fixed step, seconds
+    std::optional<long> frames;  ///< headless: frames to run (default: until the script ends)
+    float dt = 1.0f / 60.0f;     ///< headless fixed step, seconds
     std::string scriptPath;
     std::string statePath;
     std::string screenshotPath;
-    std::string importLevelPath;         ///< --import-level FILE: run the authoring import and print
+    std::string importLevelPath;  ///< --import-level FILE: run the authoring import and print
 };
 
 /// Parses argv; returns false with a message for a bad command line.

@@ -15,14 +15,18 @@ class World;
 namespace Quorvel {
 
 struct ScriptLine {
-    int number = 0;                   ///< 1-based line in the file
+    int number = 0;  ///< 1-based line in the file
     std::string verb;
-    std::vector<std::string> args;    ///< words after the verb
-    std::string rest;                 ///< the text after the verb and one space, verbatim (for `type`)
+    std::vector<std::string> args;  ///< words after the verb
+    std::string rest;               ///< the text after the verb and one space, verbatim (for `type`)
 };
 
 class ScriptRunner {
 public:
+    /// Most frames a script may run: its `frames` counts, its waits counted at the frame step, and
+    /// one frame for every action that takes one. A longer script is refused when it is loaded.
+    static constexpr long MAX_SCRIPT_FRAMES = 10'000'000;
+
     /// Carries out one line; returns false and sets error when it cannot be carried out.
     using Handler = std::function<bool(const ScriptLine& line, std::string& error)>;
     enum class Status { NeedsFrame, Finished, Failed };
@@ -33,8 +37,13 @@ public:
     /// effect the next frame picks up, such as taps and clicks).
     void Register(const std::string& verb, int minArgs, int maxArgs, Handler handler, bool takesFrame);
 
+    /// Seconds one frame lasts, for counting the frames of waits (default 1/60); set before loading.
+    void SetFrameStep(double seconds) { frameStep = seconds; }
+
+    /// Reads a script file (at most 64 MiB) and parses it; false with "cannot read script ...".
     bool LoadFile(const std::string& path, std::string& error);
-    /// Parses a whole script; unknown commands and wrong argument counts fail here with their line.
+    /// Parses a whole script; unknown commands, wrong argument counts, bad timing values and a
+    /// script past MAX_SCRIPT_FRAMES fail here with their line.
     bool LoadText(const std::string& text, std::string& error);
 
     /// Carries out lines until one needs a frame to pass; call before every frame.
@@ -54,7 +63,8 @@ private:
     std::vector<ScriptLine> lines;
     std::size_t next = 0;
     long framesToWait = 0;
-    double waitUntil = -1.0;           // unscaled time a `wait` ends at, or -1
+    double waitUntil = -1.0;  // unscaled time a `wait` ends at, or -1
+    double frameStep = 1.0 / 60.0;
     std::string error;
 };
 

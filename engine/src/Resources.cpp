@@ -1,8 +1,12 @@
 #include "engine/Resources.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <system_error>
 
@@ -59,6 +63,17 @@ void Resources::SetUserFolder(std::string folder) { UserFolder() = std::move(fol
 const std::string& Resources::GetUserFolder() { return UserFolder(); }
 
 std::vector<TextAsset> Resources::LoadAllText(const std::string& folder) {
+    std::vector<UnreadableFile> unreadable;
+    std::vector<TextAsset> assets = LoadAllText(folder, "", unreadable);
+    for (const UnreadableFile& file : unreadable) {
+        Log::Error("Resources: could not read " + file.path + ": " + file.reason);
+    }
+    return assets;
+}
+
+std::vector<TextAsset> Resources::LoadAllText(const std::string& folder, const std::string& extension,
+                                              std::vector<UnreadableFile>& unreadable) {
+    unreadable.clear();
     const fs::path dataFolder(DataFolder());
     if (DataFolder().empty() || !IsDirectory(dataFolder)) {
         return {};
@@ -75,18 +90,37 @@ std::vector<TextAsset> Resources::LoadAllText(const std::string& folder) {
         }
     });
 
-    // A set, because a Resources folder nested inside another one's <folder> would list its
-    // files twice.
+    auto wanted = [&](const fs::path& path) {
+        const std::string name = path.filename().string();
+        return extension.empty() ||
+               (name.size() > extension.size() &&
+                name.compare(name.size() - extension.size(), extension.size(), extension) == 0);
+    };
+
+    // Sets, because a Resources folder nested inside another one's <folder> would list its files
+    // twice.
     std::set<std::string> files;
+    std::map<std::string, std::string> failures;  // path -> reason
     for (const fs::path& resourceDir : resourceDirs) {
         const fs::path root = folder.empty() ? resourceDir : resourceDir / folder;
         if (!IsDirectory(root)) {
             continue;
         }
         Walk(root, [&](const fs::directory_entry& entry) {
+            if (!wanted(entry.path())) return;
+            const std::string path = entry.path().lexically_normal().string();
+            // The link's target decides; opening anything but a regular file could block (a FIFO)
+            // or never end (a device).
             std::error_code ec;
-            if (entry.is_regular_file(ec)) {
-                files.insert(entry.path().lexically_normal().string());
+            const fs::file_status status = fs::status(entry.path(), ec);
+            if (ec) {
+                failures[path] = ec.message();
+            } else if (fs::is_directory(status)) {
+                return;
+            } else if (!fs::is_regular_file(status)) {
+                failures[path] = "not a regular file";
+            } else {
+                files.insert(path);
             }
         });
     }
@@ -95,13 +129,17 @@ std::vector<TextAsset> Resources::LoadAllText(const std::string& folder) {
     assets.reserve(files.size());
     for (const std::string& file : files) {
         TextAsset asset;
-        if (!ReadFile(file, asset.text)) {
-            Log::Error("Resources: could not read " + file);
+        std::string error;
+        if (!ReadFile(file, asset.text, error)) {
+            failures[file] = error;
             continue;
         }
         asset.name = fs::path(file).stem().string();
         asset.path = file;
         assets.push_back(std::move(asset));
+    }
+    for (auto& [path, reason] : failures) {
+        unreadable.push_back(UnreadableFile{fs::path(path).stem().string(), path, std::move(reason)});
     }
     return assets;
 }
@@ -119,20 +157,58 @@ bool WriteFileAtomic(const std::string& path, const std::string& contents) {
 }
 
 bool ReadFile(const std::string& path, std::string& contents) {
+    std::string error;
+    return ReadFile(path, contents, error);
+}
+
+bool ReadFile(const std::string& path, std::string& contents, std::string& error, std::size_t maxBytes) {
+    auto tooLarge = [&] {
+        constexpr std::size_t MIB = 1024u * 1024u;
+        error =
+            "larger than " + (maxBytes % MIB == 0 && maxBytes > 0 ? std::to_string(maxBytes / MIB) + " MiB"
+                                                                  : std::to_string(maxBytes) + " bytes");
+        return false;
+    };
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
+        error = std::generic_category().message(errno);
         return false;
     }
+    struct stat info {};
+    if (::fstat(::fileno(file), &info) == 0) {
+        if (S_ISDIR(info.st_mode)) {
+            std::fclose(file);
+            error = "is a folder";
+            return false;
+        }
+        if (S_ISREG(info.st_mode) && static_cast<unsigned long long>(info.st_size) > maxBytes) {
+            std::fclose(file);
+            return tooLarge();
+        }
+    }
+    // Read one byte past the limit at most: a file that grows, or one without end, stops there.
     std::string text;
     char buffer[16384];
-    std::size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+    bool failed = false;
+    while (text.size() <= maxBytes) {
+        const std::size_t left = maxBytes - text.size();
+        const std::size_t want = left >= sizeof buffer ? sizeof buffer : left + 1;
+        const std::size_t count = std::fread(buffer, 1, want, file);
+        if (count == 0) {
+            if (std::ferror(file) != 0) {
+                failed = true;
+                error = std::generic_category().message(errno);
+            }
+            break;
+        }
         text.append(buffer, count);
     }
-    const bool failed = std::ferror(file) != 0;
     std::fclose(file);
     if (failed) {
         return false;
+    }
+    if (text.size() > maxBytes) {
+        return tooLarge();
     }
     contents = std::move(text);
     return true;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <exception>
 #include <limits>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -12,7 +13,9 @@
 #include "Core/NaturalCompare.h"
 #include "Core/SoundManager.h"
 #include "Game/BlockController.h"
+#include "Game/BulletController.h"
 #include "Game/PigController.h"
+#include "Game/SuperPigController.h"
 #include "UI/MainMenu.h"
 #include "engine/Log.h"
 #include "engine/Mathf.h"
@@ -30,6 +33,9 @@ Engine::Handle<GameManager> GameManager::Instance;
 namespace {
 
 constexpr const char* CURRENT_LEVEL_KEY = "CurrentLevelName";
+// Level files end in this; what else lies in the folder (an interrupted save's .tmp, an editor's
+// backup) is not a level.
+constexpr const char* LEVEL_FILE_EXTENSION = ".json";
 constexpr const char* HOLDING_CUBE_NAME = "HoldingCube";
 constexpr const char* HOLDING_VISUAL_PARENT_NAME = "HoldingContainers_Visual";
 // The belt's corner pieces count as quarter circles with this value of pi.
@@ -111,14 +117,30 @@ void GameManager::LoadLevelsFromResources() {
     levels.clear();
 
     const std::string folder(LEVELS_RESOURCES_PATH);
-    const std::vector<Engine::TextAsset> texts = Engine::Resources::LoadAllText(folder);
-    Engine::Log::Info("[GameManager] Found " + std::to_string(texts.size()) + " level files in Resources/" +
-                      folder + ".");
+    std::vector<Engine::UnreadableFile> unreadable;
+    const std::vector<Engine::TextAsset> texts =
+        Engine::Resources::LoadAllText(folder, LEVEL_FILE_EXTENSION, unreadable);
+    Engine::Log::Info("[GameManager] Found " + std::to_string(texts.size() + unreadable.size()) +
+                      " level files in Resources/" + folder + ".");
 
+    for (const Engine::UnreadableFile& file : unreadable) {
+        Engine::Log::Error("[GameManager] Failed to load level " + file.name + ": cannot read " + file.path +
+                           ": " + file.reason);
+    }
+
+    // Files in different subfolders may give one name; the first in path order is the level.
+    std::map<std::string, std::string> pathOfName;
     for (const Engine::TextAsset& asset : texts) {
         try {
             std::unique_ptr<LevelData> level = LevelData::CreateFromJson(asset.text);
             if (level) {
+                const auto [taken, added] = pathOfName.emplace(asset.name, asset.path);
+                if (!added) {
+                    Engine::Log::Warning("[GameManager] Two level files give the level name " + asset.name +
+                                         ": " + taken->second + " and " + asset.path +
+                                         "; only the first is loaded.");
+                    continue;
+                }
                 level->levelName = asset.name;
                 levels.push_back(std::move(*level));
                 Engine::Log::Info("[GameManager] Loaded level: " + asset.name + " from Resources");
@@ -254,6 +276,24 @@ void GameManager::LoadLevel(int levelIndex) {
 
     UpdateTraceUI();
     RefreshPowerupUI();
+}
+
+void GameManager::EndFlights() {
+    StopAllRoutines();  // the tray flights, the only routines of the match controller
+    Engine::World* world = GetWorld();
+    if (!world) return;
+    // Deactivated first: a node marked for destruction would still update in this frame.
+    auto end = [world](Engine::Node* node) {
+        node->SetActive(false);
+        world->Destroy(node);
+    };
+    for (const Engine::Handle<Engine::Node>& tray : trayFlights)
+        if (tray) end(tray.Get());
+    trayFlights.clear();
+    for (SuperPigController* pig : world->FindObjectsOfType<SuperPigController>(true)) end(pig->GetNode());
+    for (BulletController* bullet : world->FindObjectsOfType<BulletController>(true)) end(bullet->GetNode());
+    for (PigController* pig : world->FindObjectsOfType<PigController>(true))
+        if (pig->state != PigState::Deck && pig->state != PigState::Holding) end(pig->GetNode());
 }
 
 void GameManager::ClearScene() {
@@ -449,6 +489,8 @@ Engine::Routine GameManager::TrayMoveRoutine(Engine::Vector3 start, Engine::Vect
     Engine::Handle<Engine::Node> tray;
     if (Engine::World* world = GetWorld(); world && trayTemplate) {
         tray = world->Instantiate(*trayTemplate, start, Engine::Quaternion::Identity());
+        std::erase_if(trayFlights, [](const Engine::Handle<Engine::Node>& flight) { return !flight; });
+        trayFlights.push_back(tray);
     }
     float elapsed = 0.0f;
     while (elapsed < duration) {

@@ -102,6 +102,10 @@ public:
 
     /// Builds catalogue entry levelIndex (0 beyond the end) and stores its name in the preferences.
     void LoadLevel(int levelIndex);
+    /// Ends at once what the level in play has in flight: the super pig, bullets, flying trays and
+    /// pigs on their way between deck, belt and slots leave the scene (deactivated now, destroyed
+    /// at the frame's end), so that nothing of it acts on the next level built.
+    void EndFlights();
 
     /// World position at progress t (clamped to 0..1) along the rounded belt loop.
     Engine::Vector3 GetSmoothPathPoint(float t) const;
@@ -129,6 +133,8 @@ public:
     void ActivateExtraTray();
 
 private:
+    std::vector<Engine::Handle<Engine::Node>> trayFlights;  // trays of the running tray routines
+
     void ClearScene();
     void SetupHoldingVisuals(int count, float spacing);
     static Engine::Vector3 GetBezierPoint(float t, Engine::Vector3 p0, Engine::Vector3 p1,

@@ -12,10 +12,10 @@
 #include "Scenes/UiKit.h"
 #include "UI/MainMenu.h"
 #include "UI/ScreenCurtain.h"
-#include "engine/Camera.h"
 #include "UI/TextMirror.h"
 #include "engine/AudioSource.h"
 #include "engine/Button.h"
+#include "engine/Camera.h"
 #include "engine/Canvas.h"
 #include "engine/Color.h"
 #include "engine/HorizontalLayoutGroup.h"
@@ -54,7 +54,7 @@ constexpr float POWERUP_BUTTON = 200.0f;
 struct Builder {
     Engine::World& world;
     SceneContent* content = nullptr;
-    Engine::Collider* curtain = nullptr;   // raised while a panel that covers the scene is shown
+    Engine::Collider* curtain = nullptr;  // raised while a panel that covers the scene is shown
     std::shared_ptr<const Engine::Texture2D> disk = UiIcons::Disk();
 };
 
@@ -196,6 +196,13 @@ void BuildMainMenu(Builder& b, Node* canvas, MainMenu& menu, Engine::Button*& so
     AtFraction(*choose, 0.5f, 0.775f, {900.0f, 70.0f});
     AddText(*choose, "CHOOSE A LEVEL", 52.0f, SOFT_INK);
 
+    // Only while the catalogue is empty (MainMenu shows it), in place of the level to choose.
+    Node* noLevels = Element(b, "NoLevelsText", panel);
+    AtFraction(*noLevels, 0.5f, 0.715f, {900.0f, 90.0f});
+    AddText(*noLevels, "No levels found", 64.0f, CORAL);
+    noLevels->SetActive(false);
+    menu.noLevelsNotice = noLevels;
+
     Node* levels = Element(b, "LevelButtons", panel);
     AtFraction(*levels, 0.5f, LEVEL_BUTTONS_Y, {900.0f, ROUND_BUTTON});
     auto* row = levels->AddComponent<Engine::HorizontalLayoutGroup>();
@@ -290,7 +297,8 @@ void BuildHud(Builder& b, Node* canvas, MainMenu& menu, Engine::Button*& soundBu
     BuildPowerupButton(b, bar, looks[3], 390.0f, menu.trayBtn, menu.trayCountText);
     menu.powerupHighlightColor = PICKER_ARMED;
 
-    // Home leaves the match: it is built afresh behind the menu, so nothing plays on unseen there.
+    // Home leaves the match: what it had in flight ends, and it is built afresh behind the menu, so
+    // nothing plays on unseen there.
     const Engine::Handle<MainMenu> menuHandle(&menu);
     home->onClick.AddPersistentListener([menuHandle] {
         PlayClick();
@@ -301,7 +309,10 @@ void BuildHud(Builder& b, Node* canvas, MainMenu& menu, Engine::Button*& soundBu
             if (*popup) (*popup)->SetActive(false);
         if (m->gameHUDPanel) m->gameHUDPanel->SetActive(false);
         if (m->mainMenuPanel) m->mainMenuPanel->SetActive(true);
-        if (GameManager* gm = GameManager::Instance.Get()) gm->LoadLevel(gm->currentLevelIndex);
+        if (GameManager* gm = GameManager::Instance.Get()) {
+            gm->EndFlights();
+            gm->LoadLevel(gm->currentLevelIndex);
+        }
     });
 }
 

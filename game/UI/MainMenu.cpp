@@ -23,6 +23,12 @@ void PlayClick() {
     if (SoundManager* sound = SoundManager::Instance.Get()) sound->PlayClick();
 }
 
+/// A match controller with nothing to play: no level button may open an empty board.
+bool CatalogueIsEmpty() {
+    const GameManager* gm = GameManager::Instance.Get();
+    return gm && gm->levels.empty();
+}
+
 /// A power-up action that looks the match controller up when it runs, not when it is wired.
 std::function<void()> OnMatch(void (GameManager::*action)()) {
     return [action] {
@@ -90,6 +96,19 @@ void MainMenu::ShowMenu() {
     SetShown(shufflePopup, false);
     SetShown(superShootPopup, false);
     SetShown(trayPopup, false);
+    SetShown(noLevelsNotice, CatalogueIsEmpty());
+}
+
+void MainMenu::CloseExplainers() {
+    // Closed as the close button would, minus the power-up its first-use wiring would use.
+    BindCloseBtn(handPickerCloseBtn, handPickerPopup);
+    BindCloseBtn(shuffleCloseBtn, shufflePopup);
+    BindCloseBtn(superShootCloseBtn, superShootPopup);
+    BindCloseBtn(trayCloseBtn, trayPopup);
+    SetShown(handPickerPopup, false);
+    SetShown(shufflePopup, false);
+    SetShown(superShootPopup, false);
+    SetShown(trayPopup, false);
 }
 
 void MainMenu::GenerateLevelButtons() {
@@ -121,6 +140,10 @@ void MainMenu::GenerateLevelButtons() {
 }
 
 void MainMenu::OnLevelSelected(int levelIndex) {
+    if (CatalogueIsEmpty()) {
+        ShowMenu();
+        return;
+    }
     SetShown(mainMenuPanel, false);
     SetShown(levelClearedPanel, false);
     SetShown(gameOverPanel, false);
@@ -137,6 +160,7 @@ void MainMenu::UpdateCurrentLevelText() {
 }
 
 void MainMenu::ShowGameOver(bool win) {
+    CloseExplainers();
     SetShown(gameHUDPanel, false);
     if (SoundManager* sound = SoundManager::Instance.Get()) {
         if (win) {

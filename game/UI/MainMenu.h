@@ -60,22 +60,26 @@ public:
     Engine::Handle<Engine::Button> superShootCloseBtn;            ///< its close button
     Engine::Handle<Engine::Node> trayPopup;                       ///< first-use explainer of the extra tray
     Engine::Handle<Engine::Button> trayCloseBtn;                  ///< its close button
+    Engine::Handle<Engine::Node> noLevelsNotice;  ///< shown on the main menu while the catalogue is empty
 
     /// Wires the buttons (each press plays the click first), builds the level buttons and shows the
     /// main menu.
     void Start() override;
 
-    /// Leaves the menu or a result panel for the HUD and loads catalogue entry levelIndex.
+    /// Leaves the menu or a result panel for the HUD and loads catalogue entry levelIndex; with an
+    /// empty catalogue it stays on the main menu, which says so.
     void OnLevelSelected(int levelIndex);
     /// Writes "LEVEL n" with n = currentLevelIndex + 1.
     void UpdateCurrentLevelText();
     /// Shows the result of a match: the level cleared panel on a win, the level failed panel otherwise.
+    /// An explainer still open is closed without using its power-up.
     void ShowGameOver(bool win);
     /// Refreshes the four power-up buttons from the match controller's counts.
     void UpdatePowerupUI();
 
 private:
     void ShowMenu();
+    void CloseExplainers();
     void GenerateLevelButtons();
     void HandlePowerupClick(const std::string& prefKey, const Engine::Handle<Engine::Node>& popupObj,
                             const Engine::Handle<Engine::Button>& closeBtn,

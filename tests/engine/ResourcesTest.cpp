@@ -1,5 +1,8 @@
 #include "engine/Resources.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -87,6 +90,76 @@ TEST_F(ResourcesFolder, UnreadableFileIsSkippedWithAnErrorNamingIt) {
     EXPECT_EQ(Names(assets), (std::vector<std::string>{"Good1", "Good2"}));
     ASSERT_EQ(capture.Texts(LogLevel::Error).size(), 1u);
     EXPECT_NE(capture.Texts(LogLevel::Error)[0].find("Broken.json"), std::string::npos);
+}
+
+TEST_F(ResourcesFolder, WithAnExtensionOnlyThoseFilesAreReadAndTheUnreadableOnesAreHandedBack) {
+    namespace fs = std::filesystem;
+    data.Write("Quorvel/Resources/Levels/A.json", "a");
+    data.Write("Quorvel/Resources/Levels/Deep/B.json", "b");
+    data.Write("Quorvel/Resources/Levels/A.json.tmp", "stray");
+    data.Write("Quorvel/Resources/Levels/A.json~", "stray");
+    data.Write("Quorvel/Resources/Levels/C.txt", "other kind");
+    fs::create_directories(data.Path("Quorvel/Resources/Levels/Folder.json"));
+    const fs::path levels = data.Root() / "Quorvel/Resources/Levels";
+    fs::create_symlink(levels / "Gone.json", levels / "Dangling.json");
+    fs::create_symlink(levels / "Loop.json", levels / "Loop.json");
+    fs::create_symlink("/dev/zero", levels / "Zero.json");
+    ASSERT_EQ(::mkfifo((levels / "Pipe.json").c_str(), 0600), 0);
+    fs::create_symlink(levels / "Pipe.json", levels / "ToPipe.txt");  // not asked for: left alone
+
+    LogCapture capture;
+    std::vector<Engine::UnreadableFile> unreadable;
+    const std::vector<TextAsset> assets = Resources::LoadAllText("Levels", ".json", unreadable);
+
+    EXPECT_EQ(Names(assets), (std::vector<std::string>{"A", "B"}));
+    std::vector<std::string> bad;
+    for (const Engine::UnreadableFile& file : unreadable) {
+        bad.push_back(file.name);
+        EXPECT_EQ(fs::path(file.path).parent_path(), levels);
+        EXPECT_FALSE(file.reason.empty()) << file.name;
+    }
+    EXPECT_EQ(bad, (std::vector<std::string>{"Dangling", "Loop", "Pipe", "Zero"}));
+    EXPECT_TRUE(capture.Entries().empty());  // the caller reports them
+}
+
+TEST_F(ResourcesFolder, WithoutAnExtensionAFileThatCannotBeReadIsNamedInAnErrorLine) {
+    data.Write("Quorvel/Resources/Levels/Good.json", "a");
+    ASSERT_EQ(::mkfifo(data.Path("Quorvel/Resources/Levels/Pipe").c_str(), 0600), 0);
+    LogCapture capture;
+    EXPECT_EQ(Names(Resources::LoadAllText("Levels")), std::vector<std::string>{"Good"});
+    ASSERT_EQ(capture.Texts(LogLevel::Error).size(), 1u);
+    EXPECT_NE(capture.Texts(LogLevel::Error)[0].find("Pipe"), std::string::npos);
+}
+
+TEST(ResourceFiles, WholeFileReadsRefuseMoreThanTheirLimit) {
+    EngineTest::TempFolder folder;
+    folder.Write("ten", "0123456789");
+    folder.Write("eleven", "0123456789A");
+    std::string text = "unchanged";
+    std::string error;
+    EXPECT_TRUE(Engine::ReadFile(folder.Path("ten"), text, error, 10));
+    EXPECT_EQ(text, "0123456789");
+    text = "unchanged";
+    EXPECT_FALSE(Engine::ReadFile(folder.Path("eleven"), text, error, 10));
+    EXPECT_EQ(text, "unchanged");
+    EXPECT_NE(error.find("larger than"), std::string::npos) << error;
+
+    // The default limit: 64 MiB, for a regular file (sparse here) and for an endless device.
+    EXPECT_EQ(Engine::MAX_READ_FILE_BYTES, 64u * 1024u * 1024u);
+    folder.Write("huge", "");
+    ASSERT_EQ(::truncate(folder.Path("huge").c_str(), static_cast<off_t>(Engine::MAX_READ_FILE_BYTES) + 1),
+              0);
+    EXPECT_FALSE(Engine::ReadFile(folder.Path("huge"), text, error));
+    EXPECT_EQ(error, "larger than 64 MiB");
+    EXPECT_FALSE(Engine::ReadFile(folder.Path("huge"), text));
+    if (std::filesystem::exists("/dev/zero")) {
+        EXPECT_FALSE(Engine::ReadFile("/dev/zero", text, error));
+        EXPECT_EQ(error, "larger than 64 MiB");
+    }
+    EXPECT_EQ(text, "unchanged");
+
+    EXPECT_FALSE(Engine::ReadFile(folder.Path("missing"), text, error));
+    EXPECT_NE(error.find("No such file"), std::string::npos) << error;
 }
 
 TEST(ResourceFiles, WriteFileAtomicCreatesAndReplacesWithoutLeavingATemporary) {

@@ -46,6 +46,10 @@ public:
 
     /// The root canvas that `node` belongs to (on the node itself or an ancestor), or nullptr.
     static Canvas* FindRootCanvas(const Node& node);
+
+    /// Makes sure the world's UiModule exists, so that the pointer reaches the UI from the first
+    /// frame on, also where nothing else looks the module up (a headless run).
+    void Awake() override;
 };
 
 }  // namespace Engine

@@ -1,15 +1,28 @@
 #pragma once
 // Packaged resources and the application's data folder.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 namespace Engine {
 
+/// Most bytes a whole-file read takes (64 MiB): a larger file, or an endless one such as /dev/zero,
+/// is refused instead of filling memory.
+constexpr std::size_t MAX_READ_FILE_BYTES = 64u * 1024u * 1024u;
+
 struct TextAsset {
-    std::string name;   ///< file name without extension
+    std::string name;  ///< file name without extension
     std::string text;
-    std::string path;   ///< full path it was read from
+    std::string path;  ///< full path it was read from
+};
+
+/// A resource file that exists but cannot be read (a dangling link, a link loop, a FIFO, a device,
+/// a file past MAX_READ_FILE_BYTES, a read error).
+struct UnreadableFile {
+    std::string name;    ///< file name without extension
+    std::string path;    ///< full path
+    std::string reason;  ///< why it cannot be read, e.g. "not a regular file"
 };
 
 class Resources {
@@ -22,13 +35,22 @@ public:
     static void SetUserFolder(std::string folder);
     static const std::string& GetUserFolder();
     /// Every file under `<any Resources dir of the data folder>/<folder>/` (subfolders included),
-    /// sorted by path. Unreadable files are skipped with an error line.
+    /// sorted by path. Unreadable files are skipped with an error line naming each.
     static std::vector<TextAsset> LoadAllText(const std::string& folder);
+    /// The same for the files whose name ends in `extension` (e.g. ".json"); those that exist but
+    /// cannot be read are skipped, listed in `unreadable` (sorted by path) and not logged: the
+    /// caller reports them. Only regular files, or links to them, are ever opened.
+    static std::vector<TextAsset> LoadAllText(const std::string& folder, const std::string& extension,
+                                              std::vector<UnreadableFile>& unreadable);
 };
 
 /// Writes a file atomically: temporary file, flush, rename. Returns false and logs on failure.
 bool WriteFileAtomic(const std::string& path, const std::string& contents);
-/// Reads a whole file; returns false when it cannot be read.
+/// Reads a whole file of at most MAX_READ_FILE_BYTES; returns false when it cannot be read.
 bool ReadFile(const std::string& path, std::string& contents);
+/// Reads a whole file of at most maxBytes; returns false with the reason in `error` (the system's
+/// message, "is a folder", or "larger than 64 MiB") and leaves `contents` untouched.
+bool ReadFile(const std::string& path, std::string& contents, std::string& error,
+              std::size_t maxBytes = MAX_READ_FILE_BYTES);
 
 }  // namespace Engine

@@ -5,6 +5,7 @@
 #include "engine/Mathf.h"
 #include "engine/Node.h"
 #include "engine/RectTransform.h"
+#include "engine/UiModule.h"
 #include "engine/World.h"
 
 namespace Engine {
@@ -30,6 +31,10 @@ Rect Canvas::GetRect() const {
         size = {static_cast<float>(w->ScreenWidth()) / scale, static_cast<float>(w->ScreenHeight()) / scale};
     }
     return {-size.x * 0.5f, -size.y * 0.5f, size.x, size.y};
+}
+
+void Canvas::Awake() {
+    if (World* w = GetWorld()) w->GetModule<UiModule>();
 }
 
 bool Canvas::IsRootCanvas() const {

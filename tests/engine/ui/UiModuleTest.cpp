@@ -250,4 +250,22 @@ TEST(UiModuleFileDrop, DropsAreDispatchedInTheirOrderDuringInput) {
     EXPECT_EQ(heard, (std::vector<std::string>{"/tmp/a picture.png", "/tmp/b.jpg"}));
     world.Step(1.0f / 60.0f);
     EXPECT_EQ(heard.size(), 2u) << "a drop is heard once";
+
+TEST(UiModuleStart, TapsReachTheButtonsOfACanvasFromTheFirstFrameWithNothingElseAskingForTheUi) {
+    // As in a headless run: no renderer and no script command has looked the UI module up.
+    World world;
+    Canvas* canvas = UiTest::AddCanvas(world);
+    EXPECT_NE(world.TryGetModule<UiModule>(), nullptr);
+    auto* button = UiTest::AddRect(world, canvas->GetNode(), "go", {0, 0}, {200, 100})
+                       ->GetNode()
+                       ->AddComponent<Image>()
+                       ->GetNode()
+                       ->AddComponent<Button>();
+    int clicks = 0;
+    button->onClick.AddListener([&clicks] { ++clicks; });
+    world.QueuePointerMove({270, 480});
+    world.QueuePointerDown({270, 480});
+    world.QueuePointerUp({270, 480});
+    world.Step(0.1f);
+    EXPECT_EQ(clicks, 1);
 }

@@ -1,7 +1,10 @@
 // The level catalogue built from the packaged level files, and the start-up sequence.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -90,6 +93,66 @@ TEST_F(GameManagerCatalogue, UnreadableFilesAreLeftOutWithOneErrorEach) {
     EXPECT_EQ(log.Count("[GameManager] Failed to parse JSON from Broken"), 1);
     EXPECT_EQ(log.Count("[GameManager] Failed to parse JSON from NoLevel"), 1);
     EXPECT_FALSE(log.Contains("[GameManager] Failed to parse JSON from Good"));
+}
+
+TEST_F(GameManagerCatalogue, OnlyJsonFilesAreRead) {
+    AddFile("L1.json", LevelText("L1"));
+    // What an interrupted save, an editor or a backup leaves beside the levels.
+    for (const char* stray : {"L2.json.tmp", "B.json~", "B.json.bak", "notes.txt", "README"})
+        AddFile(stray, LevelText(stray));
+    gm->LoadLevelsFromResources();
+
+    EXPECT_EQ(Names(), std::vector<std::string>{"L1"});
+    EXPECT_TRUE(log.Contains("[GameManager] Found 1 level files in Resources/Levels."));
+    EXPECT_TRUE(log.Texts(LogLevel::Error).empty());
+}
+
+TEST_F(GameManagerCatalogue, FilesThatExistButCannotBeReadGetOneErrorLineEachNamingThem) {
+    namespace fs = std::filesystem;
+    AddFile("Good.json", LevelText("Good"));
+    const fs::path levels = folder.Root() / "Quorvel/Resources/Levels";
+    fs::create_symlink(levels / "Missing.json", levels / "Dangling.json");
+    fs::create_symlink(levels / "Loop.json", levels / "Loop.json");
+    ASSERT_EQ(::mkfifo((levels / "Pipe.json").c_str(), 0600), 0);
+    // A regular file past the size limit of whole-file reads (sparse: no disk space used).
+    {
+        AddFile("Huge.json", "");
+        ASSERT_EQ(::truncate((levels / "Huge.json").c_str(), 64 * 1024 * 1024 + 1), 0);
+    }
+    gm->LoadLevelsFromResources();
+
+    EXPECT_EQ(Names(), std::vector<std::string>{"Good"});
+    const std::vector<std::string> errors = log.Texts(LogLevel::Error);
+    EXPECT_EQ(errors.size(), 4u) << ::testing::PrintToString(errors);
+    for (const char* name : {"Dangling", "Loop", "Pipe", "Huge"}) {
+        SCOPED_TRACE(name);
+        const std::string start = std::string("[GameManager] Failed to load level ") + name + ": ";
+        int lines = 0;
+        for (const std::string& error : errors)
+            if (error.rfind(start, 0) == 0) {
+                ++lines;
+                EXPECT_NE(error.find((levels / (std::string(name) + ".json")).string()), std::string::npos)
+                    << error;
+            }
+        EXPECT_EQ(lines, 1);
+    }
+    EXPECT_TRUE(log.Contains("[GameManager] Found 5 level files in Resources/Levels."));
+}
+
+TEST_F(GameManagerCatalogue, TwoFilesGivingOneLevelNameGiveOneLevelAndAWarningNamingBoth) {
+    AddFile("Easy/Same.json", LevelText("Same", 3));
+    AddFile("Hard/Same.json", LevelText("Same", 4));
+    AddFile("Other.json", LevelText("Other"));
+    gm->LoadLevelsFromResources();
+
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Other", "Same"}));
+    EXPECT_EQ(gm->levels[1].maxTraces, 3);  // the first in path order is kept
+    const std::vector<std::string> warnings = log.Texts(LogLevel::Warning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].rfind("[GameManager] ", 0), 0u) << warnings[0];
+    EXPECT_NE(warnings[0].find(folder.Path("Quorvel/Resources/Levels/Easy/Same.json")), std::string::npos);
+    EXPECT_NE(warnings[0].find(folder.Path("Quorvel/Resources/Levels/Hard/Same.json")), std::string::npos);
+    EXPECT_EQ(log.Count("[GameManager] Loaded level: Same from Resources"), 1);
 }
 
 TEST_F(GameManagerCatalogue, RebuildingEmptiesWhatTheSceneGave) {

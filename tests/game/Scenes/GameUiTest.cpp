@@ -12,7 +12,10 @@
 #include "Core/CameraController.h"
 #include "Core/GameManager.h"
 #include "Core/SoundManager.h"
+#include "Game/BlockController.h"
+#include "Game/BulletController.h"
 #include "Game/PigController.h"
+#include "Game/SuperPigController.h"
 #include "Scenes/GameScene.h"
 #include "Scenes/GameUi.h"
 #include "UI/MainMenu.h"
@@ -46,11 +49,11 @@ constexpr int SCREEN_H = 960;
 
 class GameUiTest : public ::testing::Test {
 protected:
-    GameUiTest() {
+    explicit GameUiTest(const std::string& dataFolder = QUORVEL_ASSETS_DIR) {
         consoleWasOn = Engine::Log::IsConsoleEnabled();
         Engine::Log::SetConsoleEnabled(false);
         previousDataFolder = Engine::Resources::GetDataFolder();
-        Engine::Resources::SetDataFolder(QUORVEL_ASSETS_DIR);
+        Engine::Resources::SetDataFolder(dataFolder);
         Engine::Prefs::Install(Engine::PrefsStore());
         auto backend = std::make_unique<Engine::SilentAudioBackend>();
         audio = backend.get();
@@ -70,6 +73,31 @@ protected:
         ASSERT_NE(node, nullptr) << name << " is not on screen";
         world.GetModule<Engine::UiModule>().QueueClick(node->GetComponent<Engine::Button>());
         world.Step(DT);
+    }
+
+    /// Presses and releases the pointer on the front pig of a deck column.
+    Quorvel::PigController* TapFrontPig(std::size_t column) {
+        Quorvel::PigController* pig = gm->deckColumns.at(column).at(0).Get();
+        EXPECT_NE(pig, nullptr);
+        if (!pig) return nullptr;
+        const Vector3 p = Engine::Camera::Main()->WorldToScreenPoint(pig->GetNode()->GetPosition());
+        world.QueuePointerDown({p.x, p.y});
+        world.QueuePointerUp({p.x, p.y});
+        world.Step(DT);
+        return pig;
+    }
+
+    void StepSeconds(float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds / DT + 0.5f); ++i) world.Step(DT);
+    }
+
+    /// Trays flying on their own (the stack's trays are children of its base).
+    int FlyingTrays() const {
+        int count = 0;
+        for (const Engine::Node* node : world.GetAllNodes(true))
+            count += node->GetParent() == nullptr && node->GetName() == gm->trayTemplate->GetName() &&
+                     !node->IsDestroyPending();
+        return count;
     }
 
     std::vector<Engine::Handle<Engine::Node>> Screens() const {
@@ -161,6 +189,7 @@ TEST_F(GameUiTest, EveryScreenIsBuiltWiredAndNamedAndTheAppOpensOnTheMainMenu) {
 
     for (const auto& screen : Screens())
         EXPECT_EQ(screen->IsActiveSelf(), screen == menu->mainMenuPanel) << screen->GetName();
+    EXPECT_EQ(world.FindNode("NoLevelsText"), nullptr);  // only shown without levels
     EXPECT_EQ(menu->currentLevelText->text, "LEVEL 1");
     EXPECT_EQ(menu->shuffleCountText->text, std::to_string(GameManager::SHUFFLE_USES));
 
@@ -253,6 +282,43 @@ TEST_F(GameUiTest, HomeLeavesTheMatchForTheMainMenuAndRebuildsTheLevelBehindIt) 
     EXPECT_TRUE(menu->gameHUDPanel->IsActiveSelf());
 }
 
+TEST_F(GameUiTest, HomeEndsTheSuperPigBulletsAndTraysInFlightBeforeTheLevelIsBuiltAgain) {
+    Engine::Prefs::SetInt(MainMenu::SEEN_SUPER_SHOOT_KEY, 1);
+    Click("LevelButton1");
+    int cells = 0;
+    for (const auto& row : gm->levels[0].layoutRows)
+        for (const int code : row.cells) cells += code != 0;
+    ASSERT_EQ(static_cast<int>(gm->activeBlocks.size()), cells);
+    ASSERT_GT(cells, 25);  // more than the super pig's ammo: it alone cannot clear the level
+
+    Click("SuperShootButton");
+    StepSeconds(1.7f);  // in place and firing
+    ASSERT_NE(TapFrontPig(0), nullptr);
+    world.Step(DT);
+    ASSERT_EQ(world.FindObjectsOfType<Quorvel::SuperPigController>().size(), 1u);
+    ASSERT_FALSE(world.FindObjectsOfType<Quorvel::BulletController>().empty());
+    ASSERT_GT(FlyingTrays(), 0);
+
+    Click("HomeButton");
+    audio->ClearPlays();
+    EXPECT_TRUE(world.FindObjectsOfType<Quorvel::SuperPigController>(true).empty());
+    EXPECT_TRUE(world.FindObjectsOfType<Quorvel::BulletController>(true).empty());
+    EXPECT_EQ(FlyingTrays(), 0);
+
+    StepSeconds(8.0f);
+    EXPECT_TRUE(menu->mainMenuPanel->IsActiveSelf());
+    EXPECT_FALSE(gm->isGameOver);
+    EXPECT_EQ(static_cast<int>(gm->activeBlocks.size()), cells);
+    for (const auto& block : gm->activeBlocks) {
+        ASSERT_TRUE(block);
+        EXPECT_FALSE(block->isReserved || block->isDying);
+    }
+    EXPECT_EQ(gm->availableTraces, gm->maxTraces);
+    EXPECT_EQ(FlyingTrays(), 0);
+    EXPECT_EQ(audio->CountPlays("shot"), 0);
+    EXPECT_EQ(audio->CountPlays("win"), 0);
+}
+
 TEST_F(GameUiTest, TheResultPanelsShowTheLevelOfTheMatchJustEnded) {
     Click("LevelButton3");
     gm->activeBlocks.clear();
@@ -267,6 +333,29 @@ TEST_F(GameUiTest, TheResultPanelsShowTheLevelOfTheMatchJustEnded) {
     world.Step(DT);
     EXPECT_TRUE(menu->gameOverPanel->IsActiveSelf());
     EXPECT_EQ(world.FindNode("FailedLevelText")->GetComponent<Engine::Text>()->text, "LEVEL 4");
+}
+
+/// The screens over a data folder that holds no level.
+class GameUiWithoutLevels : public GameUiTest {
+protected:
+    GameUiWithoutLevels() : GameUiTest(QUORVEL_SOURCE_DIR "/tests/e2e/levels") {}
+};
+
+TEST_F(GameUiWithoutLevels, TheMainMenuSaysSoAndNoButtonOpensAnEmptyLevel) {
+    ASSERT_TRUE(gm->levels.empty());
+    const Engine::Node* notice = world.FindNode("NoLevelsText");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->GetComponent<Engine::Text>()->text, "No levels found");
+
+    for (const char* button : {"PlayButton", "LevelButton1", "LevelButton4"}) {
+        SCOPED_TRACE(button);
+        Engine::LogCapture log;
+        Click(button);
+        EXPECT_TRUE(menu->mainMenuPanel->IsActiveSelf());
+        EXPECT_FALSE(menu->gameHUDPanel->IsActiveSelf());
+        EXPECT_NE(world.FindNode("NoLevelsText"), nullptr);
+        EXPECT_FALSE(log.Contains("No levels assigned"));
+    }
 }
 
 }  // namespace

@@ -206,6 +206,34 @@ TEST_F(MainMenuTest, FirstShufflePressOnlyExplainsClosingShufflesAndLaterPresses
     EXPECT_EQ(gm->shuffleCount, uses - 2);
 }
 
+TEST_F(MainMenuTest, AResultPanelClosesAnOpenExplainerWithoutUsingItsPowerup) {
+    for (const bool win : {true, false}) {
+        SCOPED_TRACE(win ? "won" : "lost");
+        Engine::Prefs::SetInt("Seen_Shuffle", 0);
+        StartLevel(0);
+        const int uses = gm->shuffleCount;
+        Click(menu->shuffleBtn);
+        ASSERT_TRUE(menu->shufflePopup->IsActiveSelf());
+
+        RunInFrame([&] {
+            if (win) {
+                gm->activeBlocks.clear();
+                gm->CheckWinCondition();
+            } else {
+                gm->TriggerGameOver();
+            }
+        });
+        EXPECT_TRUE((win ? menu->levelClearedPanel : menu->gameOverPanel)->IsActiveSelf());
+        EXPECT_FALSE(menu->shufflePopup->IsActiveSelf());
+        EXPECT_EQ(gm->shuffleCount, uses);
+
+        // The explainer's close button no longer holds the power-up for the finished match.
+        menu->shuffleCloseBtn->onClick.Invoke();
+        EXPECT_EQ(gm->shuffleCount, uses);
+        EXPECT_FALSE(menu->shufflePopup->IsActiveSelf());
+    }
+}
+
 TEST_F(MainMenuTest, ASeenExplainerFromAnEarlierRunDoesNotShowAgain) {
     Engine::Prefs::SetInt("Seen_Shuffle", 1);
     Engine::Prefs::Save();
