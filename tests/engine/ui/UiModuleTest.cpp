@@ -250,6 +250,7 @@ TEST(UiModuleFileDrop, DropsAreDispatchedInTheirOrderDuringInput) {
     EXPECT_EQ(heard, (std::vector<std::string>{"/tmp/a picture.png", "/tmp/b.jpg"}));
     world.Step(1.0f / 60.0f);
     EXPECT_EQ(heard.size(), 2u) << "a drop is heard once";
+}
 
 TEST(UiModuleStart, TapsReachTheButtonsOfACanvasFromTheFirstFrameWithNothingElseAskingForTheUi) {
     // As in a headless run: no renderer and no script command has looked the UI module up.
