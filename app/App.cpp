@@ -52,7 +52,9 @@ std::string DefaultDataDir(const char* argv0) {
     return QUORVEL_DEFAULT_DATA_DIR;
 }
 
-std::string DefaultPrefsPath() {
+// The user's folder when the command line names none: $XDG_DATA_HOME/quorvel, else
+// ~/.local/share/quorvel (a temporary folder when neither is known).
+std::string DefaultUserDir() {
     std::filesystem::path base;
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
         base = xdg;
@@ -60,9 +62,13 @@ std::string DefaultPrefsPath() {
         base = std::filesystem::path(home) / ".local" / "share";
     else
         base = std::filesystem::temp_directory_path();
+    return (base / "quorvel").string();
+}
+
+std::string DefaultPrefsPath(const std::string& userDir) {
     std::error_code ec;
-    std::filesystem::create_directories(base / "quorvel", ec);
-    return (base / "quorvel" / "prefs.json").string();
+    std::filesystem::create_directories(userDir, ec);
+    return (std::filesystem::path(userDir) / "prefs.json").string();
 }
 
 /// "Import Level From JSON" from the command line: prints the command's log, then the record's text.
@@ -118,12 +124,19 @@ int RunApp(int argc, char** argv) {
                      UsageText());
         return 2;
     }
+    if (std::error_code ec; !options.userDir.empty() && std::filesystem::exists(options.userDir, ec) &&
+                            !std::filesystem::is_directory(options.userDir, ec)) {
+        std::fprintf(stderr, "quorvel: --user-dir %s is not a folder\n%s", options.userDir.c_str(), UsageText());
+        return 2;
+    }
     Engine::Log::SetConsoleEnabled(true);
     Engine::Resources::SetDataFolder(options.dataDir.empty() ? DefaultDataDir(argv[0]) : options.dataDir);
+    const std::string userDir = options.userDir.empty() ? DefaultUserDir() : options.userDir;
+    Engine::Resources::SetUserFolder(userDir);
     if (!options.importLevelPath.empty()) return RunImportLevel(options.importLevelPath);
 
     Engine::Prefs::Install(
-        Engine::PrefsStore(options.prefsPath.empty() ? DefaultPrefsPath() : options.prefsPath));
+        Engine::PrefsStore(options.prefsPath.empty() ? DefaultPrefsPath(userDir) : options.prefsPath));
     Engine::Random::InitState(
         options.seed
             ? *options.seed

@@ -7,7 +7,7 @@
 namespace Quorvel {
 
 const char* UsageText() {
-    return "usage: quorvel [--editor] [--data-dir DIR] [--prefs FILE] [--seed N] [--size WxH]\n"
+    return "usage: quorvel [--editor] [--data-dir DIR] [--user-dir DIR] [--prefs FILE] [--seed N] [--size WxH]\n"
            "               [--headless] [--frames N] [--dt SECONDS] [--script FILE] [--state FILE]\n"
            "               [--screenshot FILE] [--import-level FILE]\n";
 }
@@ -42,6 +42,8 @@ bool ParseCommandLine(int argc, const char* const* argv, AppOptions& o, std::str
             o.help = true;
         } else if (a == "--data-dir") {
             if (!value(i, "--data-dir", o.dataDir)) return false;
+        } else if (a == "--user-dir") {
+            if (!value(i, "--user-dir", o.userDir)) return false;
         } else if (a == "--prefs") {
             if (!value(i, "--prefs", o.prefsPath)) return false;
         } else if (a == "--script") {

@@ -17,7 +17,8 @@ struct AppOptions {
     bool headless = false;
     bool help = false;
     std::string dataDir;    ///< empty: the installed assets/ folder
-    std::string prefsPath;  ///< empty: the user's data folder
+    std::string userDir;    ///< empty: $XDG_DATA_HOME/quorvel, else ~/.local/share/quorvel
+    std::string prefsPath;  ///< empty: prefs.json in the user's folder
     std::optional<std::uint32_t> seed;
     int width = 540;
     int height = 960;

@@ -71,19 +71,23 @@ std::vector<TextAsset> Resources::LoadAllText(const std::string& folder) {
     return assets;
 }
 
-std::vector<TextAsset> Resources::LoadAllText(const std::string& folder, const std::string& extension,
-                                              std::vector<UnreadableFile>& unreadable) {
-    unreadable.clear();
-    const fs::path dataFolder(DataFolder());
-    if (DataFolder().empty() || !IsDirectory(dataFolder)) {
-        return {};
-    }
+namespace {
 
+// One file found under a Resources/<folder> of a base folder: its path, and its path below that
+// <folder> (what a file of the user's folder must match to replace a packaged one).
+struct FoundFile {
+    std::string path;
+    std::string relative;
+};
+
+// The files under every Resources/<folder> below base whose name ends in extension; those that
+// exist but cannot be opened as regular files go to failures.
+std::vector<FoundFile> FindFiles(const fs::path& base, const std::string& folder, const std::string& extension,
+                                 std::map<std::string, std::string>& failures) {
+    if (base.empty() || !IsDirectory(base)) return {};
     std::vector<fs::path> resourceDirs;
-    if (dataFolder.filename() == RESOURCES_DIR_NAME) {
-        resourceDirs.push_back(dataFolder);
-    }
-    Walk(dataFolder, [&](const fs::directory_entry& entry) {
+    if (base.filename() == RESOURCES_DIR_NAME) resourceDirs.push_back(base);
+    Walk(base, [&](const fs::directory_entry& entry) {
         std::error_code ec;
         if (entry.path().filename() == RESOURCES_DIR_NAME && entry.is_directory(ec)) {
             resourceDirs.push_back(entry.path());
@@ -97,10 +101,9 @@ std::vector<TextAsset> Resources::LoadAllText(const std::string& folder, const s
                 name.compare(name.size() - extension.size(), extension.size(), extension) == 0);
     };
 
-    // Sets, because a Resources folder nested inside another one's <folder> would list its files
+    // A map, because a Resources folder nested inside another one's <folder> would list its files
     // twice.
-    std::set<std::string> files;
-    std::map<std::string, std::string> failures;  // path -> reason
+    std::map<std::string, std::string> files;  // path -> relative path
     for (const fs::path& resourceDir : resourceDirs) {
         const fs::path root = folder.empty() ? resourceDir : resourceDir / folder;
         if (!IsDirectory(root)) {
@@ -119,23 +122,51 @@ std::vector<TextAsset> Resources::LoadAllText(const std::string& folder, const s
                 return;
             } else if (!fs::is_regular_file(status)) {
                 failures[path] = "not a regular file";
-            } else {
-                files.insert(path);
+            } else if (!files.count(path)) {
+                files[path] = entry.path().lexically_relative(root).lexically_normal().string();
             }
         });
+    }
+    std::vector<FoundFile> found;
+    for (auto& [path, relative] : files) found.push_back({path, relative});
+    return found;
+}
+
+}  // namespace
+
+std::vector<TextAsset> Resources::LoadAllText(const std::string& folder, const std::string& extension,
+                                              std::vector<UnreadableFile>& unreadable) {
+    unreadable.clear();
+    std::map<std::string, std::string> failures;  // path -> reason
+    std::vector<FoundFile> files = FindFiles(fs::path(DataFolder()), folder, extension, failures);
+    // The user's files come after the packaged ones; one with the same place below <folder>
+    // replaces the packaged file.
+    const std::size_t packaged = files.size();
+    const fs::path userFolder(UserFolder());
+    if (!UserFolder().empty() && userFolder.lexically_normal() != fs::path(DataFolder()).lexically_normal()) {
+        for (FoundFile& user : FindFiles(userFolder, folder, extension, failures)) {
+            auto same = std::find_if(files.begin(), files.begin() + static_cast<std::ptrdiff_t>(packaged),
+                                     [&](const FoundFile& f) { return f.relative == user.relative; });
+            if (same != files.begin() + static_cast<std::ptrdiff_t>(packaged) && !same->path.empty()) {
+                Log::Info("Resources: " + user.path + " replaces the packaged " + same->path);
+                same->path.clear();
+            }
+            files.push_back(std::move(user));
+        }
     }
 
     std::vector<TextAsset> assets;
     assets.reserve(files.size());
-    for (const std::string& file : files) {
+    for (const FoundFile& file : files) {
+        if (file.path.empty()) continue;
         TextAsset asset;
         std::string error;
-        if (!ReadFile(file, asset.text, error)) {
-            failures[file] = error;
+        if (!ReadFile(file.path, asset.text, error)) {
+            failures[file.path] = error;
             continue;
         }
-        asset.name = fs::path(file).stem().string();
-        asset.path = file;
+        asset.name = fs::path(file.path).stem().string();
+        asset.path = file.path;
         assets.push_back(std::move(asset));
     }
     for (auto& [path, reason] : failures) {

@@ -8,6 +8,10 @@ SOURCE_DIR=${2:?usage: $0 QUORVEL_BINARY SOURCE_DIR}
 ASSETS="$SOURCE_DIR/assets"
 SEED=7
 WORK=$(mktemp -d)
+# The app's user folder (preferences, saved levels) is a temporary one, whatever a script passes:
+# also a run without --user-dir never reads or writes the real one.
+USER_DIR="$WORK/user"
+export XDG_DATA_HOME="$WORK/xdg"
 trap '[ -n "${KEEP_WORK:-}" ] || rm -rf "$WORK"' EXIT
 
 fail() {
@@ -22,13 +26,13 @@ prefs_for() {
     echo "$file"
 }
 
-# run_game OUT_LOG [ARGS...]: the app headless with the shipped assets and the fixed seed; the exit
-# code is left in $status.
+# run_game OUT_LOG [ARGS...]: the app headless with the shipped assets, the temporary user folder
+# (ARGS may name another) and the fixed seed; the exit code is left in $status.
 run_game() {
     local log=$1
     shift
     status=0
-    "$QUORVEL" --headless --seed "$SEED" --data-dir "$ASSETS" "$@" > "$log" 2>&1 || status=$?
+    "$QUORVEL" --headless --seed "$SEED" --data-dir "$ASSETS" --user-dir "$USER_DIR" "$@" > "$log" 2>&1 || status=$?
 }
 
 # json_check FILE PYTHON_EXPRESSION [MESSAGE]: fails unless the expression over `s` (the parsed

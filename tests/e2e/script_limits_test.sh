@@ -13,7 +13,7 @@ run_limited() {
     local log=$1
     shift
     status=0
-    timeout "$LIMIT" "$QUORVEL" --headless --seed "$SEED" --data-dir "$ASSETS" --prefs "$prefs" "$@" \
+    timeout "$LIMIT" "$QUORVEL" --headless --seed "$SEED" --data-dir "$ASSETS" --user-dir "$USER_DIR" --prefs "$prefs" "$@" \
         > "$log" 2>&1 || status=$?
 }
 

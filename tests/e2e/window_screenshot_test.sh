@@ -30,7 +30,7 @@ SCRIPT
 
 log="$WORK/window.log"
 status=0
-timeout -k 10 240 "$QUORVEL" --seed "$SEED" --data-dir "$ASSETS" --prefs "$(prefs_for $level)" --size 540x960 \
+timeout -k 10 240 "$QUORVEL" --seed "$SEED" --data-dir "$ASSETS" --user-dir "$USER_DIR" --prefs "$(prefs_for $level)" --size 540x960 \
     --script "$WORK/shots.txt" > "$log" 2>&1 || status=$?
 [[ $status -eq 0 ]] || fail "the windowed run exited with $status: $(tail -5 "$log")"
 expect_line "$log" "info: Screenshot $WORK/start.png (540x960)"

@@ -184,3 +184,21 @@ TEST(ResourceFiles, FailuresAreReportedNotThrown) {
     EXPECT_FALSE(Engine::ReadFile(folder.Root().string(), text));  // a folder is not a file
     EXPECT_EQ(text, "unchanged");
 }
+
+// The user's folder comes after the packaged one; a user file at the same place below the folder
+// replaces the packaged file (one info line), others add to it.
+TEST_F(ResourcesFolder, UserFilesFollowThePackagedOnesAndReplaceThoseOfTheSamePlace) {
+    EngineTest::TempFolder user;
+    data.Write("Quorvel/Resources/Levels/A.json", "packaged A");
+    data.Write("Quorvel/Resources/Levels/B.json", "packaged B");
+    data.Write("Quorvel/Resources/Levels/Sub/B.json", "packaged Sub/B");
+    user.Write("Quorvel/Resources/Levels/B.json", "user B");
+    user.Write("Quorvel/Resources/Levels/C.json", "user C");
+    Engine::Resources::SetUserFolder(user.Root().string());
+    Engine::LogCapture log;
+    std::vector<std::string> texts;
+    for (const Engine::TextAsset& asset : Engine::Resources::LoadAllText("Levels")) texts.push_back(asset.text);
+    Engine::Resources::SetUserFolder("");
+    EXPECT_EQ(texts, (std::vector<std::string>{"packaged A", "packaged Sub/B", "user B", "user C"}));
+    EXPECT_EQ(log.Count(" replaces the packaged "), 1);
+}

@@ -35,7 +35,9 @@ public:
     static void SetUserFolder(std::string folder);
     static const std::string& GetUserFolder();
     /// Every file under `<any Resources dir of the data folder>/<folder>/` (subfolders included),
-    /// sorted by path. Unreadable files are skipped with an error line naming each.
+    /// sorted by path, then those under the same places of the user's folder, sorted by path. A
+    /// user file at the same place below `<folder>` as a packaged one replaces it (an info line
+    /// says so). Unreadable files are skipped with an error line naming each.
     static std::vector<TextAsset> LoadAllText(const std::string& folder);
     /// The same for the files whose name ends in `extension` (e.g. ".json"); those that exist but
     /// cannot be read are skipped, listed in `unreadable` (sorted by path) and not logged: the
