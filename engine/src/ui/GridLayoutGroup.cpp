@@ -42,6 +42,8 @@ void GridLayoutGroup::ArrangeChildren() {
         padding.top + (rect.height - padding.Vertical() - used.y) * VerticalFraction(childAlignment);
     for (int i = 0; i < count; ++i) {
         int column = i % columns, row = i / columns;
+        // From the bottom, the first row is the lowest (as a picture's row 0 is).
+        if (startCorner == Corner::LowerLeft) row = rows - 1 - row;
         Vector2 offset{startX + column * (cellSize.x + spacing.x), startY + row * (cellSize.y + spacing.y)};
         PlaceChild(*children[static_cast<std::size_t>(i)], offset, cellSize);
     }

@@ -86,6 +86,21 @@ TEST_F(LayoutFixture, GridFillsRowsFromTheTopLeft) {
     EXPECT_EQ(Layout()[1], (Rect{-40 + 45, 100, 100, 50}));
 }
 
+TEST_F(LayoutFixture, GridFromTheLowerLeftPutsTheFirstRowAtTheBottomOfTheSameBlock) {
+    auto* grid = MakePanel({300, 300}, 5, {10, 10})->AddComponent<GridLayoutGroup>();
+    grid->cellSize = {100, 50};
+    grid->spacing = {10, 10};
+    grid->constraint = GridLayoutGroup::Constraint::FixedColumnCount;
+    grid->constraintCount = 2;
+    grid->startCorner = GridLayoutGroup::Corner::LowerLeft;
+    // The three rows fill the same place as from the top left, in the other order.
+    EXPECT_EQ(Layout(), (std::vector<Rect>{{-150, -20, 100, 50},
+                                           {-40, -20, 100, 50},
+                                           {-150, 40, 100, 50},
+                                           {-40, 40, 100, 50},
+                                           {-150, 100, 100, 50}}));
+}
+
 TEST_F(LayoutFixture, GridColumnCountFollowsItsConstraint) {
     auto* grid = MakePanel({320, 300}, 0, {})->AddComponent<GridLayoutGroup>();
     grid->cellSize = {100, 50};
