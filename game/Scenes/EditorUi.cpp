@@ -117,30 +117,6 @@ SliderRow AddSliderRow(Engine::World& world, Node* parent, const std::string& na
     return row;
 }
 
-/// A button with a bold caption on a colored face.
-Engine::Button* AddCaptionButton(Engine::World& world, Node* parent, const std::string& name,
-                                 const std::string& caption, Color face, Vector2 anchor, Vector2 offset,
-                                 Vector2 size, float fontSize = 40.0f, Color ink = WHITE) {
-    Node* node = Element(world, name, parent);
-    AtOffset(*node, anchor, offset, size);
-    Engine::Button* button = AddButton(*node, face);
-    Label(world, node, "Label", caption, fontSize, ink);
-    return button;
-}
-
-/// A white button showing an icon in `tint`.
-Engine::Button* AddIconButton(Engine::World& world, Node* parent, const std::string& name,
-                              const std::shared_ptr<const Engine::Texture2D>& icon, Color tint, Vector2 anchor,
-                              Vector2 offset, float size) {
-    Node* node = Element(world, name, parent);
-    AtOffset(*node, anchor, offset, {size, size});
-    Engine::Button* button = AddButton(*node, WHITE);
-    Node* picture = Element(world, "Icon", node);
-    AtOffset(*picture, {0.5f, 0.5f}, {0.0f, 0.0f}, {size * 0.62f, size * 0.62f});
-    AddImage(*picture, tint, icon, false);
-    return button;
-}
-
 Node* BuildColorButtonTemplate(SceneContent& content) {
     Node* root = content.CreateTemplate("ColorButton");
     Rect(*root)->SetSizeDelta({56.0f, 56.0f});

@@ -79,4 +79,26 @@ Engine::Button* AddButton(Engine::Node& node, Engine::Color face) {
     return button;
 }
 
+Engine::Button* AddCaptionButton(Engine::World& world, Engine::Node* parent, const std::string& name,
+                                 const std::string& caption, Engine::Color face, Engine::Vector2 anchor,
+                                 Engine::Vector2 offset, Engine::Vector2 size, float fontSize, Engine::Color ink) {
+    Engine::Node* node = Element(world, name, parent);
+    AtOffset(*node, anchor, offset, size);
+    Engine::Button* button = AddButton(*node, face);
+    Label(world, node, "Label", caption, fontSize, ink);
+    return button;
+}
+
+Engine::Button* AddIconButton(Engine::World& world, Engine::Node* parent, const std::string& name,
+                              const std::shared_ptr<const Engine::Texture2D>& icon, Engine::Color tint,
+                              Engine::Vector2 anchor, Engine::Vector2 offset, float size) {
+    Engine::Node* node = Element(world, name, parent);
+    AtOffset(*node, anchor, offset, {size, size});
+    Engine::Button* button = AddButton(*node, WHITE);
+    Engine::Node* picture = Element(world, "Icon", node);
+    AtOffset(*picture, {0.5f, 0.5f}, {0.0f, 0.0f}, {size * 0.62f, size * 0.62f});
+    AddImage(*picture, tint, icon, false);
+    return button;
+}
+
 }  // namespace Quorvel::UiKit

@@ -58,5 +58,14 @@ Engine::Text* Label(Engine::World& world, Engine::Node* parent, const std::strin
                     float size, Engine::Color color, bool bold = true);
 /// A button whose face is an image in `face`.
 Engine::Button* AddButton(Engine::Node& node, Engine::Color face);
+/// A button named `name` with a bold caption, centred at an offset from an anchor of the parent.
+Engine::Button* AddCaptionButton(Engine::World& world, Engine::Node* parent, const std::string& name,
+                                 const std::string& caption, Engine::Color face, Engine::Vector2 anchor,
+                                 Engine::Vector2 offset, Engine::Vector2 size, float fontSize = 40.0f,
+                                 Engine::Color ink = WHITE);
+/// A square white button showing an icon in `tint`, centred at an offset from an anchor.
+Engine::Button* AddIconButton(Engine::World& world, Engine::Node* parent, const std::string& name,
+                              const std::shared_ptr<const Engine::Texture2D>& icon, Engine::Color tint,
+                              Engine::Vector2 anchor, Engine::Vector2 offset, float size);
 
 }  // namespace Quorvel::UiKit
