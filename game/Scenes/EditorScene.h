@@ -26,6 +26,7 @@ class CameraFocusController;
 class DeckContainerEdit;
 class GameManager;
 class HoldingContainerEdit;
+class LevelEditorManager;
 class SceneContent;
 class StageFraming;
 
@@ -47,6 +48,7 @@ struct EditorStage {
     // Set by the screens:
     PlayerSetupManager* setup = nullptr;       ///< the pig setup stage
     ColorMismatchWarning* warning = nullptr;  ///< opens the blocks-and-bullets warning
+    LevelEditorManager* hub = nullptr;        ///< the hub: the painter and the level actions
 };
 
 /// Builds the editor's 3D stage into world.

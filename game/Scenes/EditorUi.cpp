@@ -1,5 +1,7 @@
 #include "Scenes/EditorUi.h"
 
+#include "Scenes/EditorScreen.h"
+
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -51,23 +53,7 @@ using Engine::Node;
 using Engine::TextAnchor;
 using Engine::Vector2;
 using namespace UiKit;
-
-// ---- where things go (canvas units; the bars keep their heights on any screen) ----------------
-constexpr float TOP_BAR_HEIGHT = 170.0f;
-constexpr float BOTTOM_PANEL_HEIGHT = 810.0f;
-constexpr float TAB_ROW_Y = 62.0f;   // below the bottom panel's top edge
-constexpr float TAB_STEP = 348.0f;
-constexpr Vector2 TAB_SIZE{336.0f, 96.0f};
-constexpr float ROW_Y0 = 185.0f;     // first control row
-constexpr float ROW_STEP = 132.0f;
-constexpr Vector2 CONTROL_CARD{500.0f, 120.0f};
-constexpr float LEFT_X = 0.25f;
-constexpr float RIGHT_X = 0.75f;
-
-constexpr Color PANEL_FACE{0.99f, 0.97f, 1.0f, 0.97f};
-constexpr Color CARD_FACE{0.93f, 0.9f, 0.97f, 1.0f};
-constexpr Color BAR_FACE{1.0f, 1.0f, 1.0f, 0.82f};
-constexpr Color MESSAGE_FACE{0.2f, 0.16f, 0.28f, 0.9f};
+using namespace EditorScreen;
 
 // The picker's rainbow and the brightness ramp of a hue, as strips drawn above their sliders.
 std::shared_ptr<Engine::Texture2D> HueStrip() {
@@ -82,11 +68,7 @@ std::shared_ptr<Engine::Texture2D> BrightnessStrip(float hue) {
     return strip;
 }
 
-/// A slider with its caption and value, on a card at (x, y from the parent's top).
-struct SliderRow {
-    Engine::Slider* slider = nullptr;
-    Engine::Text* value = nullptr;
-};
+}  // namespace
 
 SliderRow AddSliderRow(Engine::World& world, Node* parent, const std::string& name, const std::string& caption,
                        float x, float y, float min, float max, bool whole, float start) {
@@ -117,6 +99,8 @@ SliderRow AddSliderRow(Engine::World& world, Node* parent, const std::string& na
     return row;
 }
 
+namespace {
+
 Node* BuildColorButtonTemplate(SceneContent& content) {
     Node* root = content.CreateTemplate("ColorButton");
     Rect(*root)->SetSizeDelta({56.0f, 56.0f});
@@ -125,14 +109,6 @@ Node* BuildColorButtonTemplate(SceneContent& content) {
 }
 
 // ---- the parts ---------------------------------------------------------------------------------
-
-struct Screen {
-    Engine::World& world;
-    EditorStage& stage;
-    Node* canvas = nullptr;
-    Node* bottom = nullptr;
-    EditorMessagePopup* messages = nullptr;
-};
 
 void BuildTopBar(Screen& s) {
     Node* bar = Element(s.world, "TopBar", s.canvas);
@@ -147,9 +123,7 @@ void BuildTopBar(Screen& s) {
         AddIconButton(s.world, bar, "HomeButton", UiIcons::Home(), BLUE, {0.0f, 0.5f}, {95.0f, 0.0f}, 130.0f);
     homeButton->onClick.AddPersistentListener([world = &s.world] { world->LoadScene("Game"); });
 
-    Node* title = Element(s.world, "EditorTitle", bar);
-    AtOffset(*title, {0.5f, 0.5f}, {0.0f, 0.0f}, {600.0f, 100.0f});
-    AddText(*title, "LEVEL EDITOR", 64.0f, PINK);
+    s.topBar = bar;
 }
 
 void BuildMessagePopup(Screen& s) {
@@ -528,7 +502,7 @@ void BuildPlayerSetup(Screen& s) {
 
     // The setup button takes the tab row's third place.
     Node* container = Element(w, "SetupButtonContainer", s.bottom);
-    AtOffset(*container, {0.5f, 1.0f}, {TAB_STEP, -TAB_ROW_Y}, TAB_SIZE);
+    AtOffset(*container, {0.5f, 1.0f}, {TabX(2), -TAB_ROW_Y}, TAB_SIZE);
     setup->setupButtonContainer = container;
     setup->setupPlayersButton =
         AddCaptionButton(w, container, "SetupPlayersButton", "PIGS", GOLD, {0.5f, 0.5f}, {0.0f, 0.0f}, TAB_SIZE, 40.0f);
@@ -587,9 +561,9 @@ void BuildBottomPanel(Screen& s) {
 
     auto* tabs = bottom->AddComponent<BlockEditorTabManager>();
     tabs->spawnTabButton = AddCaptionButton(s.world, bottom, "SpawnTabButton", "BLOCKS & DECK", WHITE, {0.5f, 1.0f},
-                                            {-TAB_STEP, -TAB_ROW_Y}, TAB_SIZE, 36.0f, INK);
+                                            {TabX(0), -TAB_ROW_Y}, TAB_SIZE, 32.0f, INK);
     tabs->colorizeTabButton = AddCaptionButton(s.world, bottom, "ColorizeTabButton", "PICTURE", WHITE,
-                                               {0.5f, 1.0f}, {0.0f, -TAB_ROW_Y}, TAB_SIZE, 36.0f, INK);
+                                               {0.5f, 1.0f}, {TabX(1), -TAB_ROW_Y}, TAB_SIZE, 32.0f, INK);
 
     Node* spawn = BuildTabPanel(s, "SpawnPanel");
     BuildSpawnTab(s, spawn);
@@ -614,6 +588,11 @@ void BuildEditorUi(Engine::World& world, EditorStage& stage) {
     BuildMessagePopup(s);  // last: it shows over everything
     if (auto* chooser = s.bottom->GetComponent<PictureChooser>()) chooser->messages = s.messages;
     BuildPlayerSetup(s);
+    BuildLevelActions(s);
+    BuildPainter(s);
+    // Messages show over every screen.
+    s.messages->popup->SetAsLastSibling();
+    if (Node* pigsFirst = world.FindNode("SetUpPigsFirstPopup", true)) pigsFirst->SetAsLastSibling();
 
     if (StageFraming* framing = stage.framing) {
         framing->topBar = canvasNode->GetChild(0);

@@ -29,7 +29,8 @@ public:
     virtual void ArrangeChildren() = 0;
 
 protected:
-    /// Active children with a RectTransform, in child order.
+    /// Active children with a RectTransform, in child order, but those being destroyed and those
+    /// whose LayoutElement says to ignore the layout.
     std::vector<RectTransform*> GetLayoutChildren() const;
     /// This node's rectangle in its own local space.
     Rect GetOwnRect() const;

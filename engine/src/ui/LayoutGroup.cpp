@@ -1,5 +1,6 @@
 #include "engine/LayoutGroup.h"
 
+#include "engine/LayoutElement.h"
 #include "engine/Node.h"
 #include "engine/RectTransform.h"
 
@@ -10,7 +11,11 @@ std::vector<RectTransform*> LayoutGroup::GetLayoutChildren() const {
     const Node* node = GetNode();
     for (std::size_t i = 0; i < node->GetChildCount(); ++i) {
         Node* child = node->GetChild(i);
-        if (!child->IsActiveInHierarchy()) continue;
+        // A child on its way out takes no place: the rows close up in the frame it is removed.
+        if (!child->IsActiveInHierarchy() || child->IsDestroyPending()) continue;
+        if (const auto* element = child->GetComponent<LayoutElement>();
+            element && element->ignoreLayout && element->IsEnabled())
+            continue;
         if (auto* rt = child->GetComponent<RectTransform>()) out.push_back(rt);
     }
     return out;

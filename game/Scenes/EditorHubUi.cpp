@@ -1,0 +1,272 @@
+// The editor hub's screens: the top bar's level name and Save, and the flat painter, a second
+// screen of the hub with its board, tools, deck columns and JSON text exchange.
+
+#include <string>
+
+#include "Game/BlockColorizer.h"
+#include "Game/BlockContainerEdit.h"
+#include "Game/HoldingContainerEdit.h"
+#include "Game/LevelEditorManager.h"
+#include "Scenes/EditorScene.h"
+#include "Scenes/EditorScreen.h"
+#include "Scenes/SceneContent.h"
+#include "Scenes/UiIcons.h"
+#include "UI/ColorMismatchWarning.h"
+#include "UI/EditorMessagePopup.h"
+#include "UI/LevelEditorCell.h"
+#include "UI/PainterColumnRemover.h"
+#include "engine/Button.h"
+#include "engine/GridLayoutGroup.h"
+#include "engine/HorizontalLayoutGroup.h"
+#include "engine/Image.h"
+#include "engine/InputField.h"
+#include "engine/LayoutElement.h"
+#include "engine/Node.h"
+#include "engine/RectTransform.h"
+#include "engine/Text.h"
+#include "engine/VerticalLayoutGroup.h"
+#include "engine/World.h"
+
+namespace Quorvel::EditorScreen {
+
+namespace {
+
+using Engine::Node;
+using Engine::TextAnchor;
+using namespace UiKit;
+
+// The painter in canvas units, below the top bar, from its top edge down.
+constexpr float CELL = 62.0f;
+constexpr float CELL_GAP = 5.0f;
+constexpr float BOARD_Y = 130.0f;  // top edge of the board
+constexpr float TOOL_SIZE = 96.0f;
+constexpr Vector2 COLUMN_SIZE{150.0f, 300.0f};
+constexpr float PIG_SLOT = 46.0f;
+
+Node* TemplateChild(Node& parent, const std::string& name) {
+    Node* node = Engine::World::CreateTemplateChild(parent, name);
+    Rect(*node);
+    return node;
+}
+
+/// A hint shown in an input field while it is empty.
+void AddFieldHint(Engine::World& world, Node& field, const std::string& text, float size) {
+    Node* hint = Element(world, "Hint", &field);
+    Stretch(*hint);
+    Rect(*hint)->SetSizeDelta({-30.0f, 0.0f});
+    Engine::Text* label = AddText(*hint, text, size, SOFT_INK, false, TextAnchor::MiddleLeft);
+    auto* input = field.GetComponent<Engine::InputField>();
+    label->SetEnabled(input->GetText().empty());
+    input->onValueChanged.AddPersistentListener([hintLabel = Engine::Handle<Engine::Text>(label)](std::string value) {
+        if (Engine::Text* t = hintLabel.Get()) t->SetEnabled(value.empty());
+    });
+}
+
+Node* BuildCellTemplate(SceneContent& content) {
+    Node* root = content.CreateTemplate("PainterCell");
+    Rect(*root)->SetSizeDelta({CELL, CELL});
+    AddButton(*root, WHITE);
+    root->AddComponent<LevelEditorCell>();
+    return root;
+}
+
+Node* BuildPigSlotTemplate(SceneContent& content) {
+    Node* root = content.CreateTemplate("PainterPigSlot");
+    Rect(*root)->SetSizeDelta({PIG_SLOT, PIG_SLOT});
+    AddImage(*root, WHITE, UiIcons::Disk(), false);
+    Node* ammo = TemplateChild(*root, "PainterPigAmmo");
+    Stretch(*ammo);
+    AddText(*ammo, "30", 22.0f, INK);
+    return root;
+}
+
+// A deck column panel: a tap on it adds a pig of the chosen color; its small cross removes it.
+Node* BuildColumnTemplate(SceneContent& content, LevelEditorManager& hub) {
+    Node* root = content.CreateTemplate("PainterColumn");
+    Rect(*root)->SetSizeDelta(COLUMN_SIZE);
+    AddButton(*root, CARD_FACE);
+    auto* stack = root->AddComponent<Engine::VerticalLayoutGroup>();
+    stack->spacing = 4.0f;
+    stack->padding.top = 52.0f;
+    stack->childAlignment = TextAnchor::UpperCenter;
+    stack->childControlWidth = false;
+    stack->childControlHeight = false;
+
+    Node* remove = TemplateChild(*root, "RemoveColumnButton");
+    // Not laid out by the column's stack: the layout only places children it can size.
+    auto* rect = Rect(*remove);
+    rect->SetAnchors({1.0f, 1.0f}, {1.0f, 1.0f});
+    rect->SetSizeDelta({40.0f, 40.0f});
+    rect->SetAnchoredPosition({-26.0f, -26.0f});
+    AddButton(*remove, CORAL);
+    Node* cross = TemplateChild(*remove, "Label");
+    Stretch(*cross);
+    AddText(*cross, "x", 30.0f, WHITE);
+    remove->AddComponent<Engine::LayoutElement>();
+    remove->AddComponent<PainterColumnRemover>()->hub = &hub;
+    return root;
+}
+
+}  // namespace
+
+void BuildLevelActions(Screen& s) {
+    Engine::World& w = s.world;
+    Node* bar = s.topBar;
+    Node* nameNode = Element(w, "LevelNameField", bar);
+    AtOffset(*nameNode, {0.5f, 0.5f}, {-40.0f, 0.0f}, {560.0f, 96.0f});
+    auto* name = nameNode->AddComponent<Engine::InputField>();
+    name->fontSize = 44.0f;
+    name->textColor = INK;
+    name->characterLimit = LevelEditorManager::MAX_LEVEL_NAME_LENGTH;
+    AddFieldHint(w, *nameNode, "Level name", 42.0f);
+    Engine::Button* save = AddCaptionButton(w, bar, "SaveButton", "SAVE", GREEN, {1.0f, 0.5f}, {-130.0f, 0.0f},
+                                            {220.0f, 116.0f}, 48.0f);
+
+    // The hub is set up before it wakes: its node stays inactive until BuildPainter is done.
+    Node* hubNode = w.CreateNode("EditorHub");
+    hubNode->SetActive(false);
+    auto* hub = hubNode->AddComponent<LevelEditorManager>();
+    EditorStage& st = s.stage;
+    st.hub = hub;
+    hub->levelNameInput = name;
+    hub->saveLevelButton = save;
+    hub->playerSetupManager = st.setup;
+    hub->blockColorizer = st.colorizer;
+    hub->blockContainerEdit = st.blocks;
+    hub->holdingContainerEdit = st.holding;
+    hub->messagePopup = s.messages;
+    hub->mismatchWarning = st.warning;
+
+    // "Set up the pigs first", over the stage for the hub's two seconds.
+    Node* popup = Element(w, "SetUpPigsFirstPopup", s.canvas);
+    AtOffset(*popup, {0.5f, 1.0f}, {0.0f, -TOP_BAR_HEIGHT - 110.0f}, {960.0f, 150.0f});
+    AddImage(*popup, MESSAGE_FACE, nullptr, false);
+    Node* text = Element(w, "SetUpPigsFirstText", popup);
+    AtOffset(*text, {0.5f, 0.5f}, {0.0f, 0.0f}, {900.0f, 130.0f});
+    AddText(*text, "Set up the pigs first: open PIGS, then save", 44.0f, WHITE);
+    hub->firstSetUpPlayersPopup = popup;
+}
+
+void BuildPainter(Screen& s) {
+    Engine::World& w = s.world;
+    EditorStage& st = s.stage;
+    LevelEditorManager* hub = st.hub;
+    const Engine::Handle<LevelEditorManager> hubHandle(hub);
+
+    // The painter covers everything under the top bar while it is open.
+    Node* panel = Element(w, "PainterPanel", s.canvas);
+    Engine::RectTransform* rect = Rect(*panel);
+    rect->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+    rect->SetPivot({0.5f, 1.0f});
+    rect->SetAnchoredPosition({0.0f, -TOP_BAR_HEIGHT});
+    rect->SetSizeDelta({0.0f, -TOP_BAR_HEIGHT});
+    AddImage(*panel, {PANEL_FACE.r, PANEL_FACE.g, PANEL_FACE.b, 1.0f});
+
+    Node* title = Element(w, "PainterTitle", panel);
+    AtOffset(*title, {0.0f, 1.0f}, {250.0f, -62.0f}, {440.0f, 80.0f});
+    AddText(*title, "FLAT PAINTER", 52.0f, PINK, true, TextAnchor::MiddleLeft);
+    Engine::Button* back = AddCaptionButton(w, panel, "PainterBackButton", "BACK TO STAGE", BLUE, {1.0f, 1.0f},
+                                            {-220.0f, -62.0f}, {380.0f, 96.0f}, 36.0f);
+    back->onClick.AddPersistentListener([node = Engine::Handle<Node>(panel)] {
+        if (Node* p = node.Get()) p->SetActive(false);
+    });
+
+    // The board: 12 x 12 cell buttons, row 0 at the bottom as the game shows a level.
+    Node* board = Element(w, "PainterBoard", panel);
+    const float boardSide = 12.0f * CELL + 11.0f * CELL_GAP;
+    AtOffset(*board, {0.5f, 1.0f}, {0.0f, -(BOARD_Y + boardSide * 0.5f)}, {boardSide, boardSide});
+    auto* grid = board->AddComponent<Engine::GridLayoutGroup>();
+    grid->cellSize = {CELL, CELL};
+    grid->spacing = {CELL_GAP, CELL_GAP};
+    grid->constraint = Engine::GridLayoutGroup::Constraint::FixedColumnCount;
+    grid->constraintCount = hub->gridWidth;
+    grid->startCorner = Engine::GridLayoutGroup::Corner::LowerLeft;
+    hub->gridContainer = board;
+    hub->cellTemplate = BuildCellTemplate(*st.content);
+
+    // The tools: block colors, then pig colors with the ammo field and a new column.
+    float y = BOARD_Y + boardSide + 70.0f;
+    Node* paintCaption = Element(w, "PaintCaption", panel);
+    AtOffset(*paintCaption, {0.0f, 1.0f}, {120.0f, -y}, {200.0f, 60.0f});
+    AddText(*paintCaption, "PAINT", 36.0f, SOFT_INK, true, TextAnchor::MiddleLeft);
+    const struct {
+        const char* name;
+        int code;
+    } tools[] = {{"Pink", 1}, {"Blue", 2}, {"Green", 3}, {"Yellow", 4}, {"Empty", 0}};
+    for (int i = 0; i < 5; ++i) {
+        Node* tool = Element(w, std::string(tools[i].name) + "Tool", panel);
+        AtOffset(*tool, {0.0f, 1.0f}, {290.0f + i * 118.0f, -y}, {TOOL_SIZE, TOOL_SIZE});
+        auto* button = AddButton(*tool, hub->GetColorFromCode(tools[i].code));
+        button->onClick.AddPersistentListener(hubHandle, &LevelEditorManager::SelectColorTool, tools[i].code);
+    }
+    y += 120.0f;
+    Node* pigCaption = Element(w, "PigsCaption", panel);
+    AtOffset(*pigCaption, {0.0f, 1.0f}, {120.0f, -y}, {200.0f, 60.0f});
+    AddText(*pigCaption, "PIGS", 36.0f, SOFT_INK, true, TextAnchor::MiddleLeft);
+    for (int i = 0; i < 4; ++i) {
+        Node* tool = Element(w, std::string(tools[i].name) + "PigTool", panel);
+        AtOffset(*tool, {0.0f, 1.0f}, {290.0f + i * 118.0f, -y}, {TOOL_SIZE, TOOL_SIZE});
+        auto* button = AddButton(*tool, WHITE);
+        Node* icon = Element(w, "Icon", tool);
+        AtOffset(*icon, {0.5f, 0.5f}, {0.0f, 0.0f}, {TOOL_SIZE * 0.7f, TOOL_SIZE * 0.7f});
+        AddImage(*icon, hub->GetColorFromCode(tools[i].code), UiIcons::Disk(), false);
+        button->onClick.AddPersistentListener(hubHandle, &LevelEditorManager::SelectPigTool, tools[i].code);
+    }
+    Node* ammoNode = Element(w, "PainterAmmoField", panel);
+    AtOffset(*ammoNode, {0.0f, 1.0f}, {820.0f, -y}, {120.0f, 84.0f});
+    auto* ammo = ammoNode->AddComponent<Engine::InputField>();
+    ammo->fontSize = 40.0f;
+    ammo->textColor = INK;
+    ammo->characterLimit = 11;
+    ammo->SetTextWithoutNotify("30");
+    hub->ammoInput = ammo;
+    Engine::Button* addColumn = AddCaptionButton(w, panel, "AddColumnButton", "+ COLUMN", PINK, {0.0f, 1.0f},
+                                                 {975.0f, -y}, {170.0f, 84.0f}, 32.0f);
+    addColumn->onClick.AddPersistentListener(hubHandle, &LevelEditorManager::AddDeckColumn);
+
+    // The deck's column panels, in a row.
+    y += 80.0f;
+    Node* deck = Element(w, "PainterDeck", panel);
+    AtOffset(*deck, {0.5f, 1.0f}, {0.0f, -(y + COLUMN_SIZE.y * 0.5f)}, {1040.0f, COLUMN_SIZE.y});
+    auto* row = deck->AddComponent<Engine::HorizontalLayoutGroup>();
+    row->spacing = 12.0f;
+    row->childAlignment = TextAnchor::MiddleLeft;
+    row->childControlWidth = false;
+    row->childControlHeight = false;
+    hub->deckContainer = deck;
+    hub->columnTemplate = BuildColumnTemplate(*st.content, *hub);
+    hub->pigSlotTemplate = BuildPigSlotTemplate(*st.content);
+
+    // The JSON text exchange.
+    y += COLUMN_SIZE.y + 24.0f;
+    Node* jsonNode = Element(w, "PainterJsonField", panel);
+    Engine::RectTransform* jsonRect = Rect(*jsonNode);
+    jsonRect->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+    jsonRect->SetPivot({0.0f, 1.0f});
+    jsonRect->SetAnchoredPosition({20.0f, -y});
+    jsonRect->SetSizeDelta({-300.0f, -y - 20.0f});
+    auto* json = jsonNode->AddComponent<Engine::InputField>();
+    json->multiLine = true;
+    json->fontSize = 22.0f;
+    json->textColor = INK;
+    hub->jsonInputField = json;
+    Engine::Button* copy = AddCaptionButton(w, panel, "CopyJsonButton", "COPY", BLUE, {1.0f, 0.0f},
+                                            {-140.0f, 230.0f}, {240.0f, 110.0f}, 40.0f);
+    copy->onClick.AddPersistentListener(hubHandle, &LevelEditorManager::SaveToClipboard);
+    Engine::Button* load = AddCaptionButton(w, panel, "LoadJsonButton", "LOAD", GREEN, {1.0f, 0.0f},
+                                            {-140.0f, 90.0f}, {240.0f, 110.0f}, 40.0f);
+    load->onClick.AddPersistentListener(hubHandle, &LevelEditorManager::LoadFromInput);
+    panel->SetActive(false);
+
+    // The tab row's fourth place opens the painter.
+    Engine::Button* open = AddCaptionButton(w, s.bottom, "PainterTabButton", "PAINTER", WHITE, {0.5f, 1.0f},
+                                            {TabX(3), -TAB_ROW_Y}, TAB_SIZE, 32.0f, INK);
+    open->onClick.AddPersistentListener([node = Engine::Handle<Node>(panel)] {
+        if (Node* p = node.Get()) p->SetActive(true);
+    });
+
+    // Everything the hub needs is in place: it wakes and builds its board now.
+    hub->GetNode()->SetActive(true);
+}
+
+}  // namespace Quorvel::EditorScreen
