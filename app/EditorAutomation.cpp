@@ -11,6 +11,8 @@
 #include "Game/PigController.h"
 #include "ScriptRunner.h"
 #include "Game/ColorMismatches.h"
+#include "Game/EditorPigData.h"
+#include "Game/LevelEditorManager.h"
 #include "Game/PlayerSetupManager.h"
 #include "UI/ColorMismatchWarning.h"
 #include "UI/ColorPaletteManager.h"
@@ -20,6 +22,7 @@
 #include "engine/Camera.h"
 #include "engine/Collider.h"
 #include "engine/Color.h"
+#include "engine/InputField.h"
 #include "engine/Mathf.h"
 #include "engine/MeshRenderer.h"
 #include "engine/Node.h"
@@ -44,6 +47,8 @@
 //   mismatches  the colors whose bullets differ from their blocks: {color, blockCount, bulletCount}
 //   panels      the names of the editor's panels and popups that are showing (PigEditorPopup and
 //               ColorWarningPopup among them while they show)
+//   painter     the flat painter: board (codes by row, row 0 first), deck (per column: {colorCode,
+//               ammo}), json (its JSON field's text), selectedTool
 //   message     the message popup's text while it shows, else null
 
 namespace Quorvel {
@@ -124,7 +129,8 @@ nlohmann::ordered_json ColorizerState(Engine::World& world) {
 // Panels and popups by node name, in a fixed order.
 nlohmann::ordered_json VisibleEditorPanels(Engine::World& world) {
     nlohmann::ordered_json panels = nlohmann::ordered_json::array();
-    for (const char* name : {"SpawnPanel", "ColorizePanel", "ColorPickerPanel", "PlayersPanel", "MessagePopup"})
+    for (const char* name : {"SpawnPanel", "ColorizePanel", "ColorPickerPanel", "PlayersPanel", "PainterPanel",
+                             "MessagePopup", "SetUpPigsFirstPopup"})
         if (world.FindNode(name)) panels.push_back(name);
     // Popups made on demand: the pig editor and the blocks-and-bullets warning.
     if (const PlayerSetupManager* setup = world.FindObjectOfType<PlayerSetupManager>())
@@ -134,6 +140,32 @@ nlohmann::ordered_json VisibleEditorPanels(Engine::World& world) {
     if (const ColorMismatchWarning* warning = world.FindObjectOfType<ColorMismatchWarning>(); warning && warning->IsOpen())
         panels.push_back("ColorWarningPopup");
     return panels;
+}
+
+// The flat painter: its board by row (row 0 first, column 0 first), its deck and its JSON field.
+nlohmann::ordered_json PainterState() {
+    const LevelEditorManager* hub = LevelEditorManager::Instance.Get();
+    if (!hub) return nullptr;
+    nlohmann::ordered_json board = nlohmann::ordered_json::array();
+    for (int y = 0; y < hub->gridHeight; ++y) {
+        nlohmann::ordered_json row = nlohmann::ordered_json::array();
+        for (int x = 0; x < hub->gridWidth; ++x) {
+            const bool inside = x < static_cast<int>(hub->gridData.size()) &&
+                                y < static_cast<int>(hub->gridData[static_cast<std::size_t>(x)].size());
+            row.push_back(inside ? hub->gridData[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)] : 0);
+        }
+        board.push_back(std::move(row));
+    }
+    nlohmann::ordered_json deck = nlohmann::ordered_json::array();
+    for (const auto& column : hub->deckData) {
+        nlohmann::ordered_json pigs = nlohmann::ordered_json::array();
+        for (const EditorPigData& pig : column) pigs.push_back({{"colorCode", pig.colorCode}, {"ammo", pig.ammo}});
+        deck.push_back(std::move(pigs));
+    }
+    return {{"board", std::move(board)},
+            {"deck", std::move(deck)},
+            {"json", hub->jsonInputField ? hub->jsonInputField->GetText() : std::string()},
+            {"selectedTool", hub->selectedToolColor}};
 }
 
 bool ParseIndex(const std::string& text, long& out) {
@@ -163,6 +195,7 @@ nlohmann::ordered_json CaptureEditorState(Engine::World& world) {
                 {{"color", Color::ToHexRGBA(m.color)}, {"blockCount", m.blockCount}, {"bulletCount", m.bulletCount}});
     state["mismatches"] = std::move(mismatches);
     state["panels"] = VisibleEditorPanels(world);
+    state["painter"] = PainterState();
     const EditorMessagePopup* popup = world.FindObjectOfType<EditorMessagePopup>();
     if (popup && popup->IsShowing() && popup->messageText) state["message"] = popup->messageText->text;
     else state["message"] = nullptr;

@@ -5,8 +5,11 @@ while traces are free, every pig waiting in a holding slot), lets the match run 
 takes the tap that clears the most blocks without losing; when no tap helps it waits.
 
 usage: plan_scripts.py QUORVEL_BINARY [LEVEL_NUMBER ...]   (default: every shipped level)
+       plan_scripts.py QUORVEL_BINARY --level NAME --user-dir DIR --out FILE
 The game starts on the level named in the preferences (the e2e test writes "CurrentLevelName") and
-opens on the main menu; each script first presses its play button, then plays.
+opens on the main menu; each script first presses its play button, then plays. The second form
+plans one level of the catalogue that the user folder DIR adds to (a level saved by the editor)
+and writes its script to FILE; it exits 1 when it finds no win.
 """
 
 import concurrent.futures
@@ -26,6 +29,7 @@ HORIZON = 10.0       # seconds a candidate tap is watched for: one lap and the j
 STEP = 0.6           # seconds between two decisions after a tap
 IDLE = 1.0           # seconds waited when no tap helps
 TIME_LIMIT = 600.0   # seconds of game time before the planner gives up on a level
+USER_DIR = None      # the user folder the game runs with (a temporary one unless --user-dir names one)
 
 
 def simulate(binary, level, lines, workdir):
@@ -37,8 +41,9 @@ def simulate(binary, level, lines, workdir):
     state = script + ".state.json"
     with open(prefs, "w") as f:
         json.dump({"CurrentLevelName": level}, f)
-    out = subprocess.run([binary, "--headless", "--seed", str(SEED), "--data-dir", ASSETS, "--prefs", prefs,
-                          "--script", script, "--state", state], capture_output=True, text=True)
+    user_dir = USER_DIR or os.path.join(workdir, "user")
+    out = subprocess.run([binary, "--headless", "--seed", str(SEED), "--data-dir", ASSETS, "--user-dir", user_dir,
+                          "--prefs", prefs, "--script", script, "--state", state], capture_output=True, text=True)
     try:
         with open(state) as f:
             result = json.load(f)
@@ -112,10 +117,30 @@ def level_name(path):
     return json.loads(text)["level"]["levelName"]
 
 
+def plan_one(binary, level, out_path):
+    """The --level form: one level of the catalogue, its script written to out_path."""
+    with tempfile.TemporaryDirectory() as workdir, concurrent.futures.ThreadPoolExecutor(os.cpu_count()) as pool:
+        lines, elapsed = plan(binary, level, pool, workdir)
+    if lines is None:
+        print("%s: no win found (%.0f s of play)" % (level, elapsed))
+        sys.exit(1)
+    lines = merge_waits(lines + ["wait 2"])
+    with open(out_path, "w") as f:
+        f.write("\n".join(["# Wins %s; written by plan_scripts.py with --seed %d." % (level, SEED)] + lines) + "\n")
+    print("%s: won in about %.0f s, %d taps" % (level, elapsed, sum(1 for l in lines if l.startswith("tap"))))
+
+
 def main():
+    global USER_DIR
     if len(sys.argv) < 2:
         sys.exit(__doc__)
     binary = os.path.abspath(sys.argv[1])
+    if "--level" in sys.argv:
+        args = dict(zip(sys.argv[2::2], sys.argv[3::2]))
+        if set(args) != {"--level", "--user-dir", "--out"}:
+            sys.exit(__doc__)
+        USER_DIR = os.path.abspath(args["--user-dir"])
+        return plan_one(binary, args["--level"], args["--out"])
     numbers = [int(n) for n in sys.argv[2:]] or sorted(
         int(m.group(1)) for m in (re.match(r"Level(\d+)\.json$", f) for f in os.listdir(LEVELS)) if m)
     with tempfile.TemporaryDirectory() as workdir, concurrent.futures.ThreadPoolExecutor(os.cpu_count()) as pool:
