@@ -7,9 +7,9 @@
 namespace Engine {
 
 struct TextAsset {
-    std::string name;   ///< file name without extension
+    std::string name;  ///< file name without extension
     std::string text;
-    std::string path;   ///< full path it was read from
+    std::string path;  ///< full path it was read from
 };
 
 class Resources {
@@ -28,6 +28,9 @@ public:
 
 /// Writes a file atomically: temporary file, flush, rename. Returns false and logs on failure.
 bool WriteFileAtomic(const std::string& path, const std::string& contents);
+/// The same write without the log line: on failure returns false with the reason in error, for
+/// callers that report the failure in their own words.
+bool WriteFileAtomic(const std::string& path, const std::string& contents, std::string& error);
 /// Reads a whole file; returns false when it cannot be read.
 bool ReadFile(const std::string& path, std::string& contents);
 
