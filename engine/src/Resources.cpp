@@ -176,11 +176,18 @@ std::vector<TextAsset> Resources::LoadAllText(const std::string& folder, const s
 }
 
 bool WriteFileAtomic(const std::string& path, const std::string& contents) {
-    const std::string tmpPath = path + ".tmp";
     std::string error;
+    if (!WriteFileAtomic(path, contents, error)) {
+        Log::Error("Could not write " + path + ": " + error);
+        return false;
+    }
+    return true;
+}
+
+bool WriteFileAtomic(const std::string& path, const std::string& contents, std::string& error) {
+    const std::string tmpPath = path + ".tmp";
     if (!WriteFileSynced(tmpPath, contents, error) || !RenameFile(tmpPath, path, error)) {
         std::remove(tmpPath.c_str());
-        Log::Error("Could not write " + path + ": " + error);
         return false;
     }
     SyncParentFolder(path);

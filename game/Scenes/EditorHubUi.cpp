@@ -7,6 +7,7 @@
 #include "Game/BlockContainerEdit.h"
 #include "Game/HoldingContainerEdit.h"
 #include "Game/LevelEditorManager.h"
+#include "Game/PlayerSetupManager.h"
 #include "Scenes/EditorScene.h"
 #include "Scenes/EditorScreen.h"
 #include "Scenes/SceneContent.h"

@@ -70,7 +70,7 @@ std::shared_ptr<Engine::Texture2D> BrightnessStrip(float hue) {
 
 }  // namespace
 
-SliderRow AddSliderRow(Engine::World& world, Node* parent, const std::string& name, const std::string& caption,
+SliderRow EditorScreen::AddSliderRow(Engine::World& world, Node* parent, const std::string& name, const std::string& caption,
                        float x, float y, float min, float max, bool whole, float start) {
     Node* card = Element(world, name + "Card", parent);
     Engine::RectTransform* rect = Rect(*card);

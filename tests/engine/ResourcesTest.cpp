@@ -179,6 +179,21 @@ TEST(ResourceFiles, FailuresAreReportedNotThrown) {
     EXPECT_FALSE(Engine::WriteFileAtomic(folder.Path("missing/Level1.json"), "x"));
     EXPECT_EQ(capture.Texts(LogLevel::Error).size(), 1u);
 
+    // The quiet form leaves the report to its caller: the reason, no log line, the old file kept.
+    capture.Clear();
+    folder.Write("Levels/Level1.json", "old");
+    std::string error;
+    EXPECT_FALSE(Engine::WriteFileAtomic(folder.Path("missing/Level1.json"), "x", error));
+    EXPECT_FALSE(error.empty());
+    error.clear();
+    std::filesystem::create_directories(folder.Path("Levels/Level1.json.tmp"));  // the temporary is blocked
+    EXPECT_FALSE(Engine::WriteFileAtomic(folder.Path("Levels/Level1.json"), "new", error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(capture.Entries().empty());
+    std::string old;
+    ASSERT_TRUE(Engine::ReadFile(folder.Path("Levels/Level1.json"), old));
+    EXPECT_EQ(old, "old");
+
     std::string text = "unchanged";
     EXPECT_FALSE(Engine::ReadFile(folder.Path("missing.json"), text));
     EXPECT_FALSE(Engine::ReadFile(folder.Root().string(), text));  // a folder is not a file

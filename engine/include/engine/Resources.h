@@ -48,6 +48,9 @@ public:
 
 /// Writes a file atomically: temporary file, flush, rename. Returns false and logs on failure.
 bool WriteFileAtomic(const std::string& path, const std::string& contents);
+/// The same write without the log line: on failure returns false with the reason in error, for
+/// callers that report the failure in their own words.
+bool WriteFileAtomic(const std::string& path, const std::string& contents, std::string& error);
 /// Reads a whole file of at most MAX_READ_FILE_BYTES; returns false when it cannot be read.
 bool ReadFile(const std::string& path, std::string& contents);
 /// Reads a whole file of at most maxBytes; returns false with the reason in `error` (the system's
