@@ -156,6 +156,7 @@ EditorStage BuildEditorStage(Engine::World& world) {
     stage.framing->belt = layout;
     stage.framing->slidersCanvas = canvasNode;
     stage.framing->rig = stage.rig;
+    stage.framing->focus = stage.focus;
     stage.framing->camera = stage.camera;
     stage.framing->playersTarget = stage.playersTarget;
     return stage;

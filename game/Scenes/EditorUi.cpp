@@ -560,7 +560,7 @@ void BuildBottomPanel(Screen& s) {
     s.bottom = bottom;
 
     auto* tabs = bottom->AddComponent<BlockEditorTabManager>();
-    tabs->spawnTabButton = AddCaptionButton(s.world, bottom, "SpawnTabButton", "BLOCKS & DECK", WHITE, {0.5f, 1.0f},
+    tabs->spawnTabButton = AddCaptionButton(s.world, bottom, "SpawnTabButton", "BLOCKS", WHITE, {0.5f, 1.0f},
                                             {TabX(0), -TAB_ROW_Y}, TAB_SIZE, 32.0f, INK);
     tabs->colorizeTabButton = AddCaptionButton(s.world, bottom, "ColorizeTabButton", "PICTURE", WHITE,
                                                {0.5f, 1.0f}, {TabX(1), -TAB_ROW_Y}, TAB_SIZE, 32.0f, INK);

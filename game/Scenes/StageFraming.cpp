@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Core/CameraController.h"
+#include "Core/CameraFocusController.h"
 #include "Core/GameManager.h"
 #include "Game/BlockContainerEdit.h"
 #include "Game/DeckContainerEdit.h"
@@ -125,6 +126,8 @@ Vector3 StageFraming::FrameCamera(const std::vector<Vector3>& points, Engine::Qu
 }
 
 void StageFraming::LateUpdate() {
+    if (CameraFocusController* mover = focus.Get(); mover && mover->isMoving)
+        if (const CameraController* cameraRig = rig.Get(); cameraRig && cameraRig->IsEnabled()) mover->isMoving = false;
     BlockContainerEdit* grid = blocks.Get();
     DeckContainerEdit* deckEdit = deck.Get();
     Engine::World* world = GetWorld();

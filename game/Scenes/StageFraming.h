@@ -22,6 +22,7 @@ namespace Quorvel {
 class BeltLayout;
 class BlockContainerEdit;
 class CameraController;
+class CameraFocusController;
 class DeckContainerEdit;
 class HoldingContainerEdit;
 
@@ -33,6 +34,7 @@ public:
     Engine::Handle<BeltLayout> belt;
     Engine::Handle<Engine::Node> slidersCanvas;  ///< world-space canvas of the per-column sliders
     Engine::Handle<CameraController> rig;         ///< the stage camera's rig (its defaultPos is set here)
+    Engine::Handle<CameraFocusController> focus;  ///< the camera's glide to the players; stopped while the rig leads
     Engine::Handle<Engine::Camera> camera;
     Engine::Handle<Engine::Node> playersTarget;  ///< camera place that frames the deck alone
     Engine::Handle<Engine::Node> topBar;         ///< UI bar over the stage's top; its bottom edge sets viewTop
@@ -44,7 +46,8 @@ public:
     float sliderHeight = 0.25f;  ///< height of the slider row above the ground
     Engine::Vector2 popupRoom{3.2f, 1.6f};  ///< room beside the deck for a pig's popup (across, up)
 
-    /// Frames at once on the first frame (no glide from nowhere), then follows every change.
+    /// Frames at once on the first frame (no glide from nowhere), then follows every change. While
+    /// the rig is on, a glide to the players still under way is stopped: one mover at a time.
     void LateUpdate() override;
 
     /// Where a camera with `rotation` and vertical field of view `fov` (degrees) must stand for
