@@ -229,3 +229,24 @@ TEST_F(EditorSceneTest, ColorCreatorStartsHiddenAndHomeGoesToTheGame) {
 }
 
 }  // namespace
+
+namespace {
+
+// Back pressed before the camera reached the players: the game rig takes the camera home, and the
+// glide to the players does not pull against it.
+TEST_F(EditorSceneTest, BackBeforeTheGlideEndsReturnsTheCameraToTheStage) {
+    Ui().QueueClick(Control<Engine::Button>("ColorizeTabButton"));
+    Frames(1);
+    Ui().QueueToggle(Control<Engine::Toggle>("ColorizeToggle"), true);
+    Frames(1);
+    const Vector3 home = Engine::Camera::Main()->GetNode()->GetPosition();
+    Ui().QueueClick(Control<Engine::Button>("SetupPlayersButton"));
+    Frames(5);
+    ASSERT_NE(world.FindNode("PlayersPanel"), nullptr) << "the pig setup opened";
+    EXPECT_GT(Vector3::Distance(Engine::Camera::Main()->GetNode()->GetPosition(), home), 0.1f);
+    Ui().QueueClick(Control<Engine::Button>("BackButton"));
+    Frames(300);
+    EXPECT_LT(Vector3::Distance(Engine::Camera::Main()->GetNode()->GetPosition(), home), 0.05f);
+}
+
+}  // namespace
