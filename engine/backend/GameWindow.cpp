@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <vector>
 
 #include "ImGuiLayer.h"
@@ -227,6 +228,22 @@ bool GameWindow::PumpEvents() {
                 } else if (world) {
                     world->QueuePointerMove(at);
                 }
+                break;
+            }
+            case SDL_KEYDOWN: {
+                imgui->ProcessEvent(event);
+                // Keys typed into a text field are the field's; Escape still leaves it to the game.
+                const SDL_Keycode code = event.key.keysym.sym;
+                if (!world || (imgui->WantsTextInput() && code != SDLK_ESCAPE)) break;
+                Engine::KeyPress press;
+                for (const char* c = SDL_GetKeyName(code); c && *c; ++c)
+                    press.key.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(*c))));
+                if (press.key == "return") press.key = "enter";
+                const Uint16 mods = event.key.keysym.mod;
+                press.ctrl = (mods & (KMOD_CTRL | KMOD_GUI)) != 0;
+                press.shift = (mods & KMOD_SHIFT) != 0;
+                press.alt = (mods & KMOD_ALT) != 0;
+                if (!press.key.empty()) world->GetModule<UiModule>().QueueKeyPress(std::move(press));
                 break;
             }
             case SDL_DROPFILE:

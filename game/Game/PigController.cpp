@@ -65,6 +65,8 @@ Vector3 ArcPoint(Vector3 start, Vector3 destination, float t, float height) {
 
 // ---- initialisation -------------------------------------------------------------------------
 
+Color PigController::BuiltInColor(std::int32_t code) { return BuiltInPigColor(code); }
+
 void PigController::Init(std::optional<Engine::Color> forcedColor) {
     meshRenderer = GetComponentInChildren<Engine::MeshRenderer>();
     if (Engine::MeshRenderer* renderer = meshRenderer.Get()) {

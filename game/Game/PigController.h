@@ -53,6 +53,9 @@ public:
     Engine::Color baseColor{0.0f, 0.0f, 0.0f, 0.0f};    ///< the pig's own color, set by Init
     float lastOverlapCheckTime = 0.0f;                  ///< game clock of the last holding overlap check
 
+    /// The color of a code that has no palette entry (pigs know only pink and blue; others white).
+    static Engine::Color BuiltInColor(std::int32_t code);
+
     /// Finds the color renderer, colors it (forcedColor, else the built-in color of colorCode), shows ammo.
     void Init(std::optional<Engine::Color> forcedColor = std::nullopt);
 

@@ -124,6 +124,7 @@ void PictureChooser::Start() {
     // A picture the scene gave the colorizer stays; otherwise the first shipped one.
     BlockColorizer* target = colorizer.Get();
     if (target && target->sourceImage) {
+        currentPath.clear();
         UsePicture(target->sourceImage);
     } else if (!picturePaths.empty()) {
         ShowNext(1);
@@ -165,6 +166,7 @@ bool PictureChooser::LoadPicture(const std::string& path) {
         return false;
     }
     BleedIntoTransparent(*picture);
+    currentPath = path;
     currentIndex = -1;
     for (std::size_t i = 0; i < picturePaths.size(); ++i)
         if (picturePaths[i] == path) currentIndex = static_cast<int>(i);

@@ -49,6 +49,7 @@ public:
     Engine::Handle<EditorMessagePopup> messages;      ///< where failures are told
     std::vector<std::string> picturePaths;            ///< the shipped pictures, in natural order of name
     int currentIndex = -1;                            ///< the shipped picture on show; -1 for one from disk
+    std::string currentPath;                          ///< the file of the picture on show; empty when the scene gave it
 
     /// Lists the shipped pictures, wires the controls and file drops, shows the first picture.
     void Start() override;

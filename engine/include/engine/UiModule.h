@@ -54,6 +54,21 @@ class Selectable;
 class Slider;
 class Toggle;
 
+/// A key pressed on the keyboard: its name in lower case ("a" to "z", "0" to "9", "escape",
+/// "enter", "tab", "backspace", "delete", "space", "left", "right", "up", "down", "f1" ...) and the
+/// modifiers held with it.
+struct KeyPress {
+    std::string key;
+    bool ctrl = false;
+    bool shift = false;
+    bool alt = false;
+
+    /// Reads "ctrl+shift+z", "escape", "Ctrl+S": modifiers then the key, joined by '+', any case;
+    /// false for an empty key or an unknown modifier.
+    static bool Parse(const std::string& text, KeyPress& out);
+    bool operator==(const KeyPress&) const = default;
+};
+
 class UiModule : public WorldModule {
 public:
     explicit UiModule(World& world);
@@ -89,6 +104,12 @@ public:
 
     /// Files dropped on the window, by path; the listeners decide what a drop means.
     Event<const std::string&> onFileDropped;
+    /// A key pressed (the window backend, or a script's `key`): raises onKeyPressed in frame step 2,
+    /// in order with the other queued actions. While a text field is being edited the backend
+    /// keeps the keys to it, but Escape.
+    void QueueKeyPress(KeyPress key);
+    /// Keys pressed outside text editing.
+    Event<const KeyPress&> onKeyPressed;
 
     // ---- pointer ----------------------------------------------------------------------------------
     /// Switches automatic pointer hit testing on or off (on by default; the ImGui backend turns it
@@ -125,7 +146,7 @@ public:
 
 private:
     struct Queued {
-        enum class Kind { Click, Toggle, Slider, Text, EndEdit, Enter, Exit, Hover, FileDrop };
+        enum class Kind { Click, Toggle, Slider, Text, EndEdit, Enter, Exit, Hover, FileDrop, Key };
         Queued(Kind k, Component* c, Node* n) : kind(k), target(c), node(n) {}
         Kind kind;
         Handle<Component> target;
@@ -133,6 +154,7 @@ private:
         float number = 0.0f;
         bool flag = false;
         std::string text;
+        KeyPress key;
     };
 
     void Dispatch(Queued& item);

@@ -1,6 +1,7 @@
 #include "engine/UiModule.h"
 
 #include <algorithm>
+#include <cctype>
 #include <array>
 
 #include "engine/Button.h"
@@ -144,6 +145,30 @@ void UiModule::QueuePointerExit(Node* node) {
 
 void UiModule::QueueHover(Node* node) { queue.emplace_back(Queued::Kind::Hover, nullptr, node); }
 
+bool KeyPress::Parse(const std::string& text, KeyPress& out) {
+    KeyPress press;
+    std::string rest;
+    for (char c : text) rest.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    for (std::size_t plus; (plus = rest.find('+')) != std::string::npos && plus + 1 < rest.size();) {
+        const std::string modifier = rest.substr(0, plus);
+        if (modifier == "ctrl" || modifier == "control") press.ctrl = true;
+        else if (modifier == "shift") press.shift = true;
+        else if (modifier == "alt") press.alt = true;
+        else return false;
+        rest.erase(0, plus + 1);
+    }
+    if (rest.empty()) return false;
+    press.key = rest;
+    out = press;
+    return true;
+}
+
+void UiModule::QueueKeyPress(KeyPress key) {
+    Queued q(Queued::Kind::Key, nullptr, nullptr);
+    q.key = std::move(key);
+    queue.push_back(std::move(q));
+}
+
 void UiModule::QueueFileDrop(std::string path) {
     Queued q(Queued::Kind::FileDrop, nullptr, nullptr);
     q.text = std::move(path);
@@ -183,6 +208,9 @@ void UiModule::Dispatch(Queued& item) {
             break;
         case Queued::Kind::FileDrop:
             onFileDropped.Invoke(item.text);
+            break;
+        case Queued::Kind::Key:
+            onKeyPressed.Invoke(item.key);
             break;
     }
 }

@@ -1,0 +1,556 @@
+#include "Game/EditorSession.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "Core/GameManager.h"
+#include "Core/NaturalCompare.h"
+#include "Core/PlayTest.h"
+#include "Game/BlockColorizer.h"
+#include "Game/BlockContainerEdit.h"
+#include "Game/BlockController.h"
+#include "Game/DeckContainerEdit.h"
+#include "Game/HoldingContainerEdit.h"
+#include "Game/LevelEditorManager.h"
+#include "Game/PigController.h"
+#include "Game/PlayerSetupManager.h"
+#include "UI/BlockColorizerUI.h"
+#include "UI/ColorMismatchWarning.h"
+#include "UI/ColorPaletteManager.h"
+#include "UI/EditorMessagePopup.h"
+#include "UI/PictureChooser.h"
+#include "UI/PigEditorPopup.h"
+#include "UI/PlayerSetupWarningPopup.h"
+#include "engine/Button.h"
+#include "engine/InputField.h"
+#include "engine/Log.h"
+#include "engine/Mathf.h"
+#include "engine/MeshRenderer.h"
+#include "engine/Prefs.h"
+#include "engine/Resources.h"
+#include "engine/Slider.h"
+#include "engine/Text.h"
+#include "engine/TextLabel.h"
+#include "engine/Texture.h"
+#include "engine/UiModule.h"
+#include "engine/World.h"
+
+namespace Quorvel {
+
+namespace {
+
+using Engine::Color;
+using Json = nlohmann::ordered_json;
+
+// The preferences key that the game starts its level from.
+constexpr const char* CURRENT_LEVEL_KEY = "CurrentLevelName";
+
+Engine::MeshRenderer* ColorRenderer(Engine::Node& node) { return node.GetComponentInChildren<Engine::MeshRenderer>(); }
+
+Json ColorArray(Color c) { return Json::array({c.r, c.g, c.b, c.a}); }
+
+bool ReadColor(const Json& value, Color& out) {
+    if (!value.is_array() || value.size() < 4) return false;
+    for (std::size_t i = 0; i < 4; ++i)
+        if (!value[i].is_number()) return false;
+    out = {value[0].get<float>(), value[1].get<float>(), value[2].get<float>(), value[3].get<float>()};
+    return true;
+}
+
+int Count(const Engine::Handle<Engine::Slider>& slider) {
+    return slider ? Engine::Mathf::RoundToInt(slider->GetValue()) : 0;
+}
+
+void SetSlider(const Engine::Handle<Engine::Slider>& slider, float value) {
+    if (Engine::Slider* s = slider.Get()) s->SetValue(value);
+}
+
+// The stage's pigs in deck order: the deck container's active children with a PigController.
+std::vector<PigController*> StagePigs(const DeckContainerEdit& deck) {
+    std::vector<PigController*> pigs;
+    for (Engine::Node* child : deck.GetNode()->GetChildren())
+        if (child->IsActiveSelf() && !child->IsDestroyPending())
+            if (auto* pig = child->GetComponent<PigController>()) pigs.push_back(pig);
+    return pigs;
+}
+
+void ShowAmmo(PigController& pig) {
+    if (Engine::TextLabel* label = pig.ammoText.Get()) label->text = std::to_string(pig.ammo);
+}
+
+}  // namespace
+
+std::string EditorSession::DraftPath() {
+    const std::string& user = Engine::Resources::GetUserFolder();
+    if (user.empty()) return {};
+    return (std::filesystem::path(user) / DRAFT_FILE_NAME).string();
+}
+
+void EditorSession::Tell(const std::string& text) {
+    if (EditorMessagePopup* popup = messages.Get()) popup->Show(text, MESSAGE_SECONDS);
+}
+
+// ---- the document -------------------------------------------------------------------------------
+
+std::string EditorSession::CaptureDocument() const {
+    const LevelEditorManager* manager = hub.Get();
+    const BlockContainerEdit* grid = blocks.Get();
+    const DeckContainerEdit* deckEdit = deck.Get();
+    if (!manager || !grid || !deckEdit) return {};
+    Json doc = Json::parse(manager->BuildLevelData(manager->GetLevelName()).ExportToJson(), nullptr, false);
+    if (doc.is_discarded()) return {};
+
+    Json editor = Json::object();
+    const Engine::InputField* name = manager->levelNameInput.Get();
+    editor["levelName"] = name ? name->GetText() : std::string();
+    const PictureChooser* chooser = pictures.Get();
+    editor["picture"] = chooser ? chooser->currentPath : std::string();
+    const BlockColorizer* paint = colorizer.Get();
+    editor["colorSeed"] = paint ? paint->colorSeed : 0;
+    const PlayerSetupManager* pigSetup = setup.Get();
+    editor["playersAreSetUp"] = !pigSetup || pigSetup->playersAreSetUp;
+    // The exact colors: the level's palette keeps them to a byte and merges near ones.
+    Json cells = Json::array();
+    const int cellCount = Count(grid->rowsSlider) * Count(grid->colsSlider);
+    for (int k = 0; k < cellCount; ++k) {
+        Engine::Node* block =
+            k < static_cast<int>(grid->spawnedBlocks.size()) ? grid->spawnedBlocks[static_cast<std::size_t>(k)].Get() : nullptr;
+        Engine::MeshRenderer* renderer =
+            block && block->IsActiveSelf() && !block->IsDestroyPending() ? ColorRenderer(*block) : nullptr;
+        cells.push_back(renderer ? ColorArray(renderer->GetColor()) : Json(nullptr));
+    }
+    editor["cells"] = std::move(cells);
+    Json pigs = Json::array();
+    for (PigController* pig : StagePigs(*deckEdit)) {
+        Engine::MeshRenderer* renderer = ColorRenderer(*pig->GetNode());
+        Json entry = ColorArray(renderer ? renderer->GetColor() : Color::White());
+        entry.push_back(pig->ammo);
+        entry.push_back(pig->colorCode);
+        pigs.push_back(std::move(entry));
+    }
+    editor["pigs"] = std::move(pigs);
+    doc["editor"] = std::move(editor);
+    return doc.dump();
+}
+
+std::string EditorSession::CheckFits(const LevelData& level) const {
+    const BlockContainerEdit* grid = blocks.Get();
+    const DeckContainerEdit* deckEdit = deck.Get();
+    const HoldingContainerEdit* holdingEdit = holding.Get();
+    if (!grid || !deckEdit) return "the editor has no stage";
+    const int rows = level.Rows(), cols = level.Cols();
+    if (rows < grid->rowsMin || cols < grid->colsMin)
+        return "it has no block picture (" + std::to_string(rows) + " x " + std::to_string(cols) + ")";
+    if (rows > grid->rowsMax || cols > grid->colsMax)
+        return "its picture of " + std::to_string(rows) + " x " + std::to_string(cols) +
+               " blocks is larger than the stage's " + std::to_string(grid->rowsMax) + " x " +
+               std::to_string(grid->colsMax);
+    const int columns = static_cast<int>(level.deck.size());
+    if (columns < deckEdit->colMin || columns > deckEdit->colMax)
+        return "its deck has " + std::to_string(columns) + " columns; the stage takes " +
+               std::to_string(deckEdit->colMin) + " to " + std::to_string(deckEdit->colMax);
+    for (int j = 0; j < columns; ++j) {
+        const int pigs = static_cast<int>(level.deck[static_cast<std::size_t>(j)].pigs.size());
+        if (pigs < deckEdit->pigMin || pigs > deckEdit->pigMax)
+            return "its deck column " + std::to_string(j + 1) + " holds " + std::to_string(pigs) +
+                   " pigs; the stage takes " + std::to_string(deckEdit->pigMin) + " to " +
+                   std::to_string(deckEdit->pigMax);
+    }
+    if (holdingEdit && level.holdingCount > holdingEdit->countMax)
+        return "it has " + std::to_string(level.holdingCount) + " holding slots; the stage takes up to " +
+               std::to_string(holdingEdit->countMax);
+    return {};
+}
+
+bool EditorSession::ApplyLevel(const LevelData& level, std::string& error) {
+    error = CheckFits(level);
+    if (!error.empty()) return false;
+    BlockContainerEdit& grid = *blocks.Get();
+    DeckContainerEdit& deckEdit = *deck.Get();
+
+    // Colorizing off first: the picture must not repaint what the level brings.
+    if (BlockColorizer* paint = colorizer.Get()) {
+        paint->canColorize = false;
+        paint->maxColors = std::clamp(level.maxColors, BlockColorizer::MIN_COLORS, BlockColorizer::MAX_COLORS);
+        paint->overlayOffset = level.overlayOffset;
+        paint->overlayScale = level.overlayScale;
+        paint->lastOffset = paint->overlayOffset;
+        paint->lastScale = paint->overlayScale;
+        paint->lastMaxColors = paint->maxColors;
+        paint->lastTexture = paint->sourceImage;
+    }
+    if (BlockColorizerUI* panel = colorizerUi.Get()) panel->UpdateUIFromColorizer();
+
+    const int rows = level.Rows(), cols = level.Cols();
+    SetSlider(grid.rowsSlider, static_cast<float>(rows));
+    SetSlider(grid.colsSlider, static_cast<float>(cols));
+    SetSlider(grid.sizeSlider, level.blockScale);
+    if (HoldingContainerEdit* holdingEdit = holding.Get()) {
+        SetSlider(holdingEdit->countSlider, static_cast<float>(level.holdingCount));
+        SetSlider(holdingEdit->spacingSlider, level.holdingSpacing - holdingEdit->cubeWidth);
+    }
+    SetSlider(deckEdit.columnCountSlider, static_cast<float>(level.deck.size()));
+    for (std::size_t j = 0; j < level.deck.size() && j < deckEdit.pigCountSliders.size(); ++j)
+        SetSlider(deckEdit.pigCountSliders[j], static_cast<float>(level.deck[j].pigs.size()));
+    if (GameManager* gm = GameManager::Instance.Get()) {
+        gm->maxTraces = level.maxTraces;
+        gm->availableTraces = level.maxTraces;
+    }
+    SetSlider(traysSlider, static_cast<float>(level.maxTraces));
+
+    // Blocks: the palette's colors, else the built-in ones; an empty cell's block is hidden.
+    std::vector<Color> colors;
+    for (std::size_t k = 0; k < grid.spawnedBlocks.size() && static_cast<int>(k) < rows * cols; ++k) {
+        Engine::Node* node = grid.spawnedBlocks[k].Get();
+        if (!node) continue;
+        const int code = level.GetCell(static_cast<int>(k) / cols, static_cast<int>(k) % cols);
+        node->SetActive(code != 0);
+        if (code == 0) continue;
+        auto* block = node->GetComponent<BlockController>();
+        Color color = Color::White();
+        if (code >= 1 && static_cast<std::size_t>(code) <= level.palette.size()) {
+            color = level.palette[static_cast<std::size_t>(code) - 1];
+        } else if (block && static_cast<std::size_t>(code) < block->blockColors.size()) {
+            color = block->blockColors[static_cast<std::size_t>(code)];
+        }
+        if (block) block->colorCode = code;
+        if (Engine::MeshRenderer* renderer = ColorRenderer(*node)) renderer->SetColor(color);
+        if (std::find(colors.begin(), colors.end(), color) == colors.end()) colors.push_back(color);
+    }
+
+    // Pigs, dealt to the columns as the deck stands them: column 0 front to back, then column 1.
+    std::vector<PigController*> pigs = StagePigs(deckEdit);
+    std::size_t next = 0;
+    for (const DeckColumn& column : level.deck)
+        for (const PigInfo& info : column.pigs) {
+            if (next >= pigs.size()) break;
+            PigController& pig = *pigs[next++];
+            pig.colorCode = info.c;
+            pig.ammo = info.a;
+            const Color color = info.c >= 1 && static_cast<std::size_t>(info.c) <= level.palette.size()
+                                    ? level.palette[static_cast<std::size_t>(info.c) - 1]
+                                    : PigController::BuiltInColor(info.c);
+            if (Engine::MeshRenderer* renderer = ColorRenderer(*pig.GetNode())) renderer->SetColor(color);
+            ShowAmmo(pig);
+        }
+
+    if (PlayerSetupManager* pigSetup = setup.Get()) {
+        pigSetup->playersAreSetUp = true;
+        pigSetup->cachedAvailableColors = colors;
+    }
+    if (LevelEditorManager* manager = hub.Get())
+        if (Engine::InputField* name = manager->levelNameInput.Get()) name->SetText(level.levelName);
+    return true;
+}
+
+bool EditorSession::ApplyDocument(const std::string& text, std::string& error) {
+    const Json doc = Json::parse(text, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        error = "it is not JSON text";
+        return false;
+    }
+    std::unique_ptr<LevelData> level = LevelData::CreateFromJson(text);
+    if (!level) {
+        error = "it holds no level";
+        return false;
+    }
+    if (!ApplyLevel(*level, error)) return false;
+
+    const auto found = doc.find("editor");
+    if (found == doc.end() || !found->is_object()) return true;
+    const Json& editor = *found;
+    if (LevelEditorManager* manager = hub.Get())
+        if (Engine::InputField* name = manager->levelNameInput.Get(); name && editor.value("levelName", Json()).is_string())
+            name->SetText(editor["levelName"].get<std::string>());
+    if (PictureChooser* chooser = pictures.Get()) {
+        const std::string picture = editor.value("picture", std::string());
+        if (!picture.empty() && picture != chooser->currentPath) chooser->LoadPicture(picture);
+    }
+    if (BlockColorizer* paint = colorizer.Get()) {
+        if (editor.value("colorSeed", Json()).is_number_integer()) paint->colorSeed = editor["colorSeed"].get<int>();
+        paint->lastTexture = paint->sourceImage;  // a picture loaded just now repaints nothing either
+    }
+    if (PlayerSetupManager* pigSetup = setup.Get())
+        pigSetup->playersAreSetUp = editor.value("playersAreSetUp", true);
+
+    // The exact colors, where the document has them for this very stage.
+    BlockContainerEdit& grid = *blocks.Get();
+    const Json cells = editor.value("cells", Json());
+    const int cellCount = Count(grid.rowsSlider) * Count(grid.colsSlider);
+    if (cells.is_array() && static_cast<int>(cells.size()) == cellCount) {
+        std::vector<Color> colors;
+        for (int k = 0; k < cellCount && k < static_cast<int>(grid.spawnedBlocks.size()); ++k) {
+            Engine::Node* node = grid.spawnedBlocks[static_cast<std::size_t>(k)].Get();
+            if (!node) continue;
+            Color color;
+            const bool shown = ReadColor(cells[static_cast<std::size_t>(k)], color);
+            node->SetActive(shown);
+            if (!shown) continue;
+            if (Engine::MeshRenderer* renderer = ColorRenderer(*node)) renderer->SetColor(color);
+            if (std::find(colors.begin(), colors.end(), color) == colors.end()) colors.push_back(color);
+        }
+        if (PlayerSetupManager* pigSetup = setup.Get()) pigSetup->cachedAvailableColors = colors;
+    }
+    const Json pigs = editor.value("pigs", Json());
+    std::vector<PigController*> stagePigs = StagePigs(*deck.Get());
+    if (pigs.is_array() && pigs.size() == stagePigs.size()) {
+        for (std::size_t i = 0; i < stagePigs.size(); ++i) {
+            const Json& entry = pigs[i];
+            Color color;
+            if (!ReadColor(entry, color) || entry.size() < 6 || !entry[4].is_number_integer() ||
+                !entry[5].is_number_integer())
+                continue;
+            PigController& pig = *stagePigs[i];
+            if (Engine::MeshRenderer* renderer = ColorRenderer(*pig.GetNode())) renderer->SetColor(color);
+            pig.ammo = entry[4].get<std::int32_t>();
+            pig.colorCode = entry[5].get<std::int32_t>();
+            ShowAmmo(pig);
+        }
+    }
+    return true;
+}
+
+// ---- steps, the draft --------------------------------------------------------------------------
+
+void EditorSession::Start() {
+    if (Engine::World* world = GetWorld()) {
+        Engine::Handle<EditorSession> self(this);
+        keyListener = world->GetModule<Engine::UiModule>().onKeyPressed.AddListener([self](const Engine::KeyPress& key) {
+            if (EditorSession* session = self.Get()) session->OnKey(key);
+        });
+    }
+    // The empty stage, for New.
+    blankDocument = CaptureDocument();
+    const bool back = PlayTest::IsActive();
+    PlayTest::End();
+    const std::string path = DraftPath();
+    std::error_code ec;
+    if (restoreDraft && !path.empty() && std::filesystem::exists(path, ec)) {
+        std::string text, error;
+        if (!Engine::ReadFile(path, text, error) || !ApplyDocument(text, error)) {
+            const std::string bad = (std::filesystem::path(path).parent_path() / DAMAGED_DRAFT_FILE_NAME).string();
+            std::filesystem::remove(bad, ec);
+            std::filesystem::rename(path, bad, ec);
+            Engine::Log::Warning("Editor: the draft " + path + " cannot be read (" + error + "); it is kept as " + bad);
+            Tell("Your last draft could not be read; it is kept as " + std::string(DAMAGED_DRAFT_FILE_NAME) +
+                 ". A new stage starts.");
+        } else {
+            Engine::Log::Info("Editor: draft restored from " + path);
+            Tell(back ? "Back from the play-test" : "Your last draft is back on the stage");
+        }
+    }
+    adopting = true;
+}
+
+void EditorSession::LateUpdate() {
+    // A press still held (a slider being dragged) is one step that has not ended yet.
+    if (Engine::World* world = GetWorld(); !world || world->Pointer().held) return;
+    const std::string doc = CaptureDocument();
+    if (doc.empty()) return;
+    if (doc != lastSeen) {
+        lastSeen = doc;
+        return;
+    }
+    if (adopting) {
+        adopting = false;
+        dirty = dirty || (committed != doc && !committed.empty());
+        committed = doc;
+    } else if (doc != committed) {
+        if (!committed.empty()) undoSteps.push_back(std::move(committed));
+        if (undoSteps.size() > MAX_UNDO_STEPS) undoSteps.erase(undoSteps.begin());
+        redoSteps.clear();
+        committed = doc;
+        dirty = true;
+    }
+    if (dirty && Engine::Time::UnscaledTime() - lastWrite >= AUTOSAVE_INTERVAL) WriteDraft();
+}
+
+bool EditorSession::WriteDraft() {
+    const std::string path = DraftPath();
+    if (path.empty() || committed.empty()) return false;
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    lastWrite = Engine::Time::UnscaledTime();
+    if (!Engine::WriteFileAtomic(path, committed)) return false;
+    dirty = false;
+    return true;
+}
+
+void EditorSession::OnDestroy() {
+    if (Engine::World* world = GetWorld(); world && keyListener)
+        world->GetModule<Engine::UiModule>().onKeyPressed.RemoveListener(keyListener);
+    keyListener = 0;
+    if (dirty) WriteDraft();
+}
+
+bool EditorSession::Undo() {
+    if (undoSteps.empty()) return false;
+    std::string target = std::move(undoSteps.back());
+    undoSteps.pop_back();
+    redoSteps.push_back(committed);
+    std::string error;
+    ApplyDocument(target, error);
+    committed = std::move(target);
+    adopting = true;
+    dirty = true;
+    lastSeen.clear();
+    return true;
+}
+
+bool EditorSession::Redo() {
+    if (redoSteps.empty()) return false;
+    std::string target = std::move(redoSteps.back());
+    redoSteps.pop_back();
+    undoSteps.push_back(committed);
+    std::string error;
+    ApplyDocument(target, error);
+    committed = std::move(target);
+    adopting = true;
+    dirty = true;
+    lastSeen.clear();
+    return true;
+}
+
+// ---- open, new, painter, play-test ----------------------------------------------------------------
+
+void EditorSession::NewStage() {
+    if (Engine::Node* panel = openPanel.Get()) panel->SetActive(false);
+    if (blankDocument.empty()) return;
+    std::string error;
+    if (!ApplyDocument(blankDocument, error)) return;
+    if (PictureChooser* chooser = pictures.Get()) chooser->ShowNext(0);
+    Tell("A new stage");
+}
+
+bool EditorSession::OpenLevel(const std::string& levelName) {
+    std::vector<Engine::UnreadableFile> unreadable;
+    for (const Engine::TextAsset& asset :
+         Engine::Resources::LoadAllText(std::string(GameManager::LEVELS_RESOURCES_PATH), ".json", unreadable)) {
+        if (asset.name != levelName) continue;
+        std::unique_ptr<LevelData> level = LevelData::CreateFromJson(asset.text);
+        std::string error = level ? std::string() : "it cannot be read";
+        if (level) level->levelName = asset.name;
+        if (level && ApplyLevel(*level, error)) {
+            if (Engine::Node* panel = openPanel.Get()) panel->SetActive(false);
+            Engine::Log::Info("Editor: opened level '" + levelName + "' from " + asset.path);
+            Tell("Opened level '" + levelName + "'");
+            return true;
+        }
+        Engine::Log::Error("Editor: level '" + levelName + "' cannot be opened on the stage: " + error);
+        Tell("Level '" + levelName + "' cannot be opened: " + error);
+        return false;
+    }
+    Engine::Log::Error("Editor: no level named '" + levelName + "' in the catalogue");
+    Tell("There is no level named '" + levelName + "'");
+    return false;
+}
+
+void EditorSession::ShowOpenList() {
+    Engine::World* world = GetWorld();
+    Engine::Node* list = openList.Get();
+    if (!world || !list || !openItemTemplate) return;
+    for (Engine::Node* child : list->GetChildren()) world->Destroy(child);
+    std::vector<Engine::UnreadableFile> unreadable;
+    std::vector<std::string> names;
+    for (const Engine::TextAsset& asset :
+         Engine::Resources::LoadAllText(std::string(GameManager::LEVELS_RESOURCES_PATH), ".json", unreadable))
+        if (std::find(names.begin(), names.end(), asset.name) == names.end()) names.push_back(asset.name);
+    std::stable_sort(names.begin(), names.end(),
+                     [](const std::string& a, const std::string& b) { return NaturalCompare(a, b) < 0; });
+    const Engine::Handle<EditorSession> self(this);
+    for (const std::string& name : names) {
+        Engine::Node* item = world->Instantiate(*openItemTemplate, list);
+        if (!item) continue;
+        item->SetName("Open_" + name);
+        if (auto* label = item->GetComponentInChildren<Engine::Text>()) label->text = name;
+        if (auto* button = item->GetComponent<Engine::Button>())
+            button->onClick.AddListener([self, name] {
+                if (EditorSession* session = self.Get()) session->OpenLevel(name);
+            });
+    }
+    if (Engine::Node* panel = openPanel.Get()) panel->SetActive(true);
+}
+
+bool EditorSession::PainterToStage() {
+    LevelEditorManager* manager = hub.Get();
+    const Engine::InputField* field = manager ? manager->jsonInputField.Get() : nullptr;
+    const std::string text = field && !field->GetText().empty() ? field->GetText() : (manager ? manager->GenerateJSON() : "");
+    std::unique_ptr<LevelData> level = LevelData::CreateFromJson(text);
+    std::string error = level ? std::string() : "the JSON text holds no level";
+    if (level) {
+        if (const Engine::InputField* name = manager->levelNameInput.Get()) level->levelName = name->GetText();
+        if (ApplyLevel(*level, error)) {
+            if (Engine::Node* panel = painterPanel.Get()) panel->SetActive(false);
+            Tell("The painted level is on the stage");
+            return true;
+        }
+    }
+    Engine::Log::Error("Editor: the painter's level cannot go onto the stage: " + error);
+    Tell("The painted level cannot go onto the stage: " + error);
+    return false;
+}
+
+void EditorSession::PlayTest() {
+    LevelEditorManager* manager = hub.Get();
+    if (!manager) return;
+    const Engine::Handle<EditorSession> self(this);
+    manager->SaveThen([self](const std::string& levelName) {
+        EditorSession* session = self.Get();
+        Engine::World* world = session ? session->GetWorld() : nullptr;
+        if (!world) return;
+        Engine::Prefs::SetString(CURRENT_LEVEL_KEY, levelName);
+        Engine::Prefs::Save();
+        session->committed = session->CaptureDocument();
+        session->WriteDraft();
+        PlayTest::Begin(levelName);
+        Engine::Log::Info("Editor: play-testing level '" + levelName + "'");
+        world->LoadScene("Game");
+    });
+}
+
+bool EditorSession::CloseTopmost() {
+    if (ColorMismatchWarning* shown = warning.Get(); shown && shown->IsOpen()) {
+        if (Engine::World* world = GetWorld()) world->Destroy(shown->activeWarning->GetNode());
+        return true;
+    }
+    if (PlayerSetupManager* pigSetup = setup.Get()) {
+        if (PigEditorPopup* popup = pigSetup->activePopup.Get(); popup && popup->GetNode()->IsActiveSelf()) {
+            popup->GetNode()->SetActive(false);
+            return true;
+        }
+    }
+    if (Engine::Node* panel = openPanel.Get(); panel && panel->IsActiveSelf()) {
+        panel->SetActive(false);
+        return true;
+    }
+    if (ColorPaletteManager* colors = palette.Get(); colors && colors->currentColorIndex >= 0) {
+        colors->CloseColorPicker();
+        return true;
+    }
+    if (Engine::Node* panel = painterPanel.Get(); panel && panel->IsActiveSelf()) {
+        panel->SetActive(false);
+        return true;
+    }
+    if (PlayerSetupManager* pigSetup = setup.Get())
+        if (Engine::Node* panel = pigSetup->slidersPlayersPanel.Get(); panel && panel->IsActiveSelf()) {
+            pigSetup->PerformBack();
+            return true;
+        }
+    return false;
+}
+
+void EditorSession::OnKey(const Engine::KeyPress& key) {
+    if (key.ctrl && !key.alt && key.key == "z") {
+        if (key.shift) Redo();
+        else Undo();
+    } else if (key.ctrl && !key.alt && !key.shift && key.key == "y") {
+        Redo();
+    } else if (key.ctrl && !key.alt && !key.shift && key.key == "s") {
+        if (LevelEditorManager* manager = hub.Get()) manager->OnSaveLevelButtonClicked();
+    } else if (!key.ctrl && !key.alt && key.key == "escape") {
+        CloseTopmost();
+    }
+}
+
+}  // namespace Quorvel
