@@ -7,9 +7,9 @@
 namespace Engine {
 
 struct TextAsset {
-    std::string name;  ///< file name without extension
+    std::string name;   ///< file name without extension
     std::string text;
-    std::string path;  ///< full path it was read from
+    std::string path;   ///< full path it was read from
 };
 
 class Resources {
