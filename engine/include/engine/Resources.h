@@ -12,9 +12,9 @@ namespace Engine {
 constexpr std::size_t MAX_READ_FILE_BYTES = 64u * 1024u * 1024u;
 
 struct TextAsset {
-    std::string name;  ///< file name without extension
+    std::string name;   ///< file name without extension
     std::string text;
-    std::string path;  ///< full path it was read from
+    std::string path;   ///< full path it was read from
 };
 
 /// A resource file that exists but cannot be read (a dangling link, a link loop, a FIFO, a device,
