@@ -237,6 +237,17 @@ void RegisterEditorCommands(ScriptRunner& runner, Engine::World& world) {
         return true;
     }, true);
 
+    runner.Register("key", 1, 1, [&world](const ScriptLine& l, std::string& error) {
+        Engine::KeyPress press;
+        if (!Engine::KeyPress::Parse(l.args[0], press)) {
+            error = "key needs a key name with optional modifiers (ctrl+z, ctrl+shift+z, escape), not '" +
+                    l.args[0] + "'";
+            return false;
+        }
+        world.GetModule<Engine::UiModule>().QueueKeyPress(std::move(press));
+        return true;
+    }, true);
+
     runner.Register("drop-file", 1, -1, [&world](const ScriptLine& l, std::string&) {
         // The path is everything after the verb, as written (it may hold spaces).
         world.GetModule<Engine::UiModule>().QueueFileDrop(l.rest);

@@ -12,8 +12,8 @@ namespace Quorvel {
 
 class ScriptRunner;
 
-/// Registers tap-stage-pig K (the K-th pig of the deck container, in child order) and drop-file PATH
-/// (a file dropped on the window).
+/// Registers tap-stage-pig K (the K-th pig of the deck container, in child order), drop-file PATH
+/// (a file dropped on the window) and key NAME (a key pressed: "ctrl+z", "ctrl+shift+z", "escape").
 void RegisterEditorCommands(ScriptRunner& runner, Engine::World& world);
 /// The editor scene's snapshot (see the comment at the top of EditorAutomation.cpp).
 nlohmann::ordered_json CaptureEditorState(Engine::World& world);

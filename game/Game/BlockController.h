@@ -19,13 +19,18 @@ public:
     bool isReserved = false;     ///< a shooter has fired at this block; never cleared
     bool isDying = false;        ///< a bullet has hit this block; never cleared
     /// Fallback colors by color code when the level's palette has none (index 0 unused).
-    std::vector<Engine::Color> blockColors{
-        Engine::Color{1.0f, 1.0f, 1.0f, 1.0f},
-        Engine::Color{1.0f, 0.4f, 0.7f, 1.0f},
-        Engine::Color{0.2f, 0.6f, 1.0f, 1.0f},
-        Engine::Color{0.0f, 1.0f, 0.0f, 1.0f},
-        Engine::Color{1.0f, 235.0f / 255.0f, 4.0f / 255.0f, 1.0f},
-    };
+    /// The built-in colors of codes 0 to 4 (white, pink, blue, green, yellow).
+    static std::vector<Engine::Color> DefaultBlockColors() {
+        return {
+            Engine::Color{1.0f, 1.0f, 1.0f, 1.0f},
+            Engine::Color{1.0f, 0.4f, 0.7f, 1.0f},
+            Engine::Color{0.2f, 0.6f, 1.0f, 1.0f},
+            Engine::Color{0.0f, 1.0f, 0.0f, 1.0f},
+            Engine::Color{1.0f, 235.0f / 255.0f, 4.0f / 255.0f, 1.0f},
+        };
+    }
+
+    std::vector<Engine::Color> blockColors = DefaultBlockColors();
 
     /// Colors the block's color renderer: forcedColor, else blockColors[colorCode], else unchanged.
     void Init(std::optional<Engine::Color> forcedColor = std::nullopt);

@@ -75,6 +75,14 @@ std::vector<PigController*> StagePigs(const DeckContainerEdit& deck) {
     return pigs;
 }
 
+// The color a code stands for: its palette entry, else the built-in block color of the code.
+Color CodeColor(const LevelData& level, int code, const std::vector<Color>& builtIn) {
+    if (code >= 1 && static_cast<std::size_t>(code) <= level.palette.size())
+        return level.palette[static_cast<std::size_t>(code) - 1];
+    if (code >= 0 && static_cast<std::size_t>(code) < builtIn.size()) return builtIn[static_cast<std::size_t>(code)];
+    return Color::White();
+}
+
 void ShowAmmo(PigController& pig) {
     if (Engine::TextLabel* label = pig.ammoText.Get()) label->text = std::to_string(pig.ammo);
 }
@@ -108,6 +116,7 @@ std::string EditorSession::CaptureDocument() const {
     editor["picture"] = chooser ? chooser->currentPath : std::string();
     const BlockColorizer* paint = colorizer.Get();
     editor["colorSeed"] = paint ? paint->colorSeed : 0;
+    editor["canColorize"] = paint && paint->canColorize;
     const PlayerSetupManager* pigSetup = setup.Get();
     editor["playersAreSetUp"] = !pigSetup || pigSetup->playersAreSetUp;
     // The exact colors: the level's palette keeps them to a byte and merges near ones.
@@ -201,6 +210,7 @@ bool EditorSession::ApplyLevel(const LevelData& level, std::string& error) {
 
     // Blocks: the palette's colors, else the built-in ones; an empty cell's block is hidden.
     std::vector<Color> colors;
+    std::vector<Color> blockColors = BlockController::DefaultBlockColors();
     for (std::size_t k = 0; k < grid.spawnedBlocks.size() && static_cast<int>(k) < rows * cols; ++k) {
         Engine::Node* node = grid.spawnedBlocks[k].Get();
         if (!node) continue;
@@ -208,12 +218,8 @@ bool EditorSession::ApplyLevel(const LevelData& level, std::string& error) {
         node->SetActive(code != 0);
         if (code == 0) continue;
         auto* block = node->GetComponent<BlockController>();
-        Color color = Color::White();
-        if (code >= 1 && static_cast<std::size_t>(code) <= level.palette.size()) {
-            color = level.palette[static_cast<std::size_t>(code) - 1];
-        } else if (block && static_cast<std::size_t>(code) < block->blockColors.size()) {
-            color = block->blockColors[static_cast<std::size_t>(code)];
-        }
+        if (block) blockColors = block->blockColors;
+        const Color color = CodeColor(level, code, blockColors);
         if (block) block->colorCode = code;
         if (Engine::MeshRenderer* renderer = ColorRenderer(*node)) renderer->SetColor(color);
         if (std::find(colors.begin(), colors.end(), color) == colors.end()) colors.push_back(color);
@@ -228,9 +234,10 @@ bool EditorSession::ApplyLevel(const LevelData& level, std::string& error) {
             PigController& pig = *pigs[next++];
             pig.colorCode = info.c;
             pig.ammo = info.a;
-            const Color color = info.c >= 1 && static_cast<std::size_t>(info.c) <= level.palette.size()
-                                    ? level.palette[static_cast<std::size_t>(info.c) - 1]
-                                    : PigController::BuiltInColor(info.c);
+            // In the editor a color is a pig's identity: a pig shows the color of its code's blocks
+            // (the game's pigs know only two built-in colors, so a green pig would turn white here
+            // and be saved as a white one that no block matches).
+            const Color color = CodeColor(level, info.c, blockColors);
             if (Engine::MeshRenderer* renderer = ColorRenderer(*pig.GetNode())) renderer->SetColor(color);
             ShowAmmo(pig);
         }
@@ -273,6 +280,12 @@ bool EditorSession::ApplyDocument(const std::string& text, std::string& error) {
     }
     if (PlayerSetupManager* pigSetup = setup.Get())
         pigSetup->playersAreSetUp = editor.value("playersAreSetUp", true);
+    // The switch as the document had it, set last: the layouts above ran with it off, so nothing
+    // was repainted.
+    if (BlockColorizer* paint = colorizer.Get()) {
+        paint->canColorize = editor.value("canColorize", false);
+        if (BlockColorizerUI* panel = colorizerUi.Get()) panel->UpdateUIFromColorizer();
+    }
 
     // The exact colors, where the document has them for this very stage.
     BlockContainerEdit& grid = *blocks.Get();

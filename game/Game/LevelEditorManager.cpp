@@ -401,7 +401,11 @@ int LevelEditorManager::GetCodeFromName(const std::string& name) { return LevelD
 
 // ---- saving the stage ----------------------------------------------------------------------------
 
-void LevelEditorManager::OnSaveLevelButtonClicked() {
+void LevelEditorManager::OnSaveLevelButtonClicked() { SaveThen(nullptr); }
+
+void LevelEditorManager::SaveThen(std::function<void(const std::string&)> afterSave) {
+    // Only this save's follow-up: one from a save that was refused or left undecided is dropped.
+    pendingAfterSave = std::move(afterSave);
     if (const PlayerSetupManager* setup = playerSetupManager.Get(); setup && !setup->playersAreSetUp) {
         if (firstSetUpPlayersPopup) StartRoutine(ShowPopupRoutine(firstSetUpPlayersPopup));
         return;
@@ -442,7 +446,11 @@ void LevelEditorManager::SaveWithOverwriteNotice() {
         ShowMessage(notice);
     }
     // The saved message replaces the notice on screen; keep both lines there.
-    if (SaveLevelToFile() && !notice.empty()) ShowMessage(notice + "\nSaved level '" + name + "'");
+    const bool saved = SaveLevelToFile();
+    if (saved && !notice.empty()) ShowMessage(notice + "\nSaved level '" + name + "'");
+    std::function<void(const std::string&)> then = std::move(pendingAfterSave);
+    pendingAfterSave = nullptr;
+    if (saved && then) then(name);
 }
 
 bool LevelEditorManager::SaveLevelToFile() {

@@ -14,6 +14,7 @@
 // file name and is refused when it is not a safe, portable one (IsValidLevelName).
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -142,6 +143,9 @@ public:
     /// ignore choices go on to save; otherwise saves at once. Warns on screen and in the log before
     /// replacing an existing file.
     void OnSaveLevelButtonClicked();
+    /// The same save, then afterSave with the level's name once the file is written (not when the
+    /// save is refused, fails or waits on a warning that is closed without a choice).
+    void SaveThen(std::function<void(const std::string&)> afterSave);
     /// Builds the level record from the stage and writes it as NAME.json into the levels folder.
     /// Returns whether the file was written; every failure is logged and shown, and leaves any old
     /// file of that name as it was.
@@ -168,6 +172,7 @@ public:
     Engine::Routine ShowPopupRoutine(Engine::Handle<Engine::Node> popup);
 
 private:
+    std::function<void(const std::string&)> pendingAfterSave;
     /// The save after the warning: the overwrite notice, then SaveLevelToFile.
     void SaveWithOverwriteNotice();
     /// Logs text as an error and shows it on screen.

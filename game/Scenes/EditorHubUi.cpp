@@ -4,7 +4,9 @@
 #include <string>
 
 #include "Game/BlockColorizer.h"
+#include "Game/EditorSession.h"
 #include "Game/BlockContainerEdit.h"
+#include "Game/DeckContainerEdit.h"
 #include "Game/HoldingContainerEdit.h"
 #include "Game/LevelEditorManager.h"
 #include "Game/PlayerSetupManager.h"
@@ -12,7 +14,10 @@
 #include "Scenes/EditorScreen.h"
 #include "Scenes/SceneContent.h"
 #include "Scenes/UiIcons.h"
+#include "UI/BlockColorizerUI.h"
 #include "UI/ColorMismatchWarning.h"
+#include "UI/ColorPaletteManager.h"
+#include "UI/PictureChooser.h"
 #include "UI/EditorMessagePopup.h"
 #include "UI/LevelEditorCell.h"
 #include "UI/PainterColumnRemover.h"
@@ -24,6 +29,7 @@
 #include "engine/LayoutElement.h"
 #include "engine/Node.h"
 #include "engine/RectTransform.h"
+#include "engine/Slider.h"
 #include "engine/Text.h"
 #include "engine/VerticalLayoutGroup.h"
 #include "engine/World.h"
@@ -114,14 +120,14 @@ void BuildLevelActions(Screen& s) {
     Engine::World& w = s.world;
     Node* bar = s.topBar;
     Node* nameNode = Element(w, "LevelNameField", bar);
-    AtOffset(*nameNode, {0.5f, 0.5f}, {-40.0f, 0.0f}, {560.0f, 96.0f});
+    AtOffset(*nameNode, {0.0f, 0.5f}, {315.0f, 0.0f}, {310.0f, 96.0f});
     auto* name = nameNode->AddComponent<Engine::InputField>();
-    name->fontSize = 44.0f;
+    name->fontSize = 38.0f;
     name->textColor = INK;
     name->characterLimit = LevelEditorManager::MAX_LEVEL_NAME_LENGTH;
-    AddFieldHint(w, *nameNode, "Level name", 42.0f);
-    Engine::Button* save = AddCaptionButton(w, bar, "SaveButton", "SAVE", GREEN, {1.0f, 0.5f}, {-130.0f, 0.0f},
-                                            {220.0f, 116.0f}, 48.0f);
+    AddFieldHint(w, *nameNode, "Level name", 36.0f);
+    Engine::Button* save = AddCaptionButton(w, bar, "SaveButton", "SAVE", GREEN, {0.0f, 0.5f}, {990.0f, 0.0f},
+                                            {140.0f, 116.0f}, 38.0f);
 
     // The hub is set up before it wakes: its node stays inactive until BuildPainter is done.
     Node* hubNode = w.CreateNode("EditorHub");
@@ -252,10 +258,13 @@ void BuildPainter(Screen& s) {
     json->textColor = INK;
     hub->jsonInputField = json;
     Engine::Button* copy = AddCaptionButton(w, panel, "CopyJsonButton", "COPY", BLUE, {1.0f, 0.0f},
-                                            {-140.0f, 230.0f}, {240.0f, 110.0f}, 40.0f);
+                                            {-140.0f, 350.0f}, {240.0f, 100.0f}, 40.0f);
     copy->onClick.AddPersistentListener(hubHandle, &LevelEditorManager::SaveToClipboard);
     Engine::Button* load = AddCaptionButton(w, panel, "LoadJsonButton", "LOAD", GREEN, {1.0f, 0.0f},
-                                            {-140.0f, 90.0f}, {240.0f, 110.0f}, 40.0f);
+                                            {-140.0f, 230.0f}, {240.0f, 100.0f}, 40.0f);
+    // The painted level onto the 3D stage (the editor's session does it).
+    AddCaptionButton(w, panel, "PainterToStageButton", "TO STAGE", PINK, {1.0f, 0.0f}, {-140.0f, 110.0f},
+                     {240.0f, 100.0f}, 38.0f);
     load->onClick.AddPersistentListener(hubHandle, &LevelEditorManager::LoadFromInput);
     panel->SetActive(false);
 
@@ -268,6 +277,92 @@ void BuildPainter(Screen& s) {
 
     // Everything the hub needs is in place: it wakes and builds its board now.
     hub->GetNode()->SetActive(true);
+}
+
+void BuildDocumentActions(Screen& s) {
+    Engine::World& w = s.world;
+    EditorStage& st = s.stage;
+    Node* bar = s.topBar;
+
+    // The level list to open: every level of the catalogue, packaged and the user's.
+    Node* panel = Element(w, "OpenPanel", s.canvas);
+    Engine::RectTransform* rect = Rect(*panel);
+    rect->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+    rect->SetPivot({0.5f, 1.0f});
+    rect->SetAnchoredPosition({0.0f, -TOP_BAR_HEIGHT});
+    rect->SetSizeDelta({0.0f, -TOP_BAR_HEIGHT});
+    AddImage(*panel, {PANEL_FACE.r, PANEL_FACE.g, PANEL_FACE.b, 1.0f});
+    Node* title = Element(w, "OpenTitle", panel);
+    AtOffset(*title, {0.0f, 1.0f}, {250.0f, -62.0f}, {440.0f, 80.0f});
+    AddText(*title, "OPEN A LEVEL", 52.0f, PINK, true, TextAnchor::MiddleLeft);
+    Engine::Button* close = AddCaptionButton(w, panel, "OpenCloseButton", "BACK TO STAGE", BLUE, {1.0f, 1.0f},
+                                             {-220.0f, -62.0f}, {380.0f, 96.0f}, 36.0f);
+    close->onClick.AddPersistentListener([node = Engine::Handle<Node>(panel)] {
+        if (Node* p = node.Get()) p->SetActive(false);
+    });
+    Node* list = Element(w, "OpenLevelList", panel);
+    Engine::RectTransform* listRect = Rect(*list);
+    listRect->SetAnchors({0.5f, 0.0f}, {0.5f, 1.0f});
+    listRect->SetPivot({0.5f, 1.0f});
+    listRect->SetAnchoredPosition({0.0f, -140.0f});
+    listRect->SetSizeDelta({1020.0f, -320.0f});
+    auto* grid = list->AddComponent<Engine::GridLayoutGroup>();
+    grid->cellSize = {320.0f, 104.0f};
+    grid->spacing = {14.0f, 14.0f};
+    grid->constraint = Engine::GridLayoutGroup::Constraint::FixedColumnCount;
+    grid->constraintCount = 3;
+    grid->childAlignment = TextAnchor::UpperCenter;
+    Node* item = st.content->CreateTemplate("OpenLevelItem");
+    Rect(*item)->SetSizeDelta({320.0f, 104.0f});
+    AddButton(*item, WHITE);
+    Node* label = TemplateChild(*item, "Label");
+    Stretch(*label);
+    AddText(*label, "Level", 34.0f, INK);
+    Engine::Button* fresh = AddCaptionButton(w, panel, "NewStageButton", "NEW STAGE", CORAL, {0.5f, 0.0f},
+                                             {0.0f, 100.0f}, {460.0f, 120.0f}, 44.0f);
+    panel->SetActive(false);
+
+    // The session: the document, undo and redo, the draft, open, the play-test.
+    Node* sessionNode = w.CreateNode("EditorSession");
+    auto* session = sessionNode->AddComponent<EditorSession>();
+    session->hub = st.hub;
+    session->blocks = st.blocks;
+    session->deck = st.deck;
+    session->holding = st.holding;
+    session->colorizer = st.colorizer;
+    session->colorizerUi = s.bottom->GetComponent<BlockColorizerUI>();
+    session->setup = st.setup;
+    session->pictures = s.bottom->GetComponent<PictureChooser>();
+    session->messages = s.messages;
+    if (Node* trays = w.FindNode("TraysSlider", true)) session->traysSlider = trays->GetComponent<Engine::Slider>();
+    session->warning = st.warning;
+    session->palette = s.bottom->GetComponent<ColorPaletteManager>();
+    session->painterPanel = w.FindNode("PainterPanel", true);
+    session->openPanel = panel;
+    session->openList = list;
+    session->openItemTemplate = item;
+    st.session = session;
+    const Engine::Handle<EditorSession> handle(session);
+
+    auto action = [&](const std::string& name, const std::string& caption, Color face, float x, float width,
+                      void (*run)(EditorSession&)) {
+        Engine::Button* button = AddCaptionButton(w, bar, name, caption, face, {0.0f, 0.5f}, {x, 0.0f},
+                                                  {width, 116.0f}, 26.0f);
+        button->onClick.AddPersistentListener([handle, run] {
+            if (EditorSession* live = handle.Get()) run(*live);
+        });
+    };
+    action("OpenButton", "OPEN", BLUE, 530.0f, 100.0f, [](EditorSession& e) { e.ShowOpenList(); });
+    action("UndoButton", "UNDO", GOLD, 640.0f, 100.0f, [](EditorSession& e) { e.Undo(); });
+    action("RedoButton", "REDO", GOLD, 750.0f, 100.0f, [](EditorSession& e) { e.Redo(); });
+    action("PlayTestButton", "PLAY", PINK, 860.0f, 100.0f, [](EditorSession& e) { e.PlayTest(); });
+    fresh->onClick.AddPersistentListener([handle] {
+        if (EditorSession* live = handle.Get()) live->NewStage();
+    });
+    if (Node* toStage = w.FindNode("PainterToStageButton", true))
+        toStage->GetComponent<Engine::Button>()->onClick.AddPersistentListener([handle] {
+            if (EditorSession* live = handle.Get()) live->PainterToStage();
+        });
 }
 
 }  // namespace Quorvel::EditorScreen

@@ -24,6 +24,7 @@ class PlayerSetupManager;
 class CameraController;
 class CameraFocusController;
 class DeckContainerEdit;
+class EditorSession;
 class GameManager;
 class HoldingContainerEdit;
 class LevelEditorManager;
@@ -49,6 +50,7 @@ struct EditorStage {
     PlayerSetupManager* setup = nullptr;       ///< the pig setup stage
     ColorMismatchWarning* warning = nullptr;  ///< opens the blocks-and-bullets warning
     LevelEditorManager* hub = nullptr;        ///< the hub: the painter and the level actions
+    EditorSession* session = nullptr;         ///< the document: undo, redo, the draft, open, play-test
 };
 
 /// Builds the editor's 3D stage into world.

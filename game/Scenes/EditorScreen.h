@@ -68,6 +68,9 @@ SliderRow AddSliderRow(Engine::World& world, Engine::Node* parent, const std::st
 void BuildLevelActions(Screen& s);
 /// The flat painter: a second screen of the hub, with its tab-row button.
 void BuildPainter(Screen& s);
+/// The document actions (open, undo, redo, play-test; New in the open list; the painter's way to
+/// the stage) and the editor's session behind them.
+void BuildDocumentActions(Screen& s);
 
 }  // namespace EditorScreen
 

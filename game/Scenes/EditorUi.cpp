@@ -590,6 +590,7 @@ void BuildEditorUi(Engine::World& world, EditorStage& stage) {
     BuildPlayerSetup(s);
     BuildLevelActions(s);
     BuildPainter(s);
+    BuildDocumentActions(s);
     // Messages show over every screen.
     s.messages->popup->SetAsLastSibling();
     if (Node* pigsFirst = world.FindNode("SetUpPigsFirstPopup", true)) pigsFirst->SetAsLastSibling();

@@ -11,6 +11,7 @@
 #include "Scenes/UiIcons.h"
 #include "Scenes/UiKit.h"
 #include "UI/MainMenu.h"
+#include "UI/PlayTestReturn.h"
 #include "UI/ScreenCurtain.h"
 #include "UI/TextMirror.h"
 #include "engine/AudioSource.h"
@@ -278,6 +279,8 @@ void BuildHud(Builder& b, Node* canvas, MainMenu& menu, Engine::Button*& soundBu
     menu.gameHUDPanel = hud;
 
     Engine::Button* home = RoundButton(b, hud, "HomeButton", 0.1f, UiIcons::Home(), BLUE, nullptr);
+    // In its place during the editor's play-test: back to the editor.
+    RoundButton(b, hud, "EditorReturnButton", 0.1f, UiIcons::Pencil(), PINK, nullptr)->GetNode()->SetActive(false);
     soundButton = RoundButton(b, hud, "SoundButton", 0.9f, UiIcons::Speaker(true), BLUE, &soundIcon);
 
     Node* pill = Element(b, "LevelPill", hud);
@@ -454,6 +457,10 @@ MainMenu* BuildGameUi(Engine::World& world, GameManager* gm) {
     WireSoundButtons(menuSound, menuSoundIcon, hudSound, hudSoundIcon);
 
     if (gm) gm->uiController = menu;
+    auto* playTest = canvasNode->AddComponent<PlayTestReturn>();
+    playTest->menu = menu;
+    playTest->homeButton = world.FindNode("HomeButton", true);
+    playTest->returnButton = world.FindNode("EditorReturnButton", true);
     return menu;
 }
 

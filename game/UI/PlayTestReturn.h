@@ -1,0 +1,26 @@
+#pragma once
+// The game's side of the editor's play-test: when the editor opened the game on a level it saved,
+// that level starts at once (no main menu), and the HUD's home button gives way to one that goes
+// back to the editor.
+
+#include "engine/Behaviour.h"
+#include "engine/Node.h"
+#include "engine/Object.h"
+
+namespace Quorvel {
+
+class MainMenu;
+
+class PlayTestReturn : public Engine::Behaviour {
+public:
+    Engine::Handle<MainMenu> menu;
+    Engine::Handle<Engine::Node> homeButton;    ///< the HUD's home button, hidden during a play-test
+    Engine::Handle<Engine::Node> returnButton;  ///< back to the editor, shown during a play-test
+
+    /// Starts the play-tested level when there is one.
+    void Start() override;
+    /// Back to the editor.
+    void ReturnToEditor();
+};
+
+}  // namespace Quorvel
