@@ -1,0 +1,328 @@
+// The editor's document on the whole editor scene: shipped levels opened and saved back unchanged,
+// undo and redo over random author actions, the draft across a restart, a damaged draft, a level
+// too large for the stage, a drag as one step, and the keys.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <random>
+
+#include "../../engine/TempFolder.h"
+#include "Core/GameManager.h"
+#include "Data/LevelData.h"
+#include "Game/BlockController.h"
+#include "Game/BlockContainerEdit.h"
+#include "Game/DeckContainerEdit.h"
+#include "Game/EditorSession.h"
+#include "Game/LevelEditorManager.h"
+#include "Game/PlayerSetupManager.h"
+#include "Scenes/EditorScene.h"
+#include "UI/EditorMessagePopup.h"
+#include "engine/Button.h"
+#include "engine/InputField.h"
+#include "engine/Log.h"
+#include "engine/Prefs.h"
+#include "engine/RectTransform.h"
+#include "engine/Resources.h"
+#include "engine/Slider.h"
+#include "engine/Text.h"
+#include "engine/Toggle.h"
+#include "engine/UiModule.h"
+#include "engine/World.h"
+
+namespace {
+
+using namespace Quorvel;
+using Engine::Color;
+
+constexpr float DT = 1.0f / 60.0f;
+
+// One editor, as the app opens it, on a user folder that outlives it (for restarts).
+struct Editor {
+    explicit Editor(bool restoreDraft = true) {
+        world = std::make_unique<Engine::World>();
+        world->SetScreenSize(540, 960);
+        world->RegisterScene("Editor", [restoreDraft](Engine::World& w) {
+            BuildEditorScene(w);
+            if (!restoreDraft)
+                if (auto* session = w.FindObjectOfType<EditorSession>()) session->restoreDraft = false;
+        });
+        world->RegisterScene("Game", [](Engine::World&) {});
+        world->LoadScene("Editor");
+        Frames(3);
+        session = world->FindObjectOfType<EditorSession>();
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) world->Step(DT);
+    }
+    Engine::UiModule& Ui() { return world->GetModule<Engine::UiModule>(); }
+    template <class T>
+    T* Control(const std::string& name) {
+        Engine::Node* node = world->FindNode(name, true);
+        return node ? node->GetComponent<T>() : nullptr;
+    }
+    void Slider(const std::string& name, float value) {
+        Engine::Slider* slider = Control<Engine::Slider>(name);
+        ASSERT_NE(slider, nullptr) << name;
+        slider->SetValue(value);
+        Frames(3);
+    }
+    void Click(const std::string& name) {
+        Engine::Button* button = Control<Engine::Button>(name);
+        ASSERT_NE(button, nullptr) << name;
+        button->Click();
+        Frames(3);
+    }
+    void Key(const std::string& name) {
+        Engine::KeyPress press;
+        ASSERT_TRUE(Engine::KeyPress::Parse(name, press));
+        Ui().QueueKeyPress(press);
+        Frames(3);
+    }
+    // A picture in several colors on the stage, and the pigs set up.
+    void PaintAndSetUp() {
+        Control<Engine::Toggle>("ColorizeToggle")->SetIsOn(true);
+        Slider("ColorsSlider", 3.0f);
+        Click("SetupPlayersButton");
+        Click("BackButton");
+    }
+    std::unique_ptr<Engine::World> world;
+    EditorSession* session = nullptr;
+};
+
+class EditorSessionTest : public ::testing::Test {
+protected:
+    EditorSessionTest() {
+        consoleWasOn = Engine::Log::IsConsoleEnabled();
+        Engine::Log::SetConsoleEnabled(false);
+        previousData = Engine::Resources::GetDataFolder();
+        previousUser = Engine::Resources::GetUserFolder();
+        Engine::Resources::SetDataFolder(QUORVEL_ASSETS_DIR);
+        Engine::Resources::SetUserFolder(user.Root().string());
+        Engine::Prefs::Install(Engine::PrefsStore());
+    }
+    ~EditorSessionTest() override {
+        Engine::Resources::SetDataFolder(previousData);
+        Engine::Resources::SetUserFolder(previousUser);
+        Engine::Log::SetConsoleEnabled(consoleWasOn);
+    }
+    std::string Draft() const { return (user.Root() / EditorSession::DRAFT_FILE_NAME).string(); }
+
+    EngineTest::TempFolder user;
+    std::string previousData, previousUser;
+    bool consoleWasOn = false;
+};
+
+// A document without the colorizer's seed, which every editor draws afresh.
+std::string WithoutSeed(const std::string& doc) {
+    nlohmann::ordered_json json = nlohmann::ordered_json::parse(doc);
+    json["editor"].erase("colorSeed");
+    return json.dump();
+}
+
+// The color a level shows for a code: its palette entry, else the built-in block color.
+Color Resolved(const LevelData& level, int code) {
+    if (code >= 1 && static_cast<std::size_t>(code) <= level.palette.size()) return level.palette[code - 1];
+    static const std::vector<Color> builtIn = BlockController::DefaultBlockColors();
+    return code >= 0 && static_cast<std::size_t>(code) < builtIn.size() ? builtIn[code] : Color::White();
+}
+
+void ExpectSameColor(Color a, Color b, const std::string& what) {
+    EXPECT_NEAR(a.r, b.r, 0.5f / 255.0f) << what;
+    EXPECT_NEAR(a.g, b.g, 0.5f / 255.0f) << what;
+    EXPECT_NEAR(a.b, b.b, 0.5f / 255.0f) << what;
+}
+
+TEST_F(EditorSessionTest, EveryShippedLevelOpensAndSavesBackAsItWas) {
+    Editor editor;
+    std::vector<Engine::UnreadableFile> unreadable;
+    const auto shipped = Engine::Resources::LoadAllText("Levels", ".json", unreadable);
+    ASSERT_GE(shipped.size(), 12u);
+    for (const Engine::TextAsset& asset : shipped) {
+        SCOPED_TRACE(asset.name);
+        std::unique_ptr<LevelData> original = LevelData::CreateFromJson(asset.text);
+        ASSERT_NE(original, nullptr);
+        ASSERT_TRUE(editor.session->OpenLevel(asset.name));
+        editor.Frames(2);
+        const LevelData saved = LevelEditorManager::Instance->BuildLevelData(asset.name);
+        ASSERT_EQ(saved.Rows(), original->Rows());
+        ASSERT_EQ(saved.Cols(), original->Cols());
+        for (int r = 0; r < original->Rows(); ++r)
+            for (int c = 0; c < original->Cols(); ++c) {
+                const int was = original->GetCell(r, c), now = saved.GetCell(r, c);
+                ASSERT_EQ(was == 0, now == 0) << "cell " << r << ", " << c;
+                if (was) ExpectSameColor(Resolved(saved, now), Resolved(*original, was), "cell");
+            }
+        ASSERT_EQ(saved.deck.size(), original->deck.size());
+        for (std::size_t j = 0; j < saved.deck.size(); ++j) {
+            ASSERT_EQ(saved.deck[j].pigs.size(), original->deck[j].pigs.size());
+            for (std::size_t i = 0; i < saved.deck[j].pigs.size(); ++i) {
+                EXPECT_EQ(saved.deck[j].pigs[i].a, original->deck[j].pigs[i].a);
+                // A pig shoots the blocks of its code: it keeps the color of its code's blocks.
+                ExpectSameColor(Resolved(saved, saved.deck[j].pigs[i].c), Resolved(*original, original->deck[j].pigs[i].c),
+                                "pig");
+            }
+        }
+        EXPECT_EQ(saved.holdingCount, original->holdingCount);
+        EXPECT_NEAR(saved.holdingSpacing, original->holdingSpacing, 1e-4f);
+        EXPECT_NEAR(saved.blockScale, original->blockScale, 1e-4f);
+        EXPECT_EQ(saved.maxTraces, original->maxTraces);
+    }
+}
+
+TEST_F(EditorSessionTest, RandomActionsUndoneGiveTheStartAndRedoneTheEnd) {
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Editor editor(false);
+        std::mt19937 random(seed);
+        const std::string start = editor.session->CaptureDocument();
+        auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+        const char* sliders[] = {"RowsSlider", "ColsSlider", "SizeSlider", "DeckColumnsSlider", "HoldingCountSlider",
+                                 "HoldingGapSlider", "TraysSlider", "ColorsSlider", "PigCountSlider1"};
+        for (int step = 0; step < 14; ++step) {
+            switch (pick(5)) {
+                case 0:
+                case 1: {
+                    const char* name = sliders[pick(9)];
+                    Engine::Slider* slider = editor.Control<Engine::Slider>(name);
+                    ASSERT_NE(slider, nullptr) << name;
+                    const float t = static_cast<float>(pick(1000)) / 999.0f;
+                    editor.Slider(name, slider->GetMinValue() + (slider->GetMaxValue() - slider->GetMinValue()) * t);
+                    break;
+                }
+                case 2:
+                    editor.Control<Engine::Toggle>("ColorizeToggle")->SetIsOn(pick(2) == 0);
+                    editor.Frames(3);
+                    break;
+                case 3:
+                    editor.Control<Engine::InputField>("LevelNameField")->SetText("Level" + std::to_string(pick(50)));
+                    editor.Frames(3);
+                    break;
+                case 4:
+                    if (auto* setup = editor.world->FindObjectOfType<PlayerSetupManager>()) setup->SetupPlayers();
+                    editor.Frames(3);
+                    break;
+            }
+        }
+        const std::string end = editor.session->CaptureDocument();
+        const std::size_t steps = editor.session->undoSteps.size();
+        ASSERT_GT(steps, 3u);
+        while (editor.session->Undo()) editor.Frames(3);
+        EXPECT_TRUE(editor.session->CaptureDocument() == start) << "undone to the start";
+        for (std::size_t i = 0; i < steps; ++i) {
+            ASSERT_TRUE(editor.session->Redo());
+            editor.Frames(3);
+        }
+        EXPECT_FALSE(editor.session->Redo());
+        EXPECT_TRUE(editor.session->CaptureDocument() == end) << "redone to the end";
+    }
+}
+
+TEST_F(EditorSessionTest, TheDraftCarriesTheStageAcrossARestart) {
+    std::string before;
+    {
+        Editor editor;
+        editor.PaintAndSetUp();
+        editor.Slider("RowsSlider", 7.0f);
+        editor.Control<Engine::InputField>("LevelNameField")->SetText("Carried");
+        editor.Frames(80);  // past the second between two writes
+        ASSERT_TRUE(std::filesystem::exists(Draft()));
+        editor.Slider("ColsSlider", 6.0f);  // written when the editor closes
+        before = editor.session->CaptureDocument();
+    }
+    Editor again;
+    EXPECT_TRUE(again.session->CaptureDocument() == before) << "the stage as it was";
+    EXPECT_EQ(again.world->FindObjectOfType<EditorMessagePopup>()->messageText->text,
+              "Your last draft is back on the stage");
+    EXPECT_TRUE(again.world->FindObjectOfType<PlayerSetupManager>()->playersAreSetUp);
+}
+
+TEST_F(EditorSessionTest, ADamagedDraftIsKeptAsideAndANewStageStarts) {
+    std::string blank;
+    {
+        Editor fresh(false);
+        blank = fresh.session->CaptureDocument();
+    }
+    for (const std::string& damage : {std::string("{\"level\": {\"gridWidth\": 3"), std::string("not json at all"),
+                                      std::string("{\"level\": {\"gridWidth\": 40, \"gridHeight\": 40}}")}) {
+        SCOPED_TRACE(damage);
+        std::ofstream(Draft()) << damage;
+        Editor editor;
+        EXPECT_FALSE(std::filesystem::exists(Draft()));
+        std::ifstream kept((user.Root() / EditorSession::DAMAGED_DRAFT_FILE_NAME).string());
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), damage);
+        EXPECT_NE(editor.world->FindObjectOfType<EditorMessagePopup>()->messageText->text.find("could not be read"),
+                  std::string::npos);
+        EXPECT_TRUE(WithoutSeed(editor.session->CaptureDocument()) == WithoutSeed(blank)) << "an empty stage";
+    }
+}
+
+TEST_F(EditorSessionTest, ALevelLargerThanTheStageLeavesItAsItWas) {
+    Editor editor(false);
+    const std::string before = editor.session->CaptureDocument();
+    struct Case {
+        int rows, cols, columns, pigs, holding;
+    };
+    for (const Case& c : {Case{21, 4, 2, 3, 5}, Case{4, 30, 2, 3, 5}, Case{4, 4, 6, 3, 5}, Case{4, 4, 2, 10, 5},
+                          Case{4, 4, 2, 3, 7}, Case{0, 0, 2, 3, 5}, Case{4, 4, 0, 3, 5}}) {
+        LevelData level;
+        level.layoutRows.assign(static_cast<std::size_t>(c.rows), LevelRow{std::vector<int>(static_cast<std::size_t>(c.cols), 1)});
+        level.deck.assign(static_cast<std::size_t>(c.columns), DeckColumn{std::vector<PigInfo>(static_cast<std::size_t>(c.pigs), PigInfo{1, 3})});
+        level.holdingCount = c.holding;
+        std::string error;
+        EXPECT_FALSE(editor.session->ApplyLevel(level, error));
+        EXPECT_FALSE(error.empty());
+        editor.Frames(2);
+        EXPECT_TRUE(editor.session->CaptureDocument() == before) << "the stage as it was";
+    }
+}
+
+TEST_F(EditorSessionTest, ADragIsOneStepAndTheKeysUndoRedoAndClose) {
+    Editor editor(false);
+    const std::size_t steps = editor.session->undoSteps.size();
+    Engine::Slider* rows = editor.Control<Engine::Slider>("RowsSlider");
+    std::array<Engine::Vector2, 4> corners;
+    editor.Ui().UpdateLayout();
+    ASSERT_TRUE(Engine::RectTransform::ScreenCornersOf(*rows->GetNode(), corners));
+    const Engine::Vector2 left = (corners[0] + corners[1]) * 0.5f, right = (corners[2] + corners[3]) * 0.5f;
+    editor.world->QueuePointerMove(left);
+    editor.world->QueuePointerDown(left);
+    for (int i = 1; i <= 20; ++i) {
+        editor.world->QueuePointerMove(left + (right - left) * (static_cast<float>(i) / 20.0f));
+        editor.Frames(1);
+    }
+    editor.world->QueuePointerUp(right);
+    editor.Frames(4);
+    EXPECT_EQ(rows->GetValue(), 20.0f);
+    EXPECT_EQ(editor.session->undoSteps.size(), steps + 1) << "twenty frames of dragging, one step";
+
+    editor.Key("ctrl+z");
+    EXPECT_EQ(rows->GetValue(), 10.0f);
+    editor.Key("ctrl+shift+z");
+    EXPECT_EQ(rows->GetValue(), 20.0f);
+    editor.Key("ctrl+z");
+    editor.Key("ctrl+y");
+    EXPECT_EQ(rows->GetValue(), 20.0f);
+
+    editor.Click("PainterTabButton");
+    ASSERT_NE(editor.world->FindNode("PainterPanel"), nullptr);
+    editor.Key("escape");
+    EXPECT_EQ(editor.world->FindNode("PainterPanel"), nullptr);
+}
+
+TEST_F(EditorSessionTest, AHundredStepsAreKeptAndANewActionClearsTheRedoSteps) {
+    Editor editor(false);
+    for (int i = 0; i < 120; ++i) editor.Slider("RowsSlider", static_cast<float>(1 + i % 20));
+    EXPECT_GE(editor.session->undoSteps.size(), 100u);
+    editor.session->Undo();
+    editor.Frames(3);
+    EXPECT_EQ(editor.session->redoSteps.size(), 1u);
+    editor.Slider("ColsSlider", 4.0f);
+    EXPECT_TRUE(editor.session->redoSteps.empty());
+}
+
+}  // namespace
