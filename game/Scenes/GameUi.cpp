@@ -401,6 +401,7 @@ void BuildResultPanels(Builder& b, Node* canvas, MainMenu& menu) {
     menu.levelClearedPanel = cleared;
     menu.continueBtn =
         WideButton(b, cleared, "ContinueButton", "CONTINUE", GREEN, RESULT_BUTTON_Y, {640.0f, 170.0f});
+    RoundButton(b, cleared, "ClearedEditorButton", 0.1f, UiIcons::Pencil(), PINK, nullptr)->GetNode()->SetActive(false);
 
     Node* failed = nullptr;
     Node* loseCard = DimmedCard(b, canvas, "GameOverPanel", RESULT_CARD_Y, cardSize, failed);
@@ -418,6 +419,7 @@ void BuildResultPanels(Builder& b, Node* canvas, MainMenu& menu) {
     menu.gameOverPanel = failed;
     Engine::Button* retry =
         WideButton(b, failed, "RetryButton", "RETRY", CORAL, RESULT_BUTTON_Y, {640.0f, 170.0f});
+    RoundButton(b, failed, "FailedEditorButton", 0.1f, UiIcons::Pencil(), PINK, nullptr)->GetNode()->SetActive(false);
     // Icon and word side by side, the pair centred on the button.
     Rect(*retry->GetNode()->Find("Label"))->SetAnchoredPosition({50.0f, 0.0f});
     Icon(b, retry->GetNode(), UiIcons::Retry(), WHITE, 96.0f, {-120.0f, 0.0f});
@@ -460,7 +462,8 @@ MainMenu* BuildGameUi(Engine::World& world, GameManager* gm) {
     auto* playTest = canvasNode->AddComponent<PlayTestReturn>();
     playTest->menu = menu;
     playTest->homeButton = world.FindNode("HomeButton", true);
-    playTest->returnButton = world.FindNode("EditorReturnButton", true);
+    for (const char* name : {"EditorReturnButton", "ClearedEditorButton", "FailedEditorButton"})
+        playTest->returnButtons.emplace_back(world.FindNode(name, true));
     return menu;
 }
 

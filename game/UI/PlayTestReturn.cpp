@@ -10,7 +10,9 @@
 namespace Quorvel {
 
 void PlayTestReturn::Start() {
-    if (Engine::Node* back = returnButton.Get()) {
+    for (const Engine::Handle<Engine::Node>& handle : returnButtons) {
+        Engine::Node* back = handle.Get();
+        if (!back) continue;
         if (auto* button = back->GetComponent<Engine::Button>()) {
             Engine::Handle<PlayTestReturn> self(this);
             button->onClick.AddListener([self] {

@@ -3,6 +3,8 @@
 // that level starts at once (no main menu), and the HUD's home button gives way to one that goes
 // back to the editor.
 
+#include <vector>
+
 #include "engine/Behaviour.h"
 #include "engine/Node.h"
 #include "engine/Object.h"
@@ -15,7 +17,7 @@ class PlayTestReturn : public Engine::Behaviour {
 public:
     Engine::Handle<MainMenu> menu;
     Engine::Handle<Engine::Node> homeButton;    ///< the HUD's home button, hidden during a play-test
-    Engine::Handle<Engine::Node> returnButton;  ///< back to the editor, shown during a play-test
+    std::vector<Engine::Handle<Engine::Node>> returnButtons;  ///< back to the editor (the HUD's, the result panels'), shown during a play-test
 
     /// Starts the play-tested level when there is one.
     void Start() override;

@@ -326,3 +326,22 @@ TEST_F(EditorSessionTest, AHundredStepsAreKeptAndANewActionClearsTheRedoSteps) {
 }
 
 }  // namespace
+
+namespace {
+
+// A level without a palette: its green blocks and green pigs (code 3) stay one color on the stage,
+// so a save keeps the pigs shooting those blocks (the game's own pigs know only pink and blue).
+TEST_F(EditorSessionTest, PigsOfALevelWithoutAPaletteKeepTheirBlocksColor) {
+    Editor editor(false);
+    LevelData level;
+    level.layoutRows.assign(3, LevelRow{{3, 3, 4}});
+    level.deck = {DeckColumn{{PigInfo{3, 6}, PigInfo{4, 3}}}};
+    std::string error;
+    ASSERT_TRUE(editor.session->ApplyLevel(level, error)) << error;
+    const LevelData saved = LevelEditorManager::Instance->BuildLevelData("Green");
+    ASSERT_EQ(saved.palette.size(), 2u) << "green and yellow, nothing else";
+    EXPECT_EQ(saved.deck[0].pigs[0].c, saved.GetCell(0, 0));
+    EXPECT_EQ(saved.deck[0].pigs[1].c, saved.GetCell(0, 2));
+}
+
+}  // namespace
