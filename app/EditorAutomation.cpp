@@ -130,7 +130,7 @@ nlohmann::ordered_json ColorizerState(Engine::World& world) {
 nlohmann::ordered_json VisibleEditorPanels(Engine::World& world) {
     nlohmann::ordered_json panels = nlohmann::ordered_json::array();
     for (const char* name : {"SpawnPanel", "ColorizePanel", "ColorPickerPanel", "PlayersPanel", "PainterPanel",
-                             "MessagePopup", "SetUpPigsFirstPopup"})
+                             "OpenPanel", "MessagePopup", "SetUpPigsFirstPopup"})
         if (world.FindNode(name)) panels.push_back(name);
     // Popups made on demand: the pig editor and the blocks-and-bullets warning.
     if (const PlayerSetupManager* setup = world.FindObjectOfType<PlayerSetupManager>())

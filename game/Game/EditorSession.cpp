@@ -476,7 +476,7 @@ void EditorSession::ShowOpenList() {
         Engine::Node* item = world->Instantiate(*openItemTemplate, list);
         if (!item) continue;
         item->SetName("Open_" + name);
-        if (auto* label = item->GetComponentInChildren<Engine::Text>()) label->text = name;
+        if (auto* label = item->GetComponentInChildren<Engine::Text>(true)) label->text = name;
         if (auto* button = item->GetComponent<Engine::Button>())
             button->onClick.AddListener([self, name] {
                 if (EditorSession* session = self.Get()) session->OpenLevel(name);
