@@ -82,6 +82,12 @@ void Node::SetSiblingIndex(int index) {
 void Node::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
 void Node::SetAsFirstSibling() { SetSiblingIndex(0); }
 
+bool Node::IsDestroyPending() const {
+    for (const Node* n = this; n; n = n->parent)
+        if (n->destroyRequested || n->destroyCollected) return true;
+    return false;
+}
+
 bool Node::IsChildOf(const Node* ancestor) const {
     for (const Node* n = this; n; n = n->parent)
         if (n == ancestor) return true;
@@ -122,6 +128,7 @@ void Node::SetParent(Node* newParent, bool worldPositionStays) {
         newParent->children.push_back(std::move(owned));
     else
         world->roots.push_back(std::move(owned));
+    if (world) ++world->hierarchyVersion;
 
     if (worldPositionStays) {
         if (parent) {

@@ -1,6 +1,7 @@
 #include "engine/World.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "CloneContext.h"
 #include "engine/Log.h"
@@ -49,6 +50,7 @@ Node* World::CreateNode(std::string nodeName, Node* parent) {
         parent->children.push_back(std::move(owned));
     else
         roots.push_back(std::move(owned));
+    ++hierarchyVersion;
     return raw;
 }
 
@@ -112,6 +114,7 @@ Node* World::AdoptClone(std::unique_ptr<Node> copy, Node* parent) {
     if (parent && !parent->IsInScene()) parent = nullptr;
     Node* raw = copy.get();
     raw->parent = parent;
+    ++hierarchyVersion;
     if (parent)
         parent->children.push_back(std::move(copy));
     else
@@ -174,14 +177,10 @@ void World::Destroy(Node* node) {
         Log::Error("Destroy on a template node is ignored: " + node->GetName());
         return;
     }
-    if (node->destroyPending) return;
-    struct Mark {
-        static void Run(Node& n) {
-            n.destroyPending = true;
-            for (auto& c : n.children) Run(*c);
-        }
-    };
-    Mark::Run(*node);
+    // Only the node itself is marked: its descendants are the ones it has when the destruction
+    // takes effect (a child moved out before then stays, one moved in goes along).
+    if (node->destroyRequested || node->destroyCollected) return;
+    node->destroyRequested = true;
     pendingNodes.emplace_back(node);
 }
 
@@ -302,46 +301,57 @@ void World::DestroyComponentNow(Component* c) {
 }
 
 void World::DestroyNodes(const std::vector<Node*>& requested) {
-    // Whole subtrees, each node once even when an ancestor was destroyed too.
+    // Each requested node with its descendants as they are now, each node once (depth first, in
+    // child order) even when an ancestor was destroyed too.
     std::vector<Node*> all;
-    std::vector<Node*> roots;
-    for (Node* node : requested) {
-        if (node->destroyCollected) continue;
-        roots.push_back(node);
-        struct Collect {
-            static void Run(Node& n, std::vector<Node*>& out) {
-                if (n.destroyCollected) return;
-                n.destroyCollected = true;
-                n.destroyPending = true;
-                out.push_back(&n);
-                for (auto& c : n.children) Run(*c, out);
+    std::vector<Node*> stack;
+    auto collect = [&](Node& top) {
+        stack.push_back(&top);
+        while (!stack.empty()) {
+            Node* n = stack.back();
+            stack.pop_back();
+            if (n->destroyCollected) continue;
+            n->destroyCollected = true;
+            all.push_back(n);
+            for (auto it = n->children.rbegin(); it != n->children.rend(); ++it) stack.push_back(it->get());
+        }
+    };
+    for (Node* node : requested) collect(*node);
+    for (std::size_t done = 0; done < all.size();) {
+        const std::size_t end = all.size();
+        const std::uint64_t version = hierarchyVersion;
+        // Callbacks first, while every doomed node still exists; then every handle reads as none.
+        for (std::size_t k = done; k < end; ++k)
+            for (std::size_t i = 0; i < all[k]->components.size(); ++i) {
+                Component& c = *all[k]->components[i];
+                if (c.enabledNotified) {
+                    c.enabledNotified = false;
+                    c.OnDisable();
+                }
             }
-        };
-        Collect::Run(*node, all);
+        for (std::size_t k = done; k < end; ++k)
+            for (std::size_t i = 0; i < all[k]->components.size(); ++i) {
+                Component& c = *all[k]->components[i];
+                if (c.awakened) c.OnDestroy();
+            }
+        for (std::size_t k = done; k < end; ++k)
+            for (auto& c : all[k]->components) ReleaseComponent(*c);
+        done = end;
+        // A node that a callback hung under a doomed one goes with it: its own callbacks next round.
+        if (hierarchyVersion != version)
+            for (std::size_t k = 0; k < end; ++k)
+                for (auto& child : all[k]->children)
+                    if (!child->destroyCollected) collect(*child);
     }
-    // Callbacks first, while every doomed node still exists; then every handle reads as none.
-    for (Node* n : all)
-        for (std::size_t i = 0; i < n->components.size(); ++i) {
-            Component& c = *n->components[i];
-            if (c.enabledNotified) {
-                c.enabledNotified = false;
-                c.OnDisable();
-            }
-        }
-    for (Node* n : all)
-        for (std::size_t i = 0; i < n->components.size(); ++i) {
-            Component& c = *n->components[i];
-            if (c.awakened) c.OnDestroy();
-        }
-    for (Node* n : all)
-        for (auto& c : n->components) ReleaseComponent(*c);
-    // Detach the topmost doomed nodes, one pass per parent list (a level clear removes thousands of
-    // siblings at once).
+    // Detach the topmost doomed nodes from the lists that hold them now, one pass per list (a level
+    // clear removes thousands of siblings at once). One that a callback moved out of its doomed
+    // subtree is freed where it went.
     std::vector<std::vector<std::unique_ptr<Node>>*> lists;
-    for (Node* n : roots) {
+    std::unordered_set<const void*> seen;
+    for (Node* n : all) {
         if (n->parent && n->parent->destroyCollected) continue;  // freed with its ancestor
         auto* list = n->parent ? &n->parent->children : &this->roots;
-        if (std::find(lists.begin(), lists.end(), list) == lists.end()) lists.push_back(list);
+        if (seen.insert(list).second) lists.push_back(list);
     }
     for (auto* list : lists) {
         std::vector<std::unique_ptr<Node>> freed;
@@ -359,7 +369,7 @@ void World::FlushDestroyed() {
         auto components = std::move(pendingComponents);
         pendingComponents.clear();
         for (auto& h : components)
-            if (Component* c = h.Get(); c && c->node && !c->node->destroyPending) DestroyComponentNow(c);
+            if (Component* c = h.Get(); c && c->node && !c->node->IsDestroyPending()) DestroyComponentNow(c);
         auto handles = std::move(pendingNodes);
         pendingNodes.clear();
         std::vector<Node*> nodes;

@@ -211,6 +211,7 @@ private:
     int screenWidth = 540;
     int screenHeight = 960;
     std::uint64_t creationCounter = 0;
+    std::uint64_t hierarchyVersion = 0;  // bumped whenever a scene node gets a new parent or is added
     std::uint64_t routineCounter = 0;
     bool inFrame = false;
     World* previous = nullptr;
