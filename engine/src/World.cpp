@@ -417,9 +417,13 @@ void World::ApplySceneChange() {
 
 // ---- frame ------------------------------------------------------------------------------------
 
-void World::QueuePointerDown(Vector2 position) { pointerQueue.push_back({PointerEvent::Down, position}); }
-void World::QueuePointerUp(Vector2 position) { pointerQueue.push_back({PointerEvent::Up, position}); }
-void World::QueuePointerMove(Vector2 position) { pointerQueue.push_back({PointerEvent::Move, position}); }
+void World::QueuePointerDown(Vector2 position) {
+    pointerQueue.push_back({PointerEvent::Kind::Down, position});
+}
+void World::QueuePointerUp(Vector2 position) { pointerQueue.push_back({PointerEvent::Kind::Up, position}); }
+void World::QueuePointerMove(Vector2 position) {
+    pointerQueue.push_back({PointerEvent::Kind::Move, position});
+}
 
 void World::SetScreenSize(int width, int height) {
     screenWidth = std::max(1, width);
@@ -441,17 +445,18 @@ void World::Step(float realDelta) {
     // 2. input
     pointer.pressedThisFrame = false;
     pointer.releasedThisFrame = false;
-    for (const PointerEvent& e : pointerQueue) {
+    frameEvents.swap(pointerQueue);
+    pointerQueue.clear();
+    for (const PointerEvent& e : frameEvents) {
         pointer.position = e.position;
-        if (e.kind == PointerEvent::Down) {
+        if (e.kind == PointerEvent::Kind::Down) {
             pointer.pressedThisFrame = true;
             pointer.held = true;
-        } else if (e.kind == PointerEvent::Up) {
+        } else if (e.kind == PointerEvent::Kind::Up) {
             pointer.releasedThisFrame = true;
             pointer.held = false;
         }
     }
-    pointerQueue.clear();
     for (std::size_t i = 0; i < moduleOrder.size(); ++i) moduleOrder[i]->OnInput(*this);
 
     auto runnable = [](Behaviour* b) {
