@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/Prefs.h"
+
 namespace Quorvel {
 
 const char* UsageText() {
@@ -46,6 +48,12 @@ bool ParseCommandLine(int argc, const char* const* argv, AppOptions& o, std::str
             if (!value(i, "--user-dir", o.userDir)) return false;
         } else if (a == "--prefs") {
             if (!value(i, "--prefs", o.prefsPath)) return false;
+            // Saving replaces the file by renames: refused here rather than moving a folder or a
+            // device away, or hanging on a named pipe.
+            if (std::string why; !Engine::PrefsStore::IsUsablePath(o.prefsPath, why)) {
+                error = "--prefs needs a file or a link to one: " + why;
+                return false;
+            }
         } else if (a == "--script") {
             if (!value(i, "--script", o.scriptPath)) return false;
         } else if (a == "--state") {

@@ -26,6 +26,9 @@ void SilentAudioBackend::Play(const std::shared_ptr<const AudioClip>& clip, floa
         record.frame = world->Time().frameCount;
     }
     record.clip = clip;
+    // Dropping the older half at once keeps each play O(1) on average.
+    if (plays.size() >= 2 * KEPT_PLAYS)
+        plays.erase(plays.begin(), plays.end() - static_cast<std::ptrdiff_t>(KEPT_PLAYS));
     plays.push_back(std::move(record));
 }
 

@@ -22,7 +22,9 @@ Node::~Node() {
     components.clear();
 }
 
-Node* Node::GetChild(std::size_t index) const { return index < children.size() ? children[index].get() : nullptr; }
+Node* Node::GetChild(std::size_t index) const {
+    return index < children.size() ? children[index].get() : nullptr;
+}
 
 std::vector<Node*> Node::GetChildren() const {
     std::vector<Node*> out;
@@ -80,6 +82,12 @@ void Node::SetSiblingIndex(int index) {
 void Node::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
 void Node::SetAsFirstSibling() { SetSiblingIndex(0); }
 
+bool Node::IsDestroyPending() const {
+    for (const Node* n = this; n; n = n->parent)
+        if (n->destroyRequested || n->destroyCollected) return true;
+    return false;
+}
+
 bool Node::IsChildOf(const Node* ancestor) const {
     for (const Node* n = this; n; n = n->parent)
         if (n == ancestor) return true;
@@ -120,6 +128,7 @@ void Node::SetParent(Node* newParent, bool worldPositionStays) {
         newParent->children.push_back(std::move(owned));
     else
         world->roots.push_back(std::move(owned));
+    if (world) ++world->hierarchyVersion;
 
     if (worldPositionStays) {
         if (parent) {
@@ -189,21 +198,29 @@ void Node::UpdateWorld() const {
     worldDirty = false;
 }
 
+// Setting a value a node already has is no change: its subtree, colliders and shadow caster stay
+// as they are (a deck pig that rests in its slot is set there every frame).
 void Node::SetLocalPosition(Vector3 value) {
+    if (value == localPosition) return;
     localPosition = value;
     MarkTransformDirty();
 }
 void Node::SetLocalRotation(Quaternion value) {
-    localRotation = Quaternion::Normalize(value);
+    value = Quaternion::Normalize(value);
+    if (value == localRotation) return;
+    localRotation = value;
     MarkTransformDirty();
 }
 void Node::SetLocalScale(Vector3 value) {
+    if (value == localScale) return;
     localScale = value;
     MarkTransformDirty();
 }
 void Node::SetLocalPositionAndRotation(Vector3 position, Quaternion rotation) {
+    rotation = Quaternion::Normalize(rotation);
+    if (position == localPosition && rotation == localRotation) return;
     localPosition = position;
-    localRotation = Quaternion::Normalize(rotation);
+    localRotation = rotation;
     MarkTransformDirty();
 }
 
@@ -270,7 +287,9 @@ void Node::Translate(Vector3 delta, bool relativeToWorld) {
 
 // ---- components -------------------------------------------------------------------------------
 
-void Node::SetCloner(Component& c, std::unique_ptr<Component> (*cloner)(const Component&)) { c.cloner = cloner; }
+void Node::SetCloner(Component& c, std::unique_ptr<Component> (*cloner)(const Component&)) {
+    c.cloner = cloner;
+}
 
 void Node::AttachComponent(std::unique_ptr<Component> component) {
     Component& c = *component;

@@ -1,11 +1,14 @@
 #include "PhysicsWorld.h"
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
+#include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
 #include <btBulletCollisionCommon.h>
 
 #include <algorithm>
 #include <cmath>
 
+#include "BroadphaseTree.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
 
@@ -17,8 +20,13 @@ namespace {
 // lands on either side of zero.
 constexpr float TOUCH_TOLERANCE = 1.0e-4f;
 
-// A sync that adds at least this many colliders (a level being built) tidies the broadphase tree.
-constexpr std::size_t BULK_INSERT = 64;
+// A sync that adds or moves at least this many colliders, and at least a quarter of the tree's
+// leaves, builds the broadphase tree anew (a level being built or torn down); smaller ones change
+// it leaf by leaf.
+constexpr std::size_t BULK_CHANGE = 64;
+constexpr std::size_t BULK_SHARE = 4;
+// The broadphase tree is built anew once it holds this many times fewer leaves than it did.
+constexpr std::size_t SHRINK_REBUILD = 8;
 
 btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
 Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
@@ -364,17 +372,94 @@ std::size_t PhysicsWorld::ParticipatingCount() const {
     return static_cast<std::size_t>(collisionWorld->getNumCollisionObjects());
 }
 
+std::size_t PhysicsWorld::BroadphaseDepth() const {
+    return std::max(BroadphaseTree::Depth(tree->m_sets[0]), BroadphaseTree::Depth(tree->m_sets[1]));
+}
+
+std::size_t PhysicsWorld::BroadphaseLeafCount() const {
+    return BroadphaseTree::CountLeaves(tree->m_sets[0]) + BroadphaseTree::CountLeaves(tree->m_sets[1]);
+}
+
 void PhysicsWorld::Sync() {
-    std::size_t added = 0;
-    for (Entry* entry : dirty) {
-        entry->queueSlot = NOT_QUEUED;
-        if (SyncEntry(*entry)) ++added;
+    btDbvt& set = tree->m_sets[0];
+    // Removals never deepen the tree, but once most of its leaves are gone the depth they left can
+    // be well beyond what the balance of the rest allows (2 log2 8 = 6 levels at this share); a new
+    // tree then costs O(log n) per removal.
+    if (set.m_leaves > 0 && static_cast<std::size_t>(set.m_leaves) * SHRINK_REBUILD <= peakLeaves) {
+        BroadphaseTree::Rebuild(set);
+        peakLeaves = static_cast<std::size_t>(set.m_leaves);
     }
+    if (dirty.empty()) return;
+    std::vector<Entry*> batch = std::move(dirty);
     dirty.clear();
-    // Leaves inserted one by one, as a loaded level's are, make a tree that a cast walks two or
-    // three times as deep as it needs to; a pass of reinsertions after such a batch mends that.
-    // Single moves leave the tree as good as it was and get no pass (it would cost them more).
-    if (added >= BULK_INSERT) tree->m_sets[0].optimizeIncremental(static_cast<int>(added));
+    std::vector<Entry*> joining, moved;
+    for (Entry* entry : batch) {
+        entry->queueSlot = NOT_QUEUED;
+        switch (PrepareEntry(*entry)) {
+            case Change::Joins:
+                joining.push_back(entry);
+                break;
+            case Change::Moves:
+                moved.push_back(entry);
+                break;
+            case Change::None:
+                break;
+        }
+    }
+    const std::size_t changes = joining.size() + moved.size();
+    const std::size_t after = static_cast<std::size_t>(std::max(set.m_leaves, 0)) + joining.size();
+    if (changes >= BULK_CHANGE && changes * BULK_SHARE >= after) {
+        ApplyInBulk(joining, moved);
+        peakLeaves = static_cast<std::size_t>(set.m_leaves);
+        return;
+    }
+    for (Entry* entry : moved) {
+        collisionWorld->updateSingleAabb(entry->object.get());
+        BalanceAround(*entry);
+    }
+    for (Entry* entry : joining) {
+        collisionWorld->addCollisionObject(entry->object.get());
+        entry->inWorld = true;
+        BalanceAround(*entry);
+    }
+    peakLeaves = std::max(peakLeaves, static_cast<std::size_t>(set.m_leaves));
+}
+
+void PhysicsWorld::ApplyInBulk(const std::vector<Entry*>& joining, const std::vector<Entry*>& moved) {
+    btDbvt& set = tree->m_sets[0];
+    // A moved leaf takes its new box in place (as Bullet's own update would, with the same contact
+    // margin); the tree is built anew below, so where the leaf hangs does not matter yet.
+    const btVector3 margin(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    for (Entry* entry : moved) {
+        auto* proxy = static_cast<btDbvtProxy*>(entry->object->getBroadphaseHandle());
+        btVector3 lo, hi;
+        entry->shape->getAabb(entry->object->getWorldTransform(), lo, hi);
+        proxy->m_aabbMin = lo - margin;
+        proxy->m_aabbMax = hi + margin;
+        proxy->leaf->volume = btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax);
+    }
+    // Each joining collider is inserted into a tree emptied for the moment, which costs Bullet
+    // nothing, and the loose leaves are built into one tree with the rest.
+    btDbvtNode* kept = set.m_root;
+    set.m_root = nullptr;
+    std::vector<btDbvtNode*> leaves;
+    leaves.reserve(joining.size());
+    for (Entry* entry : joining) {
+        collisionWorld->addCollisionObject(entry->object.get());
+        entry->inWorld = true;
+        leaves.push_back(set.m_root);
+        set.m_root = nullptr;
+    }
+    set.m_root = kept;
+    BroadphaseTree::Rebuild(set, std::move(leaves));
+}
+
+void PhysicsWorld::BalanceAround(const Entry& entry) {
+    const auto* proxy = static_cast<const btDbvtProxy*>(entry.object->getBroadphaseHandle());
+    if (!proxy || !proxy->leaf) return;
+    // This world never runs Bullet's pair search, so every proxy stays in the first set.
+    if (proxy->stage != btDbvtBroadphase::STAGECOUNT)
+        BroadphaseTree::KeepBalanced(tree->m_sets[0], proxy->leaf);
 }
 
 void PhysicsWorld::RemoveFromWorld(Entry& entry) {
@@ -383,19 +468,22 @@ void PhysicsWorld::RemoveFromWorld(Entry& entry) {
     entry.inWorld = false;
 }
 
-bool PhysicsWorld::SyncEntry(Entry& entry) {
+PhysicsWorld::Change PhysicsWorld::PrepareEntry(Entry& entry) {
     Collider& collider = *entry.collider;
     if (!collider.IsActiveAndEnabled()) {
         RemoveFromWorld(entry);
-        return false;
+        return Change::None;
     }
     ColliderVolume volume = collider.GetWorldVolume();
     if (!IsFinite(volume)) {
         Log::Warning("A collider with a non-finite transform is left out of physics queries: " +
                      collider.GetNode()->GetName());
         RemoveFromWorld(entry);
-        return false;
+        return Change::None;
     }
+    if (entry.inWorld && SameShape(entry.built, volume) && entry.built.center == volume.center &&
+        entry.built.rotation == volume.rotation)
+        return Change::None;  // moved back, or a transform set to what it was
     if (!entry.object) {
         entry.object = std::make_unique<btCollisionObject>();
         entry.object->setUserPointer(&entry);
@@ -412,13 +500,7 @@ bool PhysicsWorld::SyncEntry(Entry& entry) {
     entry.object->setWorldTransform(transform);
     // The exact casts use the very frame Bullet places the shape in.
     for (int i = 0; i < 3; ++i) entry.axes[i] = FromBt(transform.getBasis().getColumn(i));
-    if (entry.inWorld) {
-        collisionWorld->updateSingleAabb(entry.object.get());
-        return false;
-    }
-    collisionWorld->addCollisionObject(entry.object.get());
-    entry.inWorld = true;
-    return true;
+    return entry.inWorld ? Change::Moves : Change::Joins;
 }
 
 RaycastHit PhysicsWorld::MakeHit(Collider* collider, float distance, Vector3 point, Vector3 normal) {

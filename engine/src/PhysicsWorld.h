@@ -47,6 +47,10 @@ public:
     std::size_t PendingCount() const { return dirty.size(); }
     /// Colliders currently in the collision world.
     std::size_t ParticipatingCount() const;
+    /// Inner nodes on the longest root-to-leaf path of the broadphase tree (it stays near 2 log2 n).
+    std::size_t BroadphaseDepth() const;
+    /// Leaves reachable in the broadphase tree (equal to ParticipatingCount when it is whole).
+    std::size_t BroadphaseLeafCount() const;
 
 private:
     static constexpr std::size_t NOT_QUEUED = static_cast<std::size_t>(-1);
@@ -66,8 +70,14 @@ private:
         double enter;  // where the cast's swept bounds first reach the node's box
     };
 
-    /// Brings one collider up to date; true when it just joined the collision world.
-    bool SyncEntry(Entry& entry);
+    enum class Change { None, Joins, Moves };
+    /// Brings one collider's shape and frame up to date, or takes it out of the collision world;
+    /// says what is left to do in the broadphase.
+    Change PrepareEntry(Entry& entry);
+    /// Many changes at once: the broadphase tree is built anew with them (n log n whatever the places).
+    void ApplyInBulk(const std::vector<Entry*>& joining, const std::vector<Entry*>& moved);
+    /// After a single insert or move: keeps the broadphase tree balanced around the entry's leaf.
+    void BalanceAround(const Entry& entry);
     void RemoveFromWorld(Entry& entry);
     /// The nearest hit of a ray (radius 0) or sphere cast into `nearest`, or every hit into `all`.
     bool RunCast(Vector3 origin, Vector3 direction, float radius, float maxDistance, RaycastHit* nearest,
@@ -83,6 +93,7 @@ private:
     std::unique_ptr<btCollisionWorld> collisionWorld;
     std::unordered_map<const Component*, std::unique_ptr<Entry>> entries;
     std::vector<Entry*> dirty;
+    std::size_t peakLeaves = 0;    // most leaves in the broadphase tree since it was last built whole
     std::vector<Candidate> stack;  // kept between casts so that a cast allocates nothing
 };
 

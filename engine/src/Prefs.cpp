@@ -15,17 +15,68 @@ namespace Engine {
 
 namespace {
 
-std::string BackupPath(const std::string& path) { return path + ".bak"; }
+std::string BackupPath(const std::string& file) { return file + ".bak"; }
+std::string DamagedPath(const std::string& file) { return file + ".damaged"; }
 
 bool FileExists(const std::string& path) {
     std::error_code ec;
     return std::filesystem::exists(path, ec);
 }
 
+// The file a path stands for: links followed one by one (the last may point at nothing yet).
+std::string FollowLinks(const std::string& path) {
+    std::filesystem::path at = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        if (!std::filesystem::is_symlink(at, ec)) break;
+        const std::filesystem::path target = std::filesystem::read_symlink(at, ec);
+        if (ec) break;
+        at = target.is_absolute() ? target : at.parent_path() / target;
+    }
+    return at.string();
+}
+
 }  // namespace
 
-PrefsStore::PrefsStore(std::string path) : path(std::move(path)) {
-    const std::string& file = this->path;
+bool PrefsStore::IsUsablePath(const std::string& path, std::string& error) {
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    using Type = std::filesystem::file_type;
+    const char* kind = nullptr;
+    switch (status.type()) {
+        case Type::not_found:
+        case Type::regular:
+            return true;
+        case Type::directory:
+            kind = "a folder";
+            break;
+        case Type::fifo:
+            kind = "a named pipe";
+            break;
+        case Type::character:
+        case Type::block:
+            kind = "a device";
+            break;
+        case Type::socket:
+            kind = "a socket";
+            break;
+        default:
+            kind = ec ? "unreachable" : "not a regular file";
+            break;
+    }
+    if (ec && status.type() == Type::none && std::filesystem::is_symlink(path)) kind = "a link that loops";
+    error = path + " is " + kind + ", not a preferences file";
+    return false;
+}
+
+PrefsStore::PrefsStore(std::string path) : path(std::move(path)), file(FollowLinks(this->path)) {
+    std::string reason;
+    if (!IsUsablePath(this->path, reason)) {
+        // Reading could hang (a named pipe) and saving would move it away (a folder, a device).
+        usable = false;
+        Log::Warning("Prefs: " + reason + "; the preferences are neither read nor saved");
+        return;
+    }
     const std::string backup = BackupPath(file);
     if (!FileExists(file)) {
         // A save interrupted between its two renames leaves only the backup behind.
@@ -41,6 +92,14 @@ PrefsStore::PrefsStore(std::string path) : path(std::move(path)) {
     if (LoadFile(file)) {
         return;
     }
+    // Kept before anything is written, so that a person can still recover what it held.
+    fileIsGood = false;
+    std::string text;
+    const std::string damaged = DamagedPath(file);
+    if (ReadFile(file, text) && WriteFileAtomic(damaged, text))
+        Log::Warning("Prefs: kept the damaged " + file + " as " + damaged);
+    else
+        Log::Warning("Prefs: could not keep a copy of the damaged " + file + " as " + damaged);
     values.clear();
     if (LoadFile(backup)) {
         Log::Warning("Prefs: restored preferences from the backup " + backup);
@@ -50,19 +109,19 @@ PrefsStore::PrefsStore(std::string path) : path(std::move(path)) {
     Log::Warning("Prefs: no usable backup " + backup + "; starting with empty preferences");
 }
 
-bool PrefsStore::LoadFile(const std::string& file) {
+bool PrefsStore::LoadFile(const std::string& from) {
     std::string text;
-    if (!ReadFile(file, text)) {
-        Log::Warning("Prefs: could not read " + file);
+    if (!ReadFile(from, text)) {
+        Log::Warning("Prefs: could not read " + from);
         return false;
     }
     const nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
     if (root.is_discarded()) {
-        Log::Warning("Prefs: " + file + " is not valid JSON");
+        Log::Warning("Prefs: " + from + " is not valid JSON");
         return false;
     }
     if (!root.is_object()) {
-        Log::Warning("Prefs: " + file + " does not hold a JSON object");
+        Log::Warning("Prefs: " + from + " does not hold a JSON object");
         return false;
     }
     std::map<std::string, Value> loaded;
@@ -72,7 +131,7 @@ bool PrefsStore::LoadFile(const std::string& file) {
         } else if (value.is_number_unsigned()) {
             const auto number = value.get<std::uint64_t>();
             if (number > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
-                Log::Warning("Prefs: skipping \"" + key + "\" in " + file + ": integer out of range");
+                Log::Warning("Prefs: skipping \"" + key + "\" in " + from + ": integer out of range");
                 continue;
             }
             loaded[key] = static_cast<std::int32_t>(number);
@@ -80,13 +139,13 @@ bool PrefsStore::LoadFile(const std::string& file) {
             const auto number = value.get<std::int64_t>();
             if (number < std::numeric_limits<std::int32_t>::min() ||
                 number > std::numeric_limits<std::int32_t>::max()) {
-                Log::Warning("Prefs: skipping \"" + key + "\" in " + file + ": integer out of range");
+                Log::Warning("Prefs: skipping \"" + key + "\" in " + from + ": integer out of range");
                 continue;
             }
             loaded[key] = static_cast<std::int32_t>(number);
         } else {
-            Log::Warning("Prefs: \"" + key + "\" in " + file + " is neither a string nor an integer");
-            return false;
+            // One odd value (a hand-edited true, a fraction) costs that value, not the whole file.
+            Log::Warning("Prefs: skipping \"" + key + "\" in " + from + ": neither a string nor an integer");
         }
     }
     values = std::move(loaded);
@@ -125,6 +184,10 @@ bool PrefsStore::Save() {
     if (path.empty()) {
         return true;
     }
+    if (!usable) {
+        Log::Error("Prefs: " + path + " is not a preferences file; nothing was saved");
+        return false;
+    }
     nlohmann::json root = nlohmann::json::object();
     for (const auto& [key, value] : values) {
         if (const std::string* text = std::get_if<std::string>(&value)) {
@@ -144,24 +207,28 @@ bool PrefsStore::Save() {
     }
     text += '\n';
 
-    const std::string tmpPath = path + ".tmp";
+    const std::string tmpPath = file + ".tmp";
+    const std::string backup = BackupPath(file);
     std::string error;
     if (!WriteFileSynced(tmpPath, text, error)) {
         std::remove(tmpPath.c_str());
         Log::Error("Prefs: could not write " + tmpPath + ": " + error);
         return false;
     }
-    if (FileExists(path) && !RenameFile(path, BackupPath(path), error)) {
+    // A damaged file in place is only replaced (its copy is kept as .damaged): the backup keeps
+    // the last good file.
+    if (fileIsGood && FileExists(file) && !RenameFile(file, backup, error)) {
         std::remove(tmpPath.c_str());
-        Log::Error("Prefs: could not keep the backup " + BackupPath(path) + ": " + error);
+        Log::Error("Prefs: could not keep the backup " + backup + ": " + error);
         return false;
     }
-    if (!RenameFile(tmpPath, path, error)) {
+    if (!RenameFile(tmpPath, file, error)) {
         std::remove(tmpPath.c_str());
-        Log::Error("Prefs: could not replace " + path + ": " + error);
+        Log::Error("Prefs: could not replace " + file + ": " + error);
         return false;
     }
-    SyncParentFolder(path);
+    fileIsGood = true;
+    SyncParentFolder(file);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "engine/World.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "CloneContext.h"
 #include "engine/Log.h"
@@ -49,6 +50,7 @@ Node* World::CreateNode(std::string nodeName, Node* parent) {
         parent->children.push_back(std::move(owned));
     else
         roots.push_back(std::move(owned));
+    ++hierarchyVersion;
     return raw;
 }
 
@@ -92,7 +94,8 @@ std::unique_ptr<Node> World::CloneTree(const Node& original) {
             for (auto& c : src.components) {
                 std::unique_ptr<Component> copy = c->CloneComponent();
                 if (!copy) {
-                    Log::Error("A component of " + src.GetName() + " cannot be copied and was left out of the clone");
+                    Log::Error("A component of " + src.GetName() +
+                               " cannot be copied and was left out of the clone");
                     continue;
                 }
                 copy->AdoptLife(map.at(c->Life().get()));
@@ -111,6 +114,7 @@ Node* World::AdoptClone(std::unique_ptr<Node> copy, Node* parent) {
     if (parent && !parent->IsInScene()) parent = nullptr;
     Node* raw = copy.get();
     raw->parent = parent;
+    ++hierarchyVersion;
     if (parent)
         parent->children.push_back(std::move(copy));
     else
@@ -155,9 +159,11 @@ Node* World::Instantiate(const Node& original, Vector3 position, Quaternion rota
 
 Component* World::FindCounterpart(const Node& originalRoot, Node& copyRoot, const Component* original) {
     std::vector<int> path;
-    for (const Node* n = original->GetNode(); n && n != &originalRoot; n = n->parent) path.push_back(n->GetSiblingIndex());
+    for (const Node* n = original->GetNode(); n && n != &originalRoot; n = n->parent)
+        path.push_back(n->GetSiblingIndex());
     Node* n = &copyRoot;
-    for (auto it = path.rbegin(); it != path.rend() && n; ++it) n = n->GetChild(static_cast<std::size_t>(*it));
+    for (auto it = path.rbegin(); it != path.rend() && n; ++it)
+        n = n->GetChild(static_cast<std::size_t>(*it));
     if (!n) return nullptr;
     const Node* src = original->GetNode();
     for (std::size_t i = 0; i < src->components.size(); ++i)
@@ -171,14 +177,10 @@ void World::Destroy(Node* node) {
         Log::Error("Destroy on a template node is ignored: " + node->GetName());
         return;
     }
-    if (node->destroyPending) return;
-    struct Mark {
-        static void Run(Node& n) {
-            n.destroyPending = true;
-            for (auto& c : n.children) Run(*c);
-        }
-    };
-    Mark::Run(*node);
+    // Only the node itself is marked: its descendants are the ones it has when the destruction
+    // takes effect (a child moved out before then stays, one moved in goes along).
+    if (node->destroyRequested || node->destroyCollected) return;
+    node->destroyRequested = true;
     pendingNodes.emplace_back(node);
 }
 
@@ -299,50 +301,62 @@ void World::DestroyComponentNow(Component* c) {
 }
 
 void World::DestroyNodes(const std::vector<Node*>& requested) {
-    // Whole subtrees, each node once even when an ancestor was destroyed too.
+    // Each requested node with its descendants as they are now, each node once (depth first, in
+    // child order) even when an ancestor was destroyed too.
     std::vector<Node*> all;
-    std::vector<Node*> roots;
-    for (Node* node : requested) {
-        if (node->destroyCollected) continue;
-        roots.push_back(node);
-        struct Collect {
-            static void Run(Node& n, std::vector<Node*>& out) {
-                if (n.destroyCollected) return;
-                n.destroyCollected = true;
-                n.destroyPending = true;
-                out.push_back(&n);
-                for (auto& c : n.children) Run(*c, out);
+    std::vector<Node*> stack;
+    auto collect = [&](Node& top) {
+        stack.push_back(&top);
+        while (!stack.empty()) {
+            Node* n = stack.back();
+            stack.pop_back();
+            if (n->destroyCollected) continue;
+            n->destroyCollected = true;
+            all.push_back(n);
+            for (auto it = n->children.rbegin(); it != n->children.rend(); ++it) stack.push_back(it->get());
+        }
+    };
+    for (Node* node : requested) collect(*node);
+    for (std::size_t done = 0; done < all.size();) {
+        const std::size_t end = all.size();
+        const std::uint64_t version = hierarchyVersion;
+        // Callbacks first, while every doomed node still exists; then every handle reads as none.
+        for (std::size_t k = done; k < end; ++k)
+            for (std::size_t i = 0; i < all[k]->components.size(); ++i) {
+                Component& c = *all[k]->components[i];
+                if (c.enabledNotified) {
+                    c.enabledNotified = false;
+                    c.OnDisable();
+                }
             }
-        };
-        Collect::Run(*node, all);
+        for (std::size_t k = done; k < end; ++k)
+            for (std::size_t i = 0; i < all[k]->components.size(); ++i) {
+                Component& c = *all[k]->components[i];
+                if (c.awakened) c.OnDestroy();
+            }
+        for (std::size_t k = done; k < end; ++k)
+            for (auto& c : all[k]->components) ReleaseComponent(*c);
+        done = end;
+        // A node that a callback hung under a doomed one goes with it: its own callbacks next round.
+        if (hierarchyVersion != version)
+            for (std::size_t k = 0; k < end; ++k)
+                for (auto& child : all[k]->children)
+                    if (!child->destroyCollected) collect(*child);
     }
-    // Callbacks first, while every doomed node still exists; then every handle reads as none.
-    for (Node* n : all)
-        for (std::size_t i = 0; i < n->components.size(); ++i) {
-            Component& c = *n->components[i];
-            if (c.enabledNotified) {
-                c.enabledNotified = false;
-                c.OnDisable();
-            }
-        }
-    for (Node* n : all)
-        for (std::size_t i = 0; i < n->components.size(); ++i) {
-            Component& c = *n->components[i];
-            if (c.awakened) c.OnDestroy();
-        }
-    for (Node* n : all)
-        for (auto& c : n->components) ReleaseComponent(*c);
-    // Detach the topmost doomed nodes, one pass per parent list (a level clear removes thousands of
-    // siblings at once).
+    // Detach the topmost doomed nodes from the lists that hold them now, one pass per list (a level
+    // clear removes thousands of siblings at once). One that a callback moved out of its doomed
+    // subtree is freed where it went.
     std::vector<std::vector<std::unique_ptr<Node>>*> lists;
-    for (Node* n : roots) {
+    std::unordered_set<const void*> seen;
+    for (Node* n : all) {
         if (n->parent && n->parent->destroyCollected) continue;  // freed with its ancestor
         auto* list = n->parent ? &n->parent->children : &this->roots;
-        if (std::find(lists.begin(), lists.end(), list) == lists.end()) lists.push_back(list);
+        if (seen.insert(list).second) lists.push_back(list);
     }
     for (auto* list : lists) {
         std::vector<std::unique_ptr<Node>> freed;
-        auto keep = std::stable_partition(list->begin(), list->end(), [](auto& p) { return !p->destroyCollected; });
+        auto keep =
+            std::stable_partition(list->begin(), list->end(), [](auto& p) { return !p->destroyCollected; });
         std::move(keep, list->end(), std::back_inserter(freed));
         list->erase(keep, list->end());
         freed.clear();
@@ -355,7 +369,7 @@ void World::FlushDestroyed() {
         auto components = std::move(pendingComponents);
         pendingComponents.clear();
         for (auto& h : components)
-            if (Component* c = h.Get(); c && c->node && !c->node->destroyPending) DestroyComponentNow(c);
+            if (Component* c = h.Get(); c && c->node && !c->node->IsDestroyPending()) DestroyComponentNow(c);
         auto handles = std::move(pendingNodes);
         pendingNodes.clear();
         std::vector<Node*> nodes;
@@ -372,7 +386,9 @@ void World::FlushDestroyed() {
 
 // ---- scenes -----------------------------------------------------------------------------------
 
-void World::RegisterScene(const std::string& name, SceneBuilder builder) { scenes[name] = std::move(builder); }
+void World::RegisterScene(const std::string& name, SceneBuilder builder) {
+    scenes[name] = std::move(builder);
+}
 
 bool World::HasScene(const std::string& name) const { return scenes.count(name) > 0; }
 
@@ -401,9 +417,13 @@ void World::ApplySceneChange() {
 
 // ---- frame ------------------------------------------------------------------------------------
 
-void World::QueuePointerDown(Vector2 position) { pointerQueue.push_back({PointerEvent::Down, position}); }
-void World::QueuePointerUp(Vector2 position) { pointerQueue.push_back({PointerEvent::Up, position}); }
-void World::QueuePointerMove(Vector2 position) { pointerQueue.push_back({PointerEvent::Move, position}); }
+void World::QueuePointerDown(Vector2 position) {
+    pointerQueue.push_back({PointerEvent::Kind::Down, position});
+}
+void World::QueuePointerUp(Vector2 position) { pointerQueue.push_back({PointerEvent::Kind::Up, position}); }
+void World::QueuePointerMove(Vector2 position) {
+    pointerQueue.push_back({PointerEvent::Kind::Move, position});
+}
 
 void World::SetScreenSize(int width, int height) {
     screenWidth = std::max(1, width);
@@ -425,29 +445,31 @@ void World::Step(float realDelta) {
     // 2. input
     pointer.pressedThisFrame = false;
     pointer.releasedThisFrame = false;
-    for (const PointerEvent& e : pointerQueue) {
+    frameEvents.swap(pointerQueue);
+    pointerQueue.clear();
+    for (const PointerEvent& e : frameEvents) {
         pointer.position = e.position;
-        if (e.kind == PointerEvent::Down) {
+        if (e.kind == PointerEvent::Kind::Down) {
             pointer.pressedThisFrame = true;
             pointer.held = true;
-        } else if (e.kind == PointerEvent::Up) {
+        } else if (e.kind == PointerEvent::Kind::Up) {
             pointer.releasedThisFrame = true;
             pointer.held = false;
         }
     }
-    pointerQueue.clear();
     for (std::size_t i = 0; i < moduleOrder.size(); ++i) moduleOrder[i]->OnInput(*this);
 
     auto runnable = [](Behaviour* b) {
         return b && b->enabled && b->GetNode() && b->GetNode()->IsActiveInHierarchy() && b->awakened;
     };
 
-    // 3. Start
+    // 3. Start (through handles: a Start may free other behaviours by flushing destructions)
     {
-        std::vector<Behaviour*> snapshot = behaviours;
-        std::vector<Handle<Behaviour>> handles(snapshot.begin(), snapshot.end());
-        for (std::size_t i = 0; i < snapshot.size(); ++i) {
-            Behaviour* b = handles[i].Get();
+        std::vector<Handle<Behaviour>> unstarted;
+        for (Behaviour* b : behaviours)
+            if (b && !b->started) unstarted.emplace_back(b);
+        for (const Handle<Behaviour>& handle : unstarted) {
+            Behaviour* b = handle.Get();
             if (runnable(b) && !b->started) {
                 b->started = true;
                 b->Start();
@@ -466,7 +488,8 @@ void World::Step(float realDelta) {
         for (auto& s : snapshot) {
             if (s->done || s->cancelled || !s->root || s->running) continue;
             if (time.frameCount <= s->waitFrame) continue;
-            bool ready = s->wait != detail::RoutineState::Wait::Seconds || time.gameClock + WAIT_EPSILON >= s->wakeTime;
+            bool ready = s->wait != detail::RoutineState::Wait::Seconds ||
+                         time.gameClock + WAIT_EPSILON >= s->wakeTime;
             if (ready) RunRoutine(*s);
         }
         CleanupRoutines();
@@ -492,7 +515,8 @@ void World::Step(float realDelta) {
 RoutineHandle World::StartRoutine(Behaviour& owner, Routine routine) {
     if (!routine.IsValid()) return {};
     if (!owner.GetNode() || !owner.GetNode()->IsActiveInHierarchy()) {
-        Log::Warning("A routine cannot start on an inactive node: " + (owner.GetNode() ? owner.GetNode()->GetName() : std::string("?")));
+        Log::Warning("A routine cannot start on an inactive node: " +
+                     (owner.GetNode() ? owner.GetNode()->GetName() : std::string("?")));
         return {};
     }
     auto state = std::make_shared<detail::RoutineState>();
@@ -540,7 +564,8 @@ void World::StopRoutines(Behaviour& owner) {
 }
 
 void World::CleanupRoutines() {
-    routines.erase(std::remove_if(routines.begin(), routines.end(), [](auto& s) { return !s->root; }), routines.end());
+    routines.erase(std::remove_if(routines.begin(), routines.end(), [](auto& s) { return !s->root; }),
+                   routines.end());
 }
 
 std::size_t World::RunningRoutineCount() const {

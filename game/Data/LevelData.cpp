@@ -198,6 +198,11 @@ bool LevelData::ImportData(const LevelJsonLvl& data, std::string& error) {
     }
 
     deck.clear();
+    if (data.pigs.size() > static_cast<size_t>(MAX_DECK_PIGS)) {
+        error = "a deck of " + std::to_string(data.pigs.size()) + " pigs is larger than the limit of " +
+                std::to_string(MAX_DECK_PIGS) + " pigs";
+        return false;
+    }
     int maxSlot = -1;
     for (const PigJson& pig : data.pigs) {
         maxSlot = std::max(maxSlot, pig.slot);

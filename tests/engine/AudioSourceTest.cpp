@@ -73,3 +73,15 @@ TEST(AudioBackend, SilentBackendIsInstalledByDefault) {
     AudioBackend::Install(nullptr);
     EXPECT_NE(dynamic_cast<SilentAudioBackend*>(&AudioBackend::Current()), nullptr);
 }
+
+// A long headless run plays sounds for hours: the recorder keeps the latest plays, not all of them.
+TEST_F(AudioSourceTest, TheRecorderKeepsTheLatestPlaysOnly) {
+    const std::size_t kept = SilentAudioBackend::KEPT_PLAYS;
+    auto last = AudioClip::Create("last", 22050, 1, std::vector<float>(10, 0.1f));
+    for (std::size_t i = 0; i < 5 * kept; ++i) source->PlayOneShot(shot);
+    source->PlayOneShot(last);
+    EXPECT_GE(silent->GetPlays().size(), kept);
+    EXPECT_LE(silent->GetPlays().size(), 2 * kept);
+    EXPECT_EQ(silent->GetPlays().back().clipName, "last");
+    EXPECT_EQ(silent->CountPlays("last"), 1);
+}

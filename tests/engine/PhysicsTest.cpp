@@ -728,3 +728,78 @@ TEST_F(PhysicsTest, SphereCastMeetsFacesEdgesAndCornersAtTheirExactDistance) {
         }
     }
 }
+
+// Colliders on one point (a level read without its spacing keys), in a row (a deck column) and on a
+// grid, added in one batch as a level load does or one query at a time, then all moved and most of
+// them removed: the broadphase tree stays within about 2 log2 n levels throughout, so that no
+// change or query walks a chain as long as the count of colliders.
+TEST_F(PhysicsTest, ManyCollidersOnOnePointOrInARowKeepTheBroadphaseShallow) {
+    constexpr int COUNT = 2048;
+    struct Layout {
+        const char* name;
+        Vector3 (*place)(int);
+    };
+    const Layout layouts[] = {
+        {"one point",
+         [](int) {
+             return Vector3{0, 0, 5};
+         }},
+        {"a row",
+         [](int i) {
+             return Vector3{0, 0, 5 + 1.1f * static_cast<float>(i)};
+         }},
+        {"a grid",
+         [](int i) {
+             return Vector3{(i % 64) * 0.6f, 0, 5 + static_cast<float>(i / 64) * 0.6f};
+         }},
+    };
+    auto bound = [](std::size_t n) { return 2.0 * std::log2(static_cast<double>(n)) + 2.0; };
+    for (const Layout& layout : layouts)
+        for (bool oneByOne : {false, true}) {
+            const std::string what =
+                std::string(layout.name) + (oneByOne ? ", one per query" : ", in one batch");
+            World scene;
+            auto& physics = scene.GetModule<PhysicsWorld>();
+            std::vector<Node*> nodes;
+            for (int i = 0; i < COUNT; ++i) {
+                Node* node = scene.CreateNode("c" + std::to_string(i));
+                node->SetPosition(layout.place(i));
+                node->AddComponent<BoxCollider>()->SetSize({0.5f, 0.5f, 0.5f});
+                nodes.push_back(node);
+                if (oneByOne) physics.Sync();
+            }
+            RaycastHit hit;
+            ASSERT_TRUE(Physics::Raycast(Ray{Vector3::Zero(), Vector3::Forward()}, hit)) << what;
+            EXPECT_NEAR(hit.distance, 4.75f, TOLERANCE) << what;
+            if (layout.place(0) != layout.place(1)) {
+                EXPECT_EQ(hit.node, nodes[0]) << what;
+            }
+            EXPECT_EQ(physics.ParticipatingCount(), static_cast<std::size_t>(COUNT)) << what;
+            EXPECT_EQ(physics.BroadphaseLeafCount(), static_cast<std::size_t>(COUNT)) << what;
+            EXPECT_LE(physics.BroadphaseDepth(), bound(COUNT)) << what;
+
+            // Everything steps half a unit nearer, as a deck column does after a launch.
+            for (int i = 0; i < COUNT; ++i) {
+                nodes[i]->SetPosition(layout.place(i) - Vector3{0, 0, 0.5f});
+                if (oneByOne) physics.Sync();
+            }
+            ASSERT_TRUE(Physics::Raycast(Ray{Vector3::Zero(), Vector3::Forward()}, hit)) << what;
+            EXPECT_NEAR(hit.distance, 4.25f, TOLERANCE) << what << ", moved";
+            EXPECT_EQ(physics.BroadphaseLeafCount(), static_cast<std::size_t>(COUNT)) << what << ", moved";
+            EXPECT_LE(physics.BroadphaseDepth(), bound(COUNT)) << what << ", moved";
+
+            // Seven in eight go, as when a large level makes way for a small one.
+            for (int i = 0; i < COUNT; ++i)
+                if (i % 8 != 1) scene.Destroy(nodes[i]);
+            scene.FlushDestroyed();
+            const Vector3 second = layout.place(1);
+            ASSERT_TRUE(Physics::Raycast(Ray{{second.x, 0, 0}, Vector3::Forward()}, hit)) << what;
+            EXPECT_NEAR(hit.distance, second.z - 0.75f, TOLERANCE) << what << ", most gone";
+            if (layout.place(0) != layout.place(1)) {
+                EXPECT_EQ(hit.node, nodes[1]) << what << ", most gone";
+            }
+            EXPECT_EQ(physics.BroadphaseLeafCount(), static_cast<std::size_t>(COUNT / 8))
+                << what << ", most gone";
+            EXPECT_LE(physics.BroadphaseDepth(), bound(COUNT / 8)) << what << ", most gone";
+        }
+}

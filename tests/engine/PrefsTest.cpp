@@ -1,6 +1,10 @@
 #include "engine/Prefs.h"
 
 #include <filesystem>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -110,16 +114,7 @@ TEST_F(PrefsFile, FileCutInHalfIsRestoredFromTheBackup) {
 
 TEST_F(PrefsFile, DamagedFileOfAnyKindFallsBackToTheBackup) {
     const char* damaged[] = {
-        "",
-        "{\"a\": \"new\"",
-        "[\"a\", \"new\"]",
-        "\"just text\"",
-        "{\"a\": \"new\", \"n\": 1.5}",
-        "{\"a\": \"new\", \"n\": true}",
-        "{\"a\": \"new\", \"n\": null}",
-        "{\"a\": [\"new\"]}",
-        "{\"a\": {\"b\": 1}}",
-        "\x89PNG\r\n\x1a\n\xff\xfe",
+        "", "{\"a\": \"new\"", "[\"a\", \"new\"]", "\"just text\"", "\x89PNG\r\n\x1a\n\xff\xfe",
     };
     for (const char* text : damaged) {
         SaveTwice("old", "new");
@@ -132,9 +127,115 @@ TEST_F(PrefsFile, DamagedFileOfAnyKindFallsBackToTheBackup) {
     }
 }
 
+// One value of a type the store does not hold costs that value only, with one warning naming it.
+TEST_F(PrefsFile, AValueOfAnotherTypeIsSkippedWithOneWarningAndTheOtherKeysKept) {
+    const struct {
+        const char* text;
+        const char* key;
+    } cases[] = {
+        {"{\"a\": \"new\", \"n\": 1.5, \"m\": 2}", "n"},
+        {"{\"a\": \"new\", \"SoundOn\": true, \"m\": 2}", "SoundOn"},
+        {"{\"a\": \"new\", \"n\": null, \"m\": 2}", "n"},
+        {"{\"a\": \"new\", \"list\": [\"new\"], \"m\": 2}", "list"},
+        {"{\"a\": \"new\", \"object\": {\"b\": 1}, \"m\": 2}", "object"},
+    };
+    for (const auto& c : cases) {
+        SaveTwice("old", "older");  // a backup that must not be used
+        folder.Write("prefs.json", c.text);
+        LogCapture capture;
+        const PrefsStore store(path);
+        EXPECT_EQ(store.GetString("a"), "new") << c.text;
+        EXPECT_EQ(store.GetInt("m"), 2) << c.text;
+        EXPECT_FALSE(store.HasKey(c.key)) << c.text;
+        const std::vector<std::string> warnings = capture.Texts(LogLevel::Warning);
+        ASSERT_EQ(warnings.size(), 1u) << c.text;
+        EXPECT_NE(warnings[0].find(std::string("\"") + c.key + "\""), std::string::npos) << warnings[0];
+        EXPECT_FALSE(std::filesystem::exists(path + ".damaged")) << c.text;
+    }
+}
+
+// After a fall back to the backup the next saves never put the damaged file in the backup's place.
+TEST_F(PrefsFile, TheBackupAlwaysHoldsTheLastGoodFile) {
+    SaveTwice("old", "new");
+    folder.Write("prefs.json", "{\"a\": ");
+    PrefsStore store(path);
+    ASSERT_EQ(store.GetString("a"), "old");
+    store.SetString("a", "after");
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(PrefsStore(path).GetString("a"), "after");
+    EXPECT_EQ(PrefsStore(backup).GetString("a"), "old");
+    store.SetString("a", "later");
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(PrefsStore(path).GetString("a"), "later");
+    EXPECT_EQ(PrefsStore(backup).GetString("a"), "after");
+}
+
+// A damaged file is kept beside it before anything is written, so that a person can recover it.
+TEST_F(PrefsFile, ADamagedFileIsKeptAsDamagedBeforeAnythingIsWritten) {
+    for (bool withBackup : {true, false}) {
+        std::filesystem::remove(backup);
+        if (withBackup) SaveTwice("old", "new");
+        const std::string text = "{\"a\": \"precious\", \"n\": 4";
+        folder.Write("prefs.json", text);
+        LogCapture capture;
+        PrefsStore store(path);
+        EXPECT_EQ(Read(path + ".damaged"), text) << withBackup;
+        EXPECT_TRUE(capture.Contains(path + ".damaged")) << withBackup;
+        store.SetInt("n", 5);
+        ASSERT_TRUE(store.Save());
+        ASSERT_TRUE(store.Save());
+        EXPECT_EQ(Read(path + ".damaged"), text) << withBackup;
+    }
+}
+
+// A link to the file is written through: the link stays, its target holds the preferences and has
+// the backup beside it.
+TEST_F(PrefsFile, ALinkIsWrittenThroughToItsTarget) {
+    folder.Write("real/prefs.json", "{\"a\": \"first\"}");
+    const std::string target = folder.Path("real/prefs.json");
+    std::filesystem::create_symlink("real/prefs.json", path);
+    PrefsStore store(path);
+    EXPECT_EQ(store.GetString("a"), "first");
+    store.SetString("a", "second");
+    ASSERT_TRUE(store.Save());
+    EXPECT_TRUE(std::filesystem::is_symlink(path));
+    EXPECT_EQ(PrefsStore(target).GetString("a"), "second");
+    EXPECT_EQ(PrefsStore(target + ".bak").GetString("a"), "first");
+    EXPECT_FALSE(std::filesystem::exists(backup));
+    EXPECT_EQ(PrefsStore(path).GetString("a"), "second");
+}
+
+// What is not a regular file (nor a link to one) is neither read nor replaced: a folder stays a
+// folder and a named pipe does not hang the start.
+TEST_F(PrefsFile, APathThatIsNotAFileIsNeitherReadNorReplaced) {
+    std::filesystem::create_directories(folder.Path("folder"));
+    ASSERT_EQ(::mkfifo(folder.Path("pipe").c_str(), 0600), 0);
+    for (const char* name : {"folder", "pipe"}) {
+        const std::string where = folder.Path(name);
+        std::string error;
+        EXPECT_FALSE(PrefsStore::IsUsablePath(where, error)) << name;
+        EXPECT_NE(error.find(where), std::string::npos) << error;
+        LogCapture capture;
+        PrefsStore store(where);
+        EXPECT_EQ(capture.Texts(LogLevel::Warning).size(), 1u) << name;
+        store.SetInt("n", 1);
+        EXPECT_FALSE(store.Save()) << name;
+        EXPECT_FALSE(std::filesystem::exists(where + ".bak")) << name;
+        EXPECT_FALSE(std::filesystem::exists(where + ".tmp")) << name;
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(folder.Path("folder")));
+    EXPECT_TRUE(std::filesystem::is_fifo(folder.Path("pipe")));
+    std::string error;
+    EXPECT_TRUE(PrefsStore::IsUsablePath(folder.Path("missing.json"), error));
+    folder.Write("plain.json", "{}");
+    EXPECT_TRUE(PrefsStore::IsUsablePath(folder.Path("plain.json"), error));
+    std::filesystem::create_symlink("folder", folder.Path("link-to-folder"));
+    EXPECT_FALSE(PrefsStore::IsUsablePath(folder.Path("link-to-folder"), error));
+}
+
 TEST_F(PrefsFile, FileAndBackupBothDamagedGiveAnEmptyStoreWithAWarning) {
     folder.Write("prefs.json", "{\"a\": ");
-    folder.Write("prefs.json.bak", "{\"a\": [1, 2]}");
+    folder.Write("prefs.json.bak", "{\"a\": [1, 2]");
     LogCapture capture;
     const PrefsStore store(path);
     EXPECT_FALSE(store.HasKey("a"));

@@ -14,7 +14,9 @@ namespace {
 
 class RenderRegistryTest : public ::testing::Test {
 protected:
-    const std::vector<MeshRenderer*>& Renderers() { return world.GetModule<RenderRegistry>().GetMeshRenderers(); }
+    const std::vector<MeshRenderer*>& Renderers() {
+        return world.GetModule<RenderRegistry>().GetMeshRenderers();
+    }
     World world;
 };
 
@@ -36,14 +38,14 @@ TEST_F(RenderRegistryTest, ListsClonesAndForgetsDestroyedOnesButNeverTemplates) 
     EXPECT_EQ(world.GetModule<RenderRegistry>().GetTextLabels().size(), 2u);
 
     world.Destroy(a);
-    EXPECT_EQ(Renderers().size(), 4u);   // destruction waits for the frame's end
+    EXPECT_EQ(Renderers().size(), 4u);  // destruction waits for the frame's end
     world.Step(1.0f / 60.0f);
     ASSERT_EQ(Renderers().size(), 2u);
     EXPECT_EQ(Renderers()[0], b);
     ASSERT_EQ(world.GetModule<RenderRegistry>().GetTextLabels().size(), 1u);
     EXPECT_EQ(world.GetModule<RenderRegistry>().GetTextLabels()[0], b->GetNode()->GetComponent<TextLabel>());
 
-    world.Destroy(b);   // a single component, its node stays
+    world.Destroy(b);  // a single component, its node stays
     world.Step(1.0f / 60.0f);
     ASSERT_EQ(Renderers().size(), 1u);
     EXPECT_EQ(Renderers()[0]->GetNode()->GetName(), "ear");
@@ -58,7 +60,7 @@ TEST_F(RenderRegistryTest, NodesCreatedInactiveJoinWhenFirstActivated) {
     parent->SetActive(true);
     ASSERT_EQ(Renderers().size(), 1u);
     EXPECT_EQ(Renderers()[0], renderer);
-    parent->SetActive(false);   // stays listed; the renderer reads IsVisible()
+    parent->SetActive(false);  // stays listed; the renderer reads IsVisible()
     EXPECT_EQ(Renderers().size(), 1u);
     EXPECT_FALSE(renderer->IsVisible());
 }
@@ -74,6 +76,27 @@ TEST_F(RenderRegistryTest, MainLightIsTheFirstShiningOneAndShinesAlongForward) {
     EXPECT_EQ(registry.FindMainLight(), sun);
     Vector3 direction = sun->GetDirection();
     EXPECT_NEAR(direction.x, 0.0f, 1e-5f);
-    EXPECT_NEAR(direction.y, -1.0f, 1e-5f);   // pitched 90 degrees down: straight down
+    EXPECT_NEAR(direction.y, -1.0f, 1e-5f);  // pitched 90 degrees down: straight down
     EXPECT_NEAR(direction.z, 0.0f, 1e-5f);
+}
+
+// Headless nothing reads the lists: level after level of renderers comes and goes, and the lists
+// still hold no more than a few times what is alive.
+TEST_F(RenderRegistryTest, StaysCompactWhenNothingReadsIt) {
+    auto templ = World::CreateTemplate("block");
+    templ->AddComponent<MeshRenderer>(Mesh::Cube());
+    templ->AddComponent<TextLabel>("1");
+    Node* keeper = world.CreateNode("keeper");
+    keeper->AddComponent<MeshRenderer>(Mesh::Cube());
+    auto& registry = world.GetModule<RenderRegistry>();
+    for (int level = 0; level < 200; ++level) {
+        Node* container = world.CreateNode("level");
+        for (int i = 0; i < 50; ++i) world.Instantiate(*templ, container);
+        world.Step(1.0f / 60.0f);
+        world.Destroy(container);
+        world.Step(1.0f / 60.0f);
+        EXPECT_LE(registry.StoredEntryCount(), 3u * 101u + 64u) << "level " << level;
+    }
+    ASSERT_EQ(Renderers().size(), 1u);
+    EXPECT_EQ(Renderers()[0], keeper->GetComponent<MeshRenderer>());
 }

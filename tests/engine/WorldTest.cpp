@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -70,7 +71,8 @@ TEST_F(WorldTest, AwakeAndOnEnableRunAtCreationAndObjectsCreatedMidFrameStartNex
     world.Step(0.1f);
     log.clear();
     world.Step(0.1f);
-    EXPECT_EQ(log, (std::vector<std::string>{"s.Start", "r.Update", "s.Update", "r.LateUpdate", "s.LateUpdate"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"s.Start", "r.Update", "s.Update", "r.LateUpdate", "s.LateUpdate"}));
 }
 
 TEST_F(WorldTest, AwakeIsDeferredUntilTheNodeIsActivated) {
@@ -187,4 +189,105 @@ TEST_F(WorldTest, ReparentingKeepsWorldPoseOrLocalValues) {
     m->SetLocalPosition({1, 0, 0});
     m->SetParent(p, false);
     EXPECT_NEAR(m->GetPosition().x, 12.0f, 1e-5f);
+}
+
+// Pigs move in and out of holding cubes: a destruction takes the node and its descendants as they
+// are when it takes effect, and a node that left a doomed subtree in time is an ordinary node again.
+TEST_F(WorldTest, DestructionTakesTheSubtreeAsItIsWhenItTakesEffect) {
+    Node* cube = world.CreateNode("cube");
+    Node* pig = world.CreateNode("pig", cube);
+    auto* pigRecorder = pig->AddComponent<Recorder>();
+    pigRecorder->tag = "pig";
+    Node* other = world.CreateNode("other");
+    Node* stray = world.CreateNode("stray", other);
+    stray->AddComponent<Recorder>()->tag = "stray";
+    Node* asked = world.CreateNode("asked", cube);
+    Handle<Node> cubeHandle(cube), pigHandle(pig), strayHandle(stray), askedHandle(asked);
+    Handle<Recorder> pigRecorderHandle(pigRecorder);
+
+    world.Destroy(cube);
+    world.Destroy(asked);  // asked for on its own too: it goes wherever it is by then
+    EXPECT_TRUE(pig->IsDestroyPending());
+    pig->SetParent(nullptr);
+    asked->SetParent(other);
+    stray->SetParent(cube);
+    EXPECT_FALSE(pig->IsDestroyPending());
+    EXPECT_TRUE(stray->IsDestroyPending());
+    EXPECT_TRUE(asked->IsDestroyPending());
+    log.clear();
+    world.Step(0.1f);
+    EXPECT_TRUE(cubeHandle == nullptr);
+    EXPECT_TRUE(strayHandle == nullptr);
+    EXPECT_TRUE(askedHandle == nullptr);
+    EXPECT_EQ(other->GetChildCount(), 0u);
+    ASSERT_EQ(pigHandle.Get(), pig);
+    EXPECT_NE(std::find(log.begin(), log.end(), "stray.OnDestroy"), log.end());
+    EXPECT_EQ(std::find(log.begin(), log.end(), "pig.OnDestroy"), log.end());
+    EXPECT_FALSE(pig->IsDestroyPending());
+
+    // The survivor's components and the survivor itself can be destroyed later like any other.
+    world.Destroy(pigRecorder);
+    world.Step(0.1f);
+    EXPECT_TRUE(pigRecorderHandle == nullptr);
+    ASSERT_EQ(pigHandle.Get(), pig);
+    auto* late = pig->AddComponent<Recorder>();
+    late->tag = "late";
+    Handle<Recorder> lateHandle(late);
+    world.Destroy(pig);
+    log.clear();
+    world.Step(0.1f);
+    EXPECT_TRUE(pigHandle == nullptr);
+    EXPECT_TRUE(lateHandle == nullptr);
+    EXPECT_NE(std::find(log.begin(), log.end(), "late.OnDestroy"), log.end());
+}
+
+// A component asked to go in the frame its node's subtree was doomed goes alone when its node
+// leaves that subtree before the frame ends.
+TEST_F(WorldTest, AComponentDestroyedInsideADoomedSubtreeThatItsNodeLeavesStillGoes) {
+    Node* cube = world.CreateNode("cube");
+    Node* pig = world.CreateNode("pig", cube);
+    Handle<Recorder> recorder(pig->AddComponent<Recorder>());
+    world.Destroy(cube);
+    world.Destroy(recorder.Get());
+    pig->SetParent(nullptr);
+    world.Step(0.1f);
+    EXPECT_TRUE(recorder == nullptr);
+    EXPECT_EQ(world.FindNode("pig"), pig);
+}
+
+// What OnDestroy does to the tree while a destruction takes effect: a doomed child it moves out is
+// still freed (its callbacks have run), and a node it hangs under a doomed one goes along with its
+// own callbacks.
+TEST_F(WorldTest, NodesMovedByOnDestroyCallbacksAreFreedOrTakenAlong) {
+    class Mover : public Recorder {
+    public:
+        Handle<Node> out, in, into, to;
+        void OnDestroy() override {
+            Recorder::OnDestroy();
+            if (out && to) out->SetParent(to.Get());
+            if (in && into) in->SetParent(into.Get());
+        }
+    };
+    Node* doomed = world.CreateNode("doomed");
+    Node* child = world.CreateNode("child", doomed);
+    child->AddComponent<Recorder>()->tag = "child";
+    Node* keeper = world.CreateNode("keeper");
+    Node* bystander = world.CreateNode("bystander");
+    bystander->AddComponent<Recorder>()->tag = "bystander";
+    auto* mover = doomed->AddComponent<Mover>();
+    mover->tag = "mover";
+    mover->out = child;
+    mover->to = keeper;
+    mover->in = bystander;
+    mover->into = doomed;
+    Handle<Node> childHandle(child), bystanderHandle(bystander);
+    world.Destroy(doomed);
+    log.clear();
+    world.Step(0.1f);
+    EXPECT_TRUE(childHandle == nullptr);
+    EXPECT_TRUE(bystanderHandle == nullptr);
+    EXPECT_EQ(keeper->GetChildCount(), 0u);
+    EXPECT_EQ(world.FindNode("bystander"), nullptr);
+    EXPECT_NE(std::find(log.begin(), log.end(), "child.OnDestroy"), log.end());
+    EXPECT_NE(std::find(log.begin(), log.end(), "bystander.OnDestroy"), log.end());
 }

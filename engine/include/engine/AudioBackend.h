@@ -32,13 +32,18 @@ struct AudioPlayRecord {
     std::shared_ptr<const AudioClip> clip;
 };
 
-/// Plays nothing and records every play, for tests and headless runs.
+/// Plays nothing and records the plays, for tests and headless runs: the latest ones, at least
+/// KEPT_PLAYS of them, so that a long headless run does not grow without end.
 class SilentAudioBackend : public AudioBackend {
 public:
+    /// Plays always kept; the record holds at most twice as many.
+    static constexpr std::size_t KEPT_PLAYS = 4096;
+
     void Play(const std::shared_ptr<const AudioClip>& clip, float volume) override;
 
+    /// The recorded plays, oldest first.
     const std::vector<AudioPlayRecord>& GetPlays() const { return plays; }
-    /// How many plays used a clip of this name.
+    /// How many recorded plays used a clip of this name.
     int CountPlays(const std::string& clipName) const;
     void ClearPlays() { plays.clear(); }
 

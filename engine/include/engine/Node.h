@@ -27,8 +27,9 @@ public:
     /// The world whose scene holds this node, or nullptr for a template (kept outside the scene).
     World* GetWorld() const { return world; }
     bool IsInScene() const { return world != nullptr; }
-    /// True once Destroy() was called on this node or an ancestor (still alive until frame end).
-    bool IsDestroyPending() const { return destroyPending; }
+    /// True while Destroy() was called on this node or on one of its current ancestors: the node
+    /// goes when that destruction takes effect, unless it leaves the doomed subtree before then.
+    bool IsDestroyPending() const;
 
     // ---- hierarchy ----------------------------------------------------------------------------
     Node* GetParent() const { return parent; }
@@ -173,8 +174,8 @@ private:
     std::vector<std::unique_ptr<Component>> components;
     bool activeSelf = true;
     bool activeInHierarchy = true;
-    bool destroyPending = false;
-    bool destroyCollected = false;   // its destruction callbacks ran; freed with its subtree's root
+    bool destroyRequested = false;   // Destroy() was called on this very node
+    bool destroyCollected = false;   // its destruction is taking effect (callbacks ran or are running)
     bool persistent = false;
     int transformWatchers = 0;
 

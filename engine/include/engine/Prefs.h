@@ -10,14 +10,23 @@
 namespace Engine {
 
 /// A store backed by a JSON file holding one object that maps each key to a string or an integer.
-/// Saving writes a temporary file, flushes it, keeps the previous file as "<path>.bak" and renames
-/// the new one into place. A damaged file falls back to the backup, else to an empty store.
+/// Saving writes a temporary file, flushes it, keeps the previous file as "<file>.bak" and renames
+/// the new one into place; the backup always holds the last good file (a damaged one never takes
+/// its place). A link is written through: the file, its backup and the temporary file are those
+/// of the link's target. A value of another type is skipped with a warning naming its key. A
+/// damaged file is copied to "<file>.damaged" at once, then the store falls back to the backup,
+/// else to an empty store. A path that is neither a regular file nor a link to one (a folder, a
+/// device, a named pipe) is neither read nor replaced.
 class PrefsStore {
 public:
     using Value = std::variant<std::string, std::int32_t>;
 
     PrefsStore() = default;                     ///< memory only; Save() does nothing
     explicit PrefsStore(std::string path);      ///< loads now (warning on a damaged file)
+
+    /// Whether `path` can hold preferences: nothing there yet, a regular file, or a link to one
+    /// (or to nothing yet); otherwise false with a one-line reason naming the path.
+    static bool IsUsablePath(const std::string& path, std::string& error);
 
     const std::string& GetPath() const { return path; }
     bool HasKey(const std::string& key) const;
@@ -33,6 +42,9 @@ public:
 private:
     bool LoadFile(const std::string& file);
     std::string path;
+    std::string file;        // `path` with links followed: what is read and replaced
+    bool usable = true;      // false: the path is not a file; nothing is read or written
+    bool fileIsGood = true;  // the file in place may become the backup (false once found damaged)
     std::map<std::string, Value> values;
 };
 

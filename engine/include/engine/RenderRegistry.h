@@ -35,9 +35,14 @@ public:
     void Remove(DirectionalLight* light);
 
     World& GetWorld() const { return world; }
+    /// Entries held in the three lists, gaps left by removals included (memory checks).
+    std::size_t StoredEntryCount() const {
+        return meshRenderers.StoredCount() + textLabels.StoredCount() + lights.StoredCount();
+    }
 
     /// Items in insertion order; adding and removing cost O(1) (a level load adds thousands, a
-    /// level clear removes them), the gaps removals leave are closed on the next read.
+    /// level clear removes them), the gaps removals leave are closed on the next read, or by the
+    /// removal that makes them half of the list (headless, nothing reads it).
     template <class T>
     class OrderedSet {
     public:
@@ -51,26 +56,33 @@ public:
             if (it == slots.end()) return;
             items[it->second] = nullptr;
             slots.erase(it);
-            holes = true;
+            ++holes;
+            // Each compaction here follows as many removals as it moves items: O(1) per removal.
+            if (holes > MIN_HOLES && holes * 2 > items.size()) Compact();
         }
         const std::vector<T*>& Items() const {
-            if (holes) {
-                std::size_t out = 0;
-                for (T* item : items)
-                    if (item) {
-                        slots[item] = out;
-                        items[out++] = item;
-                    }
-                items.resize(out);
-                holes = false;
-            }
+            if (holes) Compact();
             return items;
         }
 
+        /// Slots in use, gaps included.
+        std::size_t StoredCount() const { return items.size(); }
+
     private:
+        static constexpr std::size_t MIN_HOLES = 32;
+        void Compact() const {
+            std::size_t out = 0;
+            for (T* item : items)
+                if (item) {
+                    slots[item] = out;
+                    items[out++] = item;
+                }
+            items.resize(out);
+            holes = 0;
+        }
         mutable std::vector<T*> items;
         mutable std::unordered_map<T*, std::size_t> slots;
-        mutable bool holes = false;
+        mutable std::size_t holes = 0;
     };
 
 private:

@@ -14,8 +14,10 @@
 // the topmost raycast-target graphic under the pointer (HitTest) is hovered; its subtree owners
 // with PointerHandlers get enter / exit; a press and a later (or same-frame) release over the same
 // control is a click (Button: onClick; Toggle: flips); a press on a slider sets its value from the
-// pointer's place along its width and the held pointer drags it. Hover follows the last known
-// pointer place (mouse-like: it stays after a release) and starts with the first pointer event.
+// pointer's place along its width and the held pointer drags it. The frame's presses and releases
+// (World::PointerEventsThisFrame) are handled one by one in their order, each at its own place:
+// at a low frame rate the release of one tap and the press of the next fall into one frame. Hover follows the
+// last known pointer place (mouse-like: it stays after a release) and starts with the first pointer event.
 //
 // Contract with a drawing backend (such as the Dear ImGui one), which reads the model and feeds
 // interaction back only through this API:

@@ -4,7 +4,8 @@
 //
 // One frame (World::Step), identical with and without a window:
 //   1. time: delta = real delta * time scale; game clock += delta; unscaled += real; frame += 1
-//   2. input: queued pointer events become this frame's state; modules dispatch UI events
+//   2. input: queued pointer events become this frame's state (and its ordered event list);
+//      modules dispatch UI events
 //   3. Start for every enabled behaviour on an active node that has not started (creation order)
 //   4. Update for every enabled behaviour on an active node, creation order, over a snapshot
 //   5. routines whose wait is over resume, in start order
@@ -46,6 +47,13 @@ struct TimeState {
     double unscaledTime = 0.0;
     std::uint64_t frameCount = 0;
     float timeScale = 1.0f;
+};
+
+/// One primary pointer event as the window or a script queued it.
+struct PointerEvent {
+    enum class Kind { Down, Up, Move };
+    Kind kind = Kind::Move;
+    Vector2 position;  ///< window pixels, origin top-left, y down
 };
 
 struct PointerState {
@@ -137,6 +145,9 @@ public:
     void QueuePointerUp(Vector2 position);
     void QueuePointerMove(Vector2 position);
     const PointerState& Pointer() const { return pointer; }
+    /// This frame's pointer events in the order they were queued (from step 2 of the frame on): a
+    /// release and the next press may fall into one frame, and the UI handles them one by one.
+    const std::vector<PointerEvent>& PointerEventsThisFrame() const { return frameEvents; }
 
     /// Screen size in pixels (window size; headless default 540 x 960).
     int ScreenWidth() const { return screenWidth; }
@@ -203,14 +214,12 @@ private:
     std::function<void(World&)> drawer;
     TimeState time;
     PointerState pointer;
-    struct PointerEvent {
-        enum Kind { Down, Up, Move } kind;
-        Vector2 position;
-    };
     std::vector<PointerEvent> pointerQueue;
+    std::vector<PointerEvent> frameEvents;
     int screenWidth = 540;
     int screenHeight = 960;
     std::uint64_t creationCounter = 0;
+    std::uint64_t hierarchyVersion = 0;  // bumped whenever a scene node gets a new parent or is added
     std::uint64_t routineCounter = 0;
     bool inFrame = false;
     World* previous = nullptr;

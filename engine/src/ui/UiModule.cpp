@@ -246,30 +246,36 @@ Selectable* UiModule::FindHandler(Node* node) {
 
 void UiModule::ProcessPointer() {
     const PointerState& pointer = world.Pointer();
+    const std::vector<PointerEvent>& events = world.PointerEventsThisFrame();
     if (!pointerSeen) {
         // The pointer state starts at (0, 0) before any pointer event; hovering there would raise
         // enter events for a pointer that does not exist yet.
-        bool any = pointer.pressedThisFrame || pointer.releasedThisFrame || pointer.held ||
-                   pointer.position != Vector2{};
-        if (!any) return;
+        if (events.empty() && !pointer.held && pointer.position == Vector2{}) return;
         pointerSeen = true;
     }
-    Node* hit = HitTest(pointer.position);
-    UpdateHover(hit);
-    if (pointer.pressedThisFrame) {
-        Selectable* handler = FindHandler(hit);
-        pressed = handler;
-        if (auto* slider = dynamic_cast<Slider*>(handler); slider && slider->IsInteractable())
-            DragSlider(*slider, pointer.position);
-    } else if (pointer.held || pointer.releasedThisFrame) {  // the release place counts too
-        if (auto* slider = dynamic_cast<Slider*>(pressed.Get()); slider && slider->IsInteractable())
-            DragSlider(*slider, pointer.position);
-    }
-    if (pointer.releasedThisFrame) {
+    // Presses and releases one by one, each at its own place: at a low frame rate the release of a
+    // tap and the press of the next one fall into the same frame.
+    for (const PointerEvent& event : events) {
+        if (event.kind == PointerEvent::Kind::Move) continue;
+        Node* hit = HitTest(event.position);
+        UpdateHover(hit);
+        if (event.kind == PointerEvent::Kind::Down) {
+            Selectable* handler = FindHandler(hit);
+            pressed = handler;
+            if (auto* slider = dynamic_cast<Slider*>(handler); slider && slider->IsInteractable())
+                DragSlider(*slider, event.position);
+            continue;
+        }
         Selectable* down = pressed.Get();
         pressed = nullptr;
+        if (auto* slider = dynamic_cast<Slider*>(down); slider && slider->IsInteractable())
+            DragSlider(*slider, event.position);  // the release place counts too
         if (down && down == FindHandler(hit)) down->Click();
     }
+    UpdateHover(HitTest(pointer.position));
+    if (pointer.held)
+        if (auto* slider = dynamic_cast<Slider*>(pressed.Get()); slider && slider->IsInteractable())
+            DragSlider(*slider, pointer.position);
 }
 
 void UiModule::DragSlider(Slider& slider, Vector2 screenPixel) {

@@ -135,6 +135,47 @@ TEST_F(UiFixture, APressAndAReleaseOverDifferentButtonsIsNoClick) {
     EXPECT_EQ(log, (std::vector<std::string>{"click b"}));
 }
 
+// Quick taps at a low frame rate: the release of one tap and the press of the next in one frame, or
+// whole taps in one frame, are handled in the order they came, so every press and release over one
+// button is one click and a press and release over different ones is none.
+TEST_F(UiFixture, QueuedPointerEventsAreHandledInTheirOrderSoEveryTapIsOneClick) {
+    AddButton("a", {-200, 0});  // at pixel (170, 480)
+    AddButton("b", {200, 0});   // at pixel (370, 480)
+    const Vector2 a{170, 480}, b{370, 480};
+    struct Event {
+        bool down;
+        Vector2 at;
+    };
+    const struct {
+        const char* name;
+        std::vector<std::vector<Event>> frames;
+        std::vector<std::string> clicks;
+    } cases[] = {
+        {"a release and the next press in one frame",
+         {{{true, a}}, {{false, a}, {true, a}}, {{false, a}}},
+         {"click a", "click a"}},
+        {"three taps in one frame",
+         {{{true, a}, {false, a}, {true, b}, {false, b}, {true, a}, {false, a}}},
+         {"click a", "click b", "click a"}},
+        {"a press and a release at their own places", {{{true, a}, {false, b}}}, {}},
+        {"then a tap on b over two frames", {{{true, a}, {false, b}, {true, b}}, {{false, b}}}, {"click b"}},
+    };
+    for (const auto& c : cases) {
+        log.clear();
+        for (const auto& frame : c.frames) {
+            for (const Event& e : frame) {
+                world.QueuePointerMove(e.at);
+                if (e.down)
+                    world.QueuePointerDown(e.at);
+                else
+                    world.QueuePointerUp(e.at);
+            }
+            world.Step(0.5f);
+        }
+        EXPECT_EQ(log, c.clicks) << c.name;
+    }
+}
+
 TEST_F(UiFixture, PointerMovesRaiseEnterAndExitForTheHoveredSubtree) {
     Image* panel = AddImage(canvas->GetNode(), "panel", {0, 0}, {400, 200});
     Image* left = AddImage(panel->GetNode(), "left", {-100, 0}, {100, 100});

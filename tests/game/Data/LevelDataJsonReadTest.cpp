@@ -198,8 +198,19 @@ TEST(LevelDataRead, RemoveCommentsRunsBlockThenLinePass) {
     }
 }
 
+namespace {
+// A level whose deck holds `count` pigs in one column.
+std::string DeckOf(int count) {
+    std::string pigs;
+    for (int i = 0; i < count; ++i)
+        pigs += std::string(i ? "," : "") + R"({"slot": 0, "color": "1", "ammo": 1})";
+    return R"({"level": {"pigs": [)" + pigs + "]}}";
+}
+}  // namespace
+
 TEST(LevelDataRead, BadInputFailsWithAnErrorLine) {
     const std::string deep = std::string(1100, '[') + std::string(1100, ']');
+    const std::string crowdedDeck = DeckOf(LevelData::MAX_DECK_PIGS + 1);
     const char* cases[] = {
         R"({"level": {"gridWidth": 2, "gridHeight": 1, "blocks": [{"x": -1, "y": 0, "color": "1"}]}})",
         R"({"level": {"gridWidth": 2, "gridHeight": 1, "blocks": [{"x": 0, "y": -1, "color": "1"}]}})",
@@ -228,14 +239,17 @@ TEST(LevelDataRead, BadInputFailsWithAnErrorLine) {
         R"({"level": {"gridWidth": 1, "gridHeight": 10001}})",
         R"({"level": {"gridWidth": 0, "gridHeight": 2000000000}})",
         R"({"level": {"gridWidth": 1001, "gridHeight": 1000}})",
+        R"({"level": {"gridWidth": 201, "gridHeight": 200}})",
+        R"({"level": {"gridWidth": 10000, "gridHeight": 5}})",
         R"({"level": {"pigs": [{"slot": 10000, "color": "1", "ammo": 1}]}})",
         R"({"level": {"pigs": [{"slot": 2147483647, "color": "1", "ammo": 1}]}})",
         "{\"level\": {\"levelName\": \"\xff\"}}",
         deep.c_str(),
+        crowdedDeck.c_str(),
     };
     for (const char* text : cases) {
         LogCapture log;
-        EXPECT_EQ(Read(text), nullptr) << text;
+        EXPECT_EQ(Read(text), nullptr) << std::string(text).substr(0, 200);
         const std::vector<std::string> errors = log.Texts(LogLevel::Error);
         ASSERT_EQ(errors.size(), 1u) << text;
         EXPECT_EQ(errors[0].rfind("Error parsing JSON: ", 0), 0u) << errors[0];
@@ -245,9 +259,11 @@ TEST(LevelDataRead, BadInputFailsWithAnErrorLine) {
 }
 
 TEST(LevelDataRead, LimitsAndNegativeIndicesOnTheEdgeOfAllowed) {
+    const std::string fullDeck = DeckOf(LevelData::MAX_DECK_PIGS);
     const char* cases[] = {
-        R"({"level": {"gridWidth": 1000, "gridHeight": 1000}})",
-        R"({"level": {"gridWidth": 10000, "gridHeight": 100}})",
+        R"({"level": {"gridWidth": 200, "gridHeight": 200}})",
+        R"({"level": {"gridWidth": 10000, "gridHeight": 4}})",
+        fullDeck.c_str(),
         R"({"level": {"gridWidth": -5, "gridHeight": 10000}})",
         R"({"level": {"pigs": [{"slot": 9999, "color": "1", "ammo": 1}]}})",
         // Skipped before the negative index is looked at: the row or the slot does not exist.
@@ -257,12 +273,28 @@ TEST(LevelDataRead, LimitsAndNegativeIndicesOnTheEdgeOfAllowed) {
     };
     for (const char* text : cases) {
         LogCapture log;
-        EXPECT_NE(Read(text), nullptr) << text;
-        EXPECT_TRUE(log.Entries().empty()) << text;
+        EXPECT_NE(Read(text), nullptr) << std::string(text).substr(0, 200);
+        EXPECT_TRUE(log.Entries().empty()) << std::string(text).substr(0, 200);
     }
     const std::string nested =
         "{\"level\": {\"x\": " + std::string(1022, '[') + std::string(1022, ']') + "}}";
     EXPECT_NE(Read(nested), nullptr);  // 1024 levels deep in all
+}
+
+TEST(LevelDataRead, LevelsBeyondTheLimitsNameTheirSizeAndTheLimit) {
+    const struct {
+        std::string text;
+        const char* error;
+    } cases[] = {
+        {R"({"level": {"gridWidth": 201, "gridHeight": 200}})",
+         "Error parsing JSON: a grid of 201 x 200 is larger than 10000 per side or 40000 cells"},
+        {DeckOf(5001), "Error parsing JSON: a deck of 5001 pigs is larger than the limit of 5000 pigs"},
+    };
+    for (const auto& c : cases) {
+        LogCapture log;
+        EXPECT_EQ(Read(c.text), nullptr) << c.error;
+        EXPECT_EQ(log.Texts(LogLevel::Error), std::vector<std::string>{c.error});
+    }
 }
 
 TEST(LevelDataRead, MissingColorKeyReadsAsCodeZero) {
