@@ -3,11 +3,13 @@
 # window drawn by mesa's software GL on one thread), so that the release of the first tap and the
 # press of the second reach the game in the same frame. Each tap is one click: the sound goes off
 # and on again.
+# A virtual display of its own whenever it can have one: the tall window and the taps' places need a
+# screen that holds them, whatever display (and size) the caller runs under.
+if command -v xvfb-run >/dev/null 2>&1 && [[ -z "${QUORVEL_UNDER_XVFB:-}" ]]; then
+    export QUORVEL_UNDER_XVFB=1
+    exec xvfb-run -a -s "-screen 0 1200x2000x24 -nolisten tcp" bash "$0" "$@"
+fi
 if [[ -z "${DISPLAY:-}" ]]; then
-    if command -v xvfb-run >/dev/null 2>&1 && [[ -z "${QUORVEL_UNDER_XVFB:-}" ]]; then
-        export QUORVEL_UNDER_XVFB=1
-        exec xvfb-run -a -s "-screen 0 1200x2000x24 -nolisten tcp" bash "$0" "$@"
-    fi
     echo "SKIP: no X display and no xvfb-run"
     exit 77
 fi
