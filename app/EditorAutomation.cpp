@@ -6,19 +6,19 @@
 #include "Core/GameManager.h"
 #include "Game/BlockColorizer.h"
 #include "Game/BlockContainerEdit.h"
-#include "Game/DeckContainerEdit.h"
-#include "Game/HoldingContainerEdit.h"
-#include "Game/PigController.h"
-#include "ScriptRunner.h"
 #include "Game/ColorMismatches.h"
+#include "Game/DeckContainerEdit.h"
 #include "Game/EditorPigData.h"
+#include "Game/HoldingContainerEdit.h"
 #include "Game/LevelEditorManager.h"
+#include "Game/PigController.h"
 #include "Game/PlayerSetupManager.h"
+#include "ScriptRunner.h"
 #include "UI/ColorMismatchWarning.h"
 #include "UI/ColorPaletteManager.h"
+#include "UI/EditorMessagePopup.h"
 #include "UI/PigEditorPopup.h"
 #include "UI/PlayerSetupWarningPopup.h"
-#include "UI/EditorMessagePopup.h"
 #include "engine/Camera.h"
 #include "engine/Collider.h"
 #include "engine/Color.h"
@@ -78,12 +78,14 @@ nlohmann::ordered_json StageState(Engine::World& world) {
         stage["size"] = grid->sizeSlider ? grid->sizeSlider->GetValue() : 0.0f;
         nlohmann::ordered_json cells = nlohmann::ordered_json::array();
         for (int k = 0; k < rows * cols; ++k) {
-            const Engine::Node* block =
-                k < static_cast<int>(grid->spawnedBlocks.size()) ? grid->spawnedBlocks[static_cast<std::size_t>(k)].Get()
-                                                                 : nullptr;
+            const Engine::Node* block = k < static_cast<int>(grid->spawnedBlocks.size())
+                                            ? grid->spawnedBlocks[static_cast<std::size_t>(k)].Get()
+                                            : nullptr;
             const Engine::MeshRenderer* renderer = Alive(block) ? ColorRenderer(*block) : nullptr;
-            if (renderer) cells.push_back(Color::ToHexRGBA(renderer->GetColor()));
-            else cells.push_back(nullptr);
+            if (renderer)
+                cells.push_back(Color::ToHexRGBA(renderer->GetColor()));
+            else
+                cells.push_back(nullptr);
         }
         stage["cells"] = std::move(cells);
     }
@@ -121,23 +123,26 @@ nlohmann::ordered_json ColorizerState(Engine::World& world) {
         {"overlayScale", {colorizer->overlayScale.x, colorizer->overlayScale.y}},
         {"colorSeed", colorizer->colorSeed},
     };
-    if (colorizer->sourceImage) state["picture"] = colorizer->sourceImage->GetName();
-    else state["picture"] = nullptr;
+    if (colorizer->sourceImage)
+        state["picture"] = colorizer->sourceImage->GetName();
+    else
+        state["picture"] = nullptr;
     return state;
 }
 
 // Panels and popups by node name, in a fixed order.
 nlohmann::ordered_json VisibleEditorPanels(Engine::World& world) {
     nlohmann::ordered_json panels = nlohmann::ordered_json::array();
-    for (const char* name : {"SpawnPanel", "ColorizePanel", "ColorPickerPanel", "PlayersPanel", "PainterPanel",
-                             "OpenPanel", "MessagePopup", "SetUpPigsFirstPopup"})
+    for (const char* name : {"SpawnPanel", "ColorizePanel", "ColorPickerPanel", "PlayersPanel",
+                             "PainterPanel", "OpenPanel", "MessagePopup", "SetUpPigsFirstPopup"})
         if (world.FindNode(name)) panels.push_back(name);
     // Popups made on demand: the pig editor and the blocks-and-bullets warning.
     if (const PlayerSetupManager* setup = world.FindObjectOfType<PlayerSetupManager>())
         if (const PigEditorPopup* popup = setup->activePopup.Get();
             popup && popup->GetNode()->IsActiveInHierarchy() && !popup->GetNode()->IsDestroyPending())
             panels.push_back("PigEditorPopup");
-    if (const ColorMismatchWarning* warning = world.FindObjectOfType<ColorMismatchWarning>(); warning && warning->IsOpen())
+    if (const ColorMismatchWarning* warning = world.FindObjectOfType<ColorMismatchWarning>();
+        warning && warning->IsOpen())
         panels.push_back("ColorWarningPopup");
     return panels;
 }
@@ -152,14 +157,16 @@ nlohmann::ordered_json PainterState() {
         for (int x = 0; x < hub->gridWidth; ++x) {
             const bool inside = x < static_cast<int>(hub->gridData.size()) &&
                                 y < static_cast<int>(hub->gridData[static_cast<std::size_t>(x)].size());
-            row.push_back(inside ? hub->gridData[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)] : 0);
+            row.push_back(inside ? hub->gridData[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)]
+                                 : 0);
         }
         board.push_back(std::move(row));
     }
     nlohmann::ordered_json deck = nlohmann::ordered_json::array();
     for (const auto& column : hub->deckData) {
         nlohmann::ordered_json pigs = nlohmann::ordered_json::array();
-        for (const EditorPigData& pig : column) pigs.push_back({{"colorCode", pig.colorCode}, {"ammo", pig.ammo}});
+        for (const EditorPigData& pig : column)
+            pigs.push_back({{"colorCode", pig.colorCode}, {"ammo", pig.ammo}});
         deck.push_back(std::move(pigs));
     }
     return {{"board", std::move(board)},
@@ -191,68 +198,81 @@ nlohmann::ordered_json CaptureEditorState(Engine::World& world) {
     const DeckContainerEdit* deck = world.FindObjectOfType<DeckContainerEdit>();
     if (grid && deck)
         for (const ColorMismatch& m : FindColorMismatches(*grid->GetNode(), *deck->GetNode()))
-            mismatches.push_back(
-                {{"color", Color::ToHexRGBA(m.color)}, {"blockCount", m.blockCount}, {"bulletCount", m.bulletCount}});
+            mismatches.push_back({{"color", Color::ToHexRGBA(m.color)},
+                                  {"blockCount", m.blockCount},
+                                  {"bulletCount", m.bulletCount}});
     state["mismatches"] = std::move(mismatches);
     state["panels"] = VisibleEditorPanels(world);
     state["painter"] = PainterState();
     const EditorMessagePopup* popup = world.FindObjectOfType<EditorMessagePopup>();
-    if (popup && popup->IsShowing() && popup->messageText) state["message"] = popup->messageText->text;
-    else state["message"] = nullptr;
+    if (popup && popup->IsShowing() && popup->messageText)
+        state["message"] = popup->messageText->text;
+    else
+        state["message"] = nullptr;
     return state;
 }
 
 void RegisterEditorCommands(ScriptRunner& runner, Engine::World& world) {
-    runner.Register("tap-stage-pig", 1, 1, [&world](const ScriptLine& l, std::string& error) {
-        const DeckContainerEdit* deck = world.FindObjectOfType<DeckContainerEdit>();
-        if (!deck) {
-            error = "tap-stage-pig needs the editor's deck on the stage";
-            return false;
-        }
-        std::vector<const Engine::Node*> pigs;
-        for (const Engine::Node* child : deck->GetNode()->GetChildren())
-            if (Alive(child) && child->IsActiveInHierarchy()) pigs.push_back(child);
-        long index = 0;
-        if (!ParseIndex(l.args[0], index) || index < 0 || index >= static_cast<long>(pigs.size())) {
-            error = "stage pig " + l.args[0] + " out of range (the deck holds " + std::to_string(pigs.size()) + " pigs)";
-            return false;
-        }
-        const Engine::Node* pig = pigs[static_cast<std::size_t>(index)];
-        const Engine::Camera* camera = Engine::Camera::Main();
-        if (!camera) {
-            error = "no main camera to tap stage pig " + l.args[0] + " through";
-            return false;
-        }
-        const auto* collider = pig->GetComponentInChildren<Engine::Collider>();
-        const Engine::Vector3 aim = collider ? collider->GetWorldVolume().center : pig->GetPosition();
-        const Engine::Vector3 p = camera->WorldToScreenPoint(aim);
-        if (!(p.z > 0.0f) || p.x < 0.0f || p.y < 0.0f || p.x > static_cast<float>(world.ScreenWidth()) ||
-            p.y > static_cast<float>(world.ScreenHeight())) {
-            error = "stage pig " + l.args[0] + " is off-screen";
-            return false;
-        }
-        world.QueuePointerMove({p.x, p.y});
-        world.QueuePointerDown({p.x, p.y});
-        world.QueuePointerUp({p.x, p.y});
-        return true;
-    }, true);
+    runner.Register(
+        "tap-stage-pig", 1, 1,
+        [&world](const ScriptLine& l, std::string& error) {
+            const DeckContainerEdit* deck = world.FindObjectOfType<DeckContainerEdit>();
+            if (!deck) {
+                error = "tap-stage-pig needs the editor's deck on the stage";
+                return false;
+            }
+            std::vector<const Engine::Node*> pigs;
+            for (const Engine::Node* child : deck->GetNode()->GetChildren())
+                if (Alive(child) && child->IsActiveInHierarchy()) pigs.push_back(child);
+            long index = 0;
+            if (!ParseIndex(l.args[0], index) || index < 0 || index >= static_cast<long>(pigs.size())) {
+                error = "stage pig " + l.args[0] + " out of range (the deck holds " +
+                        std::to_string(pigs.size()) + " pigs)";
+                return false;
+            }
+            const Engine::Node* pig = pigs[static_cast<std::size_t>(index)];
+            const Engine::Camera* camera = Engine::Camera::Main();
+            if (!camera) {
+                error = "no main camera to tap stage pig " + l.args[0] + " through";
+                return false;
+            }
+            const auto* collider = pig->GetComponentInChildren<Engine::Collider>();
+            const Engine::Vector3 aim = collider ? collider->GetWorldVolume().center : pig->GetPosition();
+            const Engine::Vector3 p = camera->WorldToScreenPoint(aim);
+            if (!(p.z > 0.0f) || p.x < 0.0f || p.y < 0.0f || p.x > static_cast<float>(world.ScreenWidth()) ||
+                p.y > static_cast<float>(world.ScreenHeight())) {
+                error = "stage pig " + l.args[0] + " is off-screen";
+                return false;
+            }
+            world.QueuePointerMove({p.x, p.y});
+            world.QueuePointerDown({p.x, p.y});
+            world.QueuePointerUp({p.x, p.y});
+            return true;
+        },
+        true);
 
-    runner.Register("key", 1, 1, [&world](const ScriptLine& l, std::string& error) {
-        Engine::KeyPress press;
-        if (!Engine::KeyPress::Parse(l.args[0], press)) {
-            error = "key needs a key name with optional modifiers (ctrl+z, ctrl+shift+z, escape), not '" +
-                    l.args[0] + "'";
-            return false;
-        }
-        world.GetModule<Engine::UiModule>().QueueKeyPress(std::move(press));
-        return true;
-    }, true);
+    runner.Register(
+        "key", 1, 1,
+        [&world](const ScriptLine& l, std::string& error) {
+            Engine::KeyPress press;
+            if (!Engine::KeyPress::Parse(l.args[0], press)) {
+                error = "key needs a key name with optional modifiers (ctrl+z, ctrl+shift+z, escape), not '" +
+                        l.args[0] + "'";
+                return false;
+            }
+            world.GetModule<Engine::UiModule>().QueueKeyPress(std::move(press));
+            return true;
+        },
+        true);
 
-    runner.Register("drop-file", 1, -1, [&world](const ScriptLine& l, std::string&) {
-        // The path is everything after the verb, as written (it may hold spaces).
-        world.GetModule<Engine::UiModule>().QueueFileDrop(l.rest);
-        return true;
-    }, true);
+    runner.Register(
+        "drop-file", 1, -1,
+        [&world](const ScriptLine& l, std::string&) {
+            // The path is everything after the verb, as written (it may hold spaces).
+            world.GetModule<Engine::UiModule>().QueueFileDrop(l.rest);
+            return true;
+        },
+        true);
 }
 
 }  // namespace Quorvel

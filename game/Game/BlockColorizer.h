@@ -28,8 +28,8 @@ public:
     static constexpr Engine::Color EMPTY_COLOR{0.1f, 0.1f, 0.1f, 0.2f};
     /// Sampling coordinates beyond -OVERLAY_MARGIN .. 1 + OVERLAY_MARGIN lie outside the image.
     static constexpr float OVERLAY_MARGIN = 0.001f;
-    static constexpr int MAX_ROUNDS = 20;           ///< k-means rounds at most
-    static constexpr float MOVE_THRESHOLD = 0.001f; ///< a centroid moves only beyond this distance
+    static constexpr int MAX_ROUNDS = 20;            ///< k-means rounds at most
+    static constexpr float MOVE_THRESHOLD = 0.001f;  ///< a centroid moves only beyond this distance
     static constexpr int MIN_COLORS = 1;
     static constexpr int MAX_COLORS = 32;
 
@@ -37,8 +37,8 @@ public:
     int maxColors = 5;                                     ///< the palette size, 1 to 32
     bool canColorize = false;                              ///< master switch; while false nothing is painted
     bool pickNewColors = false;                            ///< request: new random start on the next frame
-    Engine::Vector2 overlayOffset{0.0f, 0.0f};             ///< shift of the sampled window, image widths / heights
-    Engine::Vector2 overlayScale{1.0f, 1.0f};              ///< size of the sampled window relative to the grid
+    Engine::Vector2 overlayOffset{0.0f, 0.0f};  ///< shift of the sampled window, image widths / heights
+    Engine::Vector2 overlayScale{1.0f, 1.0f};   ///< size of the sampled window relative to the grid
     Engine::Handle<BlockContainerEdit> containerEdit;      ///< the grid on the same node, found at start
     Engine::Vector2 lastOffset{0.0f, 0.0f};                ///< overlayOffset at the last application
     Engine::Vector2 lastScale{0.0f, 0.0f};                 ///< overlayScale at the last application

@@ -25,9 +25,10 @@ class BlockColorizer;
 
 class BlockContainerEdit : public Engine::Behaviour {
 public:
-    Engine::Handle<Engine::Slider> rowsSlider;   ///< number of rows (required)
-    Engine::Handle<Engine::Slider> colsSlider;   ///< number of columns (required)
-    Engine::Handle<Engine::Slider> sizeSlider;   ///< block size, applied as the container's x and z scale (required)
+    Engine::Handle<Engine::Slider> rowsSlider;  ///< number of rows (required)
+    Engine::Handle<Engine::Slider> colsSlider;  ///< number of columns (required)
+    Engine::Handle<Engine::Slider>
+        sizeSlider;  ///< block size, applied as the container's x and z scale (required)
     Engine::Handle<Engine::Text> rowsText;       ///< shows the row count (optional)
     Engine::Handle<Engine::Text> colsText;       ///< shows the column count (optional)
     Engine::Handle<Engine::Text> sizeText;       ///< shows the size, "F2" (optional)
@@ -40,7 +41,7 @@ public:
     float sizeMin = 0.5f;                        ///< lower bound of the size slider
     float sizeMax = 2.0f;                        ///< upper bound of the size slider
     std::vector<Engine::Handle<Engine::Node>> spawnedBlocks;  ///< the blocks, in grid order
-    Engine::Handle<BlockColorizer> colorizer;                 ///< the colorizer on the same node, found at start
+    Engine::Handle<BlockColorizer> colorizer;  ///< the colorizer on the same node, found at start
 
     /// Clears the stage, finds the colorizer, sets up the three sliders and lays the grid out.
     void Start() override;

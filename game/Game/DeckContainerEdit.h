@@ -41,12 +41,12 @@ public:
     Engine::Handle<Engine::Text> columnCountText;               ///< shows the column count
     Engine::Handle<Engine::Node> pigCountSliderTemplate;        ///< one per-column pig-count slider
     Engine::Handle<Engine::Node> slidersContainer;              ///< parent of the per-column sliders
-    float pigWidth = 2.0f;                                      ///< added to the holding spacing: the deck pitch
-    int colMin = 1;                                             ///< lower bound of the column count slider
-    int colMax = 5;                                             ///< upper bound of the column count slider
-    int pigMin = 1;                                             ///< lower bound of each pig-count slider
-    int pigMax = 9;                                             ///< upper bound of each pig-count slider
-    std::vector<Engine::Handle<Engine::Node>> spawnedPigs;      ///< the pigs, column by column
+    float pigWidth = 2.0f;                                  ///< added to the holding spacing: the deck pitch
+    int colMin = 1;                                         ///< lower bound of the column count slider
+    int colMax = 5;                                         ///< upper bound of the column count slider
+    int pigMin = 1;                                         ///< lower bound of each pig-count slider
+    int pigMax = 9;                                         ///< upper bound of each pig-count slider
+    std::vector<Engine::Handle<Engine::Node>> spawnedPigs;  ///< the pigs, column by column
     std::vector<Engine::Handle<Engine::Slider>> pigCountSliders;  ///< one slider per column, in order
 
     /// Clears the deck, wires the column slider (and the holding spacing slider) and lays out.

@@ -46,7 +46,9 @@ using Json = nlohmann::ordered_json;
 // The preferences key that the game starts its level from.
 constexpr const char* CURRENT_LEVEL_KEY = "CurrentLevelName";
 
-Engine::MeshRenderer* ColorRenderer(Engine::Node& node) { return node.GetComponentInChildren<Engine::MeshRenderer>(); }
+Engine::MeshRenderer* ColorRenderer(Engine::Node& node) {
+    return node.GetComponentInChildren<Engine::MeshRenderer>();
+}
 
 Json ColorArray(Color c) { return Json::array({c.r, c.g, c.b, c.a}); }
 
@@ -79,7 +81,8 @@ std::vector<PigController*> StagePigs(const DeckContainerEdit& deck) {
 Color CodeColor(const LevelData& level, int code, const std::vector<Color>& builtIn) {
     if (code >= 1 && static_cast<std::size_t>(code) <= level.palette.size())
         return level.palette[static_cast<std::size_t>(code) - 1];
-    if (code >= 0 && static_cast<std::size_t>(code) < builtIn.size()) return builtIn[static_cast<std::size_t>(code)];
+    if (code >= 0 && static_cast<std::size_t>(code) < builtIn.size())
+        return builtIn[static_cast<std::size_t>(code)];
     return Color::White();
 }
 
@@ -123,8 +126,9 @@ std::string EditorSession::CaptureDocument() const {
     Json cells = Json::array();
     const int cellCount = Count(grid->rowsSlider) * Count(grid->colsSlider);
     for (int k = 0; k < cellCount; ++k) {
-        Engine::Node* block =
-            k < static_cast<int>(grid->spawnedBlocks.size()) ? grid->spawnedBlocks[static_cast<std::size_t>(k)].Get() : nullptr;
+        Engine::Node* block = k < static_cast<int>(grid->spawnedBlocks.size())
+                                  ? grid->spawnedBlocks[static_cast<std::size_t>(k)].Get()
+                                  : nullptr;
         Engine::MeshRenderer* renderer =
             block && block->IsActiveSelf() && !block->IsDestroyPending() ? ColorRenderer(*block) : nullptr;
         cells.push_back(renderer ? ColorArray(renderer->GetColor()) : Json(nullptr));
@@ -181,7 +185,8 @@ bool EditorSession::ApplyLevel(const LevelData& level, std::string& error) {
     // Colorizing off first: the picture must not repaint what the level brings.
     if (BlockColorizer* paint = colorizer.Get()) {
         paint->canColorize = false;
-        paint->maxColors = std::clamp(level.maxColors, BlockColorizer::MIN_COLORS, BlockColorizer::MAX_COLORS);
+        paint->maxColors =
+            std::clamp(level.maxColors, BlockColorizer::MIN_COLORS, BlockColorizer::MAX_COLORS);
         paint->overlayOffset = level.overlayOffset;
         paint->overlayScale = level.overlayScale;
         paint->lastOffset = paint->overlayOffset;
@@ -268,14 +273,16 @@ bool EditorSession::ApplyDocument(const std::string& text, std::string& error) {
     if (found == doc.end() || !found->is_object()) return true;
     const Json& editor = *found;
     if (LevelEditorManager* manager = hub.Get())
-        if (Engine::InputField* name = manager->levelNameInput.Get(); name && editor.value("levelName", Json()).is_string())
+        if (Engine::InputField* name = manager->levelNameInput.Get();
+            name && editor.value("levelName", Json()).is_string())
             name->SetText(editor["levelName"].get<std::string>());
     if (PictureChooser* chooser = pictures.Get()) {
         const std::string picture = editor.value("picture", std::string());
         if (!picture.empty() && picture != chooser->currentPath) chooser->LoadPicture(picture);
     }
     if (BlockColorizer* paint = colorizer.Get()) {
-        if (editor.value("colorSeed", Json()).is_number_integer()) paint->colorSeed = editor["colorSeed"].get<int>();
+        if (editor.value("colorSeed", Json()).is_number_integer())
+            paint->colorSeed = editor["colorSeed"].get<int>();
         paint->lastTexture = paint->sourceImage;  // a picture loaded just now repaints nothing either
     }
     if (PlayerSetupManager* pigSetup = setup.Get())
@@ -329,9 +336,10 @@ bool EditorSession::ApplyDocument(const std::string& text, std::string& error) {
 void EditorSession::Start() {
     if (Engine::World* world = GetWorld()) {
         Engine::Handle<EditorSession> self(this);
-        keyListener = world->GetModule<Engine::UiModule>().onKeyPressed.AddListener([self](const Engine::KeyPress& key) {
-            if (EditorSession* session = self.Get()) session->OnKey(key);
-        });
+        keyListener = world->GetModule<Engine::UiModule>().onKeyPressed.AddListener(
+            [self](const Engine::KeyPress& key) {
+                if (EditorSession* session = self.Get()) session->OnKey(key);
+            });
     }
     // The empty stage, for New.
     blankDocument = CaptureDocument();
@@ -342,10 +350,12 @@ void EditorSession::Start() {
     if (restoreDraft && !path.empty() && std::filesystem::exists(path, ec)) {
         std::string text, error;
         if (!Engine::ReadFile(path, text, error) || !ApplyDocument(text, error)) {
-            const std::string bad = (std::filesystem::path(path).parent_path() / DAMAGED_DRAFT_FILE_NAME).string();
+            const std::string bad =
+                (std::filesystem::path(path).parent_path() / DAMAGED_DRAFT_FILE_NAME).string();
             std::filesystem::remove(bad, ec);
             std::filesystem::rename(path, bad, ec);
-            Engine::Log::Warning("Editor: the draft " + path + " cannot be read (" + error + "); it is kept as " + bad);
+            Engine::Log::Warning("Editor: the draft " + path + " cannot be read (" + error +
+                                 "); it is kept as " + bad);
             Tell("Your last draft could not be read; it is kept as " + std::string(DAMAGED_DRAFT_FILE_NAME) +
                  ". A new stage starts.");
         } else {
@@ -438,8 +448,8 @@ void EditorSession::NewStage() {
 
 bool EditorSession::OpenLevel(const std::string& levelName) {
     std::vector<Engine::UnreadableFile> unreadable;
-    for (const Engine::TextAsset& asset :
-         Engine::Resources::LoadAllText(std::string(GameManager::LEVELS_RESOURCES_PATH), ".json", unreadable)) {
+    for (const Engine::TextAsset& asset : Engine::Resources::LoadAllText(
+             std::string(GameManager::LEVELS_RESOURCES_PATH), ".json", unreadable)) {
         if (asset.name != levelName) continue;
         std::unique_ptr<LevelData> level = LevelData::CreateFromJson(asset.text);
         std::string error = level ? std::string() : "it cannot be read";
@@ -488,11 +498,13 @@ void EditorSession::ShowOpenList() {
 bool EditorSession::PainterToStage() {
     LevelEditorManager* manager = hub.Get();
     const Engine::InputField* field = manager ? manager->jsonInputField.Get() : nullptr;
-    const std::string text = field && !field->GetText().empty() ? field->GetText() : (manager ? manager->GenerateJSON() : "");
+    const std::string text =
+        field && !field->GetText().empty() ? field->GetText() : (manager ? manager->GenerateJSON() : "");
     std::unique_ptr<LevelData> level = LevelData::CreateFromJson(text);
     std::string error = level ? std::string() : "the JSON text holds no level";
     if (level) {
-        if (const Engine::InputField* name = manager->levelNameInput.Get()) level->levelName = name->GetText();
+        if (const Engine::InputField* name = manager->levelNameInput.Get())
+            level->levelName = name->GetText();
         if (ApplyLevel(*level, error)) {
             if (Engine::Node* panel = painterPanel.Get()) panel->SetActive(false);
             Tell("The painted level is on the stage");
@@ -555,8 +567,10 @@ bool EditorSession::CloseTopmost() {
 
 void EditorSession::OnKey(const Engine::KeyPress& key) {
     if (key.ctrl && !key.alt && key.key == "z") {
-        if (key.shift) Redo();
-        else Undo();
+        if (key.shift)
+            Redo();
+        else
+            Undo();
     } else if (key.ctrl && !key.alt && !key.shift && key.key == "y") {
         Redo();
     } else if (key.ctrl && !key.alt && !key.shift && key.key == "s") {

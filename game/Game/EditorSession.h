@@ -117,10 +117,10 @@ public:
 private:
     void Tell(const std::string& text);
     std::string blankDocument;  // the empty stage the editor opened with, for New
-    std::string lastSeen;   // the document of the previous frame
-    std::string committed;  // the document after the last step
-    bool adopting = true;   // the next document that holds still becomes `committed` without a step
-    bool dirty = false;     // the draft is behind the stage
+    std::string lastSeen;       // the document of the previous frame
+    std::string committed;      // the document after the last step
+    bool adopting = true;       // the next document that holds still becomes `committed` without a step
+    bool dirty = false;         // the draft is behind the stage
     double lastWrite = -1e9;
     Engine::ListenerId keyListener = 0;
 };

@@ -18,17 +18,17 @@ namespace Quorvel {
 
 class HoldingContainerEdit : public Engine::Behaviour {
 public:
-    Engine::Handle<Engine::Slider> countSlider;    ///< number of holding slots shown
-    Engine::Handle<Engine::Slider> spacingSlider;  ///< gap between neighbouring slot cubes
-    Engine::Handle<Engine::Text> countText;        ///< shows the slot count
-    Engine::Handle<Engine::Text> spacingText;      ///< shows the gap, "F2"
-    float cubeWidth = 2.0f;                        ///< width of one slot cube
-    int countMin = 1;                              ///< lower bound of the count slider
-    int countMax = 5;                              ///< upper bound of the count slider; cubes kept
-    int countDefault = 5;                          ///< count set at start
-    float spacingMin = 2.0f;                       ///< lower bound of the spacing slider
-    float spacingMax = 3.0f;                       ///< upper bound of the spacing slider
-    float spacingDefault = 2.44f;                  ///< spacing set at start
+    Engine::Handle<Engine::Slider> countSlider;          ///< number of holding slots shown
+    Engine::Handle<Engine::Slider> spacingSlider;        ///< gap between neighbouring slot cubes
+    Engine::Handle<Engine::Text> countText;              ///< shows the slot count
+    Engine::Handle<Engine::Text> spacingText;            ///< shows the gap, "F2"
+    float cubeWidth = 2.0f;                              ///< width of one slot cube
+    int countMin = 1;                                    ///< lower bound of the count slider
+    int countMax = 5;                                    ///< upper bound of the count slider; cubes kept
+    int countDefault = 5;                                ///< count set at start
+    float spacingMin = 2.0f;                             ///< lower bound of the spacing slider
+    float spacingMax = 3.0f;                             ///< upper bound of the spacing slider
+    float spacingDefault = 2.44f;                        ///< spacing set at start
     std::vector<Engine::Handle<Engine::Node>> children;  ///< the slot cubes, collected at start
 
     /// Collects and completes the cubes, wires and sets both sliders, lays out.

@@ -18,9 +18,9 @@
 #include "engine/MeshRenderer.h"
 #include "engine/Physics.h"
 #include "engine/Random.h"
+#include "engine/RectTransform.h"
 #include "engine/Text.h"
 #include "engine/TextLabel.h"
-#include "engine/RectTransform.h"
 #include "engine/World.h"
 
 namespace Quorvel {

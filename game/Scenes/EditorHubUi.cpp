@@ -4,9 +4,9 @@
 #include <string>
 
 #include "Game/BlockColorizer.h"
-#include "Game/EditorSession.h"
 #include "Game/BlockContainerEdit.h"
 #include "Game/DeckContainerEdit.h"
+#include "Game/EditorSession.h"
 #include "Game/HoldingContainerEdit.h"
 #include "Game/LevelEditorManager.h"
 #include "Game/PlayerSetupManager.h"
@@ -17,10 +17,10 @@
 #include "UI/BlockColorizerUI.h"
 #include "UI/ColorMismatchWarning.h"
 #include "UI/ColorPaletteManager.h"
-#include "UI/PictureChooser.h"
 #include "UI/EditorMessagePopup.h"
 #include "UI/LevelEditorCell.h"
 #include "UI/PainterColumnRemover.h"
+#include "UI/PictureChooser.h"
 #include "engine/Button.h"
 #include "engine/GridLayoutGroup.h"
 #include "engine/HorizontalLayoutGroup.h"
@@ -64,9 +64,10 @@ void AddFieldHint(Engine::World& world, Node& field, const std::string& text, fl
     Engine::Text* label = AddText(*hint, text, size, SOFT_INK, false, TextAnchor::MiddleLeft);
     auto* input = field.GetComponent<Engine::InputField>();
     label->SetEnabled(input->GetText().empty());
-    input->onValueChanged.AddPersistentListener([hintLabel = Engine::Handle<Engine::Text>(label)](std::string value) {
-        if (Engine::Text* t = hintLabel.Get()) t->SetEnabled(value.empty());
-    });
+    input->onValueChanged.AddPersistentListener(
+        [hintLabel = Engine::Handle<Engine::Text>(label)](std::string value) {
+            if (Engine::Text* t = hintLabel.Get()) t->SetEnabled(value.empty());
+        });
 }
 
 Node* BuildCellTemplate(SceneContent& content) {
@@ -172,8 +173,8 @@ void BuildPainter(Screen& s) {
     Node* title = Element(w, "PainterTitle", panel);
     AtOffset(*title, {0.0f, 1.0f}, {250.0f, -62.0f}, {440.0f, 80.0f});
     AddText(*title, "FLAT PAINTER", 52.0f, PINK, true, TextAnchor::MiddleLeft);
-    Engine::Button* back = AddCaptionButton(w, panel, "PainterBackButton", "BACK TO STAGE", BLUE, {1.0f, 1.0f},
-                                            {-220.0f, -62.0f}, {380.0f, 96.0f}, 36.0f);
+    Engine::Button* back = AddCaptionButton(w, panel, "PainterBackButton", "BACK TO STAGE", BLUE,
+                                            {1.0f, 1.0f}, {-220.0f, -62.0f}, {380.0f, 96.0f}, 36.0f);
     back->onClick.AddPersistentListener([node = Engine::Handle<Node>(panel)] {
         if (Node* p = node.Get()) p->SetActive(false);
     });
@@ -334,7 +335,8 @@ void BuildDocumentActions(Screen& s) {
     session->setup = st.setup;
     session->pictures = s.bottom->GetComponent<PictureChooser>();
     session->messages = s.messages;
-    if (Node* trays = w.FindNode("TraysSlider", true)) session->traysSlider = trays->GetComponent<Engine::Slider>();
+    if (Node* trays = w.FindNode("TraysSlider", true))
+        session->traysSlider = trays->GetComponent<Engine::Slider>();
     session->warning = st.warning;
     session->palette = s.bottom->GetComponent<ColorPaletteManager>();
     session->painterPanel = w.FindNode("PainterPanel", true);
@@ -346,8 +348,8 @@ void BuildDocumentActions(Screen& s) {
 
     auto action = [&](const std::string& name, const std::string& caption, Color face, float x, float width,
                       void (*run)(EditorSession&)) {
-        Engine::Button* button = AddCaptionButton(w, bar, name, caption, face, {0.0f, 0.5f}, {x, 0.0f},
-                                                  {width, 116.0f}, 26.0f);
+        Engine::Button* button =
+            AddCaptionButton(w, bar, name, caption, face, {0.0f, 0.5f}, {x, 0.0f}, {width, 116.0f}, 26.0f);
         button->onClick.AddPersistentListener([handle, run] {
             if (EditorSession* live = handle.Get()) run(*live);
         });

@@ -109,7 +109,8 @@ EditorStage BuildEditorStage(Engine::World& world) {
 
     // The belt round the picture, fitted by the framing as the game fits it to a level.
     Node* belt = world.CreateNode("Belt");
-    for (int i = 0; i < 4; ++i) gm->beltCorners.emplace_back(world.CreateNode("BeltCorner" + std::to_string(i), belt));
+    for (int i = 0; i < 4; ++i)
+        gm->beltCorners.emplace_back(world.CreateNode("BeltCorner" + std::to_string(i), belt));
     gm->trayEquipPos = world.CreateNode("TrayEquipPos", belt);
     gm->trayUnequipPos = world.CreateNode("TrayUnequipPos", belt);
     auto* layout = belt->AddComponent<BeltLayout>();

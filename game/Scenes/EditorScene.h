@@ -47,7 +47,7 @@ struct EditorStage {
     Engine::Node* playersTarget = nullptr;
     StageFraming* framing = nullptr;
     // Set by the screens:
-    PlayerSetupManager* setup = nullptr;       ///< the pig setup stage
+    PlayerSetupManager* setup = nullptr;      ///< the pig setup stage
     ColorMismatchWarning* warning = nullptr;  ///< opens the blocks-and-bullets warning
     LevelEditorManager* hub = nullptr;        ///< the hub: the painter and the level actions
     EditorSession* session = nullptr;         ///< the document: undo, redo, the draft, open, play-test

@@ -29,12 +29,12 @@ using Engine::Vector2;
 // ---- where things go (canvas units; the bars keep their heights on any screen) ----------------
 inline constexpr float TOP_BAR_HEIGHT = 170.0f;
 inline constexpr float BOTTOM_PANEL_HEIGHT = 810.0f;
-inline constexpr float TAB_ROW_Y = 62.0f;   // below the bottom panel's top edge
+inline constexpr float TAB_ROW_Y = 62.0f;  // below the bottom panel's top edge
 inline constexpr float TAB_STEP = 262.0f;
 inline constexpr Vector2 TAB_SIZE{252.0f, 96.0f};
 /// x of the tab row's place k (0 to 3) from the bottom panel's middle.
 constexpr float TabX(int k) { return (static_cast<float>(k) - 1.5f) * TAB_STEP; }
-inline constexpr float ROW_Y0 = 185.0f;     // first control row
+inline constexpr float ROW_Y0 = 185.0f;  // first control row
 inline constexpr float ROW_STEP = 132.0f;
 inline constexpr Vector2 CONTROL_CARD{500.0f, 120.0f};
 inline constexpr float LEFT_X = 0.25f;
@@ -61,8 +61,9 @@ struct SliderRow {
     Engine::Text* value = nullptr;
 };
 
-SliderRow AddSliderRow(Engine::World& world, Engine::Node* parent, const std::string& name, const std::string& caption,
-                       float x, float y, float min, float max, bool whole, float start);
+SliderRow AddSliderRow(Engine::World& world, Engine::Node* parent, const std::string& name,
+                       const std::string& caption, float x, float y, float min, float max, bool whole,
+                       float start);
 
 /// The top bar's level actions: the level name field and Save, wired to the hub.
 void BuildLevelActions(Screen& s);

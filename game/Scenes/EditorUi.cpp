@@ -14,19 +14,19 @@
 #include "Game/BlockContainerEdit.h"
 #include "Game/DeckContainerEdit.h"
 #include "Game/HoldingContainerEdit.h"
+#include "Game/PlayerSetupManager.h"
 #include "Scenes/EditorScene.h"
+#include "Scenes/GameScene.h"
 #include "Scenes/SceneContent.h"
 #include "Scenes/StageFraming.h"
 #include "Scenes/UiIcons.h"
 #include "Scenes/UiKit.h"
 #include "UI/BlockColorizerUI.h"
 #include "UI/BlockEditorTabManager.h"
+#include "UI/ColorMismatchWarning.h"
 #include "UI/ColorPaletteManager.h"
 #include "UI/CreateColor.h"
 #include "UI/EditorMessagePopup.h"
-#include "Game/PlayerSetupManager.h"
-#include "Scenes/GameScene.h"
-#include "UI/ColorMismatchWarning.h"
 #include "UI/PictureChooser.h"
 #include "UI/PigEditorPopup.h"
 #include "UI/PlayerSetupWarningPopup.h"
@@ -58,20 +58,23 @@ using namespace EditorScreen;
 // The picker's rainbow and the brightness ramp of a hue, as strips drawn above their sliders.
 std::shared_ptr<Engine::Texture2D> HueStrip() {
     auto strip = Engine::Texture2D::Create("HueStrip", 256, 1);
-    for (int x = 0; x < 256; ++x) strip->SetPixel(x, 0, Engine::Color::HSVToRGB(static_cast<float>(x) / 255.0f, 1.0f, 1.0f));
+    for (int x = 0; x < 256; ++x)
+        strip->SetPixel(x, 0, Engine::Color::HSVToRGB(static_cast<float>(x) / 255.0f, 1.0f, 1.0f));
     return strip;
 }
 
 std::shared_ptr<Engine::Texture2D> BrightnessStrip(float hue) {
     auto strip = Engine::Texture2D::Create("BrightnessStrip", 128, 1);
-    for (int x = 0; x < 128; ++x) strip->SetPixel(x, 0, CreateColor::ColorFromHueBrightness(hue, static_cast<float>(x) / 127.0f));
+    for (int x = 0; x < 128; ++x)
+        strip->SetPixel(x, 0, CreateColor::ColorFromHueBrightness(hue, static_cast<float>(x) / 127.0f));
     return strip;
 }
 
 }  // namespace
 
-SliderRow EditorScreen::AddSliderRow(Engine::World& world, Node* parent, const std::string& name, const std::string& caption,
-                       float x, float y, float min, float max, bool whole, float start) {
+SliderRow EditorScreen::AddSliderRow(Engine::World& world, Node* parent, const std::string& name,
+                                     const std::string& caption, float x, float y, float min, float max,
+                                     bool whole, float start) {
     Node* card = Element(world, name + "Card", parent);
     Engine::RectTransform* rect = Rect(*card);
     rect->SetAnchors({x, 1.0f}, {x, 1.0f});
@@ -153,9 +156,11 @@ void BuildSpawnTab(Screen& s, Node* panel) {
     BlockContainerEdit& grid = *st.blocks;
     SliderRow rows = AddSliderRow(w, panel, "Rows", "ROWS", LEFT_X, rowY(0), static_cast<float>(grid.rowsMin),
                                   static_cast<float>(grid.rowsMax), true, 10.0f);
-    SliderRow cols = AddSliderRow(w, panel, "Cols", "COLUMNS", LEFT_X, rowY(1), static_cast<float>(grid.colsMin),
-                                  static_cast<float>(grid.colsMax), true, 10.0f);
-    SliderRow size = AddSliderRow(w, panel, "Size", "BLOCK SIZE", LEFT_X, rowY(2), grid.sizeMin, grid.sizeMax, false, 1.0f);
+    SliderRow cols =
+        AddSliderRow(w, panel, "Cols", "COLUMNS", LEFT_X, rowY(1), static_cast<float>(grid.colsMin),
+                     static_cast<float>(grid.colsMax), true, 10.0f);
+    SliderRow size = AddSliderRow(w, panel, "Size", "BLOCK SIZE", LEFT_X, rowY(2), grid.sizeMin, grid.sizeMax,
+                                  false, 1.0f);
     grid.rowsSlider = rows.slider;
     grid.colsSlider = cols.slider;
     grid.sizeSlider = size.slider;
@@ -169,7 +174,8 @@ void BuildSpawnTab(Screen& s, Node* panel) {
                                    static_cast<float>(gm->maxTraces));
     trays.value->text = std::to_string(gm->maxTraces);
     trays.slider->onValueChanged.AddPersistentListener(
-        [settings = Engine::Handle<GameManager>(gm), label = Engine::Handle<Engine::Text>(trays.value)](float value) {
+        [settings = Engine::Handle<GameManager>(gm),
+         label = Engine::Handle<Engine::Text>(trays.value)](float value) {
             const int traces = Engine::Mathf::RoundToInt(value);
             if (GameManager* m = settings.Get()) {
                 m->maxTraces = traces;
@@ -179,15 +185,16 @@ void BuildSpawnTab(Screen& s, Node* panel) {
         });
 
     DeckContainerEdit& deck = *st.deck;
-    SliderRow columns = AddSliderRow(w, panel, "DeckColumns", "DECK COLUMNS", RIGHT_X, rowY(0),
-                                     static_cast<float>(deck.colMin), static_cast<float>(deck.colMax), true, 3.0f);
+    SliderRow columns =
+        AddSliderRow(w, panel, "DeckColumns", "DECK COLUMNS", RIGHT_X, rowY(0),
+                     static_cast<float>(deck.colMin), static_cast<float>(deck.colMax), true, 3.0f);
     deck.columnCountSlider = columns.slider;
     deck.columnCountText = columns.value;
 
     HoldingContainerEdit& holding = *st.holding;
     SliderRow count = AddSliderRow(w, panel, "HoldingCount", "HOLDING SLOTS", RIGHT_X, rowY(1),
-                                   static_cast<float>(holding.countMin), static_cast<float>(holding.countMax), true,
-                                   static_cast<float>(holding.countDefault));
+                                   static_cast<float>(holding.countMin), static_cast<float>(holding.countMax),
+                                   true, static_cast<float>(holding.countDefault));
     SliderRow gap = AddSliderRow(w, panel, "HoldingGap", "HOLDING GAP", RIGHT_X, rowY(2), holding.spacingMin,
                                  holding.spacingMax, false, holding.spacingDefault);
     holding.countSlider = count.slider;
@@ -211,9 +218,12 @@ void BuildColorizeTab(Screen& s, Node* panel) {
 
     // Offsets move the picture by up to one picture size; the scale sliders show 5.1 - scale, so
     // their range 1.1 .. 5 means scales 4 (the picture a quarter size) to 0.1 (ten times as large).
-    SliderRow offsetX = AddSliderRow(w, panel, "OffsetX", "MOVE ACROSS", LEFT_X, rowY(0), -1.0f, 1.0f, false, 0.0f);
-    SliderRow offsetY = AddSliderRow(w, panel, "OffsetY", "MOVE UP", LEFT_X, rowY(1), -1.0f, 1.0f, false, 0.0f);
-    SliderRow scaleX = AddSliderRow(w, panel, "ScaleX", "ZOOM ACROSS", LEFT_X, rowY(2), 1.1f, 5.0f, false, 4.1f);
+    SliderRow offsetX =
+        AddSliderRow(w, panel, "OffsetX", "MOVE ACROSS", LEFT_X, rowY(0), -1.0f, 1.0f, false, 0.0f);
+    SliderRow offsetY =
+        AddSliderRow(w, panel, "OffsetY", "MOVE UP", LEFT_X, rowY(1), -1.0f, 1.0f, false, 0.0f);
+    SliderRow scaleX =
+        AddSliderRow(w, panel, "ScaleX", "ZOOM ACROSS", LEFT_X, rowY(2), 1.1f, 5.0f, false, 4.1f);
     SliderRow scaleY = AddSliderRow(w, panel, "ScaleY", "ZOOM UP", LEFT_X, rowY(3), 1.1f, 5.0f, false, 4.1f);
     ui->offsetXSlider = offsetX.slider;
     ui->offsetYSlider = offsetY.slider;
@@ -226,7 +236,8 @@ void BuildColorizeTab(Screen& s, Node* panel) {
 
     // The picture chooser: thumbnail between previous and next, its name under it.
     Node* card = Element(w, "PictureCard", panel);
-    AtOffset(*card, {RIGHT_X, 1.0f}, {0.0f, -(ROW_Y0 + ROW_STEP * 0.5f)}, {CONTROL_CARD.x, CONTROL_CARD.y * 2.0f + 12.0f});
+    AtOffset(*card, {RIGHT_X, 1.0f}, {0.0f, -(ROW_Y0 + ROW_STEP * 0.5f)},
+             {CONTROL_CARD.x, CONTROL_CARD.y * 2.0f + 12.0f});
     AddImage(*card, CARD_FACE, nullptr, false);
     Node* frame = Element(w, "PictureFrame", card);
     AtOffset(*frame, {0.5f, 1.0f}, {0.0f, -100.0f}, {170.0f, 170.0f});
@@ -249,10 +260,9 @@ void BuildColorizeTab(Screen& s, Node* panel) {
     chooser->previousButton = arrow("PreviousPictureButton", false);
     chooser->nextButton = arrow("NextPictureButton", true);
 
-    SliderRow colors = AddSliderRow(w, panel, "Colors", "COLORS", RIGHT_X, rowY(2),
-                                    static_cast<float>(BlockColorizer::MIN_COLORS),
-                                    static_cast<float>(BlockColorizer::MAX_COLORS), true,
-                                    static_cast<float>(st.colorizer->maxColors));
+    SliderRow colors = AddSliderRow(
+        w, panel, "Colors", "COLORS", RIGHT_X, rowY(2), static_cast<float>(BlockColorizer::MIN_COLORS),
+        static_cast<float>(BlockColorizer::MAX_COLORS), true, static_cast<float>(st.colorizer->maxColors));
     ui->maxColorsSlider = colors.slider;
     ui->maxColorsText = colors.value;
 
@@ -264,8 +274,8 @@ void BuildColorizeTab(Screen& s, Node* panel) {
     Node* switchLabel = Element(w, "Label", switchNode);
     AtOffset(*switchLabel, {1.0f, 0.5f}, {-78.0f, 0.0f}, {150.0f, 60.0f});
     AddText(*switchLabel, "COLORIZE", 29.0f, INK);
-    ui->pickNewColorsButton = AddCaptionButton(w, panel, "NewColorsButton", "NEW COLORS", PINK, {RIGHT_X, 1.0f},
-                                               {125.0f, -rowY(3)}, {240.0f, 100.0f}, 34.0f);
+    ui->pickNewColorsButton = AddCaptionButton(w, panel, "NewColorsButton", "NEW COLORS", PINK,
+                                               {RIGHT_X, 1.0f}, {125.0f, -rowY(3)}, {240.0f, 100.0f}, 34.0f);
 
     // Any picture from disk: a path, or a file dropped on the window.
     const float pathY = rowY(3) + 110.0f;
@@ -278,11 +288,12 @@ void BuildColorizeTab(Screen& s, Node* panel) {
     // A hint in the empty field.
     Node* hint = Element(w, "Hint", pathNode);
     AtOffset(*hint, {0.0f, 0.5f}, {380.0f, 0.0f}, {740.0f, 60.0f});
-    Engine::Text* hintText = AddText(*hint, "Path of a PNG or JPEG picture, or drop a file", 30.0f, SOFT_INK, false,
-                                     TextAnchor::MiddleLeft);
-    field->onValueChanged.AddPersistentListener([label = Engine::Handle<Engine::Text>(hintText)](std::string text) {
-        if (Engine::Text* t = label.Get()) t->SetEnabled(text.empty());
-    });
+    Engine::Text* hintText = AddText(*hint, "Path of a PNG or JPEG picture, or drop a file", 30.0f, SOFT_INK,
+                                     false, TextAnchor::MiddleLeft);
+    field->onValueChanged.AddPersistentListener(
+        [label = Engine::Handle<Engine::Text>(hintText)](std::string text) {
+            if (Engine::Text* t = label.Get()) t->SetEnabled(text.empty());
+        });
     chooser->loadButton = AddCaptionButton(w, panel, "LoadPictureButton", "OPEN", BLUE, {0.5f, 1.0f},
                                            {390.0f, -pathY}, {220.0f, 84.0f}, 38.0f);
 
@@ -330,7 +341,8 @@ void BuildColorCreator(Screen& s) {
         slider->SetMinValue(0.0f);
         slider->SetMaxValue(1.0f);
         // The creator leaves its sliders to the scene: both call UpdateColor().
-        slider->onValueChanged.AddPersistentListener(Engine::Handle<CreateColor>(creator), &CreateColor::UpdateColor);
+        slider->onValueChanged.AddPersistentListener(Engine::Handle<CreateColor>(creator),
+                                                     &CreateColor::UpdateColor);
         return std::pair{slider, image};
     };
     auto [hue, hueStrip] = strip("Hue", "HUE", 250.0f, HueStrip());
@@ -339,17 +351,19 @@ void BuildColorCreator(Screen& s) {
     creator->brightnessSlider = brightness;
     // The creator previews on the edited color's palette button; the big swatch follows its color.
     creator->previewImage = preview;
-    creator->OnColorChanged.AddPersistentListener([image = Engine::Handle<Engine::Image>(preview)](Color color) {
-        if (Engine::Image* swatch = image.Get()) swatch->color = color;
-    });
+    creator->OnColorChanged.AddPersistentListener(
+        [image = Engine::Handle<Engine::Image>(preview)](Color color) {
+            if (Engine::Image* swatch = image.Get()) swatch->color = color;
+        });
     // The brightness strip shows the ramp of the hue chosen now.
-    hue->onValueChanged.AddPersistentListener([image = Engine::Handle<Engine::Image>(brightnessStrip)](float h) {
-        if (Engine::Image* strip = image.Get()) strip->texture = BrightnessStrip(h);
-    });
+    hue->onValueChanged.AddPersistentListener(
+        [image = Engine::Handle<Engine::Image>(brightnessStrip)](float h) {
+            if (Engine::Image* strip = image.Get()) strip->texture = BrightnessStrip(h);
+        });
 
     auto* palette = s.bottom->GetComponent<ColorPaletteManager>();
-    Engine::Button* remove = AddCaptionButton(w, panel, "RemoveColorButton", "REMOVE BLOCKS", CORAL, {0.5f, 0.0f},
-                                              {-230.0f, 110.0f}, {400.0f, 120.0f}, 42.0f);
+    Engine::Button* remove = AddCaptionButton(w, panel, "RemoveColorButton", "REMOVE BLOCKS", CORAL,
+                                              {0.5f, 0.0f}, {-230.0f, 110.0f}, {400.0f, 120.0f}, 42.0f);
     Engine::Button* close = AddCaptionButton(w, panel, "ClosePickerButton", "DONE", GREEN, {0.5f, 0.0f},
                                              {230.0f, 110.0f}, {400.0f, 120.0f}, 48.0f);
     panel->SetActive(false);
@@ -434,7 +448,8 @@ Node* BuildColorWarningTemplate(SceneContent& content) {
     AddText(*title, "BLOCKS AND BULLETS DIFFER", 52.0f, CORAL);
     Node* hint = child(*card, "ColorWarningHint");
     AtOffset(*hint, {0.5f, 1.0f}, {0.0f, -150.0f}, {880.0f, 60.0f});
-    AddText(*hint, "The pigs of these colors carry more or fewer shots than there are blocks:", 30.0f, SOFT_INK, false);
+    AddText(*hint, "The pigs of these colors carry more or fewer shots than there are blocks:", 30.0f,
+            SOFT_INK, false);
 
     Node* items = child(*card, "ColorWarningItems");
     // From below the hint down to above the buttons, however tall the card grows.
@@ -504,8 +519,8 @@ void BuildPlayerSetup(Screen& s) {
     Node* container = Element(w, "SetupButtonContainer", s.bottom);
     AtOffset(*container, {0.5f, 1.0f}, {TabX(2), -TAB_ROW_Y}, TAB_SIZE);
     setup->setupButtonContainer = container;
-    setup->setupPlayersButton =
-        AddCaptionButton(w, container, "SetupPlayersButton", "PIGS", GOLD, {0.5f, 0.5f}, {0.0f, 0.0f}, TAB_SIZE, 40.0f);
+    setup->setupPlayersButton = AddCaptionButton(w, container, "SetupPlayersButton", "PIGS", GOLD,
+                                                 {0.5f, 0.5f}, {0.0f, 0.0f}, TAB_SIZE, 40.0f);
 
     // The players panel covers the bottom panel while the stage is open: the deck stays in view.
     Node* panel = Element(w, "PlayersPanel", s.bottom);
@@ -523,8 +538,8 @@ void BuildPlayerSetup(Screen& s) {
             38.0f, SOFT_INK, false);
     setup->randomizeButton = AddCaptionButton(w, panel, "RandomizeButton", "RANDOMIZE", PINK, {0.5f, 0.0f},
                                               {-260.0f, 330.0f}, {460.0f, 130.0f}, 46.0f);
-    Engine::Button* check = AddCaptionButton(w, panel, "CheckTotalsButton", "CHECK TOTALS", BLUE, {0.5f, 0.0f},
-                                             {260.0f, 330.0f}, {460.0f, 130.0f}, 46.0f);
+    Engine::Button* check = AddCaptionButton(w, panel, "CheckTotalsButton", "CHECK TOTALS", BLUE,
+                                             {0.5f, 0.0f}, {260.0f, 330.0f}, {460.0f, 130.0f}, 46.0f);
     setup->backButton = AddCaptionButton(w, panel, "BackButton", "BACK", GREEN, {0.5f, 0.0f}, {0.0f, 140.0f},
                                          {560.0f, 130.0f}, 50.0f);
     panel->SetActive(false);
@@ -541,11 +556,14 @@ void BuildPlayerSetup(Screen& s) {
                                           messages = Engine::Handle<EditorMessagePopup>(s.messages)] {
         ColorMismatchWarning* shown = warningHandle.Get();
         if (!shown) return;
-        const bool differ = shown->Show([setupHandle] {
-            if (PlayerSetupManager* m = setupHandle.Get()) m->SetupPlayers();
-        }, nullptr);
+        const bool differ = shown->Show(
+            [setupHandle] {
+                if (PlayerSetupManager* m = setupHandle.Get()) m->SetupPlayers();
+            },
+            nullptr);
         if (!differ)
-            if (EditorMessagePopup* popup = messages.Get()) popup->Show("Every color adds up: as many shots as blocks", 2.0f);
+            if (EditorMessagePopup* popup = messages.Get())
+                popup->Show("Every color adds up: as many shots as blocks", 2.0f);
     });
 }
 

@@ -22,7 +22,7 @@ namespace {
 
 using Engine::Vector3;
 
-constexpr float PIG_HEIGHT = 1.6f;        // a pig with its ammo label above it
+constexpr float PIG_HEIGHT = 1.6f;  // a pig with its ammo label above it
 constexpr float PIG_HALF_DEPTH = 0.55f;
 constexpr float BELT_OUTER_MARGIN = 0.75f;  // half the belt and its rails beyond its centre line
 constexpr float SLIDER_HALF_WIDTH = 0.75f;
@@ -72,11 +72,14 @@ Vector3 StageFraming::FrameCamera(const std::vector<Vector3>& points, Engine::Qu
     auto nearestFit = [&](float lookZ) {
         const Vector3 look{midX, 0.0f, lookZ};
         float lo = 0.0f, hi = 400.0f;
-        if (!Fits(points, look - forward * hi, right, up, forward, tanH, tanV, top, bottom, side)) return hi * 2.0f;
+        if (!Fits(points, look - forward * hi, right, up, forward, tanH, tanV, top, bottom, side))
+            return hi * 2.0f;
         for (int i = 0; i < 40; ++i) {
             const float mid = (lo + hi) * 0.5f;
-            if (Fits(points, look - forward * mid, right, up, forward, tanH, tanV, top, bottom, side)) hi = mid;
-            else lo = mid;
+            if (Fits(points, look - forward * mid, right, up, forward, tanH, tanV, top, bottom, side))
+                hi = mid;
+            else
+                lo = mid;
         }
         return hi;
     };
@@ -127,7 +130,8 @@ Vector3 StageFraming::FrameCamera(const std::vector<Vector3>& points, Engine::Qu
 
 void StageFraming::LateUpdate() {
     if (CameraFocusController* mover = focus.Get(); mover && mover->isMoving)
-        if (const CameraController* cameraRig = rig.Get(); cameraRig && cameraRig->IsEnabled()) mover->isMoving = false;
+        if (const CameraController* cameraRig = rig.Get(); cameraRig && cameraRig->IsEnabled())
+            mover->isMoving = false;
     BlockContainerEdit* grid = blocks.Get();
     DeckContainerEdit* deckEdit = deck.Get();
     Engine::World* world = GetWorld();
@@ -136,8 +140,12 @@ void StageFraming::LateUpdate() {
     const float rows = static_cast<float>(Engine::Mathf::RoundToInt(SliderValue(grid->rowsSlider, 1.0f)));
     const float cols = static_cast<float>(Engine::Mathf::RoundToInt(SliderValue(grid->colsSlider, 1.0f)));
     const float size = SliderValue(grid->sizeSlider, 1.0f);
-    std::vector<float> inputs{rows, cols, size, static_cast<float>(world->ScreenWidth()),
-                              static_cast<float>(world->ScreenHeight()), deckEdit->Pitch()};
+    std::vector<float> inputs{rows,
+                              cols,
+                              size,
+                              static_cast<float>(world->ScreenWidth()),
+                              static_cast<float>(world->ScreenHeight()),
+                              deckEdit->Pitch()};
     int deepest = 0;
     for (const auto& slider : deckEdit->pigCountSliders) {
         const int count = slider ? Engine::Mathf::RoundToInt(slider->GetValue()) : 0;
@@ -190,7 +198,8 @@ void StageFraming::LateUpdate() {
         // lands on the row.
         const Vector3 local{0.0f, DeckContainerEdit::SLIDER_LOCAL_Y, DeckContainerEdit::SLIDER_LOCAL_Z};
         const Vector3 scale = canvas->GetLossyScale();
-        const Vector3 offset = canvas->GetRotation() * Vector3{local.x * scale.x, local.y * scale.y, local.z * scale.z};
+        const Vector3 offset =
+            canvas->GetRotation() * Vector3{local.x * scale.x, local.y * scale.y, local.z * scale.z};
         canvas->SetPosition(sliderRow - offset);
     }
 
@@ -213,9 +222,11 @@ void StageFraming::LateUpdate() {
 
     Engine::Camera* cam = camera.Get();
     if (!cam) return;
-    const float aspect = static_cast<float>(world->ScreenWidth()) / static_cast<float>(std::max(1, world->ScreenHeight()));
+    const float aspect =
+        static_cast<float>(world->ScreenWidth()) / static_cast<float>(std::max(1, world->ScreenHeight()));
     const Engine::Quaternion rotation = cam->GetNode()->GetRotation();
-    const Vector3 place = FrameCamera(points, rotation, cam->fieldOfView, aspect, viewTop, viewBottom, viewSide);
+    const Vector3 place =
+        FrameCamera(points, rotation, cam->fieldOfView, aspect, viewTop, viewBottom, viewSide);
     if (Engine::Node* target = playersTarget.Get()) {
         // The pig setup shows the deck alone, with room beside it for a pig's editor popup (it opens
         // to the right of its pig on screen, which is towards -x in the world).
@@ -224,7 +235,8 @@ void StageFraming::LateUpdate() {
             players.push_back({deckFront.x - deckHalfWidth - popupRoom.x, 1.0f + popupRoom.y, z});
             players.push_back({deckFront.x - deckHalfWidth - popupRoom.x, 0.0f, z});
         }
-        target->SetPosition(FrameCamera(players, rotation, cam->fieldOfView, aspect, viewTop, viewBottom, viewSide));
+        target->SetPosition(
+            FrameCamera(players, rotation, cam->fieldOfView, aspect, viewTop, viewBottom, viewSide));
     }
     if (CameraController* cameraRig = rig.Get()) {
         cameraRig->defaultPos = place;

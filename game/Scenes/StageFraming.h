@@ -5,10 +5,10 @@
 // whole stage inside the part of the screen that the bars leave free. Work is done only when
 // something it depends on changed.
 
+#include <vector>
 #include "engine/Behaviour.h"
 #include "engine/Node.h"
 #include "engine/Object.h"
-#include <vector>
 
 #include "engine/Quaternion.h"
 #include "engine/Vector.h"
@@ -33,12 +33,13 @@ public:
     Engine::Handle<HoldingContainerEdit> holding;
     Engine::Handle<BeltLayout> belt;
     Engine::Handle<Engine::Node> slidersCanvas;  ///< world-space canvas of the per-column sliders
-    Engine::Handle<CameraController> rig;         ///< the stage camera's rig (its defaultPos is set here)
-    Engine::Handle<CameraFocusController> focus;  ///< the camera's glide to the players; stopped while the rig leads
+    Engine::Handle<CameraController> rig;        ///< the stage camera's rig (its defaultPos is set here)
+    Engine::Handle<CameraFocusController>
+        focus;  ///< the camera's glide to the players; stopped while the rig leads
     Engine::Handle<Engine::Camera> camera;
     Engine::Handle<Engine::Node> playersTarget;  ///< camera place that frames the deck alone
-    Engine::Handle<Engine::Node> topBar;         ///< UI bar over the stage's top; its bottom edge sets viewTop
-    Engine::Handle<Engine::Node> bottomBar;      ///< UI panel under the stage; its top edge sets viewBottom
+    Engine::Handle<Engine::Node> topBar;     ///< UI bar over the stage's top; its bottom edge sets viewTop
+    Engine::Handle<Engine::Node> bottomBar;  ///< UI panel under the stage; its top edge sets viewBottom
     float viewTop = 0.085f;      ///< top of the free screen band, fraction of the height from the top
     float viewBottom = 0.585f;   ///< bottom of the free band
     float viewSide = 0.03f;      ///< left and right margin, fraction of the width
@@ -53,8 +54,9 @@ public:
     /// Where a camera with `rotation` and vertical field of view `fov` (degrees) must stand for
     /// every point to show inside the band (fractions as above) of a screen of `aspect` (width /
     /// height), as near as possible. Points are world positions.
-    static Engine::Vector3 FrameCamera(const std::vector<Engine::Vector3>& points, Engine::Quaternion rotation,
-                                       float fov, float aspect, float top, float bottom, float side);
+    static Engine::Vector3 FrameCamera(const std::vector<Engine::Vector3>& points,
+                                       Engine::Quaternion rotation, float fov, float aspect, float top,
+                                       float bottom, float side);
 
 private:
     bool framed = false;

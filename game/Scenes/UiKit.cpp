@@ -43,8 +43,8 @@ void FromTop(Engine::Node& node, float down, Engine::Vector2 size, float x) {
     AtOffset(node, {0.5f, 1.0f}, {x, -down}, size);
 }
 
-Engine::Image* AddImage(Engine::Node& node, Engine::Color color, std::shared_ptr<const Engine::Texture2D> texture,
-                        bool catchesTaps) {
+Engine::Image* AddImage(Engine::Node& node, Engine::Color color,
+                        std::shared_ptr<const Engine::Texture2D> texture, bool catchesTaps) {
     auto* image = node.AddComponent<Engine::Image>();
     image->color = color;
     image->texture = std::move(texture);
@@ -64,8 +64,8 @@ Engine::Text* AddText(Engine::Node& node, const std::string& text, float size, E
     return label;
 }
 
-Engine::Text* Label(Engine::World& world, Engine::Node* parent, const std::string& name, const std::string& text,
-                    float size, Engine::Color color, bool bold) {
+Engine::Text* Label(Engine::World& world, Engine::Node* parent, const std::string& name,
+                    const std::string& text, float size, Engine::Color color, bool bold) {
     Engine::Node* node = Element(world, name, parent);
     Stretch(*node);
     return AddText(*node, text, size, color, bold);
@@ -81,7 +81,8 @@ Engine::Button* AddButton(Engine::Node& node, Engine::Color face) {
 
 Engine::Button* AddCaptionButton(Engine::World& world, Engine::Node* parent, const std::string& name,
                                  const std::string& caption, Engine::Color face, Engine::Vector2 anchor,
-                                 Engine::Vector2 offset, Engine::Vector2 size, float fontSize, Engine::Color ink) {
+                                 Engine::Vector2 offset, Engine::Vector2 size, float fontSize,
+                                 Engine::Color ink) {
     Engine::Node* node = Element(world, name, parent);
     AtOffset(*node, anchor, offset, size);
     Engine::Button* button = AddButton(*node, face);

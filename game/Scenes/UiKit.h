@@ -54,8 +54,8 @@ Engine::Image* AddImage(Engine::Node& node, Engine::Color color,
 Engine::Text* AddText(Engine::Node& node, const std::string& text, float size, Engine::Color color,
                       bool bold = true, Engine::TextAnchor alignment = Engine::TextAnchor::MiddleCenter);
 /// A label filling its parent.
-Engine::Text* Label(Engine::World& world, Engine::Node* parent, const std::string& name, const std::string& text,
-                    float size, Engine::Color color, bool bold = true);
+Engine::Text* Label(Engine::World& world, Engine::Node* parent, const std::string& name,
+                    const std::string& text, float size, Engine::Color color, bool bold = true);
 /// A button whose face is an image in `face`.
 Engine::Button* AddButton(Engine::Node& node, Engine::Color face);
 /// A button named `name` with a bold caption, centred at an offset from an anchor of the parent.

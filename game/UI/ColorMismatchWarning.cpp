@@ -25,8 +25,10 @@ bool ColorMismatchWarning::Show(std::function<void()> onFix, std::function<void(
     warning->Setup(mismatches, std::move(onFix), std::move(onIgnore));
     if (Engine::Node* card = popup->Find(cardName))
         if (auto* rect = card->GetComponent<Engine::RectTransform>()) {
-            const int rows = (static_cast<int>(mismatches.size()) + itemsPerRow - 1) / std::max(1, itemsPerRow);
-            const float height = std::min(maxCardHeight, cardBaseHeight + rowHeight * static_cast<float>(rows));
+            const int rows =
+                (static_cast<int>(mismatches.size()) + itemsPerRow - 1) / std::max(1, itemsPerRow);
+            const float height =
+                std::min(maxCardHeight, cardBaseHeight + rowHeight * static_cast<float>(rows));
             rect->SetSizeDelta({rect->GetSizeDelta().x, height});
         }
     return true;

@@ -26,14 +26,14 @@ class ColorPaletteManager : public Engine::Behaviour {
 public:
     static constexpr float RECOLOR_TOLERANCE = 9.99999944e-11f;
 
-    Engine::Handle<Engine::Node> colorListContainer;   ///< parent of the color buttons; button k is child k
-    Engine::Handle<Engine::Node> colorButtonTemplate;  ///< an image and a button on its root
-    Engine::Handle<Engine::Node> colorPickerPanel;     ///< the panel holding the color creator (required)
-    Engine::Handle<CreateColor> createColorPicker;     ///< the color creator
-    Engine::Handle<Engine::Button> closePickerButton;  ///< closes the panel
-    Engine::Handle<Engine::Button> removeColorButton;  ///< removes every block of the edited color
-    Engine::Handle<BlockContainerEdit> blockContainer; ///< whose node's children are the blocks
-    std::vector<Engine::Color> uniqueColors;           ///< the distinct block colors, in list order
+    Engine::Handle<Engine::Node> colorListContainer;     ///< parent of the color buttons; button k is child k
+    Engine::Handle<Engine::Node> colorButtonTemplate;    ///< an image and a button on its root
+    Engine::Handle<Engine::Node> colorPickerPanel;       ///< the panel holding the color creator (required)
+    Engine::Handle<CreateColor> createColorPicker;       ///< the color creator
+    Engine::Handle<Engine::Button> closePickerButton;    ///< closes the panel
+    Engine::Handle<Engine::Button> removeColorButton;    ///< removes every block of the edited color
+    Engine::Handle<BlockContainerEdit> blockContainer;   ///< whose node's children are the blocks
+    std::vector<Engine::Color> uniqueColors;             ///< the distinct block colors, in list order
     Engine::Color currentColor{0.0f, 0.0f, 0.0f, 0.0f};  ///< the edited color as it was when the panel opened
     int currentColorIndex = -1;                          ///< index of the edited color; -1 while closed
 

@@ -18,7 +18,7 @@ namespace Quorvel {
 
 class EditorMessagePopup : public Engine::Behaviour {
 public:
-    Engine::Handle<Engine::Node> popup;       ///< the popup's node, hidden while no message shows
+    Engine::Handle<Engine::Node> popup;        ///< the popup's node, hidden while no message shows
     Engine::Handle<Engine::Text> messageText;  ///< the message
     float popupDuration = 1.0f;                ///< seconds a message shows unless told otherwise
 

@@ -24,7 +24,8 @@ namespace {
 
 bool IsPictureFile(const std::filesystem::path& path) {
     std::string ext = path.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return ext == ".png" || ext == ".jpg" || ext == ".jpeg";
 }
 
@@ -100,7 +101,8 @@ std::shared_ptr<const Engine::Texture2D> PictureChooser::MakeThumbnail(
 }
 
 void PictureChooser::Start() {
-    picturePaths = ListPictures((std::filesystem::path(Engine::Resources::GetDataFolder()) / PICTURES_FOLDER).string());
+    picturePaths =
+        ListPictures((std::filesystem::path(Engine::Resources::GetDataFolder()) / PICTURES_FOLDER).string());
     if (Engine::Button* button = previousButton.Get()) {
         button->onClick.RemoveAllListeners();
         button->onClick.AddListener([this] { ShowNext(-1); });
@@ -117,9 +119,10 @@ void PictureChooser::Start() {
     }
     if (Engine::World* world = GetWorld()) {
         Engine::Handle<PictureChooser> self = this;
-        dropListener = world->GetModule<Engine::UiModule>().onFileDropped.AddListener([self](const std::string& path) {
-            if (PictureChooser* chooser = self.Get()) chooser->LoadPicture(path);
-        });
+        dropListener =
+            world->GetModule<Engine::UiModule>().onFileDropped.AddListener([self](const std::string& path) {
+                if (PictureChooser* chooser = self.Get()) chooser->LoadPicture(path);
+            });
     }
     // A picture the scene gave the colorizer stays; otherwise the first shipped one.
     BlockColorizer* target = colorizer.Get();
@@ -141,7 +144,8 @@ void PictureChooser::ShowNext(int step) {
     const int count = static_cast<int>(picturePaths.size());
     if (count == 0) return;
     // From a picture loaded from disk, next starts at the first shipped one and previous at the last.
-    int index = currentIndex < 0 ? (step >= 0 ? 0 : count - 1) : ((currentIndex + step) % count + count) % count;
+    int index =
+        currentIndex < 0 ? (step >= 0 ? 0 : count - 1) : ((currentIndex + step) % count + count) % count;
     // A shipped picture that cannot be read is passed over, at most once round the list.
     for (int tried = 0; tried < count; ++tried) {
         if (LoadPicture(picturePaths[static_cast<std::size_t>(index)])) {
@@ -154,13 +158,15 @@ void PictureChooser::ShowNext(int step) {
 
 bool PictureChooser::LoadPicture(const std::string& path) {
     if (path.empty()) {
-        if (EditorMessagePopup* popup = messages.Get()) popup->Show("Type the path of a PNG or JPEG file first", ERROR_MESSAGE_SECONDS);
+        if (EditorMessagePopup* popup = messages.Get())
+            popup->Show("Type the path of a PNG or JPEG file first", ERROR_MESSAGE_SECONDS);
         return false;
     }
     std::shared_ptr<Engine::Texture2D> picture = Engine::Texture2D::LoadFromFile(path);
     const std::string fileName = std::filesystem::path(path).filename().string();
     if (!picture) {
-        Engine::Log::Error("PictureChooser: cannot use '" + path + "' as a picture; the picture stays as it was");
+        Engine::Log::Error("PictureChooser: cannot use '" + path +
+                           "' as a picture; the picture stays as it was");
         if (EditorMessagePopup* popup = messages.Get())
             popup->Show("Cannot open \"" + fileName + "\": not a PNG or JPEG picture", ERROR_MESSAGE_SECONDS);
         return false;
@@ -170,8 +176,9 @@ bool PictureChooser::LoadPicture(const std::string& path) {
     currentIndex = -1;
     for (std::size_t i = 0; i < picturePaths.size(); ++i)
         if (picturePaths[i] == path) currentIndex = static_cast<int>(i);
-    Engine::Log::Info("PictureChooser: picture '" + picture->GetName() + "' (" + std::to_string(picture->GetWidth()) +
-                      " x " + std::to_string(picture->GetHeight()) + ") from " + path);
+    Engine::Log::Info("PictureChooser: picture '" + picture->GetName() + "' (" +
+                      std::to_string(picture->GetWidth()) + " x " + std::to_string(picture->GetHeight()) +
+                      ") from " + path);
     UsePicture(std::move(picture));
     return true;
 }
@@ -186,11 +193,15 @@ void PictureChooser::UsePicture(std::shared_ptr<const Engine::Texture2D> picture
         if (auto* rect = image->GetNode()->GetComponent<Engine::RectTransform>()) {
             Engine::Vector2 box{160.0f, 160.0f};
             if (Engine::Node* frame = thumbnailFrame.Get())
-                if (auto* frameRect = frame->GetComponent<Engine::RectTransform>()) box = frameRect->GetSizeDelta();
-            const float aspect = static_cast<float>(picture->GetWidth()) / static_cast<float>(picture->GetHeight());
+                if (auto* frameRect = frame->GetComponent<Engine::RectTransform>())
+                    box = frameRect->GetSizeDelta();
+            const float aspect =
+                static_cast<float>(picture->GetWidth()) / static_cast<float>(picture->GetHeight());
             Engine::Vector2 size = box;
-            if (aspect >= box.x / box.y) size.y = box.x / aspect;
-            else size.x = box.y * aspect;
+            if (aspect >= box.x / box.y)
+                size.y = box.x / aspect;
+            else
+                size.x = box.y * aspect;
             // A picture of extreme shape still shows as a visible strip.
             rect->SetSizeDelta({std::max(size.x, 4.0f), std::max(size.y, 4.0f)});
         }

@@ -38,18 +38,18 @@ public:
     /// Largest picture whose transparent pixels are bled into (larger ones are photos, rarely cut out).
     static constexpr long long BLEED_MAX_PIXELS = 1024LL * 1024LL;
 
-    Engine::Handle<BlockColorizer> colorizer;         ///< whose sourceImage is chosen here
-    Engine::Handle<Engine::Text> nameText;            ///< the picture's name
-    Engine::Handle<Engine::Image> thumbnail;          ///< shows the picture
-    Engine::Handle<Engine::Node> thumbnailFrame;      ///< the box the thumbnail is fitted into
+    Engine::Handle<BlockColorizer> colorizer;     ///< whose sourceImage is chosen here
+    Engine::Handle<Engine::Text> nameText;        ///< the picture's name
+    Engine::Handle<Engine::Image> thumbnail;      ///< shows the picture
+    Engine::Handle<Engine::Node> thumbnailFrame;  ///< the box the thumbnail is fitted into
     Engine::Handle<Engine::Button> previousButton;
     Engine::Handle<Engine::Button> nextButton;
-    Engine::Handle<Engine::InputField> pathField;     ///< a file path typed by the author
-    Engine::Handle<Engine::Button> loadButton;        ///< opens the path field's file
-    Engine::Handle<EditorMessagePopup> messages;      ///< where failures are told
-    std::vector<std::string> picturePaths;            ///< the shipped pictures, in natural order of name
-    int currentIndex = -1;                            ///< the shipped picture on show; -1 for one from disk
-    std::string currentPath;                          ///< the file of the picture on show; empty when the scene gave it
+    Engine::Handle<Engine::InputField> pathField;  ///< a file path typed by the author
+    Engine::Handle<Engine::Button> loadButton;     ///< opens the path field's file
+    Engine::Handle<EditorMessagePopup> messages;   ///< where failures are told
+    std::vector<std::string> picturePaths;         ///< the shipped pictures, in natural order of name
+    int currentIndex = -1;                         ///< the shipped picture on show; -1 for one from disk
+    std::string currentPath;  ///< the file of the picture on show; empty when the scene gave it
 
     /// Lists the shipped pictures, wires the controls and file drops, shows the first picture.
     void Start() override;
@@ -71,7 +71,8 @@ public:
     /// Pictures of more than BLEED_MAX_PIXELS are left as they are.
     static void BleedIntoTransparent(Engine::Texture2D& picture);
     /// A copy of a small picture blown up pixel for pixel (the picture itself when it is large).
-    static std::shared_ptr<const Engine::Texture2D> MakeThumbnail(const std::shared_ptr<const Engine::Texture2D>& picture);
+    static std::shared_ptr<const Engine::Texture2D> MakeThumbnail(
+        const std::shared_ptr<const Engine::Texture2D>& picture);
 
 private:
     Engine::ListenerId dropListener = 0;

@@ -16,8 +16,9 @@ class MainMenu;
 class PlayTestReturn : public Engine::Behaviour {
 public:
     Engine::Handle<MainMenu> menu;
-    Engine::Handle<Engine::Node> homeButton;    ///< the HUD's home button, hidden during a play-test
-    std::vector<Engine::Handle<Engine::Node>> returnButtons;  ///< back to the editor (the HUD's, the result panels'), shown during a play-test
+    Engine::Handle<Engine::Node> homeButton;  ///< the HUD's home button, hidden during a play-test
+    std::vector<Engine::Handle<Engine::Node>>
+        returnButtons;  ///< back to the editor (the HUD's, the result panels'), shown during a play-test
 
     /// Starts the play-tested level when there is one.
     void Start() override;

@@ -14,8 +14,8 @@
 #include "../../engine/TempFolder.h"
 #include "Core/GameManager.h"
 #include "Data/LevelData.h"
-#include "Game/BlockController.h"
 #include "Game/BlockContainerEdit.h"
+#include "Game/BlockController.h"
 #include "Game/DeckContainerEdit.h"
 #include "Game/EditorSession.h"
 #include "Game/LevelEditorManager.h"
@@ -163,8 +163,8 @@ TEST_F(EditorSessionTest, EveryShippedLevelOpensAndSavesBackAsItWas) {
             for (std::size_t i = 0; i < saved.deck[j].pigs.size(); ++i) {
                 EXPECT_EQ(saved.deck[j].pigs[i].a, original->deck[j].pigs[i].a);
                 // A pig shoots the blocks of its code: it keeps the color of its code's blocks.
-                ExpectSameColor(Resolved(saved, saved.deck[j].pigs[i].c), Resolved(*original, original->deck[j].pigs[i].c),
-                                "pig");
+                ExpectSameColor(Resolved(saved, saved.deck[j].pigs[i].c),
+                                Resolved(*original, original->deck[j].pigs[i].c), "pig");
             }
         }
         EXPECT_EQ(saved.holdingCount, original->holdingCount);
@@ -181,8 +181,9 @@ TEST_F(EditorSessionTest, RandomActionsUndoneGiveTheStartAndRedoneTheEnd) {
         std::mt19937 random(seed);
         const std::string start = editor.session->CaptureDocument();
         auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-        const char* sliders[] = {"RowsSlider", "ColsSlider", "SizeSlider", "DeckColumnsSlider", "HoldingCountSlider",
-                                 "HoldingGapSlider", "TraysSlider", "ColorsSlider", "PigCountSlider1"};
+        const char* sliders[] = {"RowsSlider",        "ColsSlider",         "SizeSlider",
+                                 "DeckColumnsSlider", "HoldingCountSlider", "HoldingGapSlider",
+                                 "TraysSlider",       "ColorsSlider",       "PigCountSlider1"};
         for (int step = 0; step < 14; ++step) {
             switch (pick(5)) {
                 case 0:
@@ -191,7 +192,8 @@ TEST_F(EditorSessionTest, RandomActionsUndoneGiveTheStartAndRedoneTheEnd) {
                     Engine::Slider* slider = editor.Control<Engine::Slider>(name);
                     ASSERT_NE(slider, nullptr) << name;
                     const float t = static_cast<float>(pick(1000)) / 999.0f;
-                    editor.Slider(name, slider->GetMinValue() + (slider->GetMaxValue() - slider->GetMinValue()) * t);
+                    editor.Slider(
+                        name, slider->GetMinValue() + (slider->GetMaxValue() - slider->GetMinValue()) * t);
                     break;
                 }
                 case 2:
@@ -199,11 +201,13 @@ TEST_F(EditorSessionTest, RandomActionsUndoneGiveTheStartAndRedoneTheEnd) {
                     editor.Frames(3);
                     break;
                 case 3:
-                    editor.Control<Engine::InputField>("LevelNameField")->SetText("Level" + std::to_string(pick(50)));
+                    editor.Control<Engine::InputField>("LevelNameField")
+                        ->SetText("Level" + std::to_string(pick(50)));
                     editor.Frames(3);
                     break;
                 case 4:
-                    if (auto* setup = editor.world->FindObjectOfType<PlayerSetupManager>()) setup->SetupPlayers();
+                    if (auto* setup = editor.world->FindObjectOfType<PlayerSetupManager>())
+                        setup->SetupPlayers();
                     editor.Frames(3);
                     break;
             }
@@ -247,16 +251,18 @@ TEST_F(EditorSessionTest, ADamagedDraftIsKeptAsideAndANewStageStarts) {
         Editor fresh(false);
         blank = fresh.session->CaptureDocument();
     }
-    for (const std::string& damage : {std::string("{\"level\": {\"gridWidth\": 3"), std::string("not json at all"),
-                                      std::string("{\"level\": {\"gridWidth\": 40, \"gridHeight\": 40}}")}) {
+    for (const std::string& damage :
+         {std::string("{\"level\": {\"gridWidth\": 3"), std::string("not json at all"),
+          std::string("{\"level\": {\"gridWidth\": 40, \"gridHeight\": 40}}")}) {
         SCOPED_TRACE(damage);
         std::ofstream(Draft()) << damage;
         Editor editor;
         EXPECT_FALSE(std::filesystem::exists(Draft()));
         std::ifstream kept((user.Root() / EditorSession::DAMAGED_DRAFT_FILE_NAME).string());
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), damage);
-        EXPECT_NE(editor.world->FindObjectOfType<EditorMessagePopup>()->messageText->text.find("could not be read"),
-                  std::string::npos);
+        EXPECT_NE(
+            editor.world->FindObjectOfType<EditorMessagePopup>()->messageText->text.find("could not be read"),
+            std::string::npos);
         EXPECT_TRUE(WithoutSeed(editor.session->CaptureDocument()) == WithoutSeed(blank)) << "an empty stage";
     }
 }
@@ -267,11 +273,14 @@ TEST_F(EditorSessionTest, ALevelLargerThanTheStageLeavesItAsItWas) {
     struct Case {
         int rows, cols, columns, pigs, holding;
     };
-    for (const Case& c : {Case{21, 4, 2, 3, 5}, Case{4, 30, 2, 3, 5}, Case{4, 4, 6, 3, 5}, Case{4, 4, 2, 10, 5},
-                          Case{4, 4, 2, 3, 7}, Case{0, 0, 2, 3, 5}, Case{4, 4, 0, 3, 5}}) {
+    for (const Case& c :
+         {Case{21, 4, 2, 3, 5}, Case{4, 30, 2, 3, 5}, Case{4, 4, 6, 3, 5}, Case{4, 4, 2, 10, 5},
+          Case{4, 4, 2, 3, 7}, Case{0, 0, 2, 3, 5}, Case{4, 4, 0, 3, 5}}) {
         LevelData level;
-        level.layoutRows.assign(static_cast<std::size_t>(c.rows), LevelRow{std::vector<int>(static_cast<std::size_t>(c.cols), 1)});
-        level.deck.assign(static_cast<std::size_t>(c.columns), DeckColumn{std::vector<PigInfo>(static_cast<std::size_t>(c.pigs), PigInfo{1, 3})});
+        level.layoutRows.assign(static_cast<std::size_t>(c.rows),
+                                LevelRow{std::vector<int>(static_cast<std::size_t>(c.cols), 1)});
+        level.deck.assign(static_cast<std::size_t>(c.columns),
+                          DeckColumn{std::vector<PigInfo>(static_cast<std::size_t>(c.pigs), PigInfo{1, 3})});
         level.holdingCount = c.holding;
         std::string error;
         EXPECT_FALSE(editor.session->ApplyLevel(level, error));

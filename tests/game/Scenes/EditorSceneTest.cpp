@@ -77,12 +77,16 @@ protected:
         Ui().QueueSliderValue(slider, value);
         Frames(1);
     }
-    Vector3 Screen(const Engine::Node& node) const { return Engine::Camera::Main()->WorldToScreenPoint(node.GetPosition()); }
+    Vector3 Screen(const Engine::Node& node) const {
+        return Engine::Camera::Main()->WorldToScreenPoint(node.GetPosition());
+    }
     // The free band between the top bar and the bottom panel, window pixels.
     std::pair<float, float> Band() {
         Ui().UpdateLayout();
-        const Engine::Rect top = world.FindNode("TopBar")->GetComponent<Engine::RectTransform>()->GetScreenRect();
-        const Engine::Rect bottom = world.FindNode("BottomPanel")->GetComponent<Engine::RectTransform>()->GetScreenRect();
+        const Engine::Rect top =
+            world.FindNode("TopBar")->GetComponent<Engine::RectTransform>()->GetScreenRect();
+        const Engine::Rect bottom =
+            world.FindNode("BottomPanel")->GetComponent<Engine::RectTransform>()->GetScreenRect();
         return {top.y + top.height, bottom.y};
     }
 
@@ -118,7 +122,9 @@ TEST_F(EditorSceneTest, StageIsBuiltWithTheEditorsUnitsAndASettingsOnlyMatch) {
 TEST_F(EditorSceneTest, PictureShowsUprightWithRowZeroAtTheBottomLeft) {
     SetSlider("RowsSlider", 4.0f);
     SetSlider("ColsSlider", 6.0f);
-    const auto block = [&](int r, int c) { return Screen(*grid->spawnedBlocks[static_cast<std::size_t>(r * 6 + c)]); };
+    const auto block = [&](int r, int c) {
+        return Screen(*grid->spawnedBlocks[static_cast<std::size_t>(r * 6 + c)]);
+    };
     // Screen y grows downwards: row 0 lies lowest, column 0 leftmost.
     EXPECT_GT(block(0, 0).y, block(3, 0).y + 10.0f);
     EXPECT_LT(block(0, 0).x, block(0, 5).x - 10.0f);
@@ -132,7 +138,8 @@ TEST_F(EditorSceneTest, WholeStageStaysBetweenTheBarsForEverySliderEnd) {
     struct Case {
         float rows, cols, size, columns, pigs;
     };
-    for (const Case& c : {Case{1, 1, 0.5f, 1, 1}, Case{20, 20, 2.0f, 5, 9}, Case{20, 3, 1.0f, 5, 1}, Case{2, 20, 1.3f, 1, 9}}) {
+    for (const Case& c : {Case{1, 1, 0.5f, 1, 1}, Case{20, 20, 2.0f, 5, 9}, Case{20, 3, 1.0f, 5, 1},
+                          Case{2, 20, 1.3f, 1, 9}}) {
         SetSlider("RowsSlider", c.rows);
         SetSlider("ColsSlider", c.cols);
         SetSlider("SizeSlider", c.size);

@@ -28,7 +28,8 @@ TEST(StageFraming, FramesEveryPointInsideTheBandAndTouchesItsEdge) {
         {1.0f, {{0, 0, 0}, {20, 0, 0}, {10, 0, -30}}},
     };
     for (const Case& c : cases) {
-        const Vector3 camera = StageFraming::FrameCamera(c.points, rotation, fov, c.aspect, top, bottom, side);
+        const Vector3 camera =
+            StageFraming::FrameCamera(c.points, rotation, fov, c.aspect, top, bottom, side);
         const Vector3 right = rotation * Vector3{1, 0, 0}, up = rotation * Vector3{0, 1, 0},
                       forward = rotation * Vector3{0, 0, 1};
         const float tanV = std::tan(fov * 0.5f * Engine::Mathf::Deg2Rad), tanH = tanV * c.aspect;
@@ -41,7 +42,8 @@ TEST(StageFraming, FramesEveryPointInsideTheBandAndTouchesItsEdge) {
             EXPECT_LE(std::fabs(x), 1.0f - 2.0f * side + 1e-3f);
             EXPECT_LE(y, 1.0f - 2.0f * top + 1e-3f);
             EXPECT_GE(y, 1.0f - 2.0f * bottom - 1e-3f);
-            slack = std::min({slack, 1.0f - 2.0f * side - std::fabs(x), 1.0f - 2.0f * top - y, y - (1.0f - 2.0f * bottom)});
+            slack = std::min({slack, 1.0f - 2.0f * side - std::fabs(x), 1.0f - 2.0f * top - y,
+                              y - (1.0f - 2.0f * bottom)});
             high = std::max(high, y);
             low = std::min(low, y);
         }

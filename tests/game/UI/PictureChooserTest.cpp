@@ -128,7 +128,8 @@ TEST_F(PictureChooserTest, AFileThatCannotBeUsedLeavesThePictureAsItWas) {
     const std::string broken = folder.Path("broken.png");
     std::ofstream(broken) << "PNG? no";
     const std::shared_ptr<const Texture2D> before = colorizer->sourceImage;
-    for (const std::string& path : {broken, folder.Path("missing.jpg"), folder.Root().string(), std::string()}) {
+    for (const std::string& path :
+         {broken, folder.Path("missing.jpg"), folder.Root().string(), std::string()}) {
         SCOPED_TRACE(path);
         Engine::LogCapture log;
         world.GetModule<Engine::UiModule>().QueueFileDrop(path);
@@ -137,7 +138,8 @@ TEST_F(PictureChooserTest, AFileThatCannotBeUsedLeavesThePictureAsItWas) {
         EXPECT_TRUE(popup->IsShowing());
         if (!path.empty()) {
             EXPECT_EQ(log.Count("PictureChooser: cannot use '" + path + "' as a picture"), 1);
-            EXPECT_NE(popup->messageText->text.find(std::filesystem::path(path).filename().string()), std::string::npos);
+            EXPECT_NE(popup->messageText->text.find(std::filesystem::path(path).filename().string()),
+                      std::string::npos);
         }
     }
 }
