@@ -21,7 +21,8 @@ from /proc four times a second, decides whether memory stays flat; then the same
 sanitized build, which must end without a report (its resident set size is printed too, but the
 sanitizers' quarantine and shadow memory swing it by tens of MiB, so it is not judged).
 
-The app writes no file outside the output folder (its preferences go to --prefs there).
+The app writes no file outside the output folder (its preferences go to --prefs there, its user
+folder is --user-dir there).
 """
 import argparse
 import csv
@@ -140,7 +141,8 @@ def run_match(binary, assets, seed, levels, out, env, keep):
     started = time.time()
     with open(log, "w") as f:
         code = subprocess.run([binary, "--headless", "--seed", str(seed), "--dt", repr(dt), "--data-dir", assets,
-                               "--prefs", os.path.join(work, "prefs.json"), "--script", script],
+                               "--prefs", os.path.join(work, "prefs.json"), "--user-dir", os.path.join(work, "user"),
+                               "--script", script],
                               stdout=f, stderr=subprocess.STDOUT, env=env).returncode
     seconds = time.time() - started
     with open(log, errors="replace") as f:
@@ -247,7 +249,8 @@ def run_memory(args, binary, assets, levels, out, env, judged):
     samples = []  # (seconds, KiB)
     with open(errors, "w") as err:
         process = subprocess.Popen([binary, "--headless", "--seed", str(args.seed), "--data-dir", assets, "--prefs",
-                                    prefs, "--script", script, "--frames", str(args.frames)],
+                                    prefs, "--user-dir", os.path.join(os.path.dirname(prefs), "user"), "--script", script,
+                                    "--frames", str(args.frames)],
                                    stdout=subprocess.DEVNULL, stderr=err, env=env)
         while process.poll() is None:
             kib = rss_kib(process.pid)
