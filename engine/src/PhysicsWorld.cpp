@@ -44,6 +44,11 @@ bool SameShape(const ColliderVolume& a, const ColliderVolume& b) {
     return a.kind == ColliderVolume::Kind::Box ? a.halfExtents == b.halfExtents : a.radius == b.radius;
 }
 
+bool SameVolume(const ColliderVolume& a, const ColliderVolume& b) {
+    return SameShape(a, b) && a.center == b.center &&
+           (a.kind == ColliderVolume::Kind::Sphere || a.rotation == b.rotation);
+}
+
 std::unique_ptr<btCollisionShape> MakeShape(const ColliderVolume& volume) {
     if (volume.kind == ColliderVolume::Kind::Sphere)
         return std::make_unique<btSphereShape>(std::max(volume.radius, 0.0f));
@@ -481,8 +486,7 @@ PhysicsWorld::Change PhysicsWorld::PrepareEntry(Entry& entry) {
         RemoveFromWorld(entry);
         return Change::None;
     }
-    if (entry.inWorld && SameShape(entry.built, volume) && entry.built.center == volume.center &&
-        entry.built.rotation == volume.rotation)
+    if (entry.inWorld && SameVolume(entry.built, volume) && entry.built.rotation == volume.rotation)
         return Change::None;  // moved back, or a transform set to what it was
     if (!entry.object) {
         entry.object = std::make_unique<btCollisionObject>();
@@ -522,6 +526,7 @@ bool PhysicsWorld::RunCast(Vector3 origin, Vector3 direction, float radius, floa
     // takes its bound by value and visits every box along the whole cast.)
     double best = cast.length;
     bool found = false;
+    const ColliderVolume* bestVolume = nullptr;
     stack.clear();
     for (const btDbvt& set : tree->m_sets) {
         double enter = 0.0;
@@ -555,6 +560,9 @@ bool PhysicsWorld::RunCast(Vector3 origin, Vector3 direction, float radius, floa
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         const auto* entry = static_cast<const Entry*>(object->getUserPointer());
         const ColliderVolume& volume = entry->built;
+        // A copy of the nearest volume so far (colliders stacked on one point) meets the cast at the
+        // same distance, and a tie never replaces the nearest.
+        if (!all && bestVolume && SameVolume(volume, *bestVolume)) continue;
         Contact contact;
         D3 point, normal;
         if (volume.kind == ColliderVolume::Kind::Sphere) {
@@ -588,6 +596,7 @@ bool PhysicsWorld::RunCast(Vector3 origin, Vector3 direction, float radius, floa
         if (found && contact.distance >= best) continue;
         best = contact.distance;
         found = true;
+        bestVolume = &volume;
         *nearest = MakeHit(entry->collider, distance, at, ToVector(normal));
     }
     return found;

@@ -23,11 +23,11 @@ public:
     static constexpr int MAX_GRID_SIDE = 10000;
     /// Most grid cells a level text may ask for: the most that still load and answer the first tap
     /// within a second and play at 60 frames a second, spread or all on one point (bench_large_level).
-    static constexpr long long MAX_GRID_CELLS = 40000;
+    static constexpr long long MAX_GRID_CELLS = 30000;
     /// Highest deck column count a level text may ask for (its largest pig slot plus one).
     static constexpr int MAX_DECK_COLUMNS = 10000;
     /// Most pigs a level text may hold in its deck, by the same measure as MAX_GRID_CELLS.
-    static constexpr int MAX_DECK_PIGS = 5000;
+    static constexpr int MAX_DECK_PIGS = 4000;
     /// Deepest bracket nesting a level text may have.
     static constexpr int MAX_JSON_DEPTH = 1024;
 

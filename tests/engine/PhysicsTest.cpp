@@ -803,3 +803,24 @@ TEST_F(PhysicsTest, ManyCollidersOnOnePointOrInARowKeepTheBroadphaseShallow) {
             EXPECT_LE(physics.BroadphaseDepth(), bound(COUNT / 8)) << what << ", most gone";
         }
 }
+
+// Copies of one collider on one point meet a cast at one distance: the nearest hit is one of them
+// unless something else is nearer, even a smaller collider nested inside them.
+TEST_F(PhysicsTest, StackedCopiesGiveOneNearestHitAndHideNothingNearer) {
+    for (int i = 0; i < 300; ++i) Box("copy" + std::to_string(i), {0, 0, 10}, {2, 2, 2});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Ray{Vector3::Zero(), Vector3::Forward()}, hit));
+    EXPECT_NEAR(hit.distance, 9.0f, TOLERANCE);
+    EXPECT_EQ(hit.node->GetName().rfind("copy", 0), 0u);
+    EXPECT_EQ(Physics::RaycastAll(Ray{Vector3::Zero(), Vector3::Forward()}).size(), 300u);
+    // A thin plate sticking out of the front face, and a ball inside them reaching out in front.
+    Box("plate", {0, 0, 8.95f}, {0.5f, 0.5f, 0.3f});
+    EXPECT_EQ(FirstHit(Vector3::Zero(), Vector3::Forward()), "plate");
+    Node* ball = world.CreateNode("ball");
+    ball->SetPosition({0.8f, 0.8f, 9.5f});
+    ball->AddComponent<SphereCollider>()->SetRadius(0.7f);
+    EXPECT_EQ(FirstHit({0.8f, 0.8f, 0}, Vector3::Forward()), "ball");
+    RaycastHit swept;
+    ASSERT_TRUE(Physics::SphereCast({0.8f, 0.8f, 0}, 0.1f, Vector3::Forward(), swept, 100.0f));
+    EXPECT_EQ(swept.node->GetName(), "ball");
+}

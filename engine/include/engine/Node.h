@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/Component.h"
@@ -153,10 +154,41 @@ public:
 
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+        TypeMatches matches;
+        CollectInChildren<T>(out, includeInactive, matches);
+    }
+
+    /// Whether a component's dynamic type converts to the searched type, remembered per type
+    /// during one search: a whole-scene search meets a few types many thousand times, and a
+    /// failing dynamic_cast costs far more than looking its type up here.
+    class TypeMatches {
+    public:
+        template <class T>
+        bool Matches(const Component& c) {
+            const std::type_info* type = &typeid(c);
+            for (std::size_t i = 0; i < count; ++i)
+                if (*seen[i].type == *type) return seen[i].matches;
+            const bool matches = dynamic_cast<const T*>(&c) != nullptr;
+            if (count < SEEN) seen[count++] = {type, matches};
+            return matches;
+        }
+
+    private:
+        static constexpr std::size_t SEEN = 16;
+        struct Seen {
+            const std::type_info* type;
+            bool matches;
+        };
+        Seen seen[SEEN]{};
+        std::size_t count = 0;
+    };
+
+    template <class T>
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive, TypeMatches& matches) const {
         if (!includeInactive && !activeInHierarchy) return;
         for (auto& c : components)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-        for (auto& child : children) child->template CollectInChildren<T>(out, includeInactive);
+            if (matches.Matches<T>(*c)) out.push_back(dynamic_cast<T*>(c.get()));
+        for (auto& child : children) child->template CollectInChildren<T>(out, includeInactive, matches);
     }
 
 private:

@@ -114,7 +114,8 @@ public:
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
-        for (auto& r : roots) r->CollectInChildren<T>(out, includeInactive);
+        Node::TypeMatches matches;
+        for (auto& r : roots) r->CollectInChildren<T>(out, includeInactive, matches);
         return out;
     }
 

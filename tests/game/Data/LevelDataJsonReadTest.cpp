@@ -239,8 +239,8 @@ TEST(LevelDataRead, BadInputFailsWithAnErrorLine) {
         R"({"level": {"gridWidth": 1, "gridHeight": 10001}})",
         R"({"level": {"gridWidth": 0, "gridHeight": 2000000000}})",
         R"({"level": {"gridWidth": 1001, "gridHeight": 1000}})",
-        R"({"level": {"gridWidth": 201, "gridHeight": 200}})",
-        R"({"level": {"gridWidth": 10000, "gridHeight": 5}})",
+        R"({"level": {"gridWidth": 151, "gridHeight": 200}})",
+        R"({"level": {"gridWidth": 10000, "gridHeight": 4}})",
         R"({"level": {"pigs": [{"slot": 10000, "color": "1", "ammo": 1}]}})",
         R"({"level": {"pigs": [{"slot": 2147483647, "color": "1", "ammo": 1}]}})",
         "{\"level\": {\"levelName\": \"\xff\"}}",
@@ -261,8 +261,8 @@ TEST(LevelDataRead, BadInputFailsWithAnErrorLine) {
 TEST(LevelDataRead, LimitsAndNegativeIndicesOnTheEdgeOfAllowed) {
     const std::string fullDeck = DeckOf(LevelData::MAX_DECK_PIGS);
     const char* cases[] = {
-        R"({"level": {"gridWidth": 200, "gridHeight": 200}})",
-        R"({"level": {"gridWidth": 10000, "gridHeight": 4}})",
+        R"({"level": {"gridWidth": 150, "gridHeight": 200}})",
+        R"({"level": {"gridWidth": 10000, "gridHeight": 3}})",
         fullDeck.c_str(),
         R"({"level": {"gridWidth": -5, "gridHeight": 10000}})",
         R"({"level": {"pigs": [{"slot": 9999, "color": "1", "ammo": 1}]}})",
@@ -286,9 +286,9 @@ TEST(LevelDataRead, LevelsBeyondTheLimitsNameTheirSizeAndTheLimit) {
         std::string text;
         const char* error;
     } cases[] = {
-        {R"({"level": {"gridWidth": 201, "gridHeight": 200}})",
-         "Error parsing JSON: a grid of 201 x 200 is larger than 10000 per side or 40000 cells"},
-        {DeckOf(5001), "Error parsing JSON: a deck of 5001 pigs is larger than the limit of 5000 pigs"},
+        {R"({"level": {"gridWidth": 151, "gridHeight": 200}})",
+         "Error parsing JSON: a grid of 151 x 200 is larger than 10000 per side or 30000 cells"},
+        {DeckOf(4001), "Error parsing JSON: a deck of 4001 pigs is larger than the limit of 4000 pigs"},
     };
     for (const auto& c : cases) {
         LogCapture log;
