@@ -219,7 +219,16 @@ TEST_F(EditorSceneTest, ColorizingAShippedPictureFillsThePaletteRow) {
     // A palette button opens the color creator over the bottom panel.
     Ui().QueueClick(world.FindNode("PaletteRow")->GetChild(0)->GetComponent<Engine::Button>());
     Frames(1);
-    EXPECT_NE(world.FindNode("ColorPickerPanel"), nullptr);
+    Engine::Node* picker = world.FindNode("ColorPickerPanel");
+    ASSERT_NE(picker, nullptr);
+    // It covers the whole bottom panel, the tab row included: nothing there takes a tap through it.
+    for (const char* below : {"SpawnTabButton", "SetupPlayersButton", "PainterTabButton", "ColorsSlider"}) {
+        Vector2 at;
+        ASSERT_TRUE(Ui().TryGetScreenCenter(*world.FindNode(below, true), at)) << below;
+        const Engine::Node* hit = Ui().HitTest(at);
+        while (hit && hit != picker) hit = hit->GetParent();
+        EXPECT_EQ(hit, picker) << below;
+    }
     Ui().QueueClick(Control<Engine::Button>("ClosePickerButton"));
     Frames(1);
     EXPECT_EQ(world.FindNode("ColorPickerPanel"), nullptr);
