@@ -407,25 +407,15 @@ void EditorSession::OnDestroy() {
     if (dirty) WriteDraft();
 }
 
-bool EditorSession::Undo() {
-    if (undoSteps.empty()) return false;
-    std::string target = std::move(undoSteps.back());
-    undoSteps.pop_back();
-    redoSteps.push_back(committed);
-    std::string error;
-    ApplyDocument(target, error);
-    committed = std::move(target);
-    adopting = true;
-    dirty = true;
-    lastSeen.clear();
-    return true;
-}
+bool EditorSession::Undo() { return MoveStep(undoSteps, redoSteps); }
 
-bool EditorSession::Redo() {
-    if (redoSteps.empty()) return false;
-    std::string target = std::move(redoSteps.back());
-    redoSteps.pop_back();
-    undoSteps.push_back(committed);
+bool EditorSession::Redo() { return MoveStep(redoSteps, undoSteps); }
+
+bool EditorSession::MoveStep(std::vector<std::string>& from, std::vector<std::string>& to) {
+    if (from.empty()) return false;
+    std::string target = std::move(from.back());
+    from.pop_back();
+    to.push_back(committed);
     std::string error;
     ApplyDocument(target, error);
     committed = std::move(target);

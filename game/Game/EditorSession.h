@@ -116,6 +116,8 @@ public:
 
 private:
     void Tell(const std::string& text);
+    // Lays the last document of `from` onto the stage; the stage as it was goes onto `to`.
+    bool MoveStep(std::vector<std::string>& from, std::vector<std::string>& to);
     std::string blankDocument;  // the empty stage the editor opened with, for New
     std::string lastSeen;       // the document of the previous frame
     std::string committed;      // the document after the last step

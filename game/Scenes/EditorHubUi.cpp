@@ -115,6 +115,27 @@ Node* BuildColumnTemplate(SceneContent& content, LevelEditorManager& hub) {
     return root;
 }
 
+// A screen of the hub under the top bar: an opaque panel with its title and a way back to the stage.
+Node* HubScreen(Screen& s, const std::string& name, const std::string& title, const std::string& backName) {
+    Engine::World& w = s.world;
+    Node* panel = Element(w, name, s.canvas);
+    Engine::RectTransform* rect = Rect(*panel);
+    rect->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+    rect->SetPivot({0.5f, 1.0f});
+    rect->SetAnchoredPosition({0.0f, -TOP_BAR_HEIGHT});
+    rect->SetSizeDelta({0.0f, -TOP_BAR_HEIGHT});
+    AddImage(*panel, {PANEL_FACE.r, PANEL_FACE.g, PANEL_FACE.b, 1.0f});
+    Node* caption = Element(w, name + "Title", panel);
+    AtOffset(*caption, {0.0f, 1.0f}, {250.0f, -62.0f}, {440.0f, 80.0f});
+    AddText(*caption, title, 52.0f, PINK, true, TextAnchor::MiddleLeft);
+    Engine::Button* back = AddCaptionButton(w, panel, backName, "BACK TO STAGE", BLUE, {1.0f, 1.0f},
+                                            {-220.0f, -62.0f}, {380.0f, 96.0f}, 36.0f);
+    back->onClick.AddPersistentListener([node = Engine::Handle<Node>(panel)] {
+        if (Node* p = node.Get()) p->SetActive(false);
+    });
+    return panel;
+}
+
 }  // namespace
 
 void BuildLevelActions(Screen& s) {
@@ -162,22 +183,7 @@ void BuildPainter(Screen& s) {
     const Engine::Handle<LevelEditorManager> hubHandle(hub);
 
     // The painter covers everything under the top bar while it is open.
-    Node* panel = Element(w, "PainterPanel", s.canvas);
-    Engine::RectTransform* rect = Rect(*panel);
-    rect->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
-    rect->SetPivot({0.5f, 1.0f});
-    rect->SetAnchoredPosition({0.0f, -TOP_BAR_HEIGHT});
-    rect->SetSizeDelta({0.0f, -TOP_BAR_HEIGHT});
-    AddImage(*panel, {PANEL_FACE.r, PANEL_FACE.g, PANEL_FACE.b, 1.0f});
-
-    Node* title = Element(w, "PainterTitle", panel);
-    AtOffset(*title, {0.0f, 1.0f}, {250.0f, -62.0f}, {440.0f, 80.0f});
-    AddText(*title, "FLAT PAINTER", 52.0f, PINK, true, TextAnchor::MiddleLeft);
-    Engine::Button* back = AddCaptionButton(w, panel, "PainterBackButton", "BACK TO STAGE", BLUE,
-                                            {1.0f, 1.0f}, {-220.0f, -62.0f}, {380.0f, 96.0f}, 36.0f);
-    back->onClick.AddPersistentListener([node = Engine::Handle<Node>(panel)] {
-        if (Node* p = node.Get()) p->SetActive(false);
-    });
+    Node* panel = HubScreen(s, "PainterPanel", "FLAT PAINTER", "PainterBackButton");
 
     // The board: 12 x 12 cell buttons, row 0 at the bottom as the game shows a level.
     Node* board = Element(w, "PainterBoard", panel);
@@ -286,21 +292,7 @@ void BuildDocumentActions(Screen& s) {
     Node* bar = s.topBar;
 
     // The level list to open: every level of the catalogue, packaged and the user's.
-    Node* panel = Element(w, "OpenPanel", s.canvas);
-    Engine::RectTransform* rect = Rect(*panel);
-    rect->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
-    rect->SetPivot({0.5f, 1.0f});
-    rect->SetAnchoredPosition({0.0f, -TOP_BAR_HEIGHT});
-    rect->SetSizeDelta({0.0f, -TOP_BAR_HEIGHT});
-    AddImage(*panel, {PANEL_FACE.r, PANEL_FACE.g, PANEL_FACE.b, 1.0f});
-    Node* title = Element(w, "OpenTitle", panel);
-    AtOffset(*title, {0.0f, 1.0f}, {250.0f, -62.0f}, {440.0f, 80.0f});
-    AddText(*title, "OPEN A LEVEL", 52.0f, PINK, true, TextAnchor::MiddleLeft);
-    Engine::Button* close = AddCaptionButton(w, panel, "OpenCloseButton", "BACK TO STAGE", BLUE, {1.0f, 1.0f},
-                                             {-220.0f, -62.0f}, {380.0f, 96.0f}, 36.0f);
-    close->onClick.AddPersistentListener([node = Engine::Handle<Node>(panel)] {
-        if (Node* p = node.Get()) p->SetActive(false);
-    });
+    Node* panel = HubScreen(s, "OpenPanel", "OPEN A LEVEL", "OpenCloseButton");
     Node* list = Element(w, "OpenLevelList", panel);
     Engine::RectTransform* listRect = Rect(*list);
     listRect->SetAnchors({0.5f, 0.0f}, {0.5f, 1.0f});
