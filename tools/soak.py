@@ -156,9 +156,14 @@ def run_match(binary, assets, seed, levels, out, env, keep):
     try:
         with open(state) as f:
             s = json.load(f)
-        result.update(end="won" if s["isGameOver"] and s["activeBlocks"] == 0 else
-                      "lost" if s["isGameOver"] else "playing",
-                      blocks=s["activeBlocks"], panels="+".join(s["panels"]))
+        if s.get("scene") == "Editor":
+            # The main menu's pencil was tapped: the rest of the taps went to the level editor,
+            # which is soaked the same way.
+            result.update(end="editor", blocks="", panels="+".join(s["panels"]))
+        else:
+            result.update(end="won" if s["isGameOver"] and s["activeBlocks"] == 0 else
+                          "lost" if s["isGameOver"] else "playing",
+                          blocks=s["activeBlocks"], panels="+".join(s["panels"]))
     except (OSError, ValueError, KeyError):
         result.update(end="no state", blocks="", panels="")
     result["ok"] = code == 0 and not report and result["end"] != "no state"
