@@ -15,6 +15,7 @@
 #include "Game/DeckContainerEdit.h"
 #include "Game/HoldingContainerEdit.h"
 #include "Game/PlayerSetupManager.h"
+#include "Scenes/EditorLayout.h"
 #include "Scenes/EditorScene.h"
 #include "Scenes/GameScene.h"
 #include "Scenes/SceneContent.h"
@@ -616,6 +617,11 @@ void BuildEditorUi(Engine::World& world, EditorStage& stage) {
     s.messages->popup->SetAsLastSibling();
     if (Node* pigsFirst = world.FindNode("SetUpPigsFirstPopup", true)) pigsFirst->SetAsLastSibling();
 
+    // The tool panel follows the window's shape (under the stage, or at its right on a wide screen).
+    auto* layout = canvasNode->AddComponent<EditorLayout>();
+    layout->toolPanel = s.bottom;
+    layout->panelHeight = BOTTOM_PANEL_HEIGHT;
+    layout->topBarHeight = TOP_BAR_HEIGHT;
     if (StageFraming* framing = stage.framing) {
         framing->topBar = canvasNode->GetChild(0);
         framing->bottomBar = s.bottom;

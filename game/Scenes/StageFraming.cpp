@@ -33,31 +33,75 @@ float SliderValue(const Engine::Handle<Engine::Slider>& slider, float fallback) 
     return s ? s->GetValue() : fallback;
 }
 
-// Whether every point shows inside the band from a camera at `position`.
-bool Fits(const std::vector<Vector3>& points, Vector3 position, Vector3 right, Vector3 up, Vector3 forward,
-          float tanH, float tanV, float top, float bottom, float side) {
-    const float ndcTop = 1.0f - 2.0f * top, ndcBottom = 1.0f - 2.0f * bottom, ndcSide = 1.0f - 2.0f * side;
-    for (const Vector3& p : points) {
-        const Vector3 d = p - position;
+// The camera's axes and the tangents of its half angles of view.
+struct View {
+    Vector3 right, up, forward;
+    float tanH = 1.0f, tanV = 1.0f;
+    // Normalized device coordinates of p (x right, y up, -1..1 across the screen); z <= 0.5 means
+    // behind or too close.
+    Vector3 Project(Vector3 p, Vector3 camera) const {
+        const Vector3 d = p - camera;
         const float z = Vector3::Dot(d, forward);
-        if (z <= 0.5f) return false;
-        const float x = Vector3::Dot(d, right) / (z * tanH);
-        const float y = Vector3::Dot(d, up) / (z * tanV);
-        if (std::fabs(x) > ndcSide || y > ndcTop || y < ndcBottom) return false;
+        return {Vector3::Dot(d, right) / (z * tanH), Vector3::Dot(d, up) / (z * tanV), z};
+    }
+};
+
+// The band in normalized device coordinates.
+struct NdcBand {
+    float left, right, bottom, top;
+    explicit NdcBand(const StageFraming::Band& band)
+        : left(2.0f * band.left - 1.0f),
+          right(2.0f * band.right - 1.0f),
+          bottom(1.0f - 2.0f * band.bottom),
+          top(1.0f - 2.0f * band.top) {}
+};
+
+// Whether every point shows inside the band from a camera at `camera`.
+bool Fits(const std::vector<Vector3>& points, Vector3 camera, const View& view, const NdcBand& band) {
+    for (const Vector3& p : points) {
+        const Vector3 q = view.Project(p, camera);
+        if (q.z <= 0.5f || q.x < band.left || q.x > band.right || q.y < band.bottom || q.y > band.top)
+            return false;
     }
     return true;
+}
+
+// Slides the camera along `axis` (its right or its up axis: the points keep their depths) until the
+// room left on both sides of the content in the band is the same; the camera unmoved when the
+// content cannot be balanced within `reach`.
+Vector3 Balance(const std::vector<Vector3>& points, Vector3 camera, const View& view, Vector3 axis,
+                bool across, float low, float high, float reach) {
+    auto imbalance = [&](float shift) {
+        float most = -1e9f, least = 1e9f;
+        for (const Vector3& p : points) {
+            const Vector3 q = view.Project(p, camera + axis * shift);
+            const float v = across ? q.x : q.y;
+            most = std::max(most, v);
+            least = std::min(least, v);
+        }
+        return (high - most) - (least - low);
+    };
+    float lo = -reach, hi = reach;
+    if (!(imbalance(lo) < 0.0f && imbalance(hi) > 0.0f)) return camera;
+    for (int i = 0; i < 40; ++i) {
+        const float mid = (lo + hi) * 0.5f;
+        (imbalance(mid) > 0.0f ? hi : lo) = mid;
+    }
+    return camera + axis * ((lo + hi) * 0.5f);
 }
 
 }  // namespace
 
 Vector3 StageFraming::FrameCamera(const std::vector<Vector3>& points, Engine::Quaternion rotation, float fov,
-                                  float aspect, float top, float bottom, float side) {
-    const Vector3 forward = rotation * Vector3{0.0f, 0.0f, 1.0f};
-    const Vector3 right = rotation * Vector3{1.0f, 0.0f, 0.0f};
-    const Vector3 up = rotation * Vector3{0.0f, 1.0f, 0.0f};
-    const float tanV = std::tan(fov * 0.5f * Engine::Mathf::Deg2Rad);
-    const float tanH = tanV * std::max(aspect, 0.05f);
-    if (points.empty()) return -forward * 10.0f;
+                                  float aspect, const Band& free) {
+    View view;
+    view.forward = rotation * Vector3{0.0f, 0.0f, 1.0f};
+    view.right = rotation * Vector3{1.0f, 0.0f, 0.0f};
+    view.up = rotation * Vector3{0.0f, 1.0f, 0.0f};
+    view.tanV = std::tan(fov * 0.5f * Engine::Mathf::Deg2Rad);
+    view.tanH = view.tanV * std::max(aspect, 0.05f);
+    if (points.empty()) return -view.forward * 10.0f;
+    const NdcBand band(free);
 
     float minZ = points[0].z, maxZ = points[0].z, midX = 0.0f;
     for (const Vector3& p : points) {
@@ -66,20 +110,22 @@ Vector3 StageFraming::FrameCamera(const std::vector<Vector3>& points, Engine::Qu
         midX += p.x;
     }
     midX /= static_cast<float>(points.size());
-    // The camera looks at a point of the ground from a distance along its view: for each ground
-    // point the nearest distance that fits is found by bisection (farther always fits once near
-    // fits: every point moves towards the middle of the screen), and the best ground point wins.
+    // A camera looking at a ground point from a distance along its view, slid sideways so that the
+    // content sits in the middle of the band across (the band need not be in the middle of the
+    // screen).
+    auto place = [&](float lookZ, float distance) {
+        const Vector3 camera = Vector3{midX, 0.0f, lookZ} - view.forward * distance;
+        return Balance(points, camera, view, view.right, true, band.left, band.right, distance + 50.0f);
+    };
+    // For each ground point the nearest distance that fits is found by bisection (farther always
+    // fits once near fits: every point moves towards the middle of the screen), and the best ground
+    // point wins.
     auto nearestFit = [&](float lookZ) {
-        const Vector3 look{midX, 0.0f, lookZ};
         float lo = 0.0f, hi = 400.0f;
-        if (!Fits(points, look - forward * hi, right, up, forward, tanH, tanV, top, bottom, side))
-            return hi * 2.0f;
+        if (!Fits(points, place(lookZ, hi), view, band)) return hi * 2.0f;
         for (int i = 0; i < 40; ++i) {
             const float mid = (lo + hi) * 0.5f;
-            if (Fits(points, look - forward * mid, right, up, forward, tanH, tanV, top, bottom, side))
-                hi = mid;
-            else
-                lo = mid;
+            (Fits(points, place(lookZ, mid), view, band) ? hi : lo) = mid;
         }
         return hi;
     };
@@ -99,33 +145,14 @@ Vector3 StageFraming::FrameCamera(const std::vector<Vector3>& points, Engine::Qu
             }
         }
     }
-    // The nearest place may leave the content against one edge of the band when the width sets
-    // the distance: sliding the camera along its own up axis moves the content up or down the
-    // screen without changing its size, until the slack above equals the slack below.
-    // (A hair farther than the nearest fit, which lies exactly on an edge, so that rounding in the
-    // slide cannot push it over.)
-    const Vector3 nearest = Vector3{midX, 0.0f, bestZ} - forward * (best * 1.001f);
-    const float ndcTop = 1.0f - 2.0f * top, ndcBottom = 1.0f - 2.0f * bottom;
-    auto imbalance = [&](float shift) {
-        float high = -1e9f, low = 1e9f;
-        for (const Vector3& p : points) {
-            const Vector3 d = p - (nearest + up * shift);
-            const float y = Vector3::Dot(d, up) / (Vector3::Dot(d, forward) * tanV);
-            high = std::max(high, y);
-            low = std::min(low, y);
-        }
-        return (ndcTop - high) - (low - ndcBottom);
-    };
-    float lo = -best, hi = best;
-    if (imbalance(lo) < 0.0f && imbalance(hi) > 0.0f) {
-        for (int i = 0; i < 40; ++i) {
-            const float mid = (lo + hi) * 0.5f;
-            (imbalance(mid) > 0.0f ? hi : lo) = mid;
-        }
-        const Vector3 centred = nearest + up * ((lo + hi) * 0.5f);
-        if (Fits(points, centred, right, up, forward, tanH, tanV, top, bottom, side)) return centred;
-    }
-    return nearest;
+    // The nearest place may leave the content against one edge of the band when the width sets the
+    // distance: sliding the camera along its own up axis moves the content up or down the screen
+    // without changing its size, until the room above equals the room below. (A hair farther than
+    // the nearest fit, which lies exactly on an edge, so that rounding in the slide cannot push it
+    // over.)
+    const Vector3 nearest = place(bestZ, best * 1.001f);
+    const Vector3 centred = Balance(points, nearest, view, view.up, false, band.bottom, band.top, best);
+    return Fits(points, centred, view, band) ? centred : nearest;
 }
 
 void StageFraming::LateUpdate() {
@@ -157,7 +184,9 @@ void StageFraming::LateUpdate() {
         inputs.push_back(SliderValue(holdingEdit->countSlider, 0.0f));
         inputs.push_back(SliderValue(holdingEdit->spacingSlider, 0.0f));
     }
-    // The free band between the bars, as they stand on this screen.
+    // The free band between the bars, as they stand on this screen: under the top bar, and above
+    // the bottom panel or, when the panel stands at the right (a wide screen), left of it.
+    const float screenWidth = static_cast<float>(std::max(1, world->ScreenWidth()));
     const float screenHeight = static_cast<float>(std::max(1, world->ScreenHeight()));
     if (const Engine::Node* bar = topBar.Get())
         if (const auto* rect = bar->GetComponent<Engine::RectTransform>())
@@ -165,8 +194,15 @@ void StageFraming::LateUpdate() {
                 viewTop = std::clamp((r.y + r.height) / screenHeight + 0.012f, 0.0f, 0.9f);
     if (const Engine::Node* bar = bottomBar.Get())
         if (const auto* rect = bar->GetComponent<Engine::RectTransform>())
-            if (const Engine::Rect r = rect->GetScreenRect(); r.height > 0.0f)
-                viewBottom = std::clamp(r.y / screenHeight - 0.012f, viewTop + 0.1f, 1.0f);
+            if (const Engine::Rect r = rect->GetScreenRect(); r.height > 0.0f) {
+                const bool atTheSide = r.x > screenWidth * 0.05f;
+                viewBottom =
+                    atTheSide ? 1.0f - 0.02f : std::clamp(r.y / screenHeight - 0.012f, viewTop + 0.1f, 1.0f);
+                viewRight = atTheSide
+                                ? std::clamp(r.x / screenWidth - 0.012f, viewSide + 0.1f, 1.0f - viewSide)
+                                : 1.0f - viewSide;
+            }
+    inputs.push_back(viewRight);
     inputs.push_back(viewTop);
     inputs.push_back(viewBottom);
     if (framed && inputs == lastInputs) return;
@@ -225,8 +261,8 @@ void StageFraming::LateUpdate() {
     const float aspect =
         static_cast<float>(world->ScreenWidth()) / static_cast<float>(std::max(1, world->ScreenHeight()));
     const Engine::Quaternion rotation = cam->GetNode()->GetRotation();
-    const Vector3 place =
-        FrameCamera(points, rotation, cam->fieldOfView, aspect, viewTop, viewBottom, viewSide);
+    const Band band{viewSide, viewRight, viewTop, viewBottom};
+    const Vector3 place = FrameCamera(points, rotation, cam->fieldOfView, aspect, band);
     if (Engine::Node* target = playersTarget.Get()) {
         // The pig setup shows the deck alone, with room beside it for a pig's editor popup (it opens
         // to the right of its pig on screen, which is towards -x in the world).
@@ -235,8 +271,7 @@ void StageFraming::LateUpdate() {
             players.push_back({deckFront.x - deckHalfWidth - popupRoom.x, 1.0f + popupRoom.y, z});
             players.push_back({deckFront.x - deckHalfWidth - popupRoom.x, 0.0f, z});
         }
-        target->SetPosition(
-            FrameCamera(players, rotation, cam->fieldOfView, aspect, viewTop, viewBottom, viewSide));
+        target->SetPosition(FrameCamera(players, rotation, cam->fieldOfView, aspect, band));
     }
     if (CameraController* cameraRig = rig.Get()) {
         cameraRig->defaultPos = place;

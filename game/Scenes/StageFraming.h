@@ -42,7 +42,8 @@ public:
     Engine::Handle<Engine::Node> bottomBar;  ///< UI panel under the stage; its top edge sets viewBottom
     float viewTop = 0.085f;      ///< top of the free screen band, fraction of the height from the top
     float viewBottom = 0.585f;   ///< bottom of the free band
-    float viewSide = 0.03f;      ///< left and right margin, fraction of the width
+    float viewSide = 0.03f;      ///< left margin (and right margin on a tall screen), fraction of the width
+    float viewRight = 0.97f;     ///< right edge of the free band, fraction of the width from the left
     float sliderGap = 1.1f;      ///< from the deepest pig to the slider row (world units)
     float sliderHeight = 0.25f;  ///< height of the slider row above the ground
     Engine::Vector2 popupRoom{3.2f, 1.6f};  ///< room beside the deck for a pig's popup (across, up)
@@ -51,12 +52,18 @@ public:
     /// the rig is on, a glide to the players still under way is stopped: one mover at a time.
     void LateUpdate() override;
 
+    /// A part of the screen: its edges as fractions of the width from the left and of the height
+    /// from the top.
+    struct Band {
+        float left = 0.0f, right = 1.0f, top = 0.0f, bottom = 1.0f;
+    };
     /// Where a camera with `rotation` and vertical field of view `fov` (degrees) must stand for
-    /// every point to show inside the band (fractions as above) of a screen of `aspect` (width /
-    /// height), as near as possible. Points are world positions.
+    /// every point to show inside `band` of a screen of `aspect` (width / height), as near as
+    /// possible, the content in the middle of the band where there is room. Points are world
+    /// positions.
     static Engine::Vector3 FrameCamera(const std::vector<Engine::Vector3>& points,
-                                       Engine::Quaternion rotation, float fov, float aspect, float top,
-                                       float bottom, float side);
+                                       Engine::Quaternion rotation, float fov, float aspect,
+                                       const Band& band);
 
 private:
     bool framed = false;
