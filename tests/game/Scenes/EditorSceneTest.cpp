@@ -266,3 +266,32 @@ TEST_F(EditorSceneTest, BackBeforeTheGlideEndsReturnsTheCameraToTheStage) {
 }
 
 }  // namespace
+
+namespace {
+
+// On a wide window the tool panel stands at the right and the whole stage shows left of it.
+TEST_F(EditorSceneTest, OnAWideWindowTheStageShowsBesideTheToolPanel) {
+    world.SetScreenSize(1280, 720);
+    Frames(200);
+    Ui().UpdateLayout();
+    const Engine::Rect panel = world.FindNode("BottomPanel")->GetComponent<Engine::RectTransform>()->GetScreenRect();
+    EXPECT_GT(panel.x, 400.0f) << "at the right";
+    EXPECT_LT(panel.y, 150.0f) << "from under the top bar down";
+    const Engine::Rect top = world.FindNode("TopBar")->GetComponent<Engine::RectTransform>()->GetScreenRect();
+    auto inside = [&](const Engine::Node& node) {
+        const Vector3 p = Screen(node);
+        EXPECT_GT(p.x, 0.0f);
+        EXPECT_LT(p.x, panel.x);
+        EXPECT_GT(p.y, top.y + top.height);
+        EXPECT_LT(p.y, 720.0f);
+    };
+    for (const auto& block : grid->spawnedBlocks) inside(*block);
+    for (const auto& pig : deck->spawnedPigs) inside(*pig);
+    // Back to a tall window: the panel under the stage again.
+    world.SetScreenSize(540, 960);
+    Frames(2);
+    Ui().UpdateLayout();
+    EXPECT_LT(world.FindNode("BottomPanel")->GetComponent<Engine::RectTransform>()->GetScreenRect().x, 1.0f);
+}
+
+}  // namespace
