@@ -78,6 +78,7 @@ bool ParseCommandLine(int argc, const char* const* argv, AppOptions& o, std::str
                 return false;
             }
             o.dt = dt;
+            o.fixedStep = true;
         } else if (a == "--size") {
             if (!value(i, "--size", v)) return false;
             auto x = v.find('x');
