@@ -32,8 +32,11 @@ quorvel_web_library(PkgConfig::IMGUI "${QUORVEL_WEB_IMGUI}/include/imgui" "${QUO
 # OpenGL ES 3.0 comes with emscripten (WebGL 2): no loader.
 quorvel_web_library(PkgConfig::EPOXY "" "")
 
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+# Exceptions: nlohmann/json reports through them. Tail calls: the routines' coroutines hand control
+# on by symmetric transfer (every browser with WebGL 2 and wasm tail calls, Chromium 112 on).
+# libc++ 13's coroutines are <experimental/coroutine>, which clang 14 takes with a warning.
+add_compile_options(-fexceptions -mtail-call -Wno-deprecated-experimental-coroutine)
+add_link_options(-fexceptions -mtail-call)
 
 # The page: index.html and its script beside quorvel.js, quorvel.wasm and quorvel.data (the assets,
 # with the UI fonts cut down to the glyphs the game draws).
@@ -56,6 +59,8 @@ function(quorvel_web_app target)
   add_custom_target(quorvel_web_fonts DEPENDS ${font_files})
   add_dependencies(${target} quorvel_web_fonts)
 
+  set(library_funcs ${CMAKE_BINARY_DIR}/library-funcs.json)
+  file(WRITE ${library_funcs} "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
   file(GLOB_RECURSE asset_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
   set_target_properties(${target} PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${QUORVEL_WEB_OUTPUT}
                         LINK_DEPENDS "${web}/pre.js;${asset_files};${font_files}")
@@ -65,9 +70,10 @@ function(quorvel_web_app target)
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
     -sFORCE_FILESYSTEM=1 -lidbfs.js
     "SHELL:-s EXPORTED_RUNTIME_METHODS=['FS','callMain','ccall','UTF8ToString']"
-    "SHELL:-s EXPORTED_FUNCTIONS=['_main','_quorvel_state','_quorvel_run_script','_quorvel_script_status','_quorvel_screen_point','_quorvel_save']"
-    # SDL2's audio, built from source rather than taken from emscripten's ports, calls these.
-    "SHELL:-s DEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['$autoResumeAudioContext','$dynCall']"
+    "SHELL:-s EXPORTED_FUNCTIONS=['_main','_quorvel_state','_quorvel_run_script','_quorvel_script_status','_quorvel_screen_point','_quorvel_save','_malloc','_free']"
+    # SDL2's audio, built from source rather than taken from emscripten's ports, calls these (a
+    # file, as a $ does not pass through the generated build rules unharmed).
+    "SHELL:-s DEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${library_funcs}"
     "SHELL:--pre-js ${web}/pre.js"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
     "SHELL:--preload-file ${fonts}@/assets/Quorvel/Fonts")
