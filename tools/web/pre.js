@@ -17,6 +17,8 @@
   if (params.get("seed")) args.push("--seed", params.get("seed"));
   if (params.get("dt")) args.push("--dt", params.get("dt"));
   Module["arguments"] = args;
+  var samples = parseInt(params.get("samples"), 10);
+  Module["quorvelSamples"] = samples >= 1 && samples <= 16 ? samples : 4;
 
   var started = performance.now();
   var frames = [];
