@@ -99,7 +99,7 @@ float ShadowVisibility(vec3 normal) {
     vec4 clip = lightViewProjection * vec4(p, 1.0);
     vec3 s = clip.xyz / clip.w * 0.5 + 0.5;
     if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
-    vec2 texel = vec2(1.0 / textureSize(shadowMap, 0));
+    vec2 texel = 1.0 / vec2(textureSize(shadowMap, 0));
     // Four bilinear comparisons a texel apart: a smooth 4 x 4 texel footprint for the price of 4.
     float sum = texture(shadowMap, vec3(s.xy + vec2(-1.0, -1.0) * texel, s.z));
     sum += texture(shadowMap, vec3(s.xy + vec2(1.0, -1.0) * texel, s.z));

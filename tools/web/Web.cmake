@@ -32,11 +32,10 @@ quorvel_web_library(PkgConfig::IMGUI "${QUORVEL_WEB_IMGUI}/include/imgui" "${QUO
 # OpenGL ES 3.0 comes with emscripten (WebGL 2): no loader.
 quorvel_web_library(PkgConfig::EPOXY "" "")
 
-# Exceptions: nlohmann/json reports through them. Tail calls: the routines' coroutines hand control
-# on by symmetric transfer (every browser with WebGL 2 and wasm tail calls, Chromium 112 on).
-# libc++ 13's coroutines are <experimental/coroutine>, which clang 14 takes with a warning.
-add_compile_options(-fexceptions -mtail-call -Wno-deprecated-experimental-coroutine)
-add_link_options(-fexceptions -mtail-call)
+# Exceptions: nlohmann/json reports through them. libc++ 13's coroutines are
+# <experimental/coroutine>, which clang 14 takes with a warning. No tail calls (see Compat.h).
+add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
+add_link_options(-fexceptions)
 
 # The page: index.html and its script beside quorvel.js, quorvel.wasm and quorvel.data (the assets,
 # with the UI fonts cut down to the glyphs the game draws).

@@ -3,7 +3,7 @@
 // emscripten 3.1.6 ships) lacks, under names both builds use. The native compilers have them all,
 // so code that used them directly would build here and break only in the browser build:
 //   - coroutines: Engine::coro::coroutine_handle and friends (<coroutine>, else the
-//     <experimental/coroutine> that clang accepts);
+//     <experimental/coroutine> that clang accepts), and ENGINE_SYMMETRIC_TRANSFER;
 //   - floating-point std::from_chars / std::to_chars: Engine::FromChars / Engine::ToChars;
 //   - std::bit_cast: Engine::BitCast.
 // Nor are there std::format or the ranges views there: use std::to_string, streams and loops.
@@ -18,6 +18,17 @@
 #else
 #include <experimental/coroutine>
 #define ENGINE_COROUTINE_NAMESPACE std::experimental
+#endif
+
+// Symmetric transfer (an await_suspend that returns the coroutine to run next) needs tail calls;
+// WebAssembly without its tail-call feature has none, and clang 14's tail calls there miscompile
+// other code at -Os. There the routines' awaiters resume the next coroutine themselves.
+#ifndef ENGINE_SYMMETRIC_TRANSFER
+#if defined(__wasm__) && !defined(__wasm_tail_call__)
+#define ENGINE_SYMMETRIC_TRANSFER 0
+#else
+#define ENGINE_SYMMETRIC_TRANSFER 1
+#endif
 #endif
 
 namespace Engine {

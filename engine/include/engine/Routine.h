@@ -53,6 +53,7 @@ public:
         coro::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
+#if ENGINE_SYMMETRIC_TRANSFER
             coro::coroutine_handle<> await_suspend(coro::coroutine_handle<promise_type> h) noexcept {
                 auto& p = h.promise();
                 if (p.continuation && !p.failed) {
@@ -62,6 +63,18 @@ public:
                 if (p.state) p.state->done = true;
                 return coro::noop_coroutine();
             }
+#else
+            // The caller goes on from here (nested on the stack); nothing touches h afterwards.
+            void await_suspend(coro::coroutine_handle<promise_type> h) noexcept {
+                auto& p = h.promise();
+                if (p.continuation && !p.failed) {
+                    p.state->leaf = p.continuation;
+                    p.continuation.resume();
+                    return;
+                }
+                if (p.state) p.state->done = true;
+            }
+#endif
             void await_resume() noexcept {}
         };
         FinalAwaiter final_suspend() noexcept { return {}; }
@@ -102,6 +115,7 @@ public:
     struct NestedAwaiter {
         Handle child;
         bool await_ready() noexcept { return !child || child.done(); }
+#if ENGINE_SYMMETRIC_TRANSFER
         template <class P>
         coro::coroutine_handle<> await_suspend(coro::coroutine_handle<P> parent) noexcept {
             child.promise().continuation = parent;
@@ -109,6 +123,16 @@ public:
             child.promise().state->leaf = child;
             return child;
         }
+#else
+        template <class P>
+        void await_suspend(coro::coroutine_handle<P> parent) noexcept {
+            child.promise().continuation = parent;
+            child.promise().state = parent.promise().state;
+            child.promise().state->leaf = child;
+            Handle run = child;  // the parent, and with it this awaiter, may end inside
+            run.resume();
+        }
+#endif
         void await_resume() noexcept {}
     };
     NestedAwaiter operator co_await() && { return NestedAwaiter{handle}; }
