@@ -379,14 +379,15 @@ bool SceneRenderer::MakeShadowMap(GLuint& texture, GLuint& fbo) {
 bool SceneRenderer::EnsureTarget(int width, int height) {
     if (msaaFbo && width == targetWidth && height == targetHeight) return true;
     ReleaseTarget();
-    if (samples <= 1) return false;
+    // One sample is a plain target: the window itself has no depth buffer.
+    const GLsizei count = samples > 1 ? samples : 0;
     glGenFramebuffers(1, &msaaFbo);
     glGenRenderbuffers(1, &msaaColor);
     glGenRenderbuffers(1, &msaaDepth);
     glBindRenderbuffer(GL_RENDERBUFFER, msaaColor);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, count, GL_RGBA8, width, height);
     glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, count, GL_DEPTH_COMPONENT24, width, height);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor);
@@ -394,10 +395,11 @@ bool SceneRenderer::EnsureTarget(int width, int height) {
     const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (!ok) {
-        Log::Warning("Multisampling is not available; the scene draws without it");
         ReleaseTarget();
+        if (samples <= 1) return false;
+        Log::Warning("Multisampling is not available; the scene draws without it");
         samples = 1;
-        return false;
+        return EnsureTarget(width, height);
     }
     targetWidth = width;
     targetHeight = height;

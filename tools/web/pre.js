@@ -136,13 +136,16 @@
     button.textContent = "\u2B07 " + path.substring(path.lastIndexOf("/") + 1);
     button.hidden = false;
   }
-  document.addEventListener("DOMContentLoaded", function () {
+  function hookDownloadButton() {
     var button = document.getElementById("download");
     if (button)
       button.addEventListener("click", function () {
         if (lastLevel) downloadFile(lastLevel);
       });
-  });
+  }
+  // This script loads asynchronously: the page may be parsed already.
+  if (document.readyState === "loading") document.addEventListener("DOMContentLoaded", hookDownloadButton);
+  else hookDownloadButton();
 
   // ---- frames -----------------------------------------------------------------------------------
   Module["quorvelFrame"] = function () {
