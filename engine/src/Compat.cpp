@@ -86,7 +86,11 @@ std::string Shortest(float value) {
     if (exponent >= 0) {
         const std::size_t whole = static_cast<std::size_t>(exponent) + 1;
         if (digits.size() <= whole) {
-            fixed += digits + std::string(whole - digits.size(), '0');
+            // A whole number: of the texts of this length the exact value is the nearest (large
+            // floats are whole numbers; "90282311680", not "90282310000").
+            char exact[64];
+            std::snprintf(exact, sizeof exact, "%.0f", std::fabs(static_cast<double>(value)));
+            fixed += exact;
         } else {
             fixed += digits.substr(0, whole) + "." + digits.substr(whole);
         }

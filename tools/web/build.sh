@@ -8,7 +8,8 @@
 #      so a second run reuses them; sources are fetched only for what the cache lacks, through a
 #      deb-src entry for the archive this machine already uses, removed again afterwards;
 #   3. configures and builds the project with emcmake into build/web-cmake, which writes the page,
-#      its script, the wasm and the packaged data into build/web/.
+#      its script, the wasm and the packaged data into build/web/;
+#   4. installs the browser test's npm packages (tests/web, pinned by its package-lock.json).
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -220,4 +221,15 @@ emcmake cmake -S "$root" -B "$cmake_dir" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel 
 }
 log "building"
 cmake --build "$cmake_dir" -j "$jobs" --target quorvel
+# The browser test's driver, pinned by tests/web/package-lock.json; the browser is the system's.
+web_tests="$root/tests/web"
+if [ ! -f "$web_tests/node_modules/.package-lock.json" ] ||
+    [ "$web_tests/package-lock.json" -nt "$web_tests/node_modules/.package-lock.json" ]; then
+    if ! command -v npm >/dev/null 2>&1; then
+        [ "$(id -u)" -eq 0 ] || die "npm is missing; run: sudo apt-get install npm"
+        apt-get install -y --no-install-recommends npm >/dev/null
+    fi
+    log "installing the browser test's npm packages"
+    (cd "$web_tests" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+fi
 log "done: serve it with  python3 -m http.server -b 127.0.0.1 -d build/web 8000  and open http://127.0.0.1:8000/"
