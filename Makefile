@@ -121,7 +121,7 @@ web: deps
 	JOBS=$(JOBS) tools/web/build.sh
 
 web-bench: web
-	cd tests/web && node ../../bench/web/bench_web.mjs ../../build/web
+	node bench/web/bench_web.mjs build/web
 
 format:
 	find $(wildcard $(SOURCE_DIRS)) \( -name '*.h' -o -name '*.cpp' \) -print0 | xargs -0 -r clang-format -i

@@ -20,7 +20,6 @@
   var samples = parseInt(params.get("samples"), 10);
   Module["quorvelSamples"] = samples >= 1 && samples <= 16 ? samples : 4;
 
-  var started = performance.now();
   var frames = [];
   var firstFrameMs = null;
   var storage = { syncing: false, again: false, error: null, saves: 0 };
@@ -151,7 +150,7 @@
   Module["quorvelFrame"] = function () {
     var now = performance.now();
     if (firstFrameMs === null) {
-      firstFrameMs = now - started;
+      firstFrameMs = now;
       var loading = document.getElementById("loading");
       if (loading) loading.hidden = true;
     }
@@ -196,8 +195,8 @@
     storage: function () {
       return { idle: !storage.syncing && !storage.again, saves: storage.saves, error: storage.error };
     },
-    /// Milliseconds from the script's start to the first frame, and frames per second over the
-    /// last `seconds` (default 2).
+    /// Milliseconds from the start of the page's loading to the first frame drawn, and frames per
+    /// second over the last `seconds` (default 2).
     timing: function (seconds) {
       var span = (seconds || 2) * 1000;
       var now = performance.now();
