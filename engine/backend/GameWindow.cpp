@@ -281,8 +281,7 @@ void GameWindow::RunLoop(std::function<bool()> frame) {
     browserFrame = std::move(frame);
     emscripten_set_main_loop_arg(&RunBrowserFrame, &browserFrame, 0, 1);
 #else
-    while (frame()) {
-    }
+    while (frame()) {}
 #endif
 }
 

@@ -269,8 +269,8 @@ int ImGuiLayer::RenderDrawData(ImDrawData* data) {
 #ifdef QUORVEL_GLES
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount), indexType, indexOffset);
 #else
-            glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount), indexType, indexOffset,
-                                     static_cast<GLint>(cmd.VtxOffset));
+            glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount), indexType,
+                                     indexOffset, static_cast<GLint>(cmd.VtxOffset));
 #endif
             ++drawCalls;
         }

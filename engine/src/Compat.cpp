@@ -1,10 +1,10 @@
 #include "engine/Compat.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <string>
 
 namespace Engine {
@@ -12,8 +12,8 @@ namespace Engine {
 namespace {
 
 bool IsNumberChar(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' || c == '+' ||
-           c == '-' || c == '(' || c == ')' || c == '_';
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' ||
+           c == '+' || c == '-' || c == '(' || c == ')' || c == '_';
 }
 
 template <class T>
@@ -31,7 +31,8 @@ std::from_chars_result ParseFloat(const char* first, const char* last, T& value)
     if (negative) ++p;
     // Unlike strtod, from_chars takes no leading space and no plus sign, and reads no hexadecimal
     // prefix (general format): "0x1p3" is the number 0 followed by other text.
-    if (p == last || !(IsNumberChar(*p) && *p != '+' && *p != '-')) return {first, std::errc::invalid_argument};
+    if (p == last || !(IsNumberChar(*p) && *p != '+' && *p != '-'))
+        return {first, std::errc::invalid_argument};
     if (*p == '0' && p + 1 != last && (p[1] == 'x' || p[1] == 'X')) {
         value = negative ? -T(0) : T(0);
         return {p + 1, std::errc()};
@@ -45,7 +46,8 @@ std::from_chars_result ParseFloat(const char* first, const char* last, T& value)
     if (end == text.c_str()) return {first, std::errc::invalid_argument};
     const char* ptr = first + (end - text.c_str());
     // strtod also flags results that come out subnormal; from_chars only those it cannot hold.
-    if (errno == ERANGE && (parsed == T(0) || std::isinf(parsed))) return {ptr, std::errc::result_out_of_range};
+    if (errno == ERANGE && (parsed == T(0) || std::isinf(parsed)))
+        return {ptr, std::errc::result_out_of_range};
     value = parsed;
     return {ptr, std::errc()};
 }
@@ -133,7 +135,9 @@ std::from_chars_result FromChars(const char* first, const char* last, float& val
 std::from_chars_result FromChars(const char* first, const char* last, double& value) {
     return std::from_chars(first, last, value);
 }
-std::to_chars_result ToChars(char* first, char* last, float value) { return std::to_chars(first, last, value); }
+std::to_chars_result ToChars(char* first, char* last, float value) {
+    return std::to_chars(first, last, value);
+}
 std::to_chars_result ToChars(char* first, char* last, float value, int precision) {
     return std::to_chars(first, last, value, std::chars_format::general, precision);
 }

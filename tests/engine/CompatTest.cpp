@@ -41,10 +41,12 @@ std::string Shortest(float value, bool portable) {
 }  // namespace
 
 TEST(Compat, FromCharsReadsWhatTheStandardReads) {
-    const char* texts[] = {"1.5",   "-0",        "0",     "-2.25e3", "1e",      "1e+",     ".5",    "5.",
-                           "inf",   "-Infinity", "nan",   "1e-50",   "1e40",    "1e-40",   "3.4e38", "1e-310",
-                           "1e400", "0x1p3",     "-0x10", "+1",      " 1",      "abc",     "",      "-",
-                           "1.5xy", "7 8",       "0.1",   "123456789012345678901234567890", "4.9e-324"};
+    const char* texts[] = {
+        "1.5",     "-0",     "0",         "-2.25e3", "1e",    "1e+",  ".5",
+        "5.",      "inf",    "-Infinity", "nan",     "1e-50", "1e40", "1e-40",
+        "3.4e38",  "1e-310", "1e400",     "0x1p3",   "-0x10", "+1",   " 1",
+        "abc",     "",       "-",         "1.5xy",   "7 8",   "0.1",  "123456789012345678901234567890",
+        "4.9e-324"};
     for (const char* text : texts) {
         ExpectSameParse<float>(text);
         ExpectSameParse<double>(text);
@@ -52,15 +54,16 @@ TEST(Compat, FromCharsReadsWhatTheStandardReads) {
 }
 
 TEST(Compat, ShortestFloatTextMatchesTheStandard) {
-    const float special[] = {0.0f,  -0.0f, 1.0f,   -1.0f,  0.1f,    100000.0f, 1e7f,    123456.0f, 1e-5f,
-                             1e-4f, 3e38f, 1e-45f, 1e-38f, 0.001f,  0.5f,      1.5e10f, 7.038531e-26f,
-                             INFINITY, -INFINITY};
+    const float special[] = {0.0f,      -0.0f,   1.0f,          -1.0f,    0.1f,     100000.0f, 1e7f,
+                             123456.0f, 1e-5f,   1e-4f,         3e38f,    1e-45f,   1e-38f,    0.001f,
+                             0.5f,      1.5e10f, 7.038531e-26f, INFINITY, -INFINITY};
     for (float value : special) EXPECT_EQ(Shortest(value, true), Shortest(value, false)) << value;
     std::mt19937 random(7);
     for (int i = 0; i < 20000; ++i) {
         const float value = Engine::BitCast<float>(static_cast<std::uint32_t>(random()));
         if (std::isnan(value)) continue;
-        ASSERT_EQ(Shortest(value, true), Shortest(value, false)) << "bits " << Engine::BitCast<std::uint32_t>(value);
+        ASSERT_EQ(Shortest(value, true), Shortest(value, false))
+            << "bits " << Engine::BitCast<std::uint32_t>(value);
     }
 }
 
@@ -68,7 +71,8 @@ TEST(Compat, FloatTextWithPrecisionMatchesTheStandard) {
     for (float value : {0.0f, 1.0f / 3.0f, 7.038531e-26f, 123456.789f, -2.5f, 1e20f}) {
         for (int precision = 1; precision <= 17; ++precision) {
             char want[64], got[64];
-            const auto a = std::to_chars(want, want + sizeof want, value, std::chars_format::general, precision);
+            const auto a =
+                std::to_chars(want, want + sizeof want, value, std::chars_format::general, precision);
             const auto b = Engine::detail::PortableToChars(got, got + sizeof got, value, precision);
             EXPECT_EQ(std::string(got, b.ptr), std::string(want, a.ptr)) << value << " at " << precision;
         }

@@ -21,8 +21,8 @@ namespace detail {
 /// One started routine: the chain of nested coroutines and what the innermost one waits for.
 struct RoutineState {
     enum class Wait { None, Frame, Seconds };
-    coro::coroutine_handle<> root;   // owned: destroyed when the routine ends or is stopped
-    coro::coroutine_handle<> leaf;   // the innermost suspended coroutine of the chain
+    coro::coroutine_handle<> root;  // owned: destroyed when the routine ends or is stopped
+    coro::coroutine_handle<> leaf;  // the innermost suspended coroutine of the chain
     Behaviour* owner = nullptr;
     Wait wait = Wait::None;
     double wakeTime = 0.0;
