@@ -26,7 +26,7 @@ FUZZ_SOURCES := $(sort $(wildcard fuzz/*.cpp))
 FUZZ_NAMES := $(foreach src,$(FUZZ_SOURCES),$(patsubst fuzz_fuzz_%,fuzz_%,fuzz_$(basename $(notdir $(src)))))
 BENCH_NAMES := $(foreach src,$(sort $(wildcard bench/*.cpp)),$(basename $(notdir $(src))))
 
-.PHONY: help deps configure build run test debug asan fuzz bench release release-app install package format format-check clean
+.PHONY: help deps configure build run test debug asan fuzz bench release release-app install package web web-bench format format-check clean
 
 help:
 	@echo "make deps      install missing Debian packages (tools/deps.txt)"
@@ -39,6 +39,8 @@ help:
 	@echo "make debug     Debug build in build/debug"
 	@echo "make install   Release build of the game, installed under PREFIX (default /usr/local)"
 	@echo "make package   Release build of the game as a Debian package (build/release/*.deb)"
+	@echo "make web       the game for the browser (emscripten) in build/web/"
+	@echo "make web-bench download sizes, first frame and frames per second of build/web/ in Chromium"
 	@echo "make format    clang-format every source file in place"
 	@echo "make clean     remove build/"
 
@@ -112,6 +114,14 @@ install: release-app
 package: release-app
 	cd build/release && cpack -G DEB
 	@ls -1 build/release/*.deb
+
+# The browser build: tools/web/build.sh installs what it needs, builds the libraries from Debian's
+# sources into ~/.cache/quorvel-web (kept between runs) and the page into build/web/.
+web: deps
+	JOBS=$(JOBS) tools/web/build.sh
+
+web-bench: web
+	node bench/web/bench_web.mjs build/web
 
 format:
 	find $(wildcard $(SOURCE_DIRS)) \( -name '*.h' -o -name '*.cpp' \) -print0 | xargs -0 -r clang-format -i

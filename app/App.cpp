@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 
 #include "CommandLine.h"
 #include "Data/LevelData.h"
@@ -142,15 +143,18 @@ int RunApp(int argc, char** argv) {
             ? *options.seed
             : static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
 
-    Engine::World world;
+    // On the heap: in the browser this frame is left for good while the world runs on.
+    auto worldOwner = std::make_unique<Engine::World>();
+    Engine::World& world = *worldOwner;
     world.SetScreenSize(options.width, options.height);
     RegisterScenes(world);
 
     std::unique_ptr<ScriptRunner> script;
     if (!options.scriptPath.empty()) {
         script = std::make_unique<ScriptRunner>(world);
-        // Windowed frames follow the display; waits are counted at its usual 60 a second.
-        if (options.headless) script->SetFrameStep(options.dt);
+        // Windowed frames follow the display (waits counted at its usual 60 a second), unless --dt
+        // fixes the step.
+        if (options.headless || options.fixedStep) script->SetFrameStep(options.dt);
         RegisterGameCommands(*script, world);
         RegisterWindowCommands(*script, world, options);
         if (!script->LoadFile(options.scriptPath, error)) {

@@ -3,6 +3,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
+
+#include "engine/Compat.h"
 
 #include "engine/Prefs.h"
 
@@ -19,7 +22,12 @@ template <class T>
 bool ParseNumber(const std::string& text, T& out) {
     const char* begin = text.data();
     const char* end = begin + text.size();
-    auto [ptr, ec] = std::from_chars(begin, end, out);
+    std::from_chars_result result;
+    if constexpr (std::is_floating_point_v<T>)
+        result = Engine::FromChars(begin, end, out);
+    else
+        result = std::from_chars(begin, end, out);
+    auto [ptr, ec] = result;
     return ec == std::errc() && ptr == end;
 }
 }  // namespace
@@ -86,6 +94,7 @@ bool ParseCommandLine(int argc, const char* const* argv, AppOptions& o, std::str
                 return false;
             }
             o.dt = dt;
+            o.fixedStep = true;
         } else if (a == "--size") {
             if (!value(i, "--size", v)) return false;
             auto x = v.find('x');

@@ -24,6 +24,7 @@ struct AppOptions {
     int height = 960;
     std::optional<long> frames;  ///< headless: frames to run (default: until the script ends)
     float dt = 1.0f / 60.0f;     ///< headless fixed step, seconds
+    bool fixedStep = false;      ///< --dt given: in a window too, every frame advances by dt
     std::string scriptPath;
     std::string statePath;
     std::string screenshotPath;

@@ -5,6 +5,7 @@
 #include <limits>
 #include <sstream>
 
+#include "engine/Compat.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
 
@@ -20,7 +21,7 @@ std::vector<std::string> SplitWords(const std::string& text) {
 }
 
 bool ParseFloat(const std::string& s, double& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    auto [p, ec] = Engine::FromChars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
 }
 

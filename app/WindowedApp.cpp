@@ -6,6 +6,7 @@
 #include "CommandLine.h"
 #include "GameWindow.h"
 #include "ScriptRunner.h"
+#include "WebApp.h"
 #include "Windowed.h"
 #include "engine/Log.h"
 #include "engine/World.h"
@@ -53,6 +54,9 @@ void RegisterWindowCommands(ScriptRunner& runner, Engine::World& world, const Ap
 }
 
 int RunWindowed(Engine::World& world, const AppOptions& options, ScriptRunner* script) {
+#ifdef __EMSCRIPTEN__
+    return RunInBrowser(world, options, script);
+#endif
     Engine::GameWindow window;
     Engine::GameWindow::Settings settings;
     settings.title = options.editor ? "Quorvel Level Editor" : "Quorvel";
@@ -83,7 +87,7 @@ int RunWindowed(Engine::World& world, const AppOptions& options, ScriptRunner* s
             if (status == ScriptRunner::Status::Finished && !options.frames) break;
         }
         if (limit >= 0 && frame >= limit) break;
-        world.Step(window.NextFrameDelta());
+        world.Step(options.fixedStep ? options.dt : window.NextFrameDelta());
         ++frame;
         window.Present();
     }

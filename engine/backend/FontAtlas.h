@@ -3,7 +3,7 @@
 // sizes into Dear ImGui's atlas, uploaded once as one GL texture that both the UI and the
 // world-space labels sample.
 
-#include <epoxy/gl.h>
+#include "Gl.h"
 
 #include <vector>
 

@@ -1,17 +1,22 @@
 #include "GameWindow.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
 #include <vector>
 
+#include "Gl.h"
 #include "ImGuiLayer.h"
 #include "SceneRenderer.h"
 #include "SdlAudioBackend.h"
 #include "SdlClipboard.h"
 #include "UiRenderer.h"
+#include "WebClipboard.h"
 #include "engine/AudioBackend.h"
 #include "engine/Clipboard.h"
 #include "engine/Log.h"
@@ -57,15 +62,24 @@ bool GameWindow::Open(const Settings& settings) {
         return false;
     }
     sdl->videoStarted = true;
+#ifdef QUORVEL_GLES
+    // WebGL 2. The page's canvas has alpha, so that the multisampled scene (RGBA) can be resolved
+    // into it: WebGL resolves only between equal formats. Everything drawn is opaque.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
     // The 3D pass has its own depth and multisampled target; the window needs colour only.
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
@@ -83,6 +97,9 @@ bool GameWindow::Open(const Settings& settings) {
         return false;
     }
     SDL_GL_MakeCurrent(sdl->window, sdl->context);
+#ifdef QUORVEL_GLES
+    // The browser paces the frames (RunLoop); there is no swap interval to set.
+#else
     if (epoxy_gl_version() < 33) {
         Log::Error("OpenGL 3.3 is needed; this driver offers " + std::to_string(epoxy_gl_version() / 10) +
                    "." + std::to_string(epoxy_gl_version() % 10));
@@ -94,6 +111,7 @@ bool GameWindow::Open(const Settings& settings) {
     } else {
         SDL_GL_SetSwapInterval(0);
     }
+#endif
     UpdateSizes();
 
     const float pixelScale = windowWidth > 0 ? static_cast<float>(framebufferWidth) / windowWidth : 1.0f;
@@ -109,7 +127,11 @@ bool GameWindow::Open(const Settings& settings) {
     }
     ui = std::make_unique<UiRenderer>(imgui->Fonts());
 
+#ifdef __EMSCRIPTEN__
+    Clipboard::Install(std::make_unique<WebClipboard>());
+#else
     Clipboard::Install(std::make_unique<SdlClipboard>());
+#endif
     ownsClipboard = true;
     if (settings.sound) {
         std::string why;
@@ -258,6 +280,26 @@ bool GameWindow::PumpEvents() {
         }
     }
     return open;
+}
+
+#ifdef __EMSCRIPTEN__
+namespace {
+void RunBrowserFrame(void* frame) {
+    if (!(*static_cast<std::function<bool()>*>(frame))()) emscripten_cancel_main_loop();
+}
+}  // namespace
+#endif
+
+void GameWindow::RunLoop(std::function<bool()> frame) {
+#ifdef __EMSCRIPTEN__
+    // The browser calls back once per animation frame. Leaving by an exception keeps the caller's
+    // stack (and the world and window on it) alive for the frames to come.
+    static std::function<bool()> browserFrame;
+    browserFrame = std::move(frame);
+    emscripten_set_main_loop_arg(&RunBrowserFrame, &browserFrame, 0, 1);
+#else
+    while (frame()) {}
+#endif
 }
 
 void GameWindow::WaitForEvent(int milliseconds) {

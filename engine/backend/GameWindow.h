@@ -1,12 +1,13 @@
 #pragma once
-// The windowed front end: an SDL2 window with an OpenGL 3.3 core context, the scene renderer, the
-// Dear ImGui UI, SDL2_mixer sound and the system clipboard. It turns window events into the
-// world's pointer input and draws the world in frame step 7.
+// The windowed front end: an SDL2 window with an OpenGL 3.3 core context (WebGL 2 in the browser),
+// the scene renderer, the Dear ImGui UI, SDL2_mixer sound and the system clipboard. It turns window
+// events into the world's pointer input and draws the world in frame step 7.
 //
 // Screen points for the world are window coordinates (SDL's window size); on a high-DPI screen
 // the framebuffer has more pixels than that and everything is drawn at the framebuffer's size.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -56,6 +57,9 @@ public:
     /// Stops drawing the attached world.
     void Detach();
 
+    /// Calls `frame` once per displayed frame until it returns false. In a desktop window it is a
+    /// plain loop; in the browser the page's animation frames drive it and the call never returns.
+    static void RunLoop(std::function<bool()> frame);
     /// Handles pending window events; false once the player asked to close the window.
     bool PumpEvents();
     /// Whether the window is minimised (the app then waits instead of running frames).

@@ -30,8 +30,10 @@ GlProgram::~GlProgram() {
 }
 
 bool GlProgram::Build(const std::string& name, const char* vertexSource, const char* fragmentSource) {
-    GLuint vs = Compile(name, GL_VERTEX_SHADER, vertexSource);
-    GLuint fs = vs ? Compile(name, GL_FRAGMENT_SHADER, fragmentSource) : 0;
+    const std::string vertexText = std::string(GLSL_HEADER) + vertexSource;
+    const std::string fragmentText = std::string(GLSL_HEADER) + fragmentSource;
+    GLuint vs = Compile(name, GL_VERTEX_SHADER, vertexText.c_str());
+    GLuint fs = vs ? Compile(name, GL_FRAGMENT_SHADER, fragmentText.c_str()) : 0;
     if (!vs || !fs) {
         if (vs) glDeleteShader(vs);
         return false;

@@ -1,7 +1,8 @@
 #pragma once
-// A linked OpenGL shader program built from vertex and fragment source (GLSL 3.30 core).
+// A linked OpenGL shader program built from vertex and fragment source (GLSL 3.30 core, or 3.00 es
+// in the browser: Build puts GLSL_HEADER before both texts, which carry no #version line).
 
-#include <epoxy/gl.h>
+#include "Gl.h"
 
 #include <string>
 

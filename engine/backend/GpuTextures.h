@@ -2,7 +2,7 @@
 // GL textures made from engine textures on first use, re-uploaded when a texture changes and freed
 // once its engine texture is gone. One cache per renderer (the scene's mipmaps its textures).
 
-#include <epoxy/gl.h>
+#include "Gl.h"
 
 #include <cstdint>
 #include <memory>

@@ -12,7 +12,7 @@ namespace Engine {
 
 namespace {
 
-const char* VERTEX_SOURCE = R"(#version 330 core
+const char* VERTEX_SOURCE = R"(
 layout(location = 0) in vec2 inPosition;
 layout(location = 1) in vec2 inUv;
 layout(location = 2) in vec4 inColor;
@@ -26,7 +26,7 @@ void main() {
 }
 )";
 
-const char* FRAGMENT_SOURCE = R"(#version 330 core
+const char* FRAGMENT_SOURCE = R"(
 in vec2 uv;
 in vec4 color;
 uniform sampler2D atlas;
@@ -58,7 +58,10 @@ bool ImGuiLayer::Init(SDL_Window* sdlWindow, float pixelScale) {
     io.LogFilename = nullptr;
     io.BackendPlatformName = "quorvel_sdl2";
     io.BackendRendererName = "quorvel_gl33";
+#ifndef QUORVEL_GLES
+    // OpenGL ES 3.0 has no base-vertex draws: there ImGui splits its lists at 64k vertices instead.
     io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+#endif
     io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
     io.GetClipboardTextFn = &ImGuiLayer::GetClipboard;
     io.SetClipboardTextFn = &ImGuiLayer::SetClipboard;
@@ -260,11 +263,15 @@ int ImGuiLayer::RenderDrawData(ImDrawData* data) {
             glScissor(static_cast<GLint>(x0), static_cast<GLint>(fbHeight - y1),
                       static_cast<GLsizei>(x1 - x0), static_cast<GLsizei>(y1 - y0));
             glBindTexture(GL_TEXTURE_2D, TextureOf(cmd.GetTexID()));
-            glDrawElementsBaseVertex(
-                GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount),
-                sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
-                reinterpret_cast<void*>(static_cast<std::uintptr_t>(cmd.IdxOffset * sizeof(ImDrawIdx))),
-                static_cast<GLint>(cmd.VtxOffset));
+            const GLenum indexType = sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
+            void* indexOffset =
+                reinterpret_cast<void*>(static_cast<std::uintptr_t>(cmd.IdxOffset * sizeof(ImDrawIdx)));
+#ifdef QUORVEL_GLES
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount), indexType, indexOffset);
+#else
+            glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount), indexType,
+                                     indexOffset, static_cast<GLint>(cmd.VtxOffset));
+#endif
             ++drawCalls;
         }
     }

@@ -4,7 +4,7 @@
 // its text editing), kept apart from the scene renderer's GL state.
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "Gl.h"
 
 #include <string>
 

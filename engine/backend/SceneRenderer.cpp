@@ -99,7 +99,7 @@ float ShadowVisibility(vec3 normal) {
     vec4 clip = lightViewProjection * vec4(p, 1.0);
     vec3 s = clip.xyz / clip.w * 0.5 + 0.5;
     if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
-    vec2 texel = vec2(1.0 / textureSize(shadowMap, 0));
+    vec2 texel = 1.0 / vec2(textureSize(shadowMap, 0));
     // Four bilinear comparisons a texel apart: a smooth 4 x 4 texel footprint for the price of 4.
     float sum = texture(shadowMap, vec3(s.xy + vec2(-1.0, -1.0) * texel, s.z));
     sum += texture(shadowMap, vec3(s.xy + vec2(1.0, -1.0) * texel, s.z));
@@ -146,7 +146,7 @@ void main() {
 }
 )";
 
-const char* SHADOW_VERTEX = R"(#version 330 core
+const char* SHADOW_VERTEX = R"(
 layout(location = 0) in vec3 inPosition;
 layout(location = 3) in vec4 inRow0;
 layout(location = 4) in vec4 inRow1;
@@ -158,12 +158,12 @@ void main() {
 }
 )";
 
-const char* SHADOW_FRAGMENT = R"(#version 330 core
+const char* SHADOW_FRAGMENT = R"(
 void main() {}
 )";
 
 // A full-screen triangle with the sky's vertical gradient.
-const char* SKY_VERTEX = R"(#version 330 core
+const char* SKY_VERTEX = R"(
 out float height;
 void main() {
     vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
@@ -172,7 +172,7 @@ void main() {
 }
 )";
 
-const char* SKY_FRAGMENT = R"(#version 330 core
+const char* SKY_FRAGMENT = R"(
 in float height;
 uniform vec3 topColor;
 uniform vec3 horizonColor;
@@ -183,7 +183,7 @@ void main() {
 }
 )";
 
-const char* LABEL_VERTEX = R"(#version 330 core
+const char* LABEL_VERTEX = R"(
 layout(location = 0) in vec3 inPosition;
 layout(location = 1) in vec2 inUv;
 layout(location = 2) in vec4 inColor;
@@ -206,7 +206,7 @@ void main() {
 )";
 
 // Glyph coverage with a soft contrasting outline, so counters read on any block or pig colour.
-const char* LABEL_FRAGMENT = R"(#version 330 core
+const char* LABEL_FRAGMENT = R"(
 in vec2 uv;
 in vec4 color;
 uniform sampler2D atlas;
@@ -306,9 +306,8 @@ SceneRenderer::~SceneRenderer() {
 bool SceneRenderer::Init(const FontAtlas* atlas, int sampleCount) {
     fonts = atlas;
     samples = std::max(1, sampleCount);
-    const std::string plain = "#version 330 core\n";
-    const std::string textured = "#version 330 core\n#define TEXTURED 1\n";
-    if (!litProgram.Build("lit", (plain + LIT_VERTEX).c_str(), (plain + LIT_FRAGMENT).c_str()) ||
+    const std::string textured = "#define TEXTURED 1\n";
+    if (!litProgram.Build("lit", LIT_VERTEX, LIT_FRAGMENT) ||
         !texturedProgram.Build("lit textured", (textured + LIT_VERTEX).c_str(),
                                (textured + LIT_FRAGMENT).c_str()) ||
         !shadowProgram.Build("shadow", SHADOW_VERTEX, SHADOW_FRAGMENT) ||
@@ -369,7 +368,8 @@ bool SceneRenderer::MakeShadowMap(GLuint& texture, GLuint& fbo) {
     glGenFramebuffers(1, &fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
-    glDrawBuffer(GL_NONE);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
     glReadBuffer(GL_NONE);
     const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -379,14 +379,15 @@ bool SceneRenderer::MakeShadowMap(GLuint& texture, GLuint& fbo) {
 bool SceneRenderer::EnsureTarget(int width, int height) {
     if (msaaFbo && width == targetWidth && height == targetHeight) return true;
     ReleaseTarget();
-    if (samples <= 1) return false;
+    // One sample is a plain target: the window itself has no depth buffer.
+    const GLsizei count = samples > 1 ? samples : 0;
     glGenFramebuffers(1, &msaaFbo);
     glGenRenderbuffers(1, &msaaColor);
     glGenRenderbuffers(1, &msaaDepth);
     glBindRenderbuffer(GL_RENDERBUFFER, msaaColor);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, count, GL_RGBA8, width, height);
     glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, count, GL_DEPTH_COMPONENT24, width, height);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor);
@@ -394,10 +395,11 @@ bool SceneRenderer::EnsureTarget(int width, int height) {
     const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (!ok) {
-        Log::Warning("Multisampling is not available; the scene draws without it");
         ReleaseTarget();
+        if (samples <= 1) return false;
+        Log::Warning("Multisampling is not available; the scene draws without it");
         samples = 1;
-        return false;
+        return EnsureTarget(width, height);
     }
     targetWidth = width;
     targetHeight = height;

@@ -4,7 +4,7 @@
 // shadow map, translucent surfaces after opaque ones back to front, world-space text labels, over
 // a sky gradient, into a 4x multisampled target resolved onto the window's framebuffer.
 
-#include <epoxy/gl.h>
+#include "Gl.h"
 
 #include <cstdint>
 #include <memory>

@@ -5,7 +5,7 @@
 // game); ImGui does the drawing and the text editing, whose edits reach the model through the
 // UiModule queue.
 
-#include <epoxy/gl.h>
+#include "Gl.h"
 
 #include <array>
 #include <cstdint>

@@ -8,6 +8,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace Engine {
 
 namespace {
@@ -59,6 +63,15 @@ bool RenameFile(const std::string& from, const std::string& to, std::string& err
 }
 
 void SyncParentFolder(const std::string& path) {
+#ifdef __EMSCRIPTEN__
+    // In the browser files live in memory; the page copies the user's folder to its lasting store
+    // (IndexedDB) after every finished write.
+    EM_ASM(
+        {
+            if (Module.quorvelPersist) Module.quorvelPersist(UTF8ToString($0));
+        },
+        path.c_str());
+#endif
     std::filesystem::path parent = std::filesystem::path(path).parent_path();
     if (parent.empty()) {
         parent = ".";

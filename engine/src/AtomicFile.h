@@ -9,7 +9,8 @@ namespace Engine {
 bool WriteFileSynced(const std::string& path, const std::string& contents, std::string& error);
 /// Renames from over to, replacing an existing file; on failure fills error.
 bool RenameFile(const std::string& from, const std::string& to, std::string& error);
-/// Forces the folder entry of path to disk so that a rename survives a power loss (best effort).
+/// Forces the folder entry of path to disk so that a rename survives a power loss (best effort); in
+/// the browser, has the page copy the user's folder to its lasting store.
 void SyncParentFolder(const std::string& path);
 
 }  // namespace Engine

@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Compat.h"
+
 namespace Quorvel {
 
 namespace {
@@ -47,7 +49,7 @@ bool NarrowToFloat(double number, float& out) {
 bool ReadsBackThroughDouble(const char* begin, const char* end, float value) {
     double parsed = 0.0;
     float narrowed = 0.0f;
-    const auto result = std::from_chars(begin, end, parsed);
+    const auto result = Engine::FromChars(begin, end, parsed);
     return result.ec == std::errc() && NarrowToFloat(parsed, narrowed) && narrowed == value;
 }
 
@@ -249,10 +251,10 @@ std::string JsonFields::FormatFloat(float value) {
     // floats (7.038531e-26 is one) the shortest text rounds twice to a neighbour. Those get more
     // digits until the text survives the double step.
     char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
+    auto result = Engine::ToChars(buffer, buffer + sizeof(buffer), value);
     for (int precision = 1; !ReadsBackThroughDouble(buffer, result.ptr, value) && precision <= 17;
          ++precision) {
-        result = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::general, precision);
+        result = Engine::ToChars(buffer, buffer + sizeof(buffer), value, precision);
     }
     return std::string(buffer, result.ptr);
 }

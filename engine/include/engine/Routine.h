@@ -7,9 +7,10 @@
 //   StartRoutine(Blink());          // first step runs now
 //   co_await OtherRoutine();        // inside a routine: runs another to its end, then goes on
 
-#include <coroutine>
 #include <cstdint>
 #include <memory>
+
+#include "engine/Compat.h"
 
 namespace Engine {
 
@@ -20,8 +21,8 @@ namespace detail {
 /// One started routine: the chain of nested coroutines and what the innermost one waits for.
 struct RoutineState {
     enum class Wait { None, Frame, Seconds };
-    std::coroutine_handle<> root;   // owned: destroyed when the routine ends or is stopped
-    std::coroutine_handle<> leaf;   // the innermost suspended coroutine of the chain
+    coro::coroutine_handle<> root;  // owned: destroyed when the routine ends or is stopped
+    coro::coroutine_handle<> leaf;  // the innermost suspended coroutine of the chain
     Behaviour* owner = nullptr;
     Wait wait = Wait::None;
     double wakeTime = 0.0;
@@ -43,24 +44,37 @@ class Routine {
 public:
     struct promise_type {
         std::shared_ptr<detail::RoutineState> state;
-        std::coroutine_handle<> continuation;
+        coro::coroutine_handle<> continuation;
         bool failed = false;
 
         Routine get_return_object() {
-            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+            return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));
         }
-        std::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
-            std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept {
+#if ENGINE_SYMMETRIC_TRANSFER
+            coro::coroutine_handle<> await_suspend(coro::coroutine_handle<promise_type> h) noexcept {
                 auto& p = h.promise();
                 if (p.continuation && !p.failed) {
                     p.state->leaf = p.continuation;
                     return p.continuation;
                 }
                 if (p.state) p.state->done = true;
-                return std::noop_coroutine();
+                return coro::noop_coroutine();
             }
+#else
+            // The caller goes on from here (nested on the stack); nothing touches h afterwards.
+            void await_suspend(coro::coroutine_handle<promise_type> h) noexcept {
+                auto& p = h.promise();
+                if (p.continuation && !p.failed) {
+                    p.state->leaf = p.continuation;
+                    p.continuation.resume();
+                    return;
+                }
+                if (p.state) p.state->done = true;
+            }
+#endif
             void await_resume() noexcept {}
         };
         FinalAwaiter final_suspend() noexcept { return {}; }
@@ -70,7 +84,7 @@ public:
             detail::ReportRoutineException();
         }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Routine() = default;
     explicit Routine(Handle h) : handle(h) {}
@@ -101,13 +115,24 @@ public:
     struct NestedAwaiter {
         Handle child;
         bool await_ready() noexcept { return !child || child.done(); }
+#if ENGINE_SYMMETRIC_TRANSFER
         template <class P>
-        std::coroutine_handle<> await_suspend(std::coroutine_handle<P> parent) noexcept {
+        coro::coroutine_handle<> await_suspend(coro::coroutine_handle<P> parent) noexcept {
             child.promise().continuation = parent;
             child.promise().state = parent.promise().state;
             child.promise().state->leaf = child;
             return child;
         }
+#else
+        template <class P>
+        void await_suspend(coro::coroutine_handle<P> parent) noexcept {
+            child.promise().continuation = parent;
+            child.promise().state = parent.promise().state;
+            child.promise().state->leaf = child;
+            Handle run = child;  // the parent, and with it this awaiter, may end inside
+            run.resume();
+        }
+#endif
         void await_resume() noexcept {}
     };
     NestedAwaiter operator co_await() && { return NestedAwaiter{handle}; }
@@ -119,7 +144,7 @@ private:
 /// Suspends until the next frame's routine step.
 struct NextFrame {
     bool await_ready() noexcept { return false; }
-    void await_suspend(std::coroutine_handle<Routine::promise_type> h) noexcept {
+    void await_suspend(coro::coroutine_handle<Routine::promise_type> h) noexcept {
         auto& s = *h.promise().state;
         s.wait = detail::RoutineState::Wait::Frame;
         s.waitFrame = detail::CurrentFrame();
@@ -132,7 +157,7 @@ struct NextFrame {
 struct WaitSeconds {
     float seconds = 0.0f;
     bool await_ready() noexcept { return false; }
-    void await_suspend(std::coroutine_handle<Routine::promise_type> h) noexcept {
+    void await_suspend(coro::coroutine_handle<Routine::promise_type> h) noexcept {
         auto& s = *h.promise().state;
         s.wait = detail::RoutineState::Wait::Seconds;
         s.wakeTime = detail::CurrentGameClock() + static_cast<double>(seconds);

@@ -1,0 +1,103 @@
+// The web build's figures (make web-bench): download sizes of the page, its script, the wasm and
+// the data, raw and gzipped; then, in headless Chromium at 540 x 960 (WebGL 2 on SwiftShader, so
+// the figures are the CPU's), the time from the start of loading to the first frame and the frames
+// per second while pigs ride the belt, on the shipped Level1 and on a generated 40 x 40 stress
+// level (bench/bench_render.cpp's: four quadrant colors, 10 columns of 16 pigs), each with 4x
+// multisampling (the page's default) and with one sample.
+// Usage: node bench/web/bench_web.mjs build/web   (puppeteer-core from tests/web/node_modules)
+
+import fs from "node:fs";
+import path from "node:path";
+import zlib from "node:zlib";
+import { launch, openPage, serve, waitForState } from "../../tests/web/site.mjs";
+
+
+const siteDir = process.argv[2];
+if (!siteDir) {
+  console.error("usage: node bench_web.mjs SITE_DIR");
+  process.exit(2);
+}
+
+// ---- download sizes ----
+let rawTotal = 0;
+let gzipTotal = 0;
+console.log("file                raw bytes   gzip -9 bytes");
+for (const name of ["index.html", "quorvel.js", "quorvel.wasm", "quorvel.data"]) {
+  const bytes = fs.readFileSync(path.join(siteDir, name));
+  const gzipped = zlib.gzipSync(bytes, { level: 9 }).length;
+  rawTotal += bytes.length;
+  gzipTotal += gzipped;
+  console.log(`${name.padEnd(18)} ${String(bytes.length).padStart(10)}   ${String(gzipped).padStart(13)}`);
+}
+console.log(`${"total".padEnd(18)} ${String(rawTotal).padStart(10)}   ${String(gzipTotal).padStart(13)}`);
+
+// ---- the stress level ----
+function stressLevelJson() {
+  const side = 40;
+  const blocks = [];
+  for (let y = 0; y < side; ++y)
+    for (let x = 0; x < side; ++x)
+      blocks.push({ x, y, color: String(1 + (x >= side / 2 ? 1 : 0) + (y >= side / 2 ? 2 : 0)) });
+  const pigs = [];
+  for (let c = 0; c < 10; ++c) for (let r = 0; r < 16; ++r) pigs.push({ slot: c, color: String(1 + ((c + r) % 4)), ammo: 10 });
+  return JSON.stringify({
+    level: {
+      levelName: "Stress", gridWidth: 40, gridHeight: 40,
+      palette: ["#FF66B3FF", "#3399FFFF", "#66DD66FF", "#FFEB04FF"], blocks, pigs,
+      maxTraces: 6, gridSize: 0.6, blockScale: 1.0, slotSpacing: 1.4, beltCornerRadius: 1.5,
+      trayStackSpacing: 0.15, deckColSpacing: 1.4, deckRowSpacing: 1.1, holdingCount: 7, holdingSpacing: 1.4,
+    },
+  });
+}
+
+// Plays: PLAY, then one front pig of each of `columns` columns a third of a second apart.
+function launchScript(columns) {
+  const lines = ["frames 1", "click PlayButton", "wait 0.5"];
+  for (let c = 0; c < columns; ++c) lines.push(`tap-pig ${c} 0`, "wait 0.33");
+  return lines.join("\n");
+}
+
+async function measure(browser, site, { stress, samples }) {
+  const { context, page } = await openPage(browser);
+  const query = `?seed=7&samples=${samples}`;
+  if (stress) {
+    // A user level of the same name replaces the packaged Level1 in the catalogue.
+    await page.goto(site.url + query);
+    await waitForState(page, () => true, "the first visit");
+    await page.evaluate((text) => {
+      Module.FS.mkdirTree("/user/Quorvel/Resources/Levels");
+      Module.FS.writeFile("/user/Quorvel/Resources/Levels/Level1.json", text);
+      Module.quorvelPersist("/user/Quorvel/Resources/Levels/");
+    }, stressLevelJson());
+    await page.waitForFunction(() => window.quorvel.storage().idle && window.quorvel.storage().saves > 0);
+  }
+  await page.goto(site.url + query);
+  await waitForState(page, (s) => Array.isArray(s.panels) && s.panels.includes("MainMenuPanel"), "the main menu", 120000);
+  const { firstFrameMs } = await page.evaluate(() => window.quorvel.timing());
+  const columns = stress ? 10 : 2;
+  await page.evaluate((t) => window.quorvel.runScript(t), launchScript(columns));
+  await page.waitForFunction(() => window.quorvel.scriptStatus() !== "running", { timeout: 240000, polling: 200 });
+  const status = await page.evaluate(() => window.quorvel.scriptStatus());
+  await new Promise((resolve) => setTimeout(resolve, 5000));
+  const { fps } = await page.evaluate(() => window.quorvel.timing(5));
+  const state = await page.evaluate(() => window.quorvel.state());
+  await context.close();
+  return { firstFrameMs, fps, status, level: state.level && state.level.name, blocks: state.activeBlocks,
+           riding: state.pigs ? state.pigs.filter((p) => p.state !== "Deck").length : 0 };
+}
+
+const site = await serve(siteDir);
+const browser = await launch();
+try {
+  console.log("\nscene                 samples  first frame ms  frames/s  (level, blocks, pigs launched, script)");
+  for (const stress of [false, true])
+    for (const samples of [4, 1]) {
+      const r = await measure(browser, site, { stress, samples });
+      console.log(`${(stress ? "stress 40x40" : "Level1").padEnd(21)} ${String(samples).padStart(7)}  ` +
+                  `${r.firstFrameMs.toFixed(0).padStart(14)}  ${r.fps.toFixed(1).padStart(8)}  ` +
+                  `(${r.level}, ${r.blocks}, ${r.riding}, ${r.status})`);
+    }
+} finally {
+  await browser.close();
+  await site.close();
+}

@@ -1,0 +1,82 @@
+# The browser build (emcmake; tools/web/build.sh runs it): the libraries come from the prefixes that
+# the script built from Debian's sources, under the same target names as the native build's
+# pkg-config lookups, so the rest of CMakeLists.txt is shared.
+
+foreach(dep SDL2 SDL2_MIXER IMGUI BULLET RE2)
+  set(QUORVEL_WEB_${dep} "" CACHE PATH "Install prefix of the web build of ${dep} (tools/web/build.sh)")
+  if(NOT IS_DIRECTORY "${QUORVEL_WEB_${dep}}")
+    message(FATAL_ERROR "QUORVEL_WEB_${dep} names no folder: build for the web with `make web`")
+  endif()
+endforeach()
+set(QUORVEL_WEB_OUTPUT "${CMAKE_BINARY_DIR}/site" CACHE PATH "Folder of the page, its script, wasm and data")
+
+# Under emscripten no host folder may be searched: header-only libraries are copied alone.
+set(QUORVEL_WEB_INCLUDE ${CMAKE_BINARY_DIR}/web-include)
+file(COPY /usr/include/nlohmann DESTINATION ${QUORVEL_WEB_INCLUDE})
+
+function(quorvel_web_library name includes libraries)
+  add_library(${name} INTERFACE IMPORTED)
+  set_target_properties(${name} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${includes}"
+                                           INTERFACE_LINK_LIBRARIES "${libraries}")
+endfunction()
+
+quorvel_web_library(nlohmann_json::nlohmann_json "${QUORVEL_WEB_INCLUDE}" "")
+quorvel_web_library(Threads::Threads "" "")
+quorvel_web_library(PkgConfig::BULLET "${QUORVEL_WEB_BULLET}/include/bullet"
+                    "${QUORVEL_WEB_BULLET}/lib/libBulletCollision.a;${QUORVEL_WEB_BULLET}/lib/libLinearMath.a")
+quorvel_web_library(PkgConfig::RE2 "${QUORVEL_WEB_RE2}/include" "${QUORVEL_WEB_RE2}/lib/libre2.a")
+quorvel_web_library(PkgConfig::SDL2 "${QUORVEL_WEB_SDL2}/include/SDL2" "${QUORVEL_WEB_SDL2}/lib/libSDL2.a")
+quorvel_web_library(PkgConfig::SDL2_MIXER "${QUORVEL_WEB_SDL2_MIXER}/include/SDL2"
+                    "${QUORVEL_WEB_SDL2_MIXER}/lib/libSDL2_mixer.a")
+quorvel_web_library(PkgConfig::IMGUI "${QUORVEL_WEB_IMGUI}/include/imgui" "${QUORVEL_WEB_IMGUI}/lib/libimgui.a")
+# OpenGL ES 3.0 comes with emscripten (WebGL 2): no loader.
+quorvel_web_library(PkgConfig::EPOXY "" "")
+
+# Exceptions: nlohmann/json reports through them. libc++ 13's coroutines are
+# <experimental/coroutine>, which clang 14 takes with a warning. No tail calls (see Compat.h).
+add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
+add_link_options(-fexceptions)
+
+# The page: index.html and its script beside quorvel.js, quorvel.wasm and quorvel.data (the assets,
+# with the UI fonts cut down to the glyphs the game draws).
+function(quorvel_web_app target)
+  set(web ${CMAKE_SOURCE_DIR}/tools/web)
+  set(fonts ${CMAKE_BINARY_DIR}/web-fonts)
+  find_program(PYFTSUBSET pyftsubset REQUIRED)
+  set(font_files)
+  foreach(font DejaVuSans DejaVuSans-Bold)
+    add_custom_command(
+      OUTPUT ${fonts}/${font}.ttf
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${fonts}
+      COMMAND ${PYFTSUBSET} /usr/share/fonts/truetype/dejavu/${font}.ttf
+              --unicodes-file=${web}/glyphs.txt --output-file=${fonts}/${font}.ttf
+              --layout-features= --no-hinting --desubroutinize --drop-tables+=FFTM,GDEF,GPOS,GSUB
+      DEPENDS ${web}/glyphs.txt
+      COMMENT "Cutting ${font} down to the game's glyphs")
+    list(APPEND font_files ${fonts}/${font}.ttf)
+  endforeach()
+  add_custom_target(quorvel_web_fonts DEPENDS ${font_files})
+  add_dependencies(${target} quorvel_web_fonts)
+
+  set(library_funcs ${CMAKE_BINARY_DIR}/library-funcs.json)
+  file(WRITE ${library_funcs} "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
+  file(GLOB_RECURSE asset_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
+  set_target_properties(${target} PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${QUORVEL_WEB_OUTPUT}
+                        LINK_DEPENDS "${web}/pre.js;${asset_files};${font_files}")
+  target_link_options(${target} PRIVATE
+    -sENVIRONMENT=web
+    -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
+    -sFORCE_FILESYSTEM=1 -lidbfs.js
+    "SHELL:-s EXPORTED_RUNTIME_METHODS=['FS','callMain','ccall','UTF8ToString']"
+    "SHELL:-s EXPORTED_FUNCTIONS=['_main','_quorvel_state','_quorvel_run_script','_quorvel_script_status','_quorvel_screen_point','_quorvel_save','_malloc','_free']"
+    # SDL2's audio, built from source rather than taken from emscripten's ports, calls these (a
+    # file, as a $ does not pass through the generated build rules unharmed).
+    "SHELL:-s DEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${library_funcs}"
+    "SHELL:--pre-js ${web}/pre.js"
+    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
+    "SHELL:--preload-file ${fonts}@/assets/Quorvel/Fonts")
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy ${web}/index.html ${QUORVEL_WEB_OUTPUT}/index.html
+    VERBATIM)
+endfunction()
