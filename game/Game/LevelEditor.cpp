@@ -7,6 +7,7 @@
 
 #include "Data/JsonFields.h"
 #include "Data/LevelData.h"
+#include "engine/Compat.h"
 #include "engine/Log.h"
 
 namespace Quorvel {
@@ -20,7 +21,7 @@ using Json = nlohmann::ordered_json;
 double Shortest(float value) {
     const std::string text = JsonFields::FormatFloat(value);
     double out = value;
-    std::from_chars(text.data(), text.data() + text.size(), out);
+    Engine::FromChars(text.data(), text.data() + text.size(), out);
     return out;
 }
 
