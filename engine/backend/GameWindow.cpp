@@ -229,6 +229,14 @@ bool GameWindow::PumpEvents() {
                 }
                 break;
             }
+            case SDL_KEYDOWN:
+                // Escape on a keyboard, the back button on a phone: one press, not its repeats.
+                if (world && !event.key.repeat &&
+                    (event.key.keysym.scancode == SDL_SCANCODE_ESCAPE ||
+                     event.key.keysym.sym == SDLK_AC_BACK))
+                    world->QueueBackPress();
+                imgui->ProcessEvent(event);
+                break;
             case SDL_DROPFILE:
                 if (event.drop.file) {
                     if (world) world->GetModule<UiModule>().QueueFileDrop(event.drop.file);

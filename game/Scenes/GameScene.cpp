@@ -8,13 +8,19 @@
 #include "Core/CameraController.h"
 #include "Core/GameManager.h"
 #include "Core/InputManager.h"
+#include "Core/SoundManager.h"
 #include "Game/BlockController.h"
 #include "Game/BulletController.h"
 #include "Game/PigController.h"
 #include "Game/SuperPigController.h"
 #include "Scenes/BeltLayout.h"
+#include "Scenes/GameViewFit.h"
+#include "Scenes/PigShake.h"
 #include "Scenes/PigTint.h"
 #include "Scenes/SceneContent.h"
+#include "Scenes/ShuffleHop.h"
+#include "Scenes/SlotPulse.h"
+#include "Scenes/SoundClips.h"
 #include "Utils/FaceCamera.h"
 #include "Utils/LabelTapArea.h"
 #include "engine/Camera.h"
@@ -64,6 +70,7 @@ constexpr Vector3 AMMO_LABEL_POSITION{0.0f, 0.8f, 0.0f};
 constexpr float AMMO_LABEL_SIZE = 0.5f;
 constexpr Vector3 PIG_BODY_CENTER{0.0f, 0.55f, 0.0f};
 constexpr float PIG_BODY_RADIUS = 0.41f;
+constexpr float NUDGE_VOLUME = 0.5f;
 constexpr Vector3 HOLDING_CRATE_SIZE{1.1f, 0.6f, 1.1f};
 constexpr float HOLDING_CRATE_TOP = 0.08f;  // above the cube's origin
 constexpr Vector3 HOLDING_CRATE_CENTER{0.0f, HOLDING_CRATE_TOP - 0.3f, 0.0f};
@@ -209,6 +216,7 @@ Node* MakePigTemplate(SceneContent& content) {
     collider->SetRadius(PIG_BODY_RADIUS);
     const PigModel model = BuildPigModel(*pig, PIG_PINK);
     AddPigTint(*pig, model);
+    pig->AddComponent<PigShake>();
 
     Node* trace = CreateChild(*pig, "Trace");
     trace->AddComponent<MeshRenderer>(Mesh::RoundedCube(0.2f), MakeMaterial("Tray", TRAY_WOOD));
@@ -334,11 +342,13 @@ GameManager* BuildGameScene(Engine::World& world) {
     Node* deck = world.CreateNode("DeckContainer");
     deck->SetPosition(DECK_FRONT);
     gm->deckContainer = deck;
+    deck->AddComponent<ShuffleHop>();
 
     Node* holding = world.CreateNode("HoldingContainer");
     holding->SetPosition(HOLDING_ROW);
     gm->holdingContainer = holding;
     BuildHoldingCubes(*holding);
+    holding->AddComponent<SlotPulse>();
 
     Node* belt = world.CreateNode("Belt");
     for (int i = 0; i < 4; ++i)
@@ -369,7 +379,13 @@ GameManager* BuildGameScene(Engine::World& world) {
     BuildGround(world, *layout);
     layout->Fit(layout->BeltHalfExtents({0.0f, 0.0f}, gm->beltCornerRadius), gm->beltCornerRadius);
 
-    world.CreateNode("InputManager")->AddComponent<InputManager>();
+    auto* input = world.CreateNode("InputManager")->AddComponent<InputManager>();
+    // A pig that may not leave yet says so: it wobbles and a soft knock plays.
+    input->onPigNotAtFront.AddListener([](PigController* pig) {
+        if (PigShake* shake = pig ? pig->GetComponent<PigShake>() : nullptr) shake->Shake();
+        if (SoundManager* sound = SoundManager::Instance.Get())
+            sound->PlaySFX(SoundClips::MakeNudge(), NUDGE_VOLUME);
+    });
 
     Node* cameraNode = world.CreateNode("MainCamera");
     cameraNode->SetEulerAngles(CAMERA_ANGLES);
@@ -379,6 +395,8 @@ GameManager* BuildGameScene(Engine::World& world) {
     camera->isMain = true;
     auto* rig = cameraNode->AddComponent<CameraController>();
     cameraNode->SetPosition(rig->defaultPos);
+    // The field of view follows the window's shape; the UI builder names the free rectangle.
+    cameraNode->AddComponent<GameViewFit>();
 
     Node* sun = world.CreateNode("DirectionalLight");
     sun->SetEulerAngles({52.0f, 150.0f, 0.0f});

@@ -69,9 +69,10 @@ struct Options {
 struct LevelResult {
     int plays = 0;
     int won = 0;
-    int lost = 0;        // a holding rule ended the match
+    int noFreeSlot = 0;  // lost: a pig came back to no free holding slot
+    int collision = 0;   // lost: two pigs on one holding slot
     int stuck = 0;       // no pig left, no block falling, or out of time
-    int missedTaps = 0;  // taps whose ray met another pig than the one aimed at (should stay 0)
+    int missedTaps = 0;  // taps whose ray met something in front of the pig aimed at
     double seconds = 0;  // game seconds summed over the plays
 };
 
@@ -112,7 +113,7 @@ std::vector<PigController*> PossibleTaps(const GameManager& gm) {
     return taps;
 }
 
-enum class Outcome { Won, Lost, Stuck };
+enum class Outcome { Won, NoFreeSlot, Collision, Stuck };
 
 Outcome PlayOnce(const Options& options, const std::string& levelName, std::uint32_t seed,
                  LevelResult& result) {
@@ -134,7 +135,9 @@ Outcome PlayOnce(const Options& options, const std::string& levelName, std::uint
     Outcome outcome = Outcome::Stuck;
     for (;;) {
         if (gm->isGameOver) {
-            outcome = gm->activeBlocks.empty() ? Outcome::Won : Outcome::Lost;
+            outcome = gm->activeBlocks.empty()                               ? Outcome::Won
+                      : gm->lossReason == Quorvel::LossReason::SlotCollision ? Outcome::Collision
+                                                                             : Outcome::NoFreeSlot;
             break;
         }
         if (clock >= nextDecision) {
@@ -151,8 +154,9 @@ Outcome PlayOnce(const Options& options, const std::string& levelName, std::uint
         clock += DT;
         if (aimed) {
             // The tap acts in the frame it lands: the pig aimed at must be the one that left.
-            if (aimed->state == before && (before == PigState::Deck || before == PigState::Holding))
+            if (aimed->state == before && (before == PigState::Deck || before == PigState::Holding)) {
                 ++result.missedTaps;
+            }
             aimed = nullptr;
         }
         std::erase_if(gm->activeBlocks, [](const auto& block) { return !block; });
@@ -177,7 +181,8 @@ LevelResult PlayLevel(const Options& options, int number, const std::string& nam
         const Outcome outcome = PlayOnce(options, name, SeedFor(options.seed, number, play), result);
         ++result.plays;
         result.won += outcome == Outcome::Won;
-        result.lost += outcome == Outcome::Lost;
+        result.noFreeSlot += outcome == Outcome::NoFreeSlot;
+        result.collision += outcome == Outcome::Collision;
         result.stuck += outcome == Outcome::Stuck;
     }
     return result;
@@ -343,18 +348,19 @@ int main(int argc, char** argv) {
 
     std::printf("Random player: %d plays per level, a random possible tap every %g s of play, seed %u\n\n",
                 options.plays, static_cast<double>(options.decision), options.seed);
-    std::printf("| level | name | not won | lost | stuck | mean play |\n");
-    std::printf("|---|---|---:|---:|---:|---:|\n");
+    std::printf("| level | name | not won | no free slot | two pigs on a slot | stuck | mean play |\n");
+    std::printf("|---|---|---:|---:|---:|---:|---:|\n");
     int missed = 0;
     for (std::size_t i = 0; i < options.levels.size(); ++i) {
         if (!done[i]) continue;
         const LevelResult& r = results[i];
         const int n = options.levels[i];
-        std::printf("| %d | %s | %.1f %% | %d | %d | %.0f s |\n", n,
+        std::printf("| %d | %s | %.1f %% | %d | %d | %d | %.0f s |\n", n,
                     names[static_cast<std::size_t>(n - 1)].c_str(), 100.0 * (r.plays - r.won) / r.plays,
-                    r.lost, r.stuck, r.seconds / r.plays);
+                    r.noFreeSlot, r.collision, r.stuck, r.seconds / r.plays);
         missed += r.missedTaps;
     }
-    if (missed > 0) std::printf("\n%d taps met another pig than the one aimed at\n", missed);
+    if (missed > 0)
+        std::printf("\n%d taps met something in front of the pig aimed at (a pig flying past)\n", missed);
     return failed ? 1 : 0;
 }

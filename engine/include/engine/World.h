@@ -4,7 +4,8 @@
 //
 // One frame (World::Step), identical with and without a window:
 //   1. time: delta = real delta * time scale; game clock += delta; unscaled += real; frame += 1
-//   2. input: queued pointer events become this frame's state; modules dispatch UI events
+//   2. input: queued pointer events and back-key presses become this frame's state; modules dispatch UI
+//   events
 //   3. Start for every enabled behaviour on an active node that has not started (creation order)
 //   4. Update for every enabled behaviour on an active node, creation order, over a snapshot
 //   5. routines whose wait is over resume, in start order
@@ -40,9 +41,9 @@ public:
 };
 
 struct TimeState {
-    float deltaTime = 0.0f;          ///< scaled seconds since the previous frame
+    float deltaTime = 0.0f;  ///< scaled seconds since the previous frame
     float unscaledDeltaTime = 0.0f;
-    double gameClock = 0.0;          ///< scaled seconds since start
+    double gameClock = 0.0;  ///< scaled seconds since start
     double unscaledTime = 0.0;
     std::uint64_t frameCount = 0;
     float timeScale = 1.0f;
@@ -52,7 +53,8 @@ struct PointerState {
     bool pressedThisFrame = false;   ///< primary pointer went down this frame
     bool releasedThisFrame = false;  ///< primary pointer went up this frame
     bool held = false;
-    Vector2 position;                ///< window pixels, origin top-left, y down
+    Vector2 position;            ///< window pixels, origin top-left, y down
+    bool backThisFrame = false;  ///< the back key (Escape, a phone's back button) went down this frame
 };
 
 class World {
@@ -136,6 +138,9 @@ public:
     void QueuePointerDown(Vector2 position);
     void QueuePointerUp(Vector2 position);
     void QueuePointerMove(Vector2 position);
+    /// Queues a press of the back key (Escape on a keyboard, a phone's back button); applied in the
+    /// next frame's step 2, where it reads as Input::GetBackDown() for that frame.
+    void QueueBackPress() { backQueued = true; }
     const PointerState& Pointer() const { return pointer; }
 
     /// Screen size in pixels (window size; headless default 540 x 960).
@@ -176,7 +181,7 @@ private:
     friend class Component;
 
     void RegisterComponent(Component& component);
-    void ActivateComponent(Component& component);   // Awake / OnEnable as the state allows
+    void ActivateComponent(Component& component);  // Awake / OnEnable as the state allows
     void NodeActiveChanged(Node& node, bool nowActive);
     void BehaviourEnabledChanged(Behaviour& behaviour);
     void DestroyNodes(const std::vector<Node*>& nodes);
@@ -190,9 +195,9 @@ private:
     std::unique_ptr<Node> CloneTree(const Node& original);
 
     std::vector<std::unique_ptr<Node>> roots;
-    std::vector<Behaviour*> behaviours;         // creation order
-    bool behavioursDirty = false;               // entries were nulled and need compaction
-    std::vector<std::shared_ptr<detail::RoutineState>> routines;   // start order
+    std::vector<Behaviour*> behaviours;                           // creation order
+    bool behavioursDirty = false;                                 // entries were nulled and need compaction
+    std::vector<std::shared_ptr<detail::RoutineState>> routines;  // start order
     std::vector<Handle<Node>> pendingNodes;
     std::vector<Handle<Component>> pendingComponents;
     std::map<std::string, SceneBuilder> scenes;
@@ -208,6 +213,7 @@ private:
         Vector2 position;
     };
     std::vector<PointerEvent> pointerQueue;
+    bool backQueued = false;
     int screenWidth = 540;
     int screenHeight = 960;
     std::uint64_t creationCounter = 0;
@@ -233,6 +239,8 @@ struct Input {
     static bool GetPointerUp() { return World::Current().Pointer().releasedThisFrame; }
     static bool GetPointer() { return World::Current().Pointer().held; }
     static Vector2 PointerPosition() { return World::Current().Pointer().position; }
+    /// The back key went down this frame.
+    static bool GetBackDown() { return World::Current().Pointer().backThisFrame; }
 };
 
 }  // namespace Engine
