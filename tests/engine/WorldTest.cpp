@@ -70,7 +70,8 @@ TEST_F(WorldTest, AwakeAndOnEnableRunAtCreationAndObjectsCreatedMidFrameStartNex
     world.Step(0.1f);
     log.clear();
     world.Step(0.1f);
-    EXPECT_EQ(log, (std::vector<std::string>{"s.Start", "r.Update", "s.Update", "r.LateUpdate", "s.LateUpdate"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"s.Start", "r.Update", "s.Update", "r.LateUpdate", "s.LateUpdate"}));
 }
 
 TEST_F(WorldTest, AwakeIsDeferredUntilTheNodeIsActivated) {
@@ -159,6 +160,18 @@ TEST_F(WorldTest, PointerEventsAreThisFrameOnly) {
     world.Step(0.1f);
     EXPECT_FALSE(world.Pointer().pressedThisFrame);
     EXPECT_FALSE(world.Pointer().releasedThisFrame);
+}
+
+TEST_F(WorldTest, TheBackKeyIsDownForTheFrameItWasPressedIn) {
+    world.Step(0.1f);
+    EXPECT_FALSE(world.Pointer().backThisFrame);
+    world.QueueBackPress();
+    world.QueueBackPress();  // two presses before a frame are one
+    EXPECT_FALSE(world.Pointer().backThisFrame);
+    world.Step(0.1f);
+    EXPECT_TRUE(world.Pointer().backThisFrame);
+    world.Step(0.1f);
+    EXPECT_FALSE(world.Pointer().backThisFrame);
 }
 
 TEST_F(WorldTest, SceneChangeKeepsPersistentRootsOnly) {

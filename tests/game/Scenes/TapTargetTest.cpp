@@ -1,8 +1,9 @@
-// A tap lands on what the player sees: on every shipped level, from both camera places, the tap
-// ray through the visible middle of each deck pig, of each pig in a holding slot and of each empty
-// holding slot meets that pig or slot first. What the player sees is found by drawing the scene's
-// meshes and the pigs' ammo labels into an owner buffer (ScreenRaster), the way the screen shows
-// them, independently of the colliders the ray meets.
+// A tap lands on what the player sees: on every shipped level, from both camera places and in a
+// phone, a landscape and a square window, the tap ray through the visible middle of each deck pig,
+// of each pig in a holding slot and of each empty holding slot meets that pig or slot first, and
+// hardly anything a pig shows sends a tap to another pig. What the player sees is found by drawing
+// the scene's meshes and the pigs' ammo pills into an owner buffer (ScreenRaster), the way the
+// screen shows them, independently of the colliders the ray meets.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,8 @@
 #include "Core/GameManager.h"
 #include "Game/PigController.h"
 #include "Scenes/GameScene.h"
+#include "Scenes/GameUi.h"
+#include "UI/MainMenu.h"
 #include "Utils/LabelTapArea.h"
 #include "engine/AudioBackend.h"
 #include "engine/Camera.h"
@@ -62,6 +65,7 @@ protected:
         Engine::AudioBackend::Install(std::make_unique<Engine::SilentAudioBackend>());
         world.SetScreenSize(GetParam().width, GetParam().height);
         gm = Quorvel::BuildGameScene(world);
+        menu = Quorvel::BuildGameUi(world, gm);
         world.Step(DT);
     }
     ~TapTargetTest() override {
@@ -204,6 +208,7 @@ protected:
 
     Engine::World world;
     GameManager* gm = nullptr;
+    Quorvel::MainMenu* menu = nullptr;
     std::vector<const PigController*> pigs;
     float worstShare = 0.0f;
     std::string previousDataFolder;
@@ -213,12 +218,13 @@ protected:
 TEST_P(TapTargetTest, TheTapThroughTheVisibleMiddleOfEveryPigAndSlotMeetsItFirst) {
     Quorvel::CameraController* rig = Quorvel::CameraController::Instance.Get();
     ASSERT_NE(rig, nullptr);
-    ASSERT_GE(gm->levels.size(), 12u);
+    ASSERT_GE(gm->levels.size(), 20u);
     const std::string size = std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height);
     for (int level = 0; level < static_cast<int>(gm->levels.size()); ++level) {
         const std::string name = gm->levels[static_cast<std::size_t>(level)].levelName + " at " + size;
-        gm->LoadLevel(level);
-        world.Step(DT);
+        // As the player meets it: chosen on the menu, the HUD over the scene, the view fitted to the window.
+        menu->OnLevelSelected(level);
+        for (int i = 0; i < 3; ++i) world.Step(DT);
         rig->GetNode()->SetPosition(rig->defaultPos);
         world.Step(DT);
         CheckTaps(name);
@@ -242,7 +248,8 @@ TEST_P(TapTargetTest, TheTapThroughTheVisibleMiddleOfEveryPigAndSlotMeetsItFirst
     std::printf("worst share of a pig's pixels leading to another pig: %.3f\n", worstShare);
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowSizes, TapTargetTest, ::testing::Values(WindowSize{540, 960}),
+INSTANTIATE_TEST_SUITE_P(WindowSizes, TapTargetTest,
+                         ::testing::Values(WindowSize{540, 960}, WindowSize{1280, 720}, WindowSize{960, 960}),
                          [](const ::testing::TestParamInfo<WindowSize>& info) {
                              return std::to_string(info.param.width) + "x" +
                                     std::to_string(info.param.height);
