@@ -224,17 +224,17 @@ void BuildMainMenu(Builder& b, Node* canvas, MainMenu& menu, Engine::Button*& so
                                {0.0f, -TOP_BAR + 10.0f}, {0.5f, 1.0f}),
                         Region({0.0f, 0.0f}, {0.5f, 1.0f}, {MARGIN, MARGIN}, {0.0f, -TOP_BAR}));
     Node* shadow = Element(b, "TitleShadow", title);
-    FromTop(*shadow, 80.0f, {1000.0f, 240.0f}, 8.0f);
+    FromTop(*shadow, 120.0f, {1000.0f, 240.0f}, 8.0f);
     AddText(*shadow, "Quorvel", 200.0f, {0.56f, 0.2f, 0.42f, 0.3f});
     Node* name = Element(b, "Title", title);
-    FromTop(*name, 70.0f, {1000.0f, 240.0f});
+    FromTop(*name, 110.0f, {1000.0f, 240.0f});
     AddText(*name, "Quorvel", 200.0f, PINK);
     Node* tagline = Element(b, "Tagline", title);
-    FromTop(*tagline, 204.0f, {1000.0f, 80.0f});
+    FromTop(*tagline, 244.0f, {1000.0f, 80.0f});
     AddText(*tagline, "Pop the picture, pig by pig!", 56.0f, SOFT_INK);
     // A strip of the four block colors, like a row of the pictures the player clears.
     Node* strip = Element(b, "BlockStrip", title);
-    FromTop(*strip, 310.0f, {560.0f, 70.0f});
+    FromTop(*strip, 350.0f, {560.0f, 70.0f});
     const Color blocks[] = {PINK, BLUE, GREEN, GOLD, PINK, BLUE, GREEN};
     for (int i = 0; i < 7; ++i) {
         Node* block = Element(b, "Block", strip);
@@ -242,7 +242,7 @@ void BuildMainMenu(Builder& b, Node* canvas, MainMenu& menu, Engine::Button*& so
         AddImage(*block, blocks[i], nullptr, false);
     }
     Node* pig = Element(b, "MenuPig", title);
-    FromTop(*pig, 790.0f, {640.0f, 640.0f});
+    FromTop(*pig, 810.0f, {640.0f, 640.0f});
     AddImage(*pig, WHITE, UiIcons::PigFace(false), false);
 
     // Choosing and playing: at the bottom in a tall window, on the right in a wide one.
