@@ -4,7 +4,8 @@ real game headless: at every decision the planner tries each possible tap (every
 while traces are free, every pig waiting in a holding slot), lets the match run on for a lap, and
 takes the tap that clears the most blocks without losing; when no tap helps it waits.
 
-usage: plan_scripts.py QUORVEL_BINARY [LEVEL_NUMBER ...]   (default: every shipped level)
+usage: plan_scripts.py [--jobs N] QUORVEL_BINARY [LEVEL_NUMBER ...]   (default: every shipped level)
+  --jobs N  simulations run at the same time (default: the number of processors)
 The game starts on the level named in the preferences (the e2e test writes "CurrentLevelName") and
 opens on the main menu; each script first presses its play button, then plays.
 """
@@ -113,12 +114,17 @@ def level_name(path):
 
 
 def main():
-    if len(sys.argv) < 2:
+    args = sys.argv[1:]
+    jobs = os.cpu_count()
+    if len(args) >= 2 and args[0] == "--jobs":
+        jobs = max(1, int(args[1]))
+        args = args[2:]
+    if not args:
         sys.exit(__doc__)
-    binary = os.path.abspath(sys.argv[1])
-    numbers = [int(n) for n in sys.argv[2:]] or sorted(
+    binary = os.path.abspath(args[0])
+    numbers = [int(n) for n in args[1:]] or sorted(
         int(m.group(1)) for m in (re.match(r"Level(\d+)\.json$", f) for f in os.listdir(LEVELS)) if m)
-    with tempfile.TemporaryDirectory() as workdir, concurrent.futures.ThreadPoolExecutor(os.cpu_count()) as pool:
+    with tempfile.TemporaryDirectory() as workdir, concurrent.futures.ThreadPoolExecutor(jobs) as pool:
         for number in numbers:
             level = "Level%d" % number
             lines, elapsed = plan(binary, level, pool, workdir)
