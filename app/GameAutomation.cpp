@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "Core/GameManager.h"
-#include "EditorAutomation.h"
 #include "Game/BlockController.h"
 #include "Game/PigController.h"
+#include "ScriptRunner.h"
+#include "EditorAutomation.h"
 #include "Scenes/EditorScene.h"
 #include "Scenes/GameScene.h"
 #include "Scenes/GameUi.h"
-#include "ScriptRunner.h"
 #include "UI/LevelProgress.h"
 #include "UI/LevelsScreen.h"
 #include "UI/MainMenu.h"
@@ -66,18 +66,12 @@ bool ParseNumber(const std::string& text, float& out) {
 
 const char* StateName(PigState state) {
     switch (state) {
-        case PigState::Deck:
-            return "Deck";
-        case PigState::Jumping:
-            return "Jumping";
-        case PigState::OnBelt:
-            return "OnBelt";
-        case PigState::Returning:
-            return "Returning";
-        case PigState::Holding:
-            return "Holding";
-        case PigState::JumpingToHolding:
-            return "JumpingToHolding";
+        case PigState::Deck: return "Deck";
+        case PigState::Jumping: return "Jumping";
+        case PigState::OnBelt: return "OnBelt";
+        case PigState::Returning: return "Returning";
+        case PigState::Holding: return "Holding";
+        case PigState::JumpingToHolding: return "JumpingToHolding";
     }
     return "Unknown";
 }
@@ -91,8 +85,7 @@ GameManager* RequireGameManager(std::string& error) {
 // Where a tap on a 3D node should land: the middle of its collider (what the tap ray must meet),
 // else its origin.
 Vector3 AimPoint(const Engine::Node& node) {
-    if (const auto* collider = node.GetComponentInChildren<Engine::Collider>())
-        return collider->GetWorldVolume().center;
+    if (const auto* collider = node.GetComponentInChildren<Engine::Collider>()) return collider->GetWorldVolume().center;
     return node.GetPosition();
 }
 
@@ -186,8 +179,8 @@ nlohmann::ordered_json VisiblePanels(Engine::World& world) {
     const MainMenu* menu = world.FindObjectOfType<MainMenu>();
     if (!menu) return panels;
     const Engine::Handle<Engine::Node>* nodes[] = {
-        &menu->mainMenuPanel,   &menu->gameHUDPanel, &menu->levelClearedPanel, &menu->gameOverPanel,
-        &menu->handPickerPopup, &menu->shufflePopup, &menu->superShootPopup,   &menu->trayPopup,
+        &menu->mainMenuPanel,   &menu->gameHUDPanel,  &menu->levelClearedPanel, &menu->gameOverPanel,
+        &menu->handPickerPopup, &menu->shufflePopup,  &menu->superShootPopup,   &menu->trayPopup,
     };
     for (const auto* handle : nodes)
         if (const Engine::Node* node = handle->Get(); node && node->IsActiveInHierarchy())
@@ -218,162 +211,128 @@ void RegisterScenes(Engine::World& world) {
 }
 
 void RegisterGameCommands(ScriptRunner& runner, Engine::World& world) {
-    runner.Register(
-        "tap", 2, 2,
-        [&world](const ScriptLine& l, std::string& error) {
-            float x = 0, y = 0;
-            if (!ParseNumber(l.args[0], x) || !ParseNumber(l.args[1], y)) {
-                error = "tap needs two pixel coordinates, not '" + l.args[0] + " " + l.args[1] + "'";
-                return false;
-            }
-            QueueTap(world, {x, y});
-            return true;
-        },
-        true);
+    runner.Register("tap", 2, 2, [&world](const ScriptLine& l, std::string& error) {
+        float x = 0, y = 0;
+        if (!ParseNumber(l.args[0], x) || !ParseNumber(l.args[1], y)) {
+            error = "tap needs two pixel coordinates, not '" + l.args[0] + " " + l.args[1] + "'";
+            return false;
+        }
+        QueueTap(world, {x, y});
+        return true;
+    }, true);
 
-    runner.Register(
-        "tap-node", 1, 1,
-        [&world](const ScriptLine& l, std::string& error) {
-            Engine::Node* node = RequireNode(world, l.args[0], error);
-            if (!node) return false;
-            Vector2 at;
-            if (Engine::Canvas::FindRootCanvas(*node)) {
-                if (!world.GetModule<Engine::UiModule>().TryGetScreenCenter(*node, at)) {
-                    error = "UI node '" + l.args[0] + "' cannot be placed on screen";
-                    return false;
-                }
-            } else if (!ProjectToScreen(world, *node, "node '" + l.args[0] + "'", at, error)) {
+    runner.Register("tap-node", 1, 1, [&world](const ScriptLine& l, std::string& error) {
+        Engine::Node* node = RequireNode(world, l.args[0], error);
+        if (!node) return false;
+        Vector2 at;
+        if (Engine::Canvas::FindRootCanvas(*node)) {
+            if (!world.GetModule<Engine::UiModule>().TryGetScreenCenter(*node, at)) {
+                error = "UI node '" + l.args[0] + "' cannot be placed on screen";
                 return false;
             }
-            QueueTap(world, at);
-            return true;
-        },
-        true);
+        } else if (!ProjectToScreen(world, *node, "node '" + l.args[0] + "'", at, error)) {
+            return false;
+        }
+        QueueTap(world, at);
+        return true;
+    }, true);
 
-    runner.Register(
-        "tap-pig", 2, 2,
-        [&world](const ScriptLine& l, std::string& error) {
-            GameManager* gm = RequireGameManager(error);
-            if (!gm) return false;
-            long col = 0, row = 0;
-            if (!ParseInt(l.args[0], col) || !ParseInt(l.args[1], row)) {
-                error = "tap-pig needs a column and a row index";
-                return false;
-            }
-            const std::string what = "deck pig " + l.args[0] + " " + l.args[1];
-            if (col < 0 || col >= static_cast<long>(gm->deckColumns.size())) {
-                error = what + ": column out of range (the deck has " +
-                        std::to_string(gm->deckColumns.size()) + " columns)";
-                return false;
-            }
-            const auto& column = gm->deckColumns[static_cast<std::size_t>(col)];
-            if (row < 0 || row >= static_cast<long>(column.size())) {
-                error = what + ": row out of range (column " + l.args[0] + " holds " +
-                        std::to_string(column.size()) + " pigs)";
-                return false;
-            }
-            return TapPig(world, column[static_cast<std::size_t>(row)].Get(), what, error);
-        },
-        true);
+    runner.Register("tap-pig", 2, 2, [&world](const ScriptLine& l, std::string& error) {
+        GameManager* gm = RequireGameManager(error);
+        if (!gm) return false;
+        long col = 0, row = 0;
+        if (!ParseInt(l.args[0], col) || !ParseInt(l.args[1], row)) {
+            error = "tap-pig needs a column and a row index";
+            return false;
+        }
+        const std::string what = "deck pig " + l.args[0] + " " + l.args[1];
+        if (col < 0 || col >= static_cast<long>(gm->deckColumns.size())) {
+            error = what + ": column out of range (the deck has " + std::to_string(gm->deckColumns.size()) +
+                    " columns)";
+            return false;
+        }
+        const auto& column = gm->deckColumns[static_cast<std::size_t>(col)];
+        if (row < 0 || row >= static_cast<long>(column.size())) {
+            error = what + ": row out of range (column " + l.args[0] + " holds " + std::to_string(column.size()) +
+                    " pigs)";
+            return false;
+        }
+        return TapPig(world, column[static_cast<std::size_t>(row)].Get(), what, error);
+    }, true);
 
-    runner.Register(
-        "tap-holding", 1, 1,
-        [&world](const ScriptLine& l, std::string& error) {
-            GameManager* gm = RequireGameManager(error);
-            if (!gm) return false;
-            long slot = 0;
-            if (!ParseInt(l.args[0], slot) || slot < 0 || slot >= static_cast<long>(gm->holdingPigs.size())) {
-                error = "holding slot " + l.args[0] + " out of range (there are " +
-                        std::to_string(gm->holdingPigs.size()) + " slots)";
-                return false;
-            }
-            return TapPig(world, gm->holdingPigs[static_cast<std::size_t>(slot)].Get(),
-                          "holding slot " + l.args[0], error);
-        },
-        true);
+    runner.Register("tap-holding", 1, 1, [&world](const ScriptLine& l, std::string& error) {
+        GameManager* gm = RequireGameManager(error);
+        if (!gm) return false;
+        long slot = 0;
+        if (!ParseInt(l.args[0], slot) || slot < 0 || slot >= static_cast<long>(gm->holdingPigs.size())) {
+            error = "holding slot " + l.args[0] + " out of range (there are " +
+                    std::to_string(gm->holdingPigs.size()) + " slots)";
+            return false;
+        }
+        return TapPig(world, gm->holdingPigs[static_cast<std::size_t>(slot)].Get(), "holding slot " + l.args[0],
+                      error);
+    }, true);
 
-    runner.Register(
-        "click", 1, 1,
-        [&world](const ScriptLine& l, std::string& error) {
-            auto* button = RequireControl<Engine::Button>(world, l.args[0], "button", error);
-            if (!button) return false;
-            world.GetModule<Engine::UiModule>().QueueClick(button);
-            return true;
-        },
-        true);
+    runner.Register("click", 1, 1, [&world](const ScriptLine& l, std::string& error) {
+        auto* button = RequireControl<Engine::Button>(world, l.args[0], "button", error);
+        if (!button) return false;
+        world.GetModule<Engine::UiModule>().QueueClick(button);
+        return true;
+    }, true);
 
-    runner.Register(
-        "slider", 2, 2,
-        [&world](const ScriptLine& l, std::string& error) {
-            float value = 0;
-            if (!ParseNumber(l.args[1], value)) {
-                error = "slider needs a number, not '" + l.args[1] + "'";
-                return false;
-            }
-            auto* slider = RequireControl<Engine::Slider>(world, l.args[0], "slider", error);
-            if (!slider) return false;
-            world.GetModule<Engine::UiModule>().QueueSliderValue(slider, value);
-            return true;
-        },
-        true);
+    runner.Register("slider", 2, 2, [&world](const ScriptLine& l, std::string& error) {
+        float value = 0;
+        if (!ParseNumber(l.args[1], value)) {
+            error = "slider needs a number, not '" + l.args[1] + "'";
+            return false;
+        }
+        auto* slider = RequireControl<Engine::Slider>(world, l.args[0], "slider", error);
+        if (!slider) return false;
+        world.GetModule<Engine::UiModule>().QueueSliderValue(slider, value);
+        return true;
+    }, true);
 
-    runner.Register(
-        "toggle", 2, 2,
-        [&world](const ScriptLine& l, std::string& error) {
-            if (l.args[1] != "on" && l.args[1] != "off") {
-                error = "toggle needs on or off, not '" + l.args[1] + "'";
-                return false;
-            }
-            auto* toggle = RequireControl<Engine::Toggle>(world, l.args[0], "toggle", error);
-            if (!toggle) return false;
-            world.GetModule<Engine::UiModule>().QueueToggle(toggle, l.args[1] == "on");
-            return true;
-        },
-        true);
+    runner.Register("toggle", 2, 2, [&world](const ScriptLine& l, std::string& error) {
+        if (l.args[1] != "on" && l.args[1] != "off") {
+            error = "toggle needs on or off, not '" + l.args[1] + "'";
+            return false;
+        }
+        auto* toggle = RequireControl<Engine::Toggle>(world, l.args[0], "toggle", error);
+        if (!toggle) return false;
+        world.GetModule<Engine::UiModule>().QueueToggle(toggle, l.args[1] == "on");
+        return true;
+    }, true);
 
-    runner.Register(
-        "type", 1, -1,
-        [&world](const ScriptLine& l, std::string& error) {
-            auto* field = RequireControl<Engine::InputField>(world, l.args[0], "input field", error);
-            if (!field) return false;
-            // The text is everything after the name and one space, as written.
-            const std::size_t at = l.rest.find(l.args[0]) + l.args[0].size();
-            std::string text = at < l.rest.size() ? l.rest.substr(at + 1) : std::string();
-            world.GetModule<Engine::UiModule>().QueueText(field, std::move(text));
-            return true;
-        },
-        true);
+    runner.Register("type", 1, -1, [&world](const ScriptLine& l, std::string& error) {
+        auto* field = RequireControl<Engine::InputField>(world, l.args[0], "input field", error);
+        if (!field) return false;
+        // The text is everything after the name and one space, as written.
+        const std::size_t at = l.rest.find(l.args[0]) + l.args[0].size();
+        std::string text = at < l.rest.size() ? l.rest.substr(at + 1) : std::string();
+        world.GetModule<Engine::UiModule>().QueueText(field, std::move(text));
+        return true;
+    }, true);
 
-    runner.Register(
-        "state", 1, 1,
-        [&world](const ScriptLine& l, std::string& error) {
-            if (!WriteState(world, l.args[0])) {
-                error = "cannot write the state file " + l.args[0];
-                return false;
-            }
-            return true;
-        },
-        false);
+    runner.Register("state", 1, 1, [&world](const ScriptLine& l, std::string& error) {
+        if (!WriteState(world, l.args[0])) {
+            error = "cannot write the state file " + l.args[0];
+            return false;
+        }
+        return true;
+    }, false);
 
     // The windowed run registers its own screenshot command over this one.
-    runner.Register(
-        "screenshot", 1, 1,
-        [](const ScriptLine&, std::string& error) {
-            error = "screenshot needs a window";
-            return false;
-        },
-        false);
+    runner.Register("screenshot", 1, 1, [](const ScriptLine&, std::string& error) {
+        error = "screenshot needs a window";
+        return false;
+    }, false);
 
-    runner.Register(
-        "call", 1, 2, [](const ScriptLine& l, std::string& error) { return CallMethod(l, error); }, true);
+    runner.Register("call", 1, 2, [](const ScriptLine& l, std::string& error) { return CallMethod(l, error); }, true);
 
-    runner.Register(
-        "back", 0, 0,
-        [&world](const ScriptLine&, std::string&) {
-            world.QueueBackPress();
-            return true;
-        },
-        true);
+    runner.Register("back", 0, 0, [&world](const ScriptLine&, std::string&) {
+        world.QueueBackPress();
+        return true;
+    }, true);
 
     RegisterEditorCommands(runner, world);
 }
@@ -393,16 +352,14 @@ nlohmann::ordered_json CaptureState(Engine::World& world) {
     const bool hasLevel = gm->currentLevelIndex >= 0 && gm->currentLevelIndex < count;
     state["level"] = {
         {"index", gm->currentLevelIndex},
-        {"name",
-         hasLevel ? gm->levels[static_cast<std::size_t>(gm->currentLevelIndex)].levelName : std::string()},
+        {"name", hasLevel ? gm->levels[static_cast<std::size_t>(gm->currentLevelIndex)].levelName : std::string()},
         {"catalogueSize", count},
     };
     state["isGameOver"] = gm->isGameOver;
     state["traces"] = {{"available", gm->availableTraces}, {"max", gm->maxTraces}};
     state["powerUps"] = {
-        {"handPicker", gm->handPickerCount},          {"shuffle", gm->shuffleCount},
-        {"superShoot", gm->superShootCount},          {"extraTray", gm->trayCount},
-        {"handPickerActive", gm->isHandPickerActive},
+        {"handPicker", gm->handPickerCount}, {"shuffle", gm->shuffleCount}, {"superShoot", gm->superShootCount},
+        {"extraTray", gm->trayCount},        {"handPickerActive", gm->isHandPickerActive},
     };
     int blocks = 0;
     for (const auto& block : gm->activeBlocks) blocks += block ? 1 : 0;
@@ -443,12 +400,10 @@ nlohmann::ordered_json CaptureState(Engine::World& world) {
     nlohmann::ordered_json cleared = nlohmann::ordered_json::array();
     for (const LevelData& level : gm->levels)
         if (LevelProgress::IsCleared(level.levelName)) cleared.push_back(level.levelName);
+    const int furthest = LevelProgress::FurthestIndex(gm->levels);
     state["progress"] = {
         {"cleared", std::move(cleared)},
-        {"furthest",
-         gm->levels.empty()
-             ? std::string()
-             : gm->levels[static_cast<std::size_t>(LevelProgress::FurthestIndex(gm->levels))].levelName},
+        {"furthest", gm->levels.empty() ? std::string() : gm->levels[static_cast<std::size_t>(furthest)].levelName},
     };
     state["lossReason"] = gm->lossReason == LossReason::NoFreeSlot      ? "NoFreeSlot"
                           : gm->lossReason == LossReason::SlotCollision ? "SlotCollision"
