@@ -92,8 +92,7 @@ std::unique_ptr<Node> World::CloneTree(const Node& original) {
             for (auto& c : src.components) {
                 std::unique_ptr<Component> copy = c->CloneComponent();
                 if (!copy) {
-                    Log::Error("A component of " + src.GetName() +
-                               " cannot be copied and was left out of the clone");
+                    Log::Error("A component of " + src.GetName() + " cannot be copied and was left out of the clone");
                     continue;
                 }
                 copy->AdoptLife(map.at(c->Life().get()));
@@ -156,11 +155,9 @@ Node* World::Instantiate(const Node& original, Vector3 position, Quaternion rota
 
 Component* World::FindCounterpart(const Node& originalRoot, Node& copyRoot, const Component* original) {
     std::vector<int> path;
-    for (const Node* n = original->GetNode(); n && n != &originalRoot; n = n->parent)
-        path.push_back(n->GetSiblingIndex());
+    for (const Node* n = original->GetNode(); n && n != &originalRoot; n = n->parent) path.push_back(n->GetSiblingIndex());
     Node* n = &copyRoot;
-    for (auto it = path.rbegin(); it != path.rend() && n; ++it)
-        n = n->GetChild(static_cast<std::size_t>(*it));
+    for (auto it = path.rbegin(); it != path.rend() && n; ++it) n = n->GetChild(static_cast<std::size_t>(*it));
     if (!n) return nullptr;
     const Node* src = original->GetNode();
     for (std::size_t i = 0; i < src->components.size(); ++i)
@@ -345,8 +342,7 @@ void World::DestroyNodes(const std::vector<Node*>& requested) {
     }
     for (auto* list : lists) {
         std::vector<std::unique_ptr<Node>> freed;
-        auto keep =
-            std::stable_partition(list->begin(), list->end(), [](auto& p) { return !p->destroyCollected; });
+        auto keep = std::stable_partition(list->begin(), list->end(), [](auto& p) { return !p->destroyCollected; });
         std::move(keep, list->end(), std::back_inserter(freed));
         list->erase(keep, list->end());
         freed.clear();
@@ -376,9 +372,7 @@ void World::FlushDestroyed() {
 
 // ---- scenes -----------------------------------------------------------------------------------
 
-void World::RegisterScene(const std::string& name, SceneBuilder builder) {
-    scenes[name] = std::move(builder);
-}
+void World::RegisterScene(const std::string& name, SceneBuilder builder) { scenes[name] = std::move(builder); }
 
 bool World::HasScene(const std::string& name) const { return scenes.count(name) > 0; }
 
@@ -474,8 +468,7 @@ void World::Step(float realDelta) {
         for (auto& s : snapshot) {
             if (s->done || s->cancelled || !s->root || s->running) continue;
             if (time.frameCount <= s->waitFrame) continue;
-            bool ready = s->wait != detail::RoutineState::Wait::Seconds ||
-                         time.gameClock + WAIT_EPSILON >= s->wakeTime;
+            bool ready = s->wait != detail::RoutineState::Wait::Seconds || time.gameClock + WAIT_EPSILON >= s->wakeTime;
             if (ready) RunRoutine(*s);
         }
         CleanupRoutines();
@@ -501,8 +494,7 @@ void World::Step(float realDelta) {
 RoutineHandle World::StartRoutine(Behaviour& owner, Routine routine) {
     if (!routine.IsValid()) return {};
     if (!owner.GetNode() || !owner.GetNode()->IsActiveInHierarchy()) {
-        Log::Warning("A routine cannot start on an inactive node: " +
-                     (owner.GetNode() ? owner.GetNode()->GetName() : std::string("?")));
+        Log::Warning("A routine cannot start on an inactive node: " + (owner.GetNode() ? owner.GetNode()->GetName() : std::string("?")));
         return {};
     }
     auto state = std::make_shared<detail::RoutineState>();
@@ -550,8 +542,7 @@ void World::StopRoutines(Behaviour& owner) {
 }
 
 void World::CleanupRoutines() {
-    routines.erase(std::remove_if(routines.begin(), routines.end(), [](auto& s) { return !s->root; }),
-                   routines.end());
+    routines.erase(std::remove_if(routines.begin(), routines.end(), [](auto& s) { return !s->root; }), routines.end());
 }
 
 std::size_t World::RunningRoutineCount() const {

@@ -70,8 +70,7 @@ TEST_F(WorldTest, AwakeAndOnEnableRunAtCreationAndObjectsCreatedMidFrameStartNex
     world.Step(0.1f);
     log.clear();
     world.Step(0.1f);
-    EXPECT_EQ(log,
-              (std::vector<std::string>{"s.Start", "r.Update", "s.Update", "r.LateUpdate", "s.LateUpdate"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"s.Start", "r.Update", "s.Update", "r.LateUpdate", "s.LateUpdate"}));
 }
 
 TEST_F(WorldTest, AwakeIsDeferredUntilTheNodeIsActivated) {

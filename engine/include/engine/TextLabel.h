@@ -22,8 +22,8 @@ public:
     explicit TextLabel(std::string text) : text(std::move(text)) {}
 
     std::string text;
-    Color color = Color::White();  ///< alpha fades the text
-    float fontSize = 0.5f;         ///< character height in local units
+    Color color = Color::White();                     ///< alpha fades the text
+    float fontSize = 0.5f;                            ///< character height in local units
     TextAlignment alignment = TextAlignment::Center;
     /// Drawn turned towards the camera whatever the node's rotation (position and scale still apply).
     bool faceCamera = false;

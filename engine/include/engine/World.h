@@ -4,8 +4,8 @@
 //
 // One frame (World::Step), identical with and without a window:
 //   1. time: delta = real delta * time scale; game clock += delta; unscaled += real; frame += 1
-//   2. input: queued pointer events and back-key presses become this frame's state; modules dispatch UI
-//   events
+//   2. input: queued pointer events and back-key presses become this frame's state; modules
+//      dispatch UI events
 //   3. Start for every enabled behaviour on an active node that has not started (creation order)
 //   4. Update for every enabled behaviour on an active node, creation order, over a snapshot
 //   5. routines whose wait is over resume, in start order
@@ -41,9 +41,9 @@ public:
 };
 
 struct TimeState {
-    float deltaTime = 0.0f;  ///< scaled seconds since the previous frame
+    float deltaTime = 0.0f;          ///< scaled seconds since the previous frame
     float unscaledDeltaTime = 0.0f;
-    double gameClock = 0.0;  ///< scaled seconds since start
+    double gameClock = 0.0;          ///< scaled seconds since start
     double unscaledTime = 0.0;
     std::uint64_t frameCount = 0;
     float timeScale = 1.0f;
@@ -53,8 +53,8 @@ struct PointerState {
     bool pressedThisFrame = false;   ///< primary pointer went down this frame
     bool releasedThisFrame = false;  ///< primary pointer went up this frame
     bool held = false;
-    Vector2 position;            ///< window pixels, origin top-left, y down
-    bool backThisFrame = false;  ///< the back key (Escape, a phone's back button) went down this frame
+    Vector2 position;                ///< window pixels, origin top-left, y down
+    bool backThisFrame = false;      ///< the back key (Escape, a phone's back button) went down
 };
 
 class World {
@@ -181,7 +181,7 @@ private:
     friend class Component;
 
     void RegisterComponent(Component& component);
-    void ActivateComponent(Component& component);  // Awake / OnEnable as the state allows
+    void ActivateComponent(Component& component);   // Awake / OnEnable as the state allows
     void NodeActiveChanged(Node& node, bool nowActive);
     void BehaviourEnabledChanged(Behaviour& behaviour);
     void DestroyNodes(const std::vector<Node*>& nodes);
@@ -195,9 +195,9 @@ private:
     std::unique_ptr<Node> CloneTree(const Node& original);
 
     std::vector<std::unique_ptr<Node>> roots;
-    std::vector<Behaviour*> behaviours;                           // creation order
-    bool behavioursDirty = false;                                 // entries were nulled and need compaction
-    std::vector<std::shared_ptr<detail::RoutineState>> routines;  // start order
+    std::vector<Behaviour*> behaviours;         // creation order
+    bool behavioursDirty = false;               // entries were nulled and need compaction
+    std::vector<std::shared_ptr<detail::RoutineState>> routines;   // start order
     std::vector<Handle<Node>> pendingNodes;
     std::vector<Handle<Component>> pendingComponents;
     std::map<std::string, SceneBuilder> scenes;
