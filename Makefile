@@ -26,7 +26,7 @@ FUZZ_SOURCES := $(sort $(wildcard fuzz/*.cpp))
 FUZZ_NAMES := $(foreach src,$(FUZZ_SOURCES),$(patsubst fuzz_fuzz_%,fuzz_%,fuzz_$(basename $(notdir $(src)))))
 BENCH_NAMES := $(foreach src,$(sort $(wildcard bench/*.cpp)),$(basename $(notdir $(src))))
 
-.PHONY: help deps configure build run test debug asan fuzz bench release release-app install package web web-bench format format-check clean
+.PHONY: help deps configure build run test debug asan fuzz bench difficulty release release-app install package web web-bench format format-check clean
 
 help:
 	@echo "make deps      install missing Debian packages (tools/deps.txt)"
@@ -36,6 +36,7 @@ help:
 	@echo "make asan      build and run the tests with AddressSanitizer + UBSan (build/asan)"
 	@echo "make fuzz      build the libFuzzer targets with clang and run each for $(FUZZ_SECONDS) s"
 	@echo "make bench     Release build, then run every benchmark"
+	@echo "make difficulty  build, then print the difficulty table of the shipped levels"
 	@echo "make debug     Debug build in build/debug"
 	@echo "make install   Release build of the game, installed under PREFIX (default /usr/local)"
 	@echo "make package   Release build of the game as a Debian package (build/release/*.deb)"
@@ -95,6 +96,10 @@ fuzz: deps
 	    "./build/fuzz/$$name" -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
 	        -artifact_prefix=build/fuzz/artifacts/$$name- "$${dict[@]}" "$$corpus" "$${seeds[@]}"; \
 	done
+
+# The difficulty table of the shipped levels: 200 random plays each (tools/difficulty).
+difficulty: deps build
+	./build/default/quorvel_difficulty --jobs $(JOBS)
 
 bench: release
 	@if [ -z "$(BENCH_NAMES)" ]; then echo "bench: no benchmarks under bench/" >&2; exit 1; fi

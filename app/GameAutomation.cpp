@@ -13,6 +13,8 @@
 #include "Scenes/EditorScene.h"
 #include "Scenes/GameScene.h"
 #include "Scenes/GameUi.h"
+#include "UI/LevelProgress.h"
+#include "UI/LevelsScreen.h"
 #include "UI/MainMenu.h"
 #include "engine/Button.h"
 #include "engine/Camera.h"
@@ -41,8 +43,10 @@
 //   pigs           every pig of the scene: {colorCode, ammo, state, holdingIndex}; state is a
 //                  PigState name ("Deck", "Jumping", "OnBelt", "Returning", "Holding",
 //                  "JumpingToHolding")
-//   panels         names of the menu's panels and popups that are showing
+//   panels         names of the menu's panels and popups that are showing, and "LevelsPanel"
 //   buttons        every active button by node name: {interactable, color}
+//   progress       {cleared: names of the cleared levels, furthest: the furthest level reached}
+//   lossReason     why the match was lost: "None", "NoFreeSlot" or "SlotCollision"
 
 namespace Quorvel {
 
@@ -182,6 +186,8 @@ nlohmann::ordered_json VisiblePanels(Engine::World& world) {
     for (const auto* handle : nodes)
         if (const Engine::Node* node = handle->Get(); node && node->IsActiveInHierarchy())
             panels.push_back(node->GetName());
+    if (const LevelsScreen* levels = world.FindObjectOfType<LevelsScreen>(); levels && levels->IsOpen())
+        panels.push_back(levels->panel->GetName());
     return panels;
 }
 
@@ -324,6 +330,11 @@ void RegisterGameCommands(ScriptRunner& runner, Engine::World& world) {
 
     runner.Register("call", 1, 2, [](const ScriptLine& l, std::string& error) { return CallMethod(l, error); }, true);
 
+    runner.Register("back", 0, 0, [&world](const ScriptLine&, std::string&) {
+        world.QueueBackPress();
+        return true;
+    }, true);
+
     RegisterEditorCommands(runner, world);
 }
 
@@ -387,6 +398,17 @@ nlohmann::ordered_json CaptureState(Engine::World& world) {
     state["pigs"] = std::move(pigs);
     state["panels"] = VisiblePanels(world);
     state["buttons"] = VisibleButtons(world);
+    nlohmann::ordered_json cleared = nlohmann::ordered_json::array();
+    for (const LevelData& level : gm->levels)
+        if (LevelProgress::IsCleared(level.levelName)) cleared.push_back(level.levelName);
+    const int furthest = LevelProgress::FurthestIndex(gm->levels);
+    state["progress"] = {
+        {"cleared", std::move(cleared)},
+        {"furthest", gm->levels.empty() ? std::string() : gm->levels[static_cast<std::size_t>(furthest)].levelName},
+    };
+    state["lossReason"] = gm->lossReason == LossReason::NoFreeSlot      ? "NoFreeSlot"
+                          : gm->lossReason == LossReason::SlotCollision ? "SlotCollision"
+                                                                        : "None";
     return state;
 }
 

@@ -22,6 +22,9 @@ LEVELS_DIR = os.path.join(ROOT, "assets", "Quorvel", "Resources", "Levels")
 
 # Built-in block colors of codes 1 to 4, for previews of levels without a palette.
 BUILT_IN = {1: "#FF66B3FF", 2: "#3399FFFF", 3: "#00FF00FF", 4: "#FFEB04FF"}
+# The game's board under the picture, and the sheet's background around the pictures.
+BOARD = (128, 143, 168)
+BACKGROUND = (158, 214, 153)
 
 LEVELS = [
     dict(
@@ -39,34 +42,21 @@ LEVELS = [
             ...PP...
         """),
     dict(
-        name="Mushroom", traces=6, columns=2, seed=2,
-        legend={"R": (1, "#E53935FF"), "W": (2, "#FFFFFFFF"), "S": (3, "#F2D7A6FF")},
+        name="Cherries", traces=5, columns=4, seed=16, holding=5,
+        legend={"R": (1, "#D81B60FF"), "W": (2, "#FFFFFFFF"), "N": (3, "#6D4C41FF"), "G": (4, "#43A047FF")},
         picture="""
-            ...RRRR...
-            .RRWWRRRR.
-            RRWWWWRWWR
-            RRRWWRRWWR
-            RWRRRRRRRR
-            RRRRRRWWRR
-            .RRRRRRRR.
-            ...SSSS...
-            ...SSSS...
-            ..SSSSSS..
-        """),
-    dict(
-        name="Fish", traces=6, columns=3, seed=3,
-        comment="/* A fish swimming left.\n   Its eye sits inside the body. */\n",
-        legend={"O": (1, "#FF8C1AFF"), "W": (2, "#FFFFFFFF"), "K": (3, "#263238FF")},
-        picture="""
-            ...OOOO.......
-            .OOOOWOOO...OO
-            OOOOWWOOOO.OOO
-            OKKOWWOOOOOOO.
-            OKKOWWOOOOOO..
-            OOOOWWOOOOOOO.
-            OOOOWWOOOO.OOO
-            .OOOOWOOO...OO
-            ...OOOO.......
+            ........GG..
+            ......GGGG..
+            .....NGG....
+            .....N......
+            ....N.N.....
+            ...N...N....
+            ..N.....N...
+            .RRR...RRR..
+            RRWRR.RRWRR.
+            RRRRR.RRRRR.
+            RRRRR.RRRRR.
+            .RRR...RRR..
         """),
     dict(
         name="Star", traces=5, columns=3, seed=4,
@@ -85,24 +75,22 @@ LEVELS = [
             .YY.....YY.
         """),
     dict(
-        name="Flower", traces=5, columns=3, seed=5,
-        legend={"P": (1, "#F06292FF"), "Y": (2, "#FFD54FFF"), "G": (3, "#43A047FF")},
+        name="Mushroom", traces=6, columns=2, seed=2, holding=4,
+        legend={"R": (1, "#E53935FF"), "W": (2, "#FFFFFFFF"), "S": (3, "#F2D7A6FF")},
         picture="""
-            ....PPP....
-            ..PPPPPPP..
-            .PPPPPPPPP.
-            .PPPYYYPPP.
-            PPPYYYYYPPP
-            .PPPYYYPPP.
-            .PPPPPPPPP.
-            ..PPPGPPP..
-            .....G.....
-            .GG..G..GG.
-            GGGG.G.GGGG
-            .GGGGGGGGG.
+            ...RRRR...
+            .RRWWRRRR.
+            RRWWWWRWWR
+            RRRWWRRWWR
+            RWRRRRRRRR
+            RRRRRRWWRR
+            .RRRRRRRR.
+            ...SSSS...
+            ...SSSS...
+            ..SSSSSS..
         """),
     dict(
-        name="Apple", traces=5, columns=3, seed=6,
+        name="Apple", traces=5, columns=3, seed=6, holding=4,
         comment="// An apple with a leaf and a shine.\n",
         legend={"R": (1, "#D32F2FFF"), "G": (2, "#66BB6AFF"), "N": (3, "#795548FF"), "W": (4, "#FFEBEEFF")},
         picture="""
@@ -119,24 +107,43 @@ LEVELS = [
             ...RR.RR..
         """),
     dict(
-        name="CatFace", traces=4, columns=3, seed=7,
-        legend={"O": (1, "#FFA726FF"), "P": (2, "#F48FB1FF"), "G": (3, "#7CB342FF"), "K": (4, "#3E2723FF")},
+        name="Duck", traces=4, columns=4, seed=13, holding=3,
+        comment="// A yellow duck swimming left, its wing a shade darker.\n",
+        legend={"Y": (1, "#FFD54FFF"), "L": (2, "#F9A825FF"), "O": (3, "#FB8C00FF"), "K": (4, "#212121FF"),
+                "B": (5, "#29B6F6FF")},
         picture="""
-            OO........OO
-            OPO......OPO
-            OPPO....OPPO
-            OOOOOOOOOOOO
-            OOOOOOOOOOOO
-            OOGGOOOOGGOO
-            OOGKOOOOGKOO
-            OOOOOOOOOOOO
-            KKKOOPPOOKKK
-            OOOOOKKOOOOO
-            .OOOKOOKOOO.
-            ..OOOOOOOO..
+            ...YYYY......
+            ..YYYYYY.....
+            ..YKYYYY.....
+            OOOYYYYY.....
+            .OOYYYY...Y..
+            ...YYYYYYYYY.
+            ..YYYYYYYYYY.
+            ..YYYLLLLYYY.
+            ..YYYYLLLYYY.
+            ...YYYYYYYY..
+            BBBBBBBBBBBBB
+            .BBB.BBBB.BBB
         """),
     dict(
-        name="House", traces=4, columns=4, seed=8,
+        name="Flower", traces=5, columns=3, seed=5, holding=3,
+        legend={"P": (1, "#F06292FF"), "Y": (2, "#FFD54FFF"), "G": (3, "#43A047FF")},
+        picture="""
+            ....PPP....
+            ..PPPPPPP..
+            .PPPPPPPPP.
+            .PPPYYYPPP.
+            PPPYYYYYPPP
+            .PPPYYYPPP.
+            .PPPPPPPPP.
+            ..PPPGPPP..
+            .....G.....
+            .GG..G..GG.
+            GGGG.G.GGGG
+            .GGGGGGGGG.
+        """),
+    dict(
+        name="House", traces=4, columns=4, seed=8, holding=2, bury=0.6, ammo=14,
         comment="/* A little house: the door and the windows are set into the wall. */\n",
         legend={"R": (1, "#C62828FF"), "Y": (2, "#FFE082FF"), "N": (3, "#6D4C41FF"),
                 "B": (4, "#4FC3F7FF"), "S": (5, "#90A4AEFF")},
@@ -155,7 +162,7 @@ LEVELS = [
             ..YYYNNYYYY.
         """),
     dict(
-        name="Tree", traces=4, columns=4, seed=9,
+        name="Tree", traces=4, columns=4, seed=9, holding=1, bury=0.0, ammo=14,
         legend={"G": (1, "#2E7D32FF"), "L": (2, "#81C784FF"), "R": (3, "#E53935FF"), "N": (4, "#5D4037FF")},
         picture="""
             ....GGGGG....
@@ -174,26 +181,102 @@ LEVELS = [
             ...NNNNNNN...
         """),
     dict(
-        name="Smiley", traces=4, columns=4, seed=10,
-        comment="// A smiley. Its eyes, mouth and cheeks are buried inside the face.\n",
-        legend={"Y": (1, "#FFCA28FF"), "K": (2, "#4E342EFF"), "P": (3, "#EF5350FF"), "O": (4, "#FB8C00FF")},
+        name="Turtle", traces=4, columns=5, seed=18, holding=2, bury=1.0, ammo=8,
+        legend={"D": (1, "#2E7D32FF"), "G": (2, "#81C784FF"), "Y": (3, "#FFF59DFF"), "L": (4, "#AED581FF"),
+                "K": (5, "#212121FF")},
         picture="""
-            ....OOOOO....
-            ..OOYYYYYOO..
-            .OYYYYYYYYYO.
-            .OYYKKYKKYYO.
-            OYYYKKYKKYYYO
-            OYYYYYYYYYYYO
-            OYPPYYYYYPPYO
-            OYPPYYYYYPPYO
-            OYYKYYYYYKYYO
-            .OYYKKKKKYYO.
-            .OYYYYYYYYYO.
-            ..OOYYYYYOO..
-            ....OOOOO....
+            ....DDDDDD......
+            ...DGGDDGGD.....
+            ..DGGGDDGGGD....
+            .DDDDGGGDDDDD...
+            .DGGDDDDDGGGD.LL
+            .DGGGDGGDGGGDLLL
+            DDDDDDDDDDDDDLKL
+            .YYYYYYYYYYYYLLL
+            ..LL.......LL...
+            .LLL......LLL...
         """),
     dict(
-        name="Sailboat", traces=3, columns=5, seed=11,
+        name="Rocket", traces=4, columns=4, seed=15, holding=2, bury=0.6, ammo=14,
+        comment="/* A rocket lifting off: a round window, red fins and a flame. */\n",
+        legend={"R": (1, "#E53935FF"), "W": (2, "#FAFAFAFF"), "B": (3, "#42A5F5FF"), "O": (4, "#FB8C00FF"),
+                "Y": (5, "#FFEE58FF")},
+        picture="""
+            .....R.....
+            ....RRR....
+            ...RRRRR...
+            ...WWWWW...
+            ...WBBBW...
+            ...WBBBW...
+            ...WWWWW...
+            ...WWWWW...
+            ..RWWWWWR..
+            .RRWWWWWRR.
+            .RRWWWWWRR.
+            .RR.WWW.RR.
+            ....OOO....
+            ...OOYOO...
+            ....OYO....
+            .....O.....
+        """),
+    dict(
+        name="Umbrella", traces=4, columns=4, seed=17, holding=1, bury=0.6, ammo=8,
+        comment="// A red and white umbrella in the rain.\n",
+        legend={"R": (1, "#E53935FF"), "W": (2, "#FFFFFFFF"), "N": (3, "#5D4037FF"), "Y": (4, "#FFCA28FF"),
+                "B": (5, "#1E88E5FF")},
+        picture="""
+            .B....Y....B.
+            ...RRWWWRR...
+            ..RRRWWWRRR..
+            .RRRRWWWRRRR.
+            RRRRRWWWRRRRR
+            RRRRRWWWRRRRR
+            R.RR.WWW.RR.R
+            ......N......
+            .B....N...B..
+            ......N......
+            ......N......
+            ...N..N......
+            ....NN...B...
+        """),
+    dict(
+        name="Fish", traces=4, columns=3, seed=3, holding=2, bury=0.6, ammo=8,
+        comment="/* A fish swimming left.\n   Its eye sits inside the body. */\n",
+        legend={"O": (1, "#FF8C1AFF"), "W": (2, "#FFFFFFFF"), "K": (3, "#263238FF")},
+        picture="""
+            ...OOOO.......
+            .OOOOWOOO...OO
+            OOOOWWOOOO.OOO
+            OKKOWWOOOOOOO.
+            OKKOWWOOOOOO..
+            OOOOWWOOOOOOO.
+            OOOOWWOOOO.OOO
+            .OOOOWOOO...OO
+            ...OOOO.......
+        """),
+    dict(
+        name="IceCream", traces=4, columns=4, seed=14, holding=2, bury=0.6, ammo=14,
+        legend={"R": (1, "#E53935FF"), "P": (2, "#F48FB1FF"), "M": (3, "#80CBC4FF"), "N": (4, "#C68642FF"),
+                "T": (5, "#F1D3A1FF")},
+        picture="""
+            ....RR....
+            ....RR....
+            ..PPPPPP..
+            .PPPPPPPP.
+            PPPPPPPPPP
+            PPPPPPPPPP
+            .MMMMMMMM.
+            MMMMMMMMMM
+            MMMMMMMMMM
+            .NNNNNNNN.
+            .NTNNTNNT.
+            ..NNNNNN..
+            ..NTNNTN..
+            ...NNNN...
+            ....NN....
+        """),
+    dict(
+        name="Sailboat", traces=4, columns=5, seed=11, holding=3, bury=0.6, ammo=14,
         legend={"S": (1, "#B3E5FCFF"), "W": (2, "#FAFAFAFF"), "R": (3, "#E53935FF"),
                 "N": (4, "#8D6E63FF"), "B": (5, "#1E88E5FF")},
         picture="""
@@ -213,8 +296,65 @@ LEVELS = [
             BBBBBBBBBBBBBB
         """),
     dict(
-        name="Butterfly", traces=3, columns=5, seed=12,
-        comment=("/* The last of the set: a butterfly on a flower meadow.\n"
+        name="Smiley", traces=4, columns=4, seed=10, holding=3, bury=0.0, ammo=14,
+        comment="// A smiley. Its eyes, mouth and cheeks are buried inside the face.\n",
+        legend={"Y": (1, "#FFCA28FF"), "K": (2, "#4E342EFF"), "P": (3, "#EF5350FF"), "O": (4, "#FB8C00FF")},
+        picture="""
+            ....OOOOO....
+            ..OOYYYYYOO..
+            .OYYYYYYYYYO.
+            .OYYKKYKKYYO.
+            OYYYKKYKKYYYO
+            OYYYYYYYYYYYO
+            OYPPYYYYYPPYO
+            OYPPYYYYYPPYO
+            OYYKYYYYYKYYO
+            .OYYKKKKKYYO.
+            .OYYYYYYYYYO.
+            ..OOYYYYYOO..
+            ....OOOOO....
+        """),
+    dict(
+        name="CatFace", traces=4, columns=3, seed=7, holding=1, bury=1.0, ammo=8,
+        legend={"O": (1, "#FFA726FF"), "P": (2, "#F48FB1FF"), "G": (3, "#7CB342FF"), "K": (4, "#3E2723FF")},
+        picture="""
+            OO........OO
+            OPO......OPO
+            OPPO....OPPO
+            OOOOOOOOOOOO
+            OOOOOOOOOOOO
+            OOGGOOOOGGOO
+            OOGKOOOOGKOO
+            OOOOOOOOOOOO
+            KKKOOPPOOKKK
+            OOOOOKKOOOOO
+            .OOOKOOKOOO.
+            ..OOOOOOOO..
+        """),
+    dict(
+        name="Owl", traces=4, columns=5, seed=19, holding=3, bury=1.0, ammo=8,
+        comment="/* A brown owl with big round eyes.\n   White and black pigs stand in its deck. */\n",
+        legend={"N": (1, "#795548FF"), "W": (2, "#FFFFFFFF"), "K": (3, "#212121FF"), "O": (4, "#FB8C00FF"),
+                "T": (5, "#D7B98EFF")},
+        picture="""
+            .N........N.
+            .NN......NN.
+            .NNNNNNNNNN.
+            NNWWWNNWWWNN
+            NWWKWWWWKWWN
+            NWKKWWWWKKWN
+            NNWWWOOWWWNN
+            NNNNNOONNNNN
+            NNTTTTTTTTNN
+            NTTNTTTTNTTN
+            NTTTTTTTTTTN
+            NNTTNTTNTTNN
+            .NNNNNNNNNN.
+            ..OO....OO..
+        """),
+    dict(
+        name="Butterfly", traces=4, columns=5, seed=12, holding=4, bury=0.6, ammo=14,
+        comment=("/* A butterfly on a flower meadow.\n"
                  "   Five colors, and the spots lie deep inside the wings. */\n"
                  "// Pigs of every color stand mixed in all five columns.\n"),
         legend={"G": (1, "#AED581FF"), "V": (2, "#8E24AAFF"), "Y": (3, "#FFEE58FF"),
@@ -235,6 +375,29 @@ LEVELS = [
             GGVVVGGKKGGVVVGG
             GGGGGGGGGGGGGGGG
         """),
+    dict(
+        name="Ladybug", traces=4, columns=5, seed=20, holding=2, bury=1.0, ammo=8,
+        comment=("/* The last of the set: a ladybug on a leaf.\n"
+                 "   Its black spots lie inside the red wings. */\n"),
+        legend={"R": (1, "#E53935FF"), "K": (2, "#212121FF"), "W": (3, "#FFFFFFFF"), "G": (4, "#66BB6AFF"),
+                "V": (5, "#2E7D32FF")},
+        picture="""
+            ....K....K....
+            .....K..K.....
+            .....KKKK.....
+            ....KWKKWK....
+            ...RRRKKRRR...
+            ..RRKRRKRRKR..
+            .RRKKRRKRRKKR.
+            .RRRRRRKRRRRR.
+            GRKKRRRKRRRKKG
+            GRKKRRRKRRRKKG
+            GRRRRRRKRRRRRG
+            GGRRKRRKRRKRGG
+            GVGRRRRKRRRRVG
+            GGVGRRRKRRGVGG
+            GGGVGGGGGGVGGG
+        """),
 ]
 
 
@@ -247,12 +410,12 @@ def parse_picture(text):
     return rows
 
 
-def split_ammo(count, rng):
-    """Splits count into pig ammo values of about 5 to 20 each."""
+def split_ammo(count, rng, per_pig=12):
+    """Splits count into pig ammo values of about 5 to 20 each, per_pig on average."""
     if count <= 20:
         pigs = 1 if count < 10 else 2
     else:
-        pigs = max(2, round(count / 12))
+        pigs = max(2, round(count / per_pig))
     while count / pigs > 20:
         pigs += 1
     while pigs > 1 and count / pigs < 5:
@@ -268,6 +431,26 @@ def split_ammo(count, rng):
             base[a] -= shift
             base[b] += shift
     return base
+
+
+def exposure(width, height, grid):
+    """For each color, the share of its blocks that some side of the belt sees first in a line."""
+    seen = set()
+    for x in range(width):
+        for ys in (range(height), reversed(range(height))):
+            first = next(((x, y) for y in ys if (x, y) in grid), None)
+            if first:
+                seen.add(first)
+    for y in range(height):
+        for xs in (range(width), reversed(range(width))):
+            first = next(((x, y) for x in xs if (x, y) in grid), None)
+            if first:
+                seen.add(first)
+    totals, shown = {}, {}
+    for cell, code in grid.items():
+        totals[code] = totals.get(code, 0) + 1
+        shown[code] = shown.get(code, 0) + (cell in seen)
+    return {code: shown[code] / totals[code] for code in totals}
 
 
 def build_level(design):
@@ -289,9 +472,16 @@ def build_level(design):
 
     pigs = []
     for code in sorted(counts):
-        for ammo in split_ammo(counts[code], rng):
+        for ammo in split_ammo(counts[code], rng, design.get("ammo", 12)):
             pigs.append((code, ammo))
     rng.shuffle(pigs)
+    bury = design.get("bury", 0.0)
+    if bury > 0.0:
+        # Pigs whose blocks hide behind other colors tend to the front of the deck: launched
+        # early, they find little to shoot and wait in a holding slot. bury 1 sorts them strictly.
+        shown = exposure(width, height, {(x, y): code for x, y, code in blocks})
+        keys = {id(pig): bury * (1.0 - shown[pig[0]]) + (1.0 - bury) * rng.random() for pig in pigs}
+        pigs.sort(key=lambda pig: -keys[id(pig)])
     columns = design["columns"]
     deck = [[] for _ in range(columns)]
     for i, pig in enumerate(pigs):
@@ -327,7 +517,7 @@ def level_text(design, level):
     settings = [
         ("maxTraces", design["traces"]), ("gridSize", 0.6), ("blockScale", 1.0), ("slotSpacing", 1.4),
         ("beltCornerRadius", 1.5), ("trayStackSpacing", 0.15), ("deckColSpacing", 1.4),
-        ("deckRowSpacing", 1.1), ("holdingCount", 5), ("holdingSpacing", 1.4), ("canColorize", False),
+        ("deckRowSpacing", 1.1), ("holdingCount", design.get("holding", 5)), ("holdingSpacing", 1.4), ("canColorize", False),
         ("maxColors", 5), ("overlayOffset", {"x": 0.0, "y": 0.0}), ("overlayScale", {"x": 1.0, "y": 1.0}),
     ]
     for i, (key, value) in enumerate(settings):
@@ -415,10 +605,55 @@ def write_png(path, level, scale=16):
         f.write(png)
 
 
+def picture_pixels(level, scale):
+    """The picture as rows of RGB bytes, scale pixels per cell, on the game's board color."""
+    colors = {}
+    for code in level["counts"]:
+        hex_color = level["palette"][code - 1] if level["palette"] else BUILT_IN[code]
+        colors[code] = tuple(int(hex_color[i:i + 2], 16) for i in (1, 3, 5))
+    grid = {(x, y): code for x, y, code in level["blocks"]}
+    rows = []
+    for py in range(level["height"] * scale):
+        y = level["height"] - 1 - py // scale
+        row = bytearray()
+        for px in range(level["width"] * scale):
+            inset = px % scale in (0, scale - 1) or py % scale in (0, scale - 1)
+            code = grid.get((px // scale, y))
+            row.extend(BOARD if not code else (tuple(c * 3 // 4 for c in colors[code]) if inset else colors[code]))
+        rows.append(bytes(row))
+    return rows
+
+
+def png_bytes(width, height, rows):
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    raw = b"".join(b"\0" + row for row in rows)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+
+
+def write_sheet(path, levels, scale=10, columns=5, gap=12):
+    """Every picture in one PNG, in level order, left to right and top to bottom."""
+    cell = 16 * scale + gap
+    lines = (len(levels) + columns - 1) // columns
+    width, height = columns * cell + gap, lines * cell + gap
+    canvas = [bytearray(BACKGROUND * width) for _ in range(height)]
+    for i, level in enumerate(levels):
+        rows = picture_pixels(level, scale)
+        x0 = gap + (i % columns) * cell + (16 - level["width"]) * scale // 2
+        y0 = gap + (i // columns) * cell + (16 - level["height"]) * scale // 2
+        for dy, row in enumerate(rows):
+            canvas[y0 + dy][x0 * 3:x0 * 3 + len(row)] = row
+    with open(path, "wb") as f:
+        f.write(png_bytes(width, height, [bytes(r) for r in canvas]))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--preview", metavar="DIR", help="also write a PNG of each picture into DIR")
+    parser.add_argument("--sheet", metavar="FILE", help="also write every picture into one PNG")
     args = parser.parse_args()
+    built = []
     os.makedirs(LEVELS_DIR, exist_ok=True)
     for number, design in enumerate(LEVELS, start=1):
         level = build_level(design)
@@ -437,6 +672,9 @@ def main():
         if args.preview:
             os.makedirs(args.preview, exist_ok=True)
             write_png(os.path.join(args.preview, "Level%d.png" % number), level)
+        built.append(level)
+    if args.sheet:
+        write_sheet(args.sheet, built)
 
 
 if __name__ == "__main__":

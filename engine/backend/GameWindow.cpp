@@ -254,9 +254,13 @@ bool GameWindow::PumpEvents() {
             }
             case SDL_KEYDOWN: {
                 imgui->ProcessEvent(event);
-                // Keys typed into a text field are the field's; Escape still leaves it to the game.
+                if (!world) break;
                 const SDL_Keycode code = event.key.keysym.sym;
-                if (!world || (imgui->WantsTextInput() && code != SDLK_ESCAPE)) break;
+                // Escape on a keyboard, the back button on a phone: one press, not its repeats.
+                if (!event.key.repeat && (event.key.keysym.scancode == SDL_SCANCODE_ESCAPE || code == SDLK_AC_BACK))
+                    world->QueueBackPress();
+                // Keys typed into a text field are the field's; Escape still leaves it to the game.
+                if (imgui->WantsTextInput() && code != SDLK_ESCAPE) break;
                 Engine::KeyPress press;
                 for (const char* c = SDL_GetKeyName(code); c && *c; ++c)
                     press.key.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(*c))));

@@ -188,14 +188,17 @@ layout(location = 0) in vec3 inPosition;
 layout(location = 1) in vec2 inUv;
 layout(location = 2) in vec4 inColor;
 layout(location = 3) in float inPull;
+layout(location = 4) in vec2 inShape;
 uniform mat4 view;
 uniform mat4 projection;
 uniform float nearPlane;
 out vec2 uv;
 out vec4 color;
+out vec2 shape;
 void main() {
     uv = inUv;
     color = inColor;
+    shape = inShape;
     // Sliding the point towards the eye along its own sight line keeps it where it is on screen
     // but brings its depth forward: a counter is not swallowed by the pig it floats over.
     vec4 p = view * vec4(inPosition, 1.0);
@@ -205,14 +208,28 @@ void main() {
 }
 )";
 
-// Glyph coverage with a soft contrasting outline, so counters read on any block or pig colour.
+// Glyph coverage with a soft contrasting outline, so counters read on any block or pig colour;
+// a label's backing pill is a rounded rectangle (uv in its own units, shape its half size) with an
+// anti-aliased edge and a thin lighter rim.
 const char* LABEL_FRAGMENT = R"(
 in vec2 uv;
 in vec4 color;
+in vec2 shape;
 uniform sampler2D atlas;
 uniform vec2 texel;
 out vec4 fragColor;
 void main() {
+    if (shape.x > 0.0) {
+        float radius = shape.y;
+        vec2 q = abs(uv) - (shape - vec2(radius));
+        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
+        float edge = max(fwidth(d), 1e-5);
+        float coverage = 1.0 - smoothstep(-edge, edge, d);
+        if (coverage < 0.01) discard;
+        float rim = smoothstep(-radius * 0.2 - edge, -radius * 0.2 + edge, d);
+        fragColor = vec4(mix(color.rgb, vec3(1.0), rim * 0.55), color.a * coverage);
+        return;
+    }
     float core = texture(atlas, uv).a;
     float halo = 0.0;
     for (int i = 0; i < 8; ++i) {
@@ -342,6 +359,9 @@ bool SceneRenderer::Init(const FontAtlas* atlas, int sampleCount) {
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(LabelVertex),
                           reinterpret_cast<void*>(offsetof(LabelVertex, pull)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, sizeof(LabelVertex),
+                          reinterpret_cast<void*>(offsetof(LabelVertex, shape)));
     glBindVertexArray(0);
 
     if (!MakeShadowMap(shadowTexture, shadowFbo) || !MakeShadowMap(cachedShadowTexture, cachedShadowFbo)) {
@@ -945,6 +965,36 @@ void SceneRenderer::BuildLabels(World& world, const Camera& camera, const Matrix
         }
         const float blockHeight = label.fontSize * static_cast<float>(lines.size());
         float lineTop = blockHeight * 0.5f;
+        if (label.backgroundColor.a > 0.0f) {
+            // The pill first, so the glyphs blend over it: around the widest line, with the
+            // label's padding, its ends fully round.
+            float widest = 0.0f;
+            for (std::string_view line : lines)
+                widest = std::max(widest, font->CalcTextSizeA(font->FontSize, FLT_MAX, 0.0f, line.data(),
+                                                              line.data() + line.size())
+                                                  .x *
+                                              scale);
+            const float pad = label.backgroundPadding * label.fontSize;
+            const float halfHeight = blockHeight * 0.5f + pad;
+            const float halfWidth = std::max(widest * 0.5f + pad, halfHeight);
+            const float left = label.alignment == TextAlignment::Left    ? -pad
+                               : label.alignment == TextAlignment::Right ? -widest - pad
+                                                                         : -halfWidth;
+            const float middleX = left + halfWidth;
+            const Color& fill = label.backgroundColor;
+            const float local[4][2] = {{-halfWidth, halfHeight},
+                                       {halfWidth, halfHeight},
+                                       {halfWidth, -halfHeight},
+                                       {-halfWidth, -halfHeight}};
+            for (int k : {0, 1, 2, 0, 2, 3}) {
+                const Vector3 p = model.MultiplyPoint3x4({middleX + local[k][0], local[k][1], 0.0f});
+                labelVertices.push_back({{p.x, p.y, p.z},
+                                         {local[k][0], local[k][1]},
+                                         {fill.r, fill.g, fill.b, fill.a},
+                                         pull,
+                                         {halfWidth, halfHeight}});
+            }
+        }
         for (std::string_view line : lines) {
             const char* begin = line.data();
             const char* end = line.data() + line.size();
@@ -970,7 +1020,8 @@ void SceneRenderer::BuildLabels(World& world, const Camera& camera, const Matrix
                         labelVertices.push_back({{corners[k].x, corners[k].y, corners[k].z},
                                                  {uvs[k][0], uvs[k][1]},
                                                  {color.r, color.g, color.b, color.a},
-                                                 pull});
+                                                 pull,
+                                                 {0.0f, 0.0f}});
                     }
                 }
                 pen += glyph->AdvanceX * scale;

@@ -93,7 +93,8 @@ private:
         float position[3];
         float uv[2];
         float color[4];
-        float pull;  // world units the depth test moves it towards the eye
+        float pull;      // world units the depth test moves it towards the eye
+        float shape[2];  // a pill's half width and half height (uv then spans them); 0 for a glyph
     };
 
     bool EnsureTarget(int width, int height);

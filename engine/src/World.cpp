@@ -457,6 +457,8 @@ void World::Step(float realDelta) {
             pointer.held = false;
         }
     }
+    pointer.backThisFrame = backQueued;
+    backQueued = false;
     for (std::size_t i = 0; i < moduleOrder.size(); ++i) moduleOrder[i]->OnInput(*this);
 
     auto runnable = [](Behaviour* b) {

@@ -208,6 +208,7 @@ void GameManager::LoadLevel(int levelIndex) {
     ClearScene();
 
     isGameOver = false;
+    lossReason = LossReason::None;
     isHandPickerActive = false;
     availableTraces = maxTraces;
     SetCameraTarget(false);
@@ -518,6 +519,12 @@ void GameManager::CheckWinCondition() {
     if (!activeBlocks.empty() || isGameOver) return;
     if (MainMenu* menu = uiController.Get()) menu->ShowGameOver(true);
     isGameOver = true;
+}
+
+void GameManager::TriggerGameOver(LossReason reason) {
+    if (isGameOver) return;
+    lossReason = reason;
+    TriggerGameOver();
 }
 
 void GameManager::TriggerGameOver() {

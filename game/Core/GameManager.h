@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -19,6 +20,14 @@ namespace Quorvel {
 class BlockController;
 class MainMenu;
 class PigController;
+
+/// Why a match was lost, for the level-failed panel; None when it was not lost, or not by a
+/// holding rule.
+enum class LossReason : std::int32_t {
+    None = 0,           ///< not lost, or lost for no reason a rule named
+    NoFreeSlot = 1,     ///< a pig came back from its lap and found no free holding slot
+    SlotCollision = 2,  ///< two pigs met on one holding slot (or overlapped there)
+};
 
 /// The match controller: owns the level catalogue, builds a level in the scene, computes the belt
 /// path, hands out and takes back trays, decides win and loss and runs the four power-ups.
@@ -84,7 +93,8 @@ public:
     int superShootCount = SUPER_SHOOT_USES;                               ///< super shots left
     int trayCount = EXTRA_TRAY_USES;                                      ///< extra trays left
     std::vector<Engine::Handle<Engine::Node>> trayVisuals;  ///< the tray stack's nodes, bottom first
-    float lastTrayEquipTime = -100.0f;  ///< unscaled time of the last accepted tray request
+    float lastTrayEquipTime = -100.0f;         ///< unscaled time of the last accepted tray request
+    LossReason lossReason = LossReason::None;  ///< why the match in play was lost (None until then)
 
     /// Registers the instance and fills the free traces.
     void Awake() override;
@@ -121,6 +131,8 @@ public:
     void CheckWinCondition();
     /// Declares the loss unless the match is already over.
     void TriggerGameOver();
+    /// TriggerGameOver, first noting why (kept only when this call ends the match).
+    void TriggerGameOver(LossReason reason);
     /// Arms the hand picker when a use is left, or disarms it.
     void ToggleHandPicker();
     /// Spends one hand picker use on a launched deck pig and disarms the picker.

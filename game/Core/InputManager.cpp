@@ -80,6 +80,7 @@ void InputManager::TryActivatePig(PigController* pig) {
                              gm->deckColumns[static_cast<std::size_t>(pig->colIndex)].front().Get() == pig;
         if (!atFront && !gm->isHandPickerActive) {
             Engine::Log::Info("Pig is not at front of line.");
+            onPigNotAtFront.Invoke(pig);
             return;
         }
         // An armed picker is spent on the next deck pig launched, front pig or not.

@@ -353,7 +353,7 @@ void PigController::ReturnToHolding() {
     const int slot = FindAvailableHoldingSlot();
     if (slot < 0 || !gm) {
         Engine::Log::Warning("[PigController] No holding slots available!");
-        if (gm) gm->TriggerGameOver();
+        if (gm) gm->TriggerGameOver(LossReason::NoFreeSlot);
         return;
     }
     gm->holdingPigs[slot] = this;
@@ -404,7 +404,8 @@ Engine::Routine PigController::HoldingFlight(Engine::Vector3 destination, bool f
                                  : "[PigController] COLLISION DETECTED during holding jump! "
                                    "Multiple pigs targeting slot " +
                                        slot + ". Game Over!");
-                    if (GameManager* gm = GameManager::Instance.Get()) gm->TriggerGameOver();
+                    if (GameManager* gm = GameManager::Instance.Get())
+                        gm->TriggerGameOver(LossReason::SlotCollision);
                     co_return;
                 }
                 GameManager* gm = GameManager::Instance.Get();
@@ -418,7 +419,7 @@ Engine::Routine PigController::HoldingFlight(Engine::Vector3 destination, bool f
                         Engine::Log::Warning(
                             fromBelt ? "[PigController] No holding slots available during return validation!"
                                      : "[PigController] No holding slots available during jump validation!");
-                        gm->TriggerGameOver();
+                        gm->TriggerGameOver(LossReason::NoFreeSlot);
                         co_return;
                     }
                     holdingIndex = pendingHoldingIndex = slot;
@@ -492,7 +493,7 @@ void PigController::ValidateNoOverlapOnLanding() {
 
     if (!message.empty()) {
         Engine::Log::Error(message);
-        gm->TriggerGameOver();
+        gm->TriggerGameOver(LossReason::SlotCollision);
     }
 }
 
@@ -542,7 +543,7 @@ void PigController::CheckForOverlapWhileHolding() {
             Engine::Log::Error("[PigController] OVERLAP while holding! This pig at slot " +
                                std::to_string(holdingIndex) + ", other at slot " + std::to_string(i) +
                                ", distance: " + FormatF2(distance) + ". Game Over!");
-            gm->TriggerGameOver();
+            gm->TriggerGameOver(LossReason::SlotCollision);
             return;
         }
     }

@@ -8,13 +8,21 @@
 #include "Core/CameraController.h"
 #include "Core/GameManager.h"
 #include "Core/InputManager.h"
+#include "Core/SoundManager.h"
 #include "Game/BlockController.h"
 #include "Game/BulletController.h"
 #include "Game/PigController.h"
 #include "Game/SuperPigController.h"
 #include "Scenes/BeltLayout.h"
+#include "Scenes/GameViewFit.h"
+#include "Scenes/PigShake.h"
 #include "Scenes/PigTint.h"
 #include "Scenes/SceneContent.h"
+#include "Scenes/ShuffleHop.h"
+#include "Scenes/SlotPulse.h"
+#include "Scenes/SoundClips.h"
+#include "Utils/FaceCamera.h"
+#include "Utils/LabelTapArea.h"
 #include "engine/Camera.h"
 #include "engine/Collider.h"
 #include "engine/Light.h"
@@ -54,8 +62,18 @@ constexpr Color INK{0.14f, 0.12f, 0.16f, 1.0f};
 constexpr Color WOOD{0.74f, 0.52f, 0.3f, 1.0f};
 constexpr Color TRAY_WOOD{0.95f, 0.72f, 0.42f, 1.0f};
 constexpr Color GROUND{0.62f, 0.84f, 0.6f, 1.0f};
-constexpr Color BOARD{0.97f, 0.94f, 0.86f, 1.0f};
+// A mid-tone slate: white blocks and dark ones both stand out from it.
+constexpr Color BOARD{0.5f, 0.56f, 0.66f, 1.0f};
 constexpr Color GOLD{1.0f, 0.84f, 0.0f, 1.0f};
+constexpr Color AMMO_PILL{0.16f, 0.13f, 0.2f, 0.9f};
+constexpr Vector3 AMMO_LABEL_POSITION{0.0f, 0.8f, 0.0f};
+constexpr float AMMO_LABEL_SIZE = 0.5f;
+constexpr Vector3 PIG_BODY_CENTER{0.0f, 0.55f, 0.0f};
+constexpr float PIG_BODY_RADIUS = 0.41f;
+constexpr float NUDGE_VOLUME = 0.5f;
+constexpr Vector3 HOLDING_CRATE_SIZE{1.1f, 0.6f, 1.1f};
+constexpr float HOLDING_CRATE_TOP = 0.08f;  // above the cube's origin
+constexpr Vector3 HOLDING_CRATE_CENTER{0.0f, HOLDING_CRATE_TOP - 0.3f, 0.0f};
 
 Material MakeMaterial(const std::string& name, Color color, float smoothness = 0.35f) {
     Material material;
@@ -80,8 +98,7 @@ Node* CreateChild(Node& parent, const std::string& name) {
 }
 
 MeshRenderer* AddPart(Node& parent, const std::string& name, std::shared_ptr<const Mesh> mesh,
-                      const Material& material, Vector3 position, Vector3 scale,
-                      Vector3 angles = Vector3{}) {
+                      const Material& material, Vector3 position, Vector3 scale, Vector3 angles = Vector3{}) {
     Node* node = CreateChild(parent, name);
     node->SetLocalPosition(position);
     node->SetLocalScale(scale);
@@ -109,11 +126,12 @@ std::shared_ptr<const Mesh> Compose(const std::string& name, const std::vector<P
         for (std::size_t i = 0; i < piece.mesh->positions.size(); ++i) {
             const Vector3 p = piece.mesh->positions[i];
             const Vector3 n = piece.mesh->normals[i];
-            positions.push_back(piece.position +
-                                rotation * Vector3{p.x * piece.scale.x, p.y * piece.scale.y, p.z * piece.scale.z});
+            positions.push_back(piece.position + rotation * Vector3{p.x * piece.scale.x, p.y * piece.scale.y,
+                                                                    p.z * piece.scale.z});
             // Normals follow the inverse scale, then the rotation.
             normals.push_back(
-                (rotation * Vector3{n.x / piece.scale.x, n.y / piece.scale.y, n.z / piece.scale.z}).Normalized());
+                (rotation * Vector3{n.x / piece.scale.x, n.y / piece.scale.y, n.z / piece.scale.z})
+                    .Normalized());
             uvs.push_back(piece.mesh->uvs[i]);
         }
         for (std::uint32_t index : piece.mesh->indices) indices.push_back(base + index);
@@ -143,8 +161,9 @@ const PigMeshes& GetPigMeshes() {
         const auto sphere = Mesh::Sphere();
         PigMeshes m;
         m.snout = Compose("PigSnout", {{sphere, {0.0f, 0.5f, 0.42f}, {0.36f, 0.27f, 0.18f}, {}}});
-        m.ears = Compose("PigEars", {{sphere, {-0.25f, 0.95f, 0.04f}, {0.22f, 0.27f, 0.1f}, {0.0f, 0.0f, 25.0f}},
-                                     {sphere, {0.25f, 0.95f, 0.04f}, {0.22f, 0.27f, 0.1f}, {0.0f, 0.0f, -25.0f}}});
+        m.ears =
+            Compose("PigEars", {{sphere, {-0.25f, 0.95f, 0.04f}, {0.22f, 0.27f, 0.1f}, {0.0f, 0.0f, 25.0f}},
+                                {sphere, {0.25f, 0.95f, 0.04f}, {0.22f, 0.27f, 0.1f}, {0.0f, 0.0f, -25.0f}}});
         std::vector<Piece> legs;
         for (float x : {-0.2f, 0.2f})
             for (float z : {-0.2f, 0.2f}) legs.push_back({sphere, {x, 0.16f, z}, {0.2f, 0.22f, 0.2f}, {}});
@@ -172,7 +191,7 @@ PigModel BuildPigModel(Node& root, Color color) {
     const PigMeshes& meshes = GetPigMeshes();
     const Material skin = MakeMaterial("PigSkin", color, 0.3f);
     PigModel model;
-    model.body = AddPart(root, "Body", Mesh::Sphere(), skin, {0.0f, 0.55f, 0.0f}, {0.86f, 0.8f, 0.86f});
+    model.body = AddPart(root, "Body", Mesh::Sphere(), skin, PIG_BODY_CENTER, {0.86f, 0.8f, 0.86f});
     auto tint = [&](MeshRenderer* part, float shade) { model.tinted.push_back({part, shade}); };
     tint(AddPart(root, "Snout", meshes.snout, skin, {}, {1.0f, 1.0f, 1.0f}), 0.82f);
     tint(AddPart(root, "Ears", meshes.ears, skin, {}, {1.0f, 1.0f, 1.0f}), 0.9f);
@@ -191,10 +210,13 @@ Node* MakePigTemplate(SceneContent& content) {
     Node* pig = content.CreateTemplate("Pig");
     auto* controller = pig->AddComponent<PigController>();
     auto* collider = pig->AddComponent<Engine::SphereCollider>();
-    collider->SetCenter({0.0f, 0.55f, 0.0f});
-    collider->SetRadius(0.5f);
+    // The body is an ellipsoid 0.86 wide and deep and 0.8 tall: the sphere inscribed in it never
+    // pokes out past the body on screen, from any side, over a pig standing behind it.
+    collider->SetCenter(PIG_BODY_CENTER);
+    collider->SetRadius(PIG_BODY_RADIUS);
     const PigModel model = BuildPigModel(*pig, PIG_PINK);
     AddPigTint(*pig, model);
+    pig->AddComponent<PigShake>();
 
     Node* trace = CreateChild(*pig, "Trace");
     trace->AddComponent<MeshRenderer>(Mesh::RoundedCube(0.2f), MakeMaterial("Tray", TRAY_WOOD));
@@ -203,12 +225,21 @@ Node* MakePigTemplate(SceneContent& content) {
     trace->SetActive(false);  // shown only while the pig rides the belt
     controller->traceObj = trace;
 
+    // The counter rides on the pig's back, on a dark pill: white figures read on every pig color,
+    // on the belt, and faded on a dimmed pig, and a tap on the counter is a tap on its own pig.
     Node* label = CreateChild(*pig, "AmmoText");
-    label->SetLocalPosition({0.0f, 1.4f, 0.0f});
+    label->SetLocalPosition(AMMO_LABEL_POSITION);
     auto* text = label->AddComponent<Engine::TextLabel>("0");
-    text->color = INK;
-    text->fontSize = 0.45f;
+    text->color = Color::White();
+    text->fontSize = AMMO_LABEL_SIZE;
     text->faceCamera = true;
+    text->backgroundColor = AMMO_PILL;
+    // Turned to the camera like its drawing, with the pill's shape as its tap target.
+    label->AddComponent<FaceCamera>();
+    auto* tapArea = label->AddComponent<LabelTapArea>();
+    tapArea->label = text;
+    tapArea->left = label->AddComponent<Engine::SphereCollider>();
+    tapArea->right = label->AddComponent<Engine::SphereCollider>();
     controller->ammoText = text;
     return pig;
 }
@@ -250,11 +281,12 @@ Node* BuildSuperPigTemplate(SceneContent& content) {
 
 Node* MakeHoldingCube(Node& holdingContainer, const std::string& name) {
     static const auto crate =
-        OffsetMesh(*Mesh::RoundedCube(0.1f), {0.0f, -0.5f + 0.08f / 0.6f, 0.0f}, "HoldingCrate");
+        OffsetMesh(*Mesh::RoundedCube(0.1f), {0.0f, -0.5f + HOLDING_CRATE_TOP / HOLDING_CRATE_SIZE.y, 0.0f},
+                   "HoldingCrate");
     Node* cube = CreateChild(holdingContainer, name);
     cube->SetLocalPosition({0.0f, -0.05f, 0.0f});
     // Its top face lies at the cube's origin plus 0.08, where a holding pig stands.
-    AddPart(*cube, "Crate", crate, MakeMaterial("Wood", WOOD, 0.2f), {}, {1.1f, 0.6f, 1.1f});
+    AddPart(*cube, "Crate", crate, MakeMaterial("Wood", WOOD, 0.2f), {}, HOLDING_CRATE_SIZE);
     return cube;
 }
 
@@ -263,6 +295,10 @@ void BuildHoldingCubes(Node& holdingContainer) {
     for (int i = 0; i < HOLDING_CUBES; ++i) {
         Node* cube = MakeHoldingCube(holdingContainer, "HoldingCube" + std::to_string(i + 1));
         cube->SetLocalPosition({(i - (HOLDING_CUBES - 1) * 0.5f) * HOLDING_CUBE_SPACING, -0.05f, 0.0f});
+        // In the match a tap on a slot meets the slot, never a deck pig seen past its edge.
+        auto* box = cube->AddComponent<Engine::BoxCollider>();
+        box->SetCenter(HOLDING_CRATE_CENTER);
+        box->SetSize(HOLDING_CRATE_SIZE);
     }
 }
 
@@ -306,14 +342,17 @@ GameManager* BuildGameScene(Engine::World& world) {
     Node* deck = world.CreateNode("DeckContainer");
     deck->SetPosition(DECK_FRONT);
     gm->deckContainer = deck;
+    deck->AddComponent<ShuffleHop>();
 
     Node* holding = world.CreateNode("HoldingContainer");
     holding->SetPosition(HOLDING_ROW);
     gm->holdingContainer = holding;
     BuildHoldingCubes(*holding);
+    holding->AddComponent<SlotPulse>();
 
     Node* belt = world.CreateNode("Belt");
-    for (int i = 0; i < 4; ++i) gm->beltCorners.emplace_back(world.CreateNode("BeltCorner" + std::to_string(i), belt));
+    for (int i = 0; i < 4; ++i)
+        gm->beltCorners.emplace_back(world.CreateNode("BeltCorner" + std::to_string(i), belt));
     gm->trayEquipPos = world.CreateNode("TrayEquipPos", belt);
     gm->trayUnequipPos = world.CreateNode("TrayUnequipPos", belt);
     Node* beltModel = world.CreateNode("BeltModel", belt);
@@ -340,7 +379,13 @@ GameManager* BuildGameScene(Engine::World& world) {
     BuildGround(world, *layout);
     layout->Fit(layout->BeltHalfExtents({0.0f, 0.0f}, gm->beltCornerRadius), gm->beltCornerRadius);
 
-    world.CreateNode("InputManager")->AddComponent<InputManager>();
+    auto* input = world.CreateNode("InputManager")->AddComponent<InputManager>();
+    // A pig that may not leave yet says so: it wobbles and a soft knock plays.
+    input->onPigNotAtFront.AddListener([](PigController* pig) {
+        if (PigShake* shake = pig ? pig->GetComponent<PigShake>() : nullptr) shake->Shake();
+        if (SoundManager* sound = SoundManager::Instance.Get())
+            sound->PlaySFX(SoundClips::MakeNudge(), NUDGE_VOLUME);
+    });
 
     Node* cameraNode = world.CreateNode("MainCamera");
     cameraNode->SetEulerAngles(CAMERA_ANGLES);
@@ -350,6 +395,8 @@ GameManager* BuildGameScene(Engine::World& world) {
     camera->isMain = true;
     auto* rig = cameraNode->AddComponent<CameraController>();
     cameraNode->SetPosition(rig->defaultPos);
+    // The field of view follows the window's shape; the UI builder names the free rectangle.
+    cameraNode->AddComponent<GameViewFit>();
 
     Node* sun = world.CreateNode("DirectionalLight");
     sun->SetEulerAngles({52.0f, 150.0f, 0.0f});

@@ -6,19 +6,23 @@
 
 #include "Core/GameManager.h"
 #include "Core/SoundManager.h"
+#include "Scenes/GameViewFit.h"
 #include "Scenes/SceneContent.h"
 #include "Scenes/SoundClips.h"
 #include "Scenes/UiIcons.h"
 #include "Scenes/UiKit.h"
+#include "UI/LevelsScreen.h"
 #include "UI/MainMenu.h"
 #include "UI/PlayTestReturn.h"
 #include "UI/ScreenCurtain.h"
+#include "UI/ScreenLayout.h"
 #include "UI/TextMirror.h"
 #include "engine/AudioSource.h"
 #include "engine/Button.h"
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
 #include "engine/Color.h"
+#include "engine/GridLayoutGroup.h"
 #include "engine/HorizontalLayoutGroup.h"
 #include "engine/Image.h"
 #include "engine/RectTransform.h"
@@ -39,27 +43,55 @@ using namespace UiKit;
 
 constexpr Color PICKER_ARMED{1.0f, 0.88f, 0.42f, 1.0f};
 
-// ---- where things go (fractions of the screen height, from the top; see the header comment) --
-constexpr float TOP_BAR_Y = 0.055f;
-constexpr float POWERUP_BAR_Y = 0.895f;
-constexpr float LEVEL_BUTTONS_Y = 0.848f;
-constexpr float PLAY_BUTTON_Y = 0.943f;
-constexpr float RESULT_BUTTON_Y = 0.865f;
-constexpr float POPUP_CARD_Y = 0.74f;
-constexpr float RESULT_CARD_Y = 0.47f;
-
-constexpr float ROUND_BUTTON = 150.0f;
+// ---- where things go -------------------------------------------------------------------------
+// Canvas units (y up). The screens are blocks of fixed design sizes that ScreenLayout scales into
+// regions of the window: in a tall window (a phone held upright) the HUD's bars run across the
+// top and the bottom, clear of the middle where the pigs and holding slots lie (see the header
+// comment); in a wide one (square, landscape) the power-ups stand in columns at the sides, and the
+// scene fills what the bars leave free (SceneFrame, which the camera's GameViewFit fits).
+constexpr float CORNER_BUTTON = 150.0f;
+constexpr Vector2 CORNER_OFFSET{108.0f, -106.0f};  // a corner button's centre from its corner
+constexpr float TOP_BAR = 190.0f;                  // height of the top band the corner buttons take
 constexpr float POWERUP_BUTTON = 200.0f;
+constexpr Vector2 POWERUP_CELL{260.0f, 330.0f};  // one power-up: its button, badge and caption
+constexpr float BOTTOM_BAR_LOW = 37.0f, BOTTOM_BAR_HIGH = 367.0f;  // the tall HUD's power-up bar
+constexpr float SIDE_COLUMN = 280.0f;                              // the wide HUD's power-up columns
+constexpr float MARGIN = 20.0f;
+constexpr Vector2 MENU_TITLE_BLOCK{1000.0f, 1150.0f};
+constexpr Vector2 MENU_PLAY_BLOCK{960.0f, 570.0f};
+constexpr Vector2 POPUP_CARD{1040.0f, 900.0f};
+constexpr Vector2 RESULT_BLOCK{920.0f, 1344.0f};  // the card and its button row below
+constexpr Vector2 RESULT_CARD{920.0f, 1000.0f};
+constexpr Vector2 LEVELS_HEADER{700.0f, 200.0f};
+constexpr Vector2 LEVELS_GRID{1000.0f, 960.0f};
+constexpr float LEVEL_TILE = 170.0f;
+constexpr float LEVEL_TILE_GAP = 30.0f;
+
+constexpr float ROUND_BUTTON = CORNER_BUTTON;
+
+/// A region: anchors as fractions of the parent, offsets in canvas units, the block's alignment.
+ScreenRegion Region(Vector2 anchorMin, Vector2 anchorMax, Vector2 offsetMin, Vector2 offsetMax,
+                    Vector2 align = {0.5f, 0.5f}) {
+    return {anchorMin, anchorMax, offsetMin, offsetMax, align};
+}
+
+/// The whole window less a margin (and the top band when `belowTopBar`).
+ScreenRegion Window(float margin, bool belowTopBar = false) {
+    return Region({0.0f, 0.0f}, {1.0f, 1.0f}, {margin, margin}, {-margin, belowTopBar ? -TOP_BAR : -margin});
+}
 
 /// What the screens are built with: the world, the template owner and the shared pictures.
 struct Builder {
     Engine::World& world;
     SceneContent* content = nullptr;
     Engine::Collider* curtain = nullptr;  // raised while a panel that covers the scene is shown
+    ScreenLayout* layout = nullptr;
     std::shared_ptr<const Engine::Texture2D> disk = UiIcons::Disk();
 };
 
-Node* Element(Builder& b, const std::string& name, Node* parent) { return UiKit::Element(b.world, name, parent); }
+Node* Element(Builder& b, const std::string& name, Node* parent) {
+    return UiKit::Element(b.world, name, parent);
+}
 
 /// A full-screen panel over the scene: taps on it must not reach the pigs behind it.
 void CoverScene(Builder& b, Node& panel) {
@@ -79,26 +111,44 @@ Engine::Image* Icon(Builder& b, Node* parent, const std::shared_ptr<const Engine
     return AddImage(*node, color, texture, false);
 }
 
-/// A wide button with a bold caption, centred at a screen fraction.
+/// A wide button with a bold caption, centred at an offset from an anchor of its parent.
 Engine::Button* WideButton(Builder& b, Node* parent, const std::string& name, const std::string& caption,
-                           Color face, float yFromTop, Vector2 size) {
+                           Color face, Vector2 anchor, Vector2 offset, Vector2 size, float fontSize = 72.0f) {
     Node* node = Element(b, name, parent);
-    AtFraction(*node, 0.5f, yFromTop, size);
+    AtOffset(*node, anchor, offset, size);
     Engine::Button* button = AddButton(*node, face);
-    Label(b, node, "Label", caption, 72.0f, WHITE);
+    Label(b, node, "Label", caption, fontSize, WHITE);
     return button;
 }
 
-/// A square icon button of the top bar.
-Engine::Button* RoundButton(Builder& b, Node* parent, const std::string& name, float x,
+/// A square white icon button at an offset from an anchor of its parent.
+Engine::Button* RoundButton(Builder& b, Node* parent, const std::string& name, Vector2 anchor, Vector2 offset,
                             const std::shared_ptr<const Engine::Texture2D>& icon, Color iconColor,
-                            Engine::Image** iconOut) {
+                            Engine::Image** iconOut = nullptr, float size = ROUND_BUTTON) {
     Node* node = Element(b, name, parent);
-    AtFraction(*node, x, TOP_BAR_Y, {ROUND_BUTTON, ROUND_BUTTON});
+    AtOffset(*node, anchor, offset, {size, size});
     Engine::Button* button = AddButton(*node, WHITE);
-    Engine::Image* image = Icon(b, node, icon, iconColor, ROUND_BUTTON * 0.62f);
+    Engine::Image* image = Icon(b, node, icon, iconColor, size * 0.62f);
     if (iconOut) *iconOut = image;
     return button;
+}
+
+/// A square icon button in a top corner of the window (left or right), the same in every window.
+Engine::Button* CornerButton(Builder& b, Node* parent, const std::string& name, bool right,
+                             const std::shared_ptr<const Engine::Texture2D>& icon, Color iconColor,
+                             Engine::Image** iconOut = nullptr) {
+    return RoundButton(b, parent, name, {right ? 1.0f : 0.0f, 1.0f},
+                       {right ? -CORNER_OFFSET.x : CORNER_OFFSET.x, CORNER_OFFSET.y}, icon, iconColor,
+                       iconOut);
+}
+
+/// A block of the layout: an element of a fixed design size, placed by ScreenLayout.
+Node* Block(Builder& b, const std::string& name, Node* parent, Vector2 designSize, const ScreenRegion& tall,
+            const ScreenRegion& wide) {
+    Node* node = Element(b, name, parent);
+    Rect(*node)->SetSizeDelta(designSize);
+    b.layout->Add(node, designSize, tall, wide);
+    return node;
 }
 
 void PlayClick() {
@@ -161,70 +211,166 @@ Node* BuildLevelButtonTemplate(Builder& b) {
 }
 
 void BuildMainMenu(Builder& b, Node* canvas, MainMenu& menu, Engine::Button*& soundButton,
-                   Engine::Image*& soundIcon) {
+                   Engine::Image*& soundIcon, Engine::Button*& levelsButton) {
     Node* panel = Element(b, "MainMenuPanel", canvas);
     Stretch(*panel);
     CoverScene(b, *panel);
     AddImage(*panel, WHITE, UiIcons::Gradient({1.0f, 0.87f, 0.93f, 1.0f}, {0.58f, 0.83f, 1.0f, 1.0f}));
     menu.mainMenuPanel = panel;
 
+    // The title, its tagline, a strip of blocks and the pig: on top in a tall window, on the left
+    // in a wide one.
+    Node* title = Block(b, "MenuTitle", panel, MENU_TITLE_BLOCK,
+                        Region({0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, MENU_PLAY_BLOCK.y + MARGIN},
+                               {0.0f, -TOP_BAR + 10.0f}, {0.5f, 1.0f}),
+                        Region({0.0f, 0.0f}, {0.5f, 1.0f}, {MARGIN, MARGIN}, {0.0f, -TOP_BAR}));
+    Node* shadow = Element(b, "TitleShadow", title);
+    FromTop(*shadow, 120.0f, {1000.0f, 240.0f}, 8.0f);
+    AddText(*shadow, "Quorvel", 200.0f, {0.56f, 0.2f, 0.42f, 0.3f});
+    Node* name = Element(b, "Title", title);
+    FromTop(*name, 110.0f, {1000.0f, 240.0f});
+    AddText(*name, "Quorvel", 200.0f, PINK);
+    Node* tagline = Element(b, "Tagline", title);
+    FromTop(*tagline, 244.0f, {1000.0f, 80.0f});
+    AddText(*tagline, "Pop the picture, pig by pig!", 56.0f, SOFT_INK);
     // A strip of the four block colors, like a row of the pictures the player clears.
-    Node* strip = Element(b, "BlockStrip", panel);
-    AtFraction(*strip, 0.5f, 0.255f, {560.0f, 70.0f});
+    Node* strip = Element(b, "BlockStrip", title);
+    FromTop(*strip, 350.0f, {560.0f, 70.0f});
     const Color blocks[] = {PINK, BLUE, GREEN, GOLD, PINK, BLUE, GREEN};
     for (int i = 0; i < 7; ++i) {
         Node* block = Element(b, "Block", strip);
         AtOffset(*block, {0.5f, 0.5f}, {(static_cast<float>(i) - 3.0f) * 80.0f, 0.0f}, {64.0f, 64.0f});
         AddImage(*block, blocks[i], nullptr, false);
     }
-
-    Node* shadow = Element(b, "TitleShadow", panel);
-    AtFraction(*shadow, 0.5f, 0.13f, {1000.0f, 240.0f});
-    Rect(*shadow)->SetAnchoredPosition({8.0f, -10.0f});
-    AddText(*shadow, "Quorvel", 200.0f, {0.56f, 0.2f, 0.42f, 0.3f});
-    Node* title = Element(b, "Title", panel);
-    AtFraction(*title, 0.5f, 0.13f, {1000.0f, 240.0f});
-    AddText(*title, "Quorvel", 200.0f, PINK);
-    Node* tagline = Element(b, "Tagline", panel);
-    AtFraction(*tagline, 0.5f, 0.2f, {1000.0f, 80.0f});
-    AddText(*tagline, "Pop the picture, pig by pig!", 56.0f, SOFT_INK);
-
-    Node* pig = Element(b, "MenuPig", panel);
-    AtFraction(*pig, 0.5f, 0.5f, {640.0f, 640.0f});
+    Node* pig = Element(b, "MenuPig", title);
+    FromTop(*pig, 810.0f, {640.0f, 640.0f});
     AddImage(*pig, WHITE, UiIcons::PigFace(false), false);
 
-    Node* choose = Element(b, "ChooseLevelText", panel);
-    AtFraction(*choose, 0.5f, 0.775f, {900.0f, 70.0f});
+    // Choosing and playing: at the bottom in a tall window, on the right in a wide one.
+    Node* play = Block(
+        b, "MenuPlay", panel, MENU_PLAY_BLOCK,
+        Region({0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 10.0f}, {0.0f, 10.0f + MENU_PLAY_BLOCK.y}, {0.5f, 0.0f}),
+        Region({0.5f, 0.0f}, {1.0f, 1.0f}, {0.0f, MARGIN}, {-MARGIN, -TOP_BAR}));
+    Node* choose = Element(b, "ChooseLevelText", play);
+    FromTop(*choose, 158.0f, {900.0f, 70.0f});
     AddText(*choose, "CHOOSE A LEVEL", 52.0f, SOFT_INK);
 
     // Only while the catalogue is empty (MainMenu shows it), in place of the level to choose.
-    Node* noLevels = Element(b, "NoLevelsText", panel);
-    AtFraction(*noLevels, 0.5f, 0.715f, {900.0f, 90.0f});
+    Node* noLevels = Element(b, "NoLevelsText", play);
+    FromTop(*noLevels, 48.0f, {900.0f, 90.0f});
     AddText(*noLevels, "No levels found", 64.0f, CORAL);
     noLevels->SetActive(false);
     menu.noLevelsNotice = noLevels;
 
-    Node* levels = Element(b, "LevelButtons", panel);
-    AtFraction(*levels, 0.5f, LEVEL_BUTTONS_Y, {900.0f, ROUND_BUTTON});
+    // The four level buttons, and beside them the way to every level.
+    constexpr float rowSpacing = 44.0f;
+    const float rowWidth = 4.0f * ROUND_BUTTON + 3.0f * rowSpacing;
+    const float groupLeft = -(rowWidth + rowSpacing + ROUND_BUTTON) * 0.5f;
+    Node* levels = Element(b, "LevelButtons", play);
+    FromTop(*levels, 298.0f, {rowWidth, ROUND_BUTTON}, groupLeft + rowWidth * 0.5f);
     auto* row = levels->AddComponent<Engine::HorizontalLayoutGroup>();
-    row->spacing = 44.0f;
+    row->spacing = rowSpacing;
     row->childControlWidth = false;
     row->childControlHeight = false;
     row->childAlignment = TextAnchor::MiddleCenter;
     menu.levelButtonContainer = levels;
     menu.levelButtonTemplate = BuildLevelButtonTemplate(b);
+    levelsButton = RoundButton(b, play, "LevelsButton", {0.5f, 1.0f},
+                               {groupLeft + rowWidth + rowSpacing + ROUND_BUTTON * 0.5f, -298.0f},
+                               UiIcons::Grid(), BLUE);
 
-    Engine::Button* play = WideButton(b, panel, "PlayButton", "PLAY", GREEN, PLAY_BUTTON_Y, {580.0f, 140.0f});
-    menu.playBtn = play;
+    Engine::Button* playButton = WideButton(b, play, "PlayButton", MainMenu::PlayCaption(0), GREEN,
+                                            {0.5f, 1.0f}, {0.0f, -481.0f}, {660.0f, 140.0f}, 64.0f);
+    menu.playBtn = playButton;
+    menu.playButtonText = playButton->GetNode()->Find("Label")->GetComponent<Engine::Text>();
 
-    soundButton = RoundButton(b, panel, "MenuSoundButton", 0.9f, UiIcons::Speaker(true), BLUE, &soundIcon);
+    soundButton = CornerButton(b, panel, "MenuSoundButton", true, UiIcons::Speaker(true), BLUE, &soundIcon);
 
     // The level editor lives in the same program, one tap away.
-    Engine::Button* editor = RoundButton(b, panel, "EditorButton", 0.1f, UiIcons::Pencil(), PINK, nullptr);
+    Engine::Button* editor = CornerButton(b, panel, "EditorButton", false, UiIcons::Pencil(), PINK);
     editor->onClick.AddPersistentListener([world = &b.world] {
         PlayClick();
         world->LoadScene("Editor");
     });
+}
+
+// ---- levels screen ---------------------------------------------------------------------------
+
+Node* BuildLevelTileTemplate(Builder& b) {
+    Node* root = b.content->CreateTemplate("LevelTile");
+    Rect(*root)->SetSizeDelta({LEVEL_TILE, LEVEL_TILE});
+    AddButton(*root, WHITE);
+    Node* number = Engine::World::CreateTemplateChild(*root, "Number");
+    Rect(*number)->StretchToParent();
+    AddText(*number, "1", 76.0f, INK);
+
+    // Cleared: a green check badge at the top right.
+    Node* check = Engine::World::CreateTemplateChild(*root, "Check");
+    AtOffset(*check, {1.0f, 1.0f}, {-30.0f, -30.0f}, {50.0f, 50.0f});
+    AddImage(*check, GREEN, b.disk, false);
+    Node* tick = Engine::World::CreateTemplateChild(*check, "Icon");
+    AtOffset(*tick, {0.5f, 0.5f}, {0.0f, 0.0f}, {34.0f, 34.0f});
+    AddImage(*tick, WHITE, UiIcons::Check(), false);
+    check->SetActive(false);
+
+    // The furthest level reached: a pig at the bottom right ("you are here").
+    Node* mark = Engine::World::CreateTemplateChild(*root, "Mark");
+    AtOffset(*mark, {1.0f, 0.0f}, {-32.0f, 34.0f}, {54.0f, 54.0f});
+    AddImage(*mark, WHITE, UiIcons::PigFace(false), false);
+    mark->SetActive(false);
+    return root;
+}
+
+void BuildLevelsScreen(Builder& b, Node* canvas, MainMenu& menu, Engine::Button* openButton) {
+    Node* panel = Element(b, "LevelsPanel", canvas);
+    Stretch(*panel);
+    CoverScene(b, *panel);
+    AddImage(*panel, WHITE, UiIcons::Gradient({0.58f, 0.83f, 1.0f, 1.0f}, {1.0f, 0.87f, 0.93f, 1.0f}));
+
+    auto* screen = canvas->AddComponent<LevelsScreen>();
+    screen->menu = &menu;
+    screen->panel = panel;
+    screen->openBtn = openButton;
+    screen->backBtn = CornerButton(b, panel, "LevelsBackButton", false, UiIcons::Arrow(false), BLUE);
+
+    const ScreenRegion headerRegion =
+        Region({0.0f, 1.0f}, {1.0f, 1.0f}, {CORNER_BUTTON + 60.0f, -TOP_BAR - 50.0f},
+               {-CORNER_BUTTON - 60.0f, -MARGIN}, {0.5f, 1.0f});
+    Node* header = Block(b, "LevelsHeader", panel, LEVELS_HEADER, headerRegion, headerRegion);
+    Node* title = Element(b, "LevelsTitle", header);
+    FromTop(*title, 70.0f, {700.0f, 130.0f});
+    AddText(*title, "LEVELS", 110.0f, PINK);
+    Node* progress = Element(b, "LevelsProgress", header);
+    FromTop(*progress, 165.0f, {700.0f, 60.0f});
+    screen->progressText = AddText(*progress, "0 OF 0 CLEARED", 46.0f, SOFT_INK);
+
+    Node* grid = Block(b, "LevelsGrid", panel, LEVELS_GRID,
+                       Region({0.0f, 0.0f}, {1.0f, 1.0f}, {MARGIN, 60.0f}, {-MARGIN, -TOP_BAR - 60.0f}),
+                       Region({0.0f, 0.0f}, {1.0f, 1.0f}, {CORNER_BUTTON + 60.0f, MARGIN},
+                              {-CORNER_BUTTON - 60.0f, -TOP_BAR - 60.0f}));
+    Node* tiles = Element(b, "LevelTiles", grid);
+    const float gridWidth = 5.0f * LEVEL_TILE + 4.0f * LEVEL_TILE_GAP;
+    const float gridHeight = 4.0f * LEVEL_TILE + 3.0f * LEVEL_TILE_GAP;
+    FromTop(*tiles, gridHeight * 0.5f, {gridWidth, gridHeight});
+    auto* layout = tiles->AddComponent<Engine::GridLayoutGroup>();
+    layout->cellSize = {LEVEL_TILE, LEVEL_TILE};
+    layout->spacing = {LEVEL_TILE_GAP, LEVEL_TILE_GAP};
+    layout->constraint = Engine::GridLayoutGroup::Constraint::FixedColumnCount;
+    layout->constraintCount = 5;
+    screen->tiles = tiles;
+    screen->tileTemplate = BuildLevelTileTemplate(b);
+    screen->reachedFace = WHITE;
+    screen->furthestFace = {1.0f, 0.86f, 0.45f, 1.0f};
+    screen->aheadFace = {0.88f, 0.88f, 0.93f, 1.0f};
+
+    screen->previousBtn = RoundButton(b, grid, "LevelsPreviousButton", {0.5f, 0.0f}, {-330.0f, 60.0f},
+                                      UiIcons::Arrow(false), BLUE, nullptr, 120.0f);
+    screen->nextBtn = RoundButton(b, grid, "LevelsNextButton", {0.5f, 0.0f}, {330.0f, 60.0f},
+                                  UiIcons::Arrow(true), BLUE, nullptr, 120.0f);
+    Node* page = Element(b, "LevelsPageText", grid);
+    AtOffset(*page, {0.5f, 0.0f}, {0.0f, 60.0f}, {400.0f, 80.0f});
+    screen->pageText = AddText(*page, "PAGE 1 / 1", 46.0f, SOFT_INK);
+    panel->SetActive(false);
 }
 
 // ---- HUD -------------------------------------------------------------------------------------
@@ -253,10 +399,30 @@ std::vector<PowerupLook> PowerupLooks() {
     };
 }
 
-void BuildPowerupButton(Builder& b, Node* bar, const PowerupLook& look, float x,
+/// Where power-up `index` (0 to 3) goes: a quarter of the bottom bar in a tall window; in a wide
+/// one the upper or lower half of the left (0, 1) or right (2, 3) column.
+void PlacePowerupCell(Builder& b, Node* cell, int index) {
+    const float k = static_cast<float>(index);
+    const ScreenRegion tall =
+        Region({k / 4.0f, 0.0f}, {(k + 1.0f) / 4.0f, 0.0f}, {5.0f, BOTTOM_BAR_LOW}, {-5.0f, BOTTOM_BAR_HIGH});
+    const bool right = index >= 2;
+    const bool upper = index % 2 == 0;
+    const float x = right ? 1.0f : 0.0f;
+    const float inner = right ? -MARGIN - SIDE_COLUMN : MARGIN;
+    const float outer = right ? -MARGIN : MARGIN + SIDE_COLUMN;
+    const ScreenRegion wide = upper ? Region({x, 0.5f}, {x, 1.0f}, {inner, 0.0f}, {outer, -TOP_BAR})
+                                    : Region({x, 0.0f}, {x, 0.5f}, {inner, MARGIN}, {outer, 0.0f});
+    b.layout->Add(cell, POWERUP_CELL, tall, wide);
+}
+
+void BuildPowerupButton(Builder& b, Node* hud, const PowerupLook& look, int index,
                         Engine::Handle<Engine::Button>& button, Engine::Handle<Engine::Text>& counter) {
-    Node* node = Element(b, std::string(look.name) + "Button", bar);
-    AtOffset(*node, {0.5f, 0.5f}, {x, 28.0f}, {POWERUP_BUTTON, POWERUP_BUTTON});
+    Node* cell = Element(b, std::string(look.name) + "Cell", hud);
+    Rect(*cell)->SetSizeDelta(POWERUP_CELL);
+    PlacePowerupCell(b, cell, index);
+
+    Node* node = Element(b, std::string(look.name) + "Button", cell);
+    AtOffset(*node, {0.5f, 0.5f}, {0.0f, 28.0f}, {POWERUP_BUTTON, POWERUP_BUTTON});
     button = AddButton(*node, WHITE);
     Icon(b, node, look.icon, look.color, POWERUP_BUTTON * 0.62f);
 
@@ -267,72 +433,76 @@ void BuildPowerupButton(Builder& b, Node* bar, const PowerupLook& look, float x,
     Stretch(*count);
     counter = AddText(*count, "0", 54.0f, WHITE);
 
-    Node* caption = Element(b, std::string(look.name) + "Caption", bar);
-    AtOffset(*caption, {0.5f, 0.5f}, {x, -122.0f}, {250.0f, 56.0f});
+    Node* caption = Element(b, std::string(look.name) + "Caption", cell);
+    AtOffset(*caption, {0.5f, 0.5f}, {0.0f, -122.0f}, {250.0f, 56.0f});
     AddText(*caption, look.caption, 48.0f, INK);
 }
 
-void BuildHud(Builder& b, Node* canvas, MainMenu& menu, Engine::Button*& soundButton,
-              Engine::Image*& soundIcon) {
+Node* BuildHud(Builder& b, Node* canvas, MainMenu& menu, Engine::Button*& soundButton,
+               Engine::Image*& soundIcon) {
     Node* hud = Element(b, "HudPanel", canvas);
     Stretch(*hud);
     menu.gameHUDPanel = hud;
 
-    Engine::Button* home = RoundButton(b, hud, "HomeButton", 0.1f, UiIcons::Home(), BLUE, nullptr);
+    // What the bars leave free for the scene; the camera fits the stage into it.
+    Node* frame = Element(b, "SceneFrame", hud);
+    b.layout->AddFill(
+        frame, Region({0.0f, 0.0f}, {1.0f, 1.0f}, {10.0f, BOTTOM_BAR_HIGH + 13.0f}, {-10.0f, -TOP_BAR}),
+        Region({0.0f, 0.0f}, {1.0f, 1.0f}, {2.0f * MARGIN + SIDE_COLUMN, MARGIN},
+               {-2.0f * MARGIN - SIDE_COLUMN, -TOP_BAR}));
+
+    Engine::Button* home = CornerButton(b, hud, "HomeButton", false, UiIcons::Home(), BLUE);
     // In its place during the editor's play-test: back to the editor.
-    RoundButton(b, hud, "EditorReturnButton", 0.1f, UiIcons::Pencil(), PINK, nullptr)->GetNode()->SetActive(false);
-    soundButton = RoundButton(b, hud, "SoundButton", 0.9f, UiIcons::Speaker(true), BLUE, &soundIcon);
+    CornerButton(b, hud, "EditorReturnButton", false, UiIcons::Pencil(), PINK)->GetNode()->SetActive(false);
+    soundButton = CornerButton(b, hud, "SoundButton", true, UiIcons::Speaker(true), BLUE, &soundIcon);
 
     Node* pill = Element(b, "LevelPill", hud);
-    AtFraction(*pill, 0.5f, TOP_BAR_Y, {460.0f, 124.0f});
+    AtOffset(*pill, {0.5f, 1.0f}, {0.0f, CORNER_OFFSET.y}, {460.0f, 124.0f});
     AddImage(*pill, {1.0f, 1.0f, 1.0f, 0.92f}, nullptr, false);
     Node* levelText = Element(b, "LevelText", pill);
     Stretch(*levelText);
     menu.currentLevelText = AddText(*levelText, "LEVEL 1", 68.0f, INK);
 
+    // The bars behind the power-ups: one across the bottom, or a column at each side.
     Node* bar = Element(b, "PowerupBar", hud);
-    AtFraction(*bar, 0.5f, POWERUP_BAR_Y, {1040.0f, 330.0f});
     AddImage(*bar, GLASS, nullptr, false);
+    b.layout->AddFill(
+        bar, Region({0.0f, 0.0f}, {1.0f, 0.0f}, {MARGIN, BOTTOM_BAR_LOW}, {-MARGIN, BOTTOM_BAR_HIGH}),
+        Region({0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}), ScreenLayout::Show::TallOnly);
+    for (const bool right : {false, true}) {
+        Node* column = Element(b, right ? "PowerupColumnRight" : "PowerupColumnLeft", hud);
+        AddImage(*column, GLASS, nullptr, false);
+        const float x = right ? 1.0f : 0.0f;
+        const ScreenRegion region =
+            right ? Region({x, 0.0f}, {x, 1.0f}, {-MARGIN - SIDE_COLUMN, MARGIN}, {-MARGIN, -TOP_BAR})
+                  : Region({x, 0.0f}, {x, 1.0f}, {MARGIN, MARGIN}, {MARGIN + SIDE_COLUMN, -TOP_BAR});
+        b.layout->AddFill(column, region, region, ScreenLayout::Show::WideOnly);
+    }
+
     const std::vector<PowerupLook> looks = PowerupLooks();
-    BuildPowerupButton(b, bar, looks[0], -390.0f, menu.handPickerBtn, menu.handPickerCountText);
-    BuildPowerupButton(b, bar, looks[1], -130.0f, menu.shuffleBtn, menu.shuffleCountText);
-    BuildPowerupButton(b, bar, looks[2], 130.0f, menu.superShootBtn, menu.superShootCountText);
-    BuildPowerupButton(b, bar, looks[3], 390.0f, menu.trayBtn, menu.trayCountText);
+    BuildPowerupButton(b, hud, looks[0], 0, menu.handPickerBtn, menu.handPickerCountText);
+    BuildPowerupButton(b, hud, looks[1], 1, menu.shuffleBtn, menu.shuffleCountText);
+    BuildPowerupButton(b, hud, looks[2], 2, menu.superShootBtn, menu.superShootCountText);
+    BuildPowerupButton(b, hud, looks[3], 3, menu.trayBtn, menu.trayCountText);
     menu.powerupHighlightColor = PICKER_ARMED;
 
-    // Home leaves the match: what it had in flight ends, and it is built afresh behind the menu, so
-    // nothing plays on unseen there.
     const Engine::Handle<MainMenu> menuHandle(&menu);
     home->onClick.AddPersistentListener([menuHandle] {
         PlayClick();
-        MainMenu* m = menuHandle.Get();
-        if (!m) return;
-        for (const Engine::Handle<Engine::Node>* popup :
-             {&m->handPickerPopup, &m->shufflePopup, &m->superShootPopup, &m->trayPopup})
-            if (*popup) (*popup)->SetActive(false);
-        if (m->gameHUDPanel) m->gameHUDPanel->SetActive(false);
-        if (m->mainMenuPanel) m->mainMenuPanel->SetActive(true);
-        if (GameManager* gm = GameManager::Instance.Get()) {
-            gm->EndFlights();
-            gm->LoadLevel(gm->currentLevelIndex);
-        }
+        if (MainMenu* m = menuHandle.Get()) m->ReturnToMenu();
     });
+    return frame;
 }
 
 // ---- popups and result panels ----------------------------------------------------------------
 
-/// A full-screen dimmer holding a white card; returns the card.
-Node* DimmedCard(Builder& b, Node* canvas, const std::string& name, float cardY, Vector2 cardSize,
-                 Node*& panelOut) {
+/// A full-screen dimmer over the scene; taps on it stay on it.
+Node* Dimmer(Builder& b, Node* canvas, const std::string& name) {
     Node* panel = Element(b, name, canvas);
     Stretch(*panel);
     CoverScene(b, *panel);
     AddImage(*panel, DIM);
-    Node* card = Element(b, name + "Card", panel);
-    AtFraction(*card, 0.5f, cardY, cardSize);
-    AddImage(*card, WHITE);
-    panelOut = panel;
-    return card;
+    return panel;
 }
 
 /// A colored band across the top of a card with a white title on it.
@@ -346,12 +516,23 @@ Engine::Text* Banner(Builder& b, Node* card, const std::string& name, const std:
     return AddText(*label, text, 68.0f, WHITE);
 }
 
-void BuildPopup(Builder& b, Node* canvas, const PowerupLook& look, Engine::Handle<Engine::Node>& popupOut,
-                Engine::Handle<Engine::Button>& closeOut) {
-    Node* panel = nullptr;
+void BuildPopup(Builder& b, Node* canvas, MainMenu& menu, const PowerupLook& look,
+                Engine::Handle<Engine::Node>& popupOut, Engine::Handle<Engine::Button>& closeOut) {
     const std::string name = std::string(look.name) + "Popup";
-    // As wide as the power-up bar it covers, so that no badge peeks out beside it.
-    Node* card = DimmedCard(b, canvas, name, POPUP_CARD_Y, {1040.0f, 900.0f}, panel);
+    Node* panel = Element(b, name, canvas);
+    Stretch(*panel);
+    CoverScene(b, *panel);
+    AddImage(*panel, DIM, nullptr, false);
+    // A tap on the dimmed scene around the card closes it without using the power-up.
+    Node* backdrop = Element(b, std::string(look.name) + "Backdrop", panel);
+    Stretch(*backdrop);
+    menu.dismissButtons.emplace_back(AddButton(*backdrop, {1.0f, 1.0f, 1.0f, 0.0f}));
+
+    // As wide as the power-up bar it covers in a tall window, so that no badge peeks out beside it.
+    Node* card = Block(b, name + "Card", panel, POPUP_CARD,
+                       Region({0.0f, 0.0f}, {1.0f, 0.0f}, {MARGIN, 49.0f}, {-MARGIN, 49.0f + POPUP_CARD.y}),
+                       Window(MARGIN));
+    AddImage(*card, WHITE);  // takes the taps on the card, which close nothing
     Banner(b, card, name + "Title", look.title, look.color, 900.0f);
 
     Node* disk = Element(b, name + "Disk", card);
@@ -363,19 +544,48 @@ void BuildPopup(Builder& b, Node* canvas, const PowerupLook& look, Engine::Handl
     FromTop(*text, 530.0f, {840.0f, 200.0f});
     AddText(*text, look.sentence, 54.0f, INK, false);
 
-    Node* close = Element(b, std::string(look.name) + "CloseButton", card);
-    AtOffset(*close, {0.5f, 0.0f}, {0.0f, 120.0f}, {560.0f, 140.0f});
-    closeOut = AddButton(*close, GREEN);
-    Label(b, close, "Label", "GOT IT!", 64.0f, WHITE);
+    Engine::Button* later = AddCaptionButton(b.world, card, std::string(look.name) + "NotNowButton",
+                                             "NOT NOW", {0.93f, 0.92f, 0.96f, 1.0f}, {0.5f, 0.0f},
+                                             {-230.0f, 120.0f}, {420.0f, 140.0f}, 58.0f, INK);
+    menu.dismissButtons.emplace_back(later);
+    closeOut = AddCaptionButton(b.world, card, std::string(look.name) + "CloseButton", "GOT IT!", GREEN,
+                                {0.5f, 0.0f}, {230.0f, 120.0f}, {420.0f, 140.0f}, 64.0f, WHITE);
     popupOut = panel;
+}
+
+/// A result panel: the dimmer, and a block holding the card with the Home button and the main
+/// button in a row below it. Returns the card.
+Node* ResultBlock(Builder& b, Node* canvas, const std::string& name, Node*& panelOut, Node*& blockOut) {
+    Node* panel = Dimmer(b, canvas, name);
+    Node* block = Block(b, name + "Block", panel, RESULT_BLOCK,
+                        Region({0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 174.0f}, {0.0f, -402.0f}), Window(MARGIN));
+    Node* card = Element(b, name + "Card", block);
+    FromTop(*card, RESULT_CARD.y * 0.5f, RESULT_CARD);
+    AddImage(*card, WHITE);
+    panelOut = panel;
+    blockOut = block;
+    return card;
+}
+
+Engine::Button* ResultHomeButton(Builder& b, Node* block, const std::string& name) {
+    return RoundButton(b, block, name, {0.5f, 0.0f}, {-295.0f, 85.0f}, UiIcons::Home(), BLUE, nullptr,
+                       170.0f);
+}
+
+/// In the home button's place during the editor's play-test: back to the editor (shown by
+/// PlayTestReturn).
+void ResultEditorButton(Builder& b, Node* block, const std::string& name) {
+    RoundButton(b, block, name, {0.5f, 0.0f}, {-295.0f, 85.0f}, UiIcons::Pencil(), PINK, nullptr, 170.0f)
+        ->GetNode()
+        ->SetActive(false);
 }
 
 void BuildResultPanels(Builder& b, Node* canvas, MainMenu& menu) {
     const Engine::Handle<Engine::Text> levelText = menu.currentLevelText;
-    const Vector2 cardSize{920.0f, 1000.0f};
 
     Node* cleared = nullptr;
-    Node* winCard = DimmedCard(b, canvas, "LevelClearedPanel", RESULT_CARD_Y, cardSize, cleared);
+    Node* winBlock = nullptr;
+    Node* winCard = ResultBlock(b, canvas, "LevelClearedPanel", cleared, winBlock);
     Engine::Text* winLevel = Banner(b, winCard, "ClearedLevelText", "LEVEL 1", PINK, 760.0f);
     winLevel->GetNode()->AddComponent<TextMirror>()->source = levelText;
     Node* winTitle = Element(b, "ClearedTitle", winCard);
@@ -399,31 +609,38 @@ void BuildResultPanels(Builder& b, Node* canvas, MainMenu& menu) {
     AtOffset(*rewardText, {0.5f, 0.5f}, {60.0f, 0.0f}, {220.0f, 120.0f});
     menu.rewardCoinsText = AddText(*rewardText, MainMenu::REWARD_TEXT, 96.0f, BROWN);
     menu.levelClearedPanel = cleared;
-    menu.continueBtn =
-        WideButton(b, cleared, "ContinueButton", "CONTINUE", GREEN, RESULT_BUTTON_Y, {640.0f, 170.0f});
-    RoundButton(b, cleared, "ClearedEditorButton", 0.1f, UiIcons::Pencil(), PINK, nullptr)->GetNode()->SetActive(false);
+    menu.continueBtn = WideButton(b, winBlock, "ContinueButton", "CONTINUE", GREEN, {0.5f, 0.0f},
+                                  {100.0f, 85.0f}, {560.0f, 170.0f});
+    menu.clearedHomeBtn = ResultHomeButton(b, winBlock, "ClearedHomeButton");
+    ResultEditorButton(b, winBlock, "ClearedEditorButton");
 
     Node* failed = nullptr;
-    Node* loseCard = DimmedCard(b, canvas, "GameOverPanel", RESULT_CARD_Y, cardSize, failed);
+    Node* loseBlock = nullptr;
+    Node* loseCard = ResultBlock(b, canvas, "GameOverPanel", failed, loseBlock);
     Engine::Text* loseLevel = Banner(b, loseCard, "FailedLevelText", "LEVEL 1", CORAL, 760.0f);
     loseLevel->GetNode()->AddComponent<TextMirror>()->source = levelText;
     Node* loseTitle = Element(b, "FailedTitle", loseCard);
     FromTop(*loseTitle, 270.0f, {860.0f, 120.0f});
     AddText(*loseTitle, "LEVEL FAILED", 92.0f, CORAL);
     Node* sad = Element(b, "FailedPig", loseCard);
-    FromTop(*sad, 545.0f, {380.0f, 380.0f});
+    FromTop(*sad, 530.0f, {340.0f, 340.0f});
     AddImage(*sad, WHITE, UiIcons::PigFace(true), false);
+    // Why the match was lost, in the words of the holding rules.
+    Node* reason = Element(b, "FailedReasonText", loseCard);
+    FromTop(*reason, 800.0f, {860.0f, 90.0f});
+    menu.failedReasonText = AddText(*reason, MainMenu::LossText(LossReason::None), 62.0f, CORAL);
     Node* hint = Element(b, "FailedHint", loseCard);
-    FromTop(*hint, 850.0f, {820.0f, 130.0f});
-    AddText(*hint, "So close!\nGive it another go.", 50.0f, SOFT_INK, false);
+    FromTop(*hint, 890.0f, {820.0f, 80.0f});
+    AddText(*hint, "Give it another go.", 50.0f, SOFT_INK, false);
     menu.gameOverPanel = failed;
-    Engine::Button* retry =
-        WideButton(b, failed, "RetryButton", "RETRY", CORAL, RESULT_BUTTON_Y, {640.0f, 170.0f});
-    RoundButton(b, failed, "FailedEditorButton", 0.1f, UiIcons::Pencil(), PINK, nullptr)->GetNode()->SetActive(false);
+    Engine::Button* retry = WideButton(b, loseBlock, "RetryButton", "RETRY", CORAL, {0.5f, 0.0f},
+                                       {100.0f, 85.0f}, {560.0f, 170.0f});
     // Icon and word side by side, the pair centred on the button.
     Rect(*retry->GetNode()->Find("Label"))->SetAnchoredPosition({50.0f, 0.0f});
     Icon(b, retry->GetNode(), UiIcons::Retry(), WHITE, 96.0f, {-120.0f, 0.0f});
     menu.restartBtn = retry;
+    menu.failedHomeBtn = ResultHomeButton(b, loseBlock, "FailedHomeButton");
+    ResultEditorButton(b, loseBlock, "FailedEditorButton");
 }
 
 }  // namespace
@@ -433,37 +650,46 @@ MainMenu* BuildGameUi(Engine::World& world, GameManager* gm) {
 
     Builder b{world};
     b.content = world.CreateNode("UiContent")->AddComponent<SceneContent>();
-    if (Engine::Camera* camera = Engine::Camera::Main())
-        b.curtain = ScreenCurtain::BuildCurtain(*camera->GetNode(), camera->nearClipPlane);
+    Engine::Camera* camera = Engine::Camera::Main();
+    if (camera) b.curtain = ScreenCurtain::BuildCurtain(*camera->GetNode(), camera->nearClipPlane);
 
     Node* canvasNode = world.CreateNode("UiCanvas");
     auto* canvas = canvasNode->AddComponent<Engine::Canvas>();
     canvas->referenceResolution = {1080.0f, 1920.0f};
+    b.layout = canvasNode->AddComponent<ScreenLayout>();
     auto* menu = canvasNode->AddComponent<MainMenu>();
 
-    // Sibling order is drawing order: the HUD lowest, the opaque main menu on top of everything.
+    // Sibling order is drawing order: the HUD lowest, the opaque main menu and levels screen on top.
     Engine::Button* hudSound = nullptr;
     Engine::Image* hudSoundIcon = nullptr;
-    BuildHud(b, canvasNode, *menu, hudSound, hudSoundIcon);
+    Node* frame = BuildHud(b, canvasNode, *menu, hudSound, hudSoundIcon);
     BuildResultPanels(b, canvasNode, *menu);
 
     const std::vector<PowerupLook> looks = PowerupLooks();
-    BuildPopup(b, canvasNode, looks[0], menu->handPickerPopup, menu->handPickerCloseBtn);
-    BuildPopup(b, canvasNode, looks[1], menu->shufflePopup, menu->shuffleCloseBtn);
-    BuildPopup(b, canvasNode, looks[2], menu->superShootPopup, menu->superShootCloseBtn);
-    BuildPopup(b, canvasNode, looks[3], menu->trayPopup, menu->trayCloseBtn);
+    BuildPopup(b, canvasNode, *menu, looks[0], menu->handPickerPopup, menu->handPickerCloseBtn);
+    BuildPopup(b, canvasNode, *menu, looks[1], menu->shufflePopup, menu->shuffleCloseBtn);
+    BuildPopup(b, canvasNode, *menu, looks[2], menu->superShootPopup, menu->superShootCloseBtn);
+    BuildPopup(b, canvasNode, *menu, looks[3], menu->trayPopup, menu->trayCloseBtn);
 
     Engine::Button* menuSound = nullptr;
     Engine::Image* menuSoundIcon = nullptr;
-    BuildMainMenu(b, canvasNode, *menu, menuSound, menuSoundIcon);
+    Engine::Button* levelsButton = nullptr;
+    BuildMainMenu(b, canvasNode, *menu, menuSound, menuSoundIcon, levelsButton);
     WireSoundButtons(menuSound, menuSoundIcon, hudSound, hudSoundIcon);
+    BuildLevelsScreen(b, canvasNode, *menu, levelsButton);
+
+    // The camera frames the stage in what the HUD leaves free.
+    if (camera)
+        if (auto* fit = camera->GetNode()->GetComponent<GameViewFit>()) fit->frame = frame;
+    b.layout->Apply();
 
     if (gm) gm->uiController = menu;
     auto* playTest = canvasNode->AddComponent<PlayTestReturn>();
     playTest->menu = menu;
-    playTest->homeButton = world.FindNode("HomeButton", true);
     for (const char* name : {"EditorReturnButton", "ClearedEditorButton", "FailedEditorButton"})
         playTest->returnButtons.emplace_back(world.FindNode(name, true));
+    for (const char* name : {"HomeButton", "ClearedHomeButton", "FailedHomeButton"})
+        playTest->homeButtons.emplace_back(world.FindNode(name, true));
     return menu;
 }
 

@@ -225,6 +225,26 @@ std::shared_ptr<Engine::AudioClip> SoundClips::MakeLosePhrase() {
     return clip;
 }
 
+std::shared_ptr<Engine::AudioClip> SoundClips::MakeNudge() {
+    // Synthesized on first use; the clip is immutable, so every later scene shares it.
+    static const std::shared_ptr<Engine::AudioClip> clip = [] {
+        const float length = 0.12f;
+        std::vector<float> samples(FrameCount(length));
+        Voice voice({1.0f, 0.3f, 0.05f});
+        StateVariableFilter soften;
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            const float t = static_cast<float>(i) / RATE;
+            // Low and falling a little: a muffled knock, clearly apart from the bright pop.
+            const float frequency = 240.0f - 70.0f * std::min(1.0f, t / 0.08f);
+            const float envelope = std::min(1.0f, t / 0.006f) * std::exp(-t / 0.035f);
+            soften.Process(voice.Next(frequency), 900.0f, 1.1f);
+            samples[i] = envelope * soften.Low();
+        }
+        return Finish("nudge", std::move(samples), 0.6f);
+    }();
+    return clip;
+}
+
 void SoundClips::AssignTo(SoundManager& sound) {
     sound.popClip = MakePop();
     sound.jumpClip = MakeWhoosh();

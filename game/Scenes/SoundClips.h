@@ -1,5 +1,6 @@
 #pragma once
-// The game's five sound effects, synthesized at start-up so the app ships no sound files.
+// The game's sound effects, synthesized at start-up so the app ships no sound files: the sound
+// manager's five clips and the scene's soft nudge.
 
 #include <memory>
 
@@ -28,6 +29,8 @@ public:
     static std::shared_ptr<Engine::AudioClip> MakeWinJingle();
     /// A falling "wah wah wah waah" with a wobbling last note (about 1.5 s): level failed.
     static std::shared_ptr<Engine::AudioClip> MakeLosePhrase();
+    /// A soft, low "boop" (about 0.12 s): a tap on a pig that may not leave yet.
+    static std::shared_ptr<Engine::AudioClip> MakeNudge();
 
     /// Gives the sound manager all five clips (pop, jump = whoosh, shoot, win, lose).
     static void AssignTo(SoundManager& sound);

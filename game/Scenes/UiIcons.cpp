@@ -222,6 +222,21 @@ std::shared_ptr<Engine::Texture2D> PaintTray() {
     });
 }
 
+std::shared_ptr<Engine::Texture2D> PaintCheck() {
+    return Mask("IconCheck", [](Vector2 p) {
+        return Union({Capsule(p, {-0.58f, 0.02f}, {-0.18f, -0.42f}, 0.14f),
+                      Capsule(p, {-0.18f, -0.42f}, {0.62f, 0.5f}, 0.14f)});
+    });
+}
+
+std::shared_ptr<Engine::Texture2D> PaintGrid() {
+    return Mask("IconGrid", [](Vector2 p) {
+        const float h = 0.27f, r = 0.1f;
+        return Union({Box(p, {-0.36f, 0.36f}, {h, h}, r), Box(p, {0.36f, 0.36f}, {h, h}, r),
+                      Box(p, {-0.36f, -0.36f}, {h, h}, r), Box(p, {0.36f, -0.36f}, {h, h}, r)});
+    });
+}
+
 std::shared_ptr<Engine::Texture2D> PaintPlay() {
     return Mask("IconPlay", [](Vector2 p) {
         return Triangle(p, {-0.5f, 0.7f}, {-0.5f, -0.7f}, {0.75f, 0.0f}) - 0.08f;
@@ -246,7 +261,8 @@ std::shared_ptr<Engine::Texture2D> PaintArrow(bool right) {
     return Mask(right ? "IconArrowRight" : "IconArrowLeft", [right](Vector2 p) {
         if (!right) p.x = -p.x;
         // A chevron pointing right.
-        return Union({Capsule(p, {-0.22f, 0.55f}, {0.3f, 0.0f}, 0.13f), Capsule(p, {-0.22f, -0.55f}, {0.3f, 0.0f}, 0.13f)});
+        return Union({Capsule(p, {-0.22f, 0.55f}, {0.3f, 0.0f}, 0.13f),
+                      Capsule(p, {-0.22f, -0.55f}, {0.3f, 0.0f}, 0.13f)});
     });
 }
 
@@ -372,6 +388,16 @@ std::shared_ptr<Engine::Texture2D> PaintGradient(Color bottom, Color top) {
 }
 
 }  // namespace
+
+std::shared_ptr<const Engine::Texture2D> UiIcons::Check() {
+    static const std::shared_ptr<const Engine::Texture2D> texture = PaintCheck();
+    return texture;
+}
+
+std::shared_ptr<const Engine::Texture2D> UiIcons::Grid() {
+    static const std::shared_ptr<const Engine::Texture2D> texture = PaintGrid();
+    return texture;
+}
 
 std::shared_ptr<const Engine::Texture2D> UiIcons::Home() {
     static const std::shared_ptr<const Engine::Texture2D> texture = PaintHome();

@@ -34,6 +34,10 @@ public:
     static std::shared_ptr<const Engine::Texture2D> Pencil();
     /// A chevron pointing right (or left): next and previous.
     static std::shared_ptr<const Engine::Texture2D> Arrow(bool right);
+    /// A check mark: a cleared level.
+    static std::shared_ptr<const Engine::Texture2D> Check();
+    /// Four squares in a grid: every level.
+    static std::shared_ptr<const Engine::Texture2D> Grid();
     /// Play triangle.
     static std::shared_ptr<const Engine::Texture2D> Play();
     /// Circular arrow: retry.

@@ -4,6 +4,7 @@
 
 #include "Core/GameManager.h"
 #include "Core/SoundManager.h"
+#include "UI/LevelProgress.h"
 #include "engine/Button.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
@@ -79,8 +80,85 @@ void MainMenu::Start() {
     BindCloseBtn(superShootCloseBtn, superShootPopup);
     BindCloseBtn(trayCloseBtn, trayPopup);
 
+    for (const Engine::Handle<Engine::Button>& button : dismissButtons) {
+        if (!button) continue;
+        button->onClick.RemoveAllListeners();
+        button->onClick.AddListener([self] {
+            if (self) self->DismissExplainer();
+        });
+    }
+    for (const Engine::Handle<Engine::Button>* home : {&clearedHomeBtn, &failedHomeBtn}) {
+        if (!*home) continue;
+        (*home)->onClick.RemoveAllListeners();
+        (*home)->onClick.AddListener([self] {
+            PlayClick();
+            if (self) self->ReturnToMenu();
+        });
+    }
+
     GenerateLevelButtons();
     ShowMenu();
+}
+
+void MainMenu::Update() {
+    if (playButtonText) {
+        if (const GameManager* gm = GameManager::Instance.Get()) {
+            std::string caption = PlayCaption(gm->currentLevelIndex);
+            if (playButtonText->text != caption) playButtonText->text = std::move(caption);
+        }
+    }
+    if (Engine::Input::GetBackDown() && IsExplainerOpen()) DismissExplainer();
+}
+
+std::string MainMenu::PlayCaption(int currentLevelIndex) {
+    return "PLAY LEVEL " + std::to_string(currentLevelIndex + 1);
+}
+
+bool MainMenu::IsExplainerOpen() const {
+    for (const Engine::Handle<Engine::Node>* popup :
+         {&handPickerPopup, &shufflePopup, &superShootPopup, &trayPopup})
+        if (*popup && (*popup)->IsActiveInHierarchy()) return true;
+    return false;
+}
+
+void MainMenu::DismissExplainer() {
+    if (!IsExplainerOpen()) return;
+    PlayClick();
+    CloseExplainers();
+}
+
+std::string MainMenu::LossText(LossReason reason) {
+    switch (reason) {
+        case LossReason::NoFreeSlot:
+            return "No free holding slot";
+        case LossReason::SlotCollision:
+            return "Two pigs on one slot";
+        case LossReason::None:
+            break;
+    }
+    return "So close!";
+}
+
+int MainMenu::NextLevelIndex() const {
+    const GameManager* gm = GameManager::Instance.Get();
+    if (!gm) return 0;
+    const int next = gm->currentLevelIndex + 1;
+    return next < static_cast<int>(gm->levels.size()) ? next : 0;
+}
+
+void MainMenu::ReturnToMenu() {
+    GameManager* gm = GameManager::Instance.Get();
+    const bool won = gm && gm->isGameOver && gm->activeBlocks.empty() && levelClearedPanel &&
+                     levelClearedPanel->IsActiveSelf();
+    CloseExplainers();
+    SetShown(gameHUDPanel, false);
+    SetShown(levelClearedPanel, false);
+    SetShown(gameOverPanel, false);
+    SetShown(mainMenuPanel, true);
+    if (!gm) return;
+    gm->EndFlights();
+    gm->LoadLevel(won ? NextLevelIndex() : gm->currentLevelIndex);
+    UpdateCurrentLevelText();
 }
 
 void MainMenu::ShowMenu() {
@@ -151,6 +229,7 @@ void MainMenu::OnLevelSelected(int levelIndex) {
     if (GameManager* gm = GameManager::Instance.Get()) {
         gm->LoadLevel(levelIndex);
         UpdateCurrentLevelText();
+        LevelProgress::RecordReached(gm->levels, gm->currentLevelIndex);
     }
 }
 
@@ -172,6 +251,8 @@ void MainMenu::ShowGameOver(bool win) {
 
     const Engine::Handle<MainMenu> self(this);
     if (win) {
+        if (const GameManager* gm = GameManager::Instance.Get())
+            LevelProgress::RecordCleared(gm->levels, gm->currentLevelIndex);
         SetShown(gameOverPanel, false);
         SetShown(levelClearedPanel, true);
         UpdateCurrentLevelText();
@@ -193,6 +274,10 @@ void MainMenu::ShowGameOver(bool win) {
     } else {
         SetShown(levelClearedPanel, false);
         SetShown(gameOverPanel, true);
+        if (failedReasonText) {
+            const GameManager* gm = GameManager::Instance.Get();
+            failedReasonText->text = LossText(gm ? gm->lossReason : LossReason::None);
+        }
         if (restartBtn) {
             restartBtn->onClick.RemoveAllListeners();
             restartBtn->onClick.AddListener([self] {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/Behaviour.h"
 #include "engine/Color.h"
@@ -14,6 +16,8 @@ class Text;
 }  // namespace Engine
 
 namespace Quorvel {
+
+enum class LossReason : std::int32_t;
 
 /// All screens of the game scene: main menu with level buttons, the HUD with the power-up buttons
 /// and their first-use popups, and the level cleared / level failed panels.
@@ -60,7 +64,14 @@ public:
     Engine::Handle<Engine::Button> superShootCloseBtn;            ///< its close button
     Engine::Handle<Engine::Node> trayPopup;                       ///< first-use explainer of the extra tray
     Engine::Handle<Engine::Button> trayCloseBtn;                  ///< its close button
-    Engine::Handle<Engine::Node> noLevelsNotice;  ///< shown on the main menu while the catalogue is empty
+    Engine::Handle<Engine::Node> noLevelsNotice;    ///< shown on the main menu while the catalogue is empty
+    Engine::Handle<Engine::Text> playButtonText;    ///< the play button's caption, "PLAY LEVEL n"
+    Engine::Handle<Engine::Text> failedReasonText;  ///< level failed panel: why the match was lost
+    Engine::Handle<Engine::Button> clearedHomeBtn;  ///< level cleared panel: back to the main menu
+    Engine::Handle<Engine::Button> failedHomeBtn;   ///< level failed panel: back to the main menu
+    /// Buttons that close the open explainer without using its power-up ("Not now", the backdrop
+    /// around the card).
+    std::vector<Engine::Handle<Engine::Button>> dismissButtons;
 
     /// Wires the buttons (each press plays the click first), builds the level buttons and shows the
     /// main menu.
@@ -77,9 +88,26 @@ public:
     /// Refreshes the four power-up buttons from the match controller's counts.
     void UpdatePowerupUI();
 
+    /// The text of the level failed panel for a loss reason.
+    static std::string LossText(LossReason reason);
+    /// Closes the open explainer without using its power-up (its first-use press stays spent).
+    void DismissExplainer();
+    /// Whether an explainer is showing.
+    bool IsExplainerOpen() const;
+    /// Back to the main menu from the HUD or a result panel: what the match has in flight ends and
+    /// a level is built afresh behind the menu, so nothing plays on unseen. After a win it is the
+    /// next level (the one continue would open), else the level in play.
+    void ReturnToMenu();
+    /// Keeps the play button's caption on the level it plays; the back key closes an open
+    /// explainer without using its power-up.
+    void Update() override;
+    /// The play button's caption for the level in play.
+    static std::string PlayCaption(int currentLevelIndex);
+
 private:
     void ShowMenu();
     void CloseExplainers();
+    int NextLevelIndex() const;
     void GenerateLevelButtons();
     void HandlePowerupClick(const std::string& prefKey, const Engine::Handle<Engine::Node>& popupObj,
                             const Engine::Handle<Engine::Button>& closeBtn,

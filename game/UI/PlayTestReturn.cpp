@@ -22,7 +22,8 @@ void PlayTestReturn::Start() {
         back->SetActive(PlayTest::IsActive());
     }
     if (!PlayTest::IsActive()) return;
-    if (Engine::Node* home = homeButton.Get()) home->SetActive(false);
+    for (const Engine::Handle<Engine::Node>& home : homeButtons)
+        if (Engine::Node* node = home.Get()) node->SetActive(false);
     GameManager* gm = GameManager::Instance.Get();
     MainMenu* screens = menu.Get();
     if (!gm || !screens) return;

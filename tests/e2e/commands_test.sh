@@ -27,10 +27,11 @@ state $WORK/s6.json
 tap 270 20
 SCRIPT
 log="$WORK/commands.log"
+count=$(find "$ASSETS/Quorvel/Resources/Levels" -maxdepth 1 -name 'Level*.json' | wc -l)
 run_game "$log" --prefs "$(prefs_for Level1)" --script "$WORK/commands.txt" --state "$WORK/end.json"
 [[ $status -eq 0 ]] || fail "the app exited with $status: $(tail -3 "$log")"
 
-json_check "$WORK/s0.json" "s['scene'] == 'Game' and s['level'] == {'index': 0, 'name': 'Level1', 'catalogueSize': 12}"
+json_check "$WORK/s0.json" "s['scene'] == 'Game' and s['level'] == {'index': 0, 'name': 'Level1', 'catalogueSize': $count}"
 json_check "$WORK/s0.json" "s['traces'] == {'available': 6, 'max': 6} and not s['isGameOver']"
 json_check "$WORK/s0.json" "s['powerUps'] == {'handPicker': 3, 'shuffle': 3, 'superShoot': 1, 'extraTray': 3, 'handPickerActive': False}"
 json_check "$WORK/s0.json" "s['activeBlocks'] == 48 and [len(c) for c in s['deck']] == [3, 2]"

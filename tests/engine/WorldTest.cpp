@@ -163,6 +163,18 @@ TEST_F(WorldTest, PointerEventsAreThisFrameOnly) {
     EXPECT_FALSE(world.Pointer().releasedThisFrame);
 }
 
+TEST_F(WorldTest, TheBackKeyIsDownForTheFrameItWasPressedIn) {
+    world.Step(0.1f);
+    EXPECT_FALSE(world.Pointer().backThisFrame);
+    world.QueueBackPress();
+    world.QueueBackPress();  // two presses before a frame are one
+    EXPECT_FALSE(world.Pointer().backThisFrame);
+    world.Step(0.1f);
+    EXPECT_TRUE(world.Pointer().backThisFrame);
+    world.Step(0.1f);
+    EXPECT_FALSE(world.Pointer().backThisFrame);
+}
+
 TEST_F(WorldTest, SceneChangeKeepsPersistentRootsOnly) {
     world.RegisterScene("one", [](World& w) { w.CreateNode("fromOne"); });
     world.RegisterScene("two", [](World& w) { w.CreateNode("fromTwo"); });

@@ -27,6 +27,11 @@ public:
     TextAlignment alignment = TextAlignment::Center;
     /// Drawn turned towards the camera whatever the node's rotation (position and scale still apply).
     bool faceCamera = false;
+    /// A rounded pill drawn behind the text (alpha 0: none). It keeps its own alpha whatever the
+    /// text color's, so a faded counter still sits on a solid backing and reads.
+    Color backgroundColor{0.0f, 0.0f, 0.0f, 0.0f};
+    /// Room between the text block and the pill's edge, as a fraction of fontSize.
+    float backgroundPadding = 0.16f;
 
     bool IsEnabled() const { return enabled; }
     void SetEnabled(bool value) { enabled = value; }

@@ -4,8 +4,8 @@
 //
 // One frame (World::Step), identical with and without a window:
 //   1. time: delta = real delta * time scale; game clock += delta; unscaled += real; frame += 1
-//   2. input: queued pointer events become this frame's state (and its ordered event list);
-//      modules dispatch UI events
+//   2. input: queued pointer events and back-key presses become this frame's state (and its
+//      ordered event list); modules dispatch UI events
 //   3. Start for every enabled behaviour on an active node that has not started (creation order)
 //   4. Update for every enabled behaviour on an active node, creation order, over a snapshot
 //   5. routines whose wait is over resume, in start order
@@ -61,6 +61,7 @@ struct PointerState {
     bool releasedThisFrame = false;  ///< primary pointer went up this frame
     bool held = false;
     Vector2 position;                ///< window pixels, origin top-left, y down
+    bool backThisFrame = false;      ///< the back key (Escape, a phone's back button) went down
 };
 
 class World {
@@ -145,6 +146,9 @@ public:
     void QueuePointerDown(Vector2 position);
     void QueuePointerUp(Vector2 position);
     void QueuePointerMove(Vector2 position);
+    /// Queues a press of the back key (Escape on a keyboard, a phone's back button); applied in the
+    /// next frame's step 2, where it reads as Input::GetBackDown() for that frame.
+    void QueueBackPress() { backQueued = true; }
     const PointerState& Pointer() const { return pointer; }
     /// This frame's pointer events in the order they were queued (from step 2 of the frame on): a
     /// release and the next press may fall into one frame, and the UI handles them one by one.
@@ -217,6 +221,7 @@ private:
     PointerState pointer;
     std::vector<PointerEvent> pointerQueue;
     std::vector<PointerEvent> frameEvents;
+    bool backQueued = false;
     int screenWidth = 540;
     int screenHeight = 960;
     std::uint64_t creationCounter = 0;
@@ -243,6 +248,8 @@ struct Input {
     static bool GetPointerUp() { return World::Current().Pointer().releasedThisFrame; }
     static bool GetPointer() { return World::Current().Pointer().held; }
     static Vector2 PointerPosition() { return World::Current().Pointer().position; }
+    /// The back key went down this frame.
+    static bool GetBackDown() { return World::Current().Pointer().backThisFrame; }
 };
 
 }  // namespace Engine

@@ -4,8 +4,9 @@ real game headless: at every decision the planner tries each possible tap (every
 while traces are free, every pig waiting in a holding slot), lets the match run on for a lap, and
 takes the tap that clears the most blocks without losing; when no tap helps it waits.
 
-usage: plan_scripts.py QUORVEL_BINARY [LEVEL_NUMBER ...]   (default: every shipped level)
-       plan_scripts.py QUORVEL_BINARY --level NAME --user-dir DIR --out FILE
+usage: plan_scripts.py [--jobs N] QUORVEL_BINARY [LEVEL_NUMBER ...]   (default: every shipped level)
+       plan_scripts.py [--jobs N] QUORVEL_BINARY --level NAME --user-dir DIR --out FILE
+  --jobs N  simulations run at the same time (default: the number of processors)
 The game starts on the level named in the preferences (the e2e test writes "CurrentLevelName") and
 opens on the main menu; each script first presses its play button, then plays. The second form
 plans one level of the catalogue that the user folder DIR adds to (a level saved by the editor)
@@ -117,9 +118,9 @@ def level_name(path):
     return json.loads(text)["level"]["levelName"]
 
 
-def plan_one(binary, level, out_path):
+def plan_one(binary, level, out_path, jobs):
     """The --level form: one level of the catalogue, its script written to out_path."""
-    with tempfile.TemporaryDirectory() as workdir, concurrent.futures.ThreadPoolExecutor(os.cpu_count()) as pool:
+    with tempfile.TemporaryDirectory() as workdir, concurrent.futures.ThreadPoolExecutor(jobs) as pool:
         lines, elapsed = plan(binary, level, pool, workdir)
     if lines is None:
         print("%s: no win found (%.0f s of play)" % (level, elapsed))
@@ -132,18 +133,23 @@ def plan_one(binary, level, out_path):
 
 def main():
     global USER_DIR
-    if len(sys.argv) < 2:
+    args = sys.argv[1:]
+    jobs = os.cpu_count()
+    if len(args) >= 2 and args[0] == "--jobs":
+        jobs = max(1, int(args[1]))
+        args = args[2:]
+    if not args:
         sys.exit(__doc__)
-    binary = os.path.abspath(sys.argv[1])
-    if "--level" in sys.argv:
-        args = dict(zip(sys.argv[2::2], sys.argv[3::2]))
-        if set(args) != {"--level", "--user-dir", "--out"}:
+    binary = os.path.abspath(args[0])
+    if "--level" in args:
+        named = dict(zip(args[1::2], args[2::2]))
+        if set(named) != {"--level", "--user-dir", "--out"}:
             sys.exit(__doc__)
-        USER_DIR = os.path.abspath(args["--user-dir"])
-        return plan_one(binary, args["--level"], args["--out"])
-    numbers = [int(n) for n in sys.argv[2:]] or sorted(
+        USER_DIR = os.path.abspath(named["--user-dir"])
+        return plan_one(binary, named["--level"], named["--out"], jobs)
+    numbers = [int(n) for n in args[1:]] or sorted(
         int(m.group(1)) for m in (re.match(r"Level(\d+)\.json$", f) for f in os.listdir(LEVELS)) if m)
-    with tempfile.TemporaryDirectory() as workdir, concurrent.futures.ThreadPoolExecutor(os.cpu_count()) as pool:
+    with tempfile.TemporaryDirectory() as workdir, concurrent.futures.ThreadPoolExecutor(jobs) as pool:
         for number in numbers:
             level = "Level%d" % number
             lines, elapsed = plan(binary, level, pool, workdir)

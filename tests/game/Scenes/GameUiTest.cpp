@@ -215,6 +215,9 @@ TEST_F(GameUiTest, NoButtonLiesOverAPigOrAHoldingSlotOnAnyLevelFromEitherCameraP
                 for (const auto& other : Screens()) other->SetActive(other == screen);
                 ui.UpdateLayout();
                 for (const Engine::Button* button : screen->GetComponentsInChildren<Engine::Button>()) {
+                    // An explainer's backdrop fills the window to take the taps beside its card;
+                    // its screen raises the curtain, so a tap on it never reaches a pig.
+                    if (button->GetNode()->GetName().ends_with("Backdrop")) continue;
                     const Rect r = button->GetComponent<Engine::RectTransform>()->GetScreenRect();
                     const std::string what = gm->levels[level].levelName + ", " +
                                              button->GetNode()->GetName() +

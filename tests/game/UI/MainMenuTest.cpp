@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Core/GameManager.h"
 #include "Core/SoundManager.h"
 #include "UI/MainMenu.h"
 #include "engine/AudioClip.h"
@@ -66,6 +68,14 @@ protected:
         menu->continueBtn = MakeButton("ContinueButton", menu->levelClearedPanel);
         menu->gameOverPanel = world.CreateNode("GameOverPanel", root);
         menu->restartBtn = MakeButton("RetryButton", menu->gameOverPanel);
+        menu->failedReasonText =
+            world.CreateNode("FailedReasonText", menu->gameOverPanel)->AddComponent<Engine::Text>();
+        menu->clearedHomeBtn = MakeButton("ClearedHomeButton", menu->levelClearedPanel);
+        menu->failedHomeBtn = MakeButton("FailedHomeButton", menu->gameOverPanel);
+        menu->dismissButtons = {MakeButton("ShuffleNotNowButton", menu->shufflePopup),
+                                MakeButton("ShuffleBackdrop", menu->shufflePopup)};
+        menu->playButtonText =
+            world.CreateNode("PlayLabel", menu->playBtn->GetNode())->AddComponent<Engine::Text>();
         gm->uiController = menu;
     }
 
@@ -296,6 +306,113 @@ TEST_F(MainMenuTest, TheHighlightTintMarksTheArmedPicker) {
     Click(menu->handPickerBtn);
     EXPECT_FALSE(gm->isHandPickerActive);
     EXPECT_EQ(menu->handPickerBtn->GetComponent<Engine::Image>()->color, Engine::Color::White());
+}
+
+TEST_F(MainMenuTest, ThePlayButtonNamesTheLevelItPlays) {
+    world.Step(DT);
+    EXPECT_EQ(menu->playButtonText->text, "PLAY LEVEL 1");
+    RunInFrame([&] { gm->LoadLevel(1); });
+    world.Step(DT);
+    EXPECT_EQ(menu->playButtonText->text, "PLAY LEVEL 2");
+    EXPECT_EQ(MainMenu::PlayCaption(9), "PLAY LEVEL 10");
+}
+
+TEST_F(MainMenuTest, NotNowTheBackdropAndTheBackKeyCloseTheExplainerWithoutUsingThePowerup) {
+    struct Case {
+        const char* what;
+        std::function<void()> close;
+    };
+    const Case cases[] = {
+        {"not now", [&] { Click(menu->dismissButtons[0].Get()); }},
+        {"a tap beside the card", [&] { Click(menu->dismissButtons[1].Get()); }},
+        {"the back key",
+         [&] {
+             world.QueueBackPress();
+             world.Step(DT);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine::Prefs::SetInt("Seen_Shuffle", 0);
+        StartLevel(0);
+        const int uses = gm->shuffleCount;
+        Click(menu->shuffleBtn);
+        ASSERT_TRUE(menu->shufflePopup->IsActiveSelf());
+        ASSERT_TRUE(menu->IsExplainerOpen());
+        audio->ClearPlays();
+        c.close();
+        EXPECT_FALSE(menu->shufflePopup->IsActiveSelf());
+        EXPECT_EQ(gm->shuffleCount, uses);
+        EXPECT_EQ(audio->CountPlays("pop"), 1);
+        // The explainer was seen: the next press shuffles at once.
+        Click(menu->shuffleBtn);
+        EXPECT_FALSE(menu->shufflePopup->IsActiveSelf());
+        EXPECT_EQ(gm->shuffleCount, uses - 1);
+    }
+    // Without an explainer the back key changes nothing.
+    audio->ClearPlays();
+    world.QueueBackPress();
+    world.Step(DT);
+    EXPECT_TRUE(audio->GetPlays().empty());
+    EXPECT_TRUE(menu->gameHUDPanel->IsActiveSelf());
+}
+
+TEST_F(MainMenuTest, TheLevelFailedPanelSaysWhyTheMatchWasLost) {
+    const struct {
+        Quorvel::LossReason reason;
+        const char* text;
+    } cases[] = {
+        {Quorvel::LossReason::NoFreeSlot, "No free holding slot"},
+        {Quorvel::LossReason::SlotCollision, "Two pigs on one slot"},
+        {Quorvel::LossReason::None, "So close!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        StartLevel(0);
+        EXPECT_EQ(gm->lossReason, Quorvel::LossReason::None);
+        RunInFrame([&] { gm->TriggerGameOver(c.reason); });
+        EXPECT_TRUE(menu->gameOverPanel->IsActiveSelf());
+        EXPECT_EQ(gm->lossReason, c.reason);
+        EXPECT_EQ(menu->failedReasonText->text, c.text);
+        // A second rule firing after the end changes nothing.
+        RunInFrame([&] { gm->TriggerGameOver(Quorvel::LossReason::SlotCollision); });
+        EXPECT_EQ(gm->lossReason, c.reason);
+    }
+}
+
+TEST_F(MainMenuTest, HomeOnAResultPanelGoesToTheMenuWithTheNextLevelAfterAWinAndTheSameAfterALoss) {
+    StartLevel(0);
+    RunInFrame([&] { gm->TriggerGameOver(Quorvel::LossReason::NoFreeSlot); });
+    Click(menu->failedHomeBtn);
+    EXPECT_TRUE(menu->mainMenuPanel->IsActiveSelf());
+    EXPECT_FALSE(menu->gameOverPanel->IsActiveSelf());
+    EXPECT_FALSE(menu->gameHUDPanel->IsActiveSelf());
+    EXPECT_EQ(gm->currentLevelIndex, 0);
+    EXPECT_FALSE(gm->isGameOver);  // built afresh behind the menu
+
+    StartLevel(0);
+    gm->activeBlocks.clear();
+    RunInFrame([&] { gm->CheckWinCondition(); });
+    Click(menu->clearedHomeBtn);
+    EXPECT_TRUE(menu->mainMenuPanel->IsActiveSelf());
+    EXPECT_FALSE(menu->levelClearedPanel->IsActiveSelf());
+    EXPECT_EQ(gm->currentLevelIndex, 1);
+    EXPECT_FALSE(gm->isGameOver);
+    world.Step(DT);
+    EXPECT_EQ(menu->playButtonText->text, "PLAY LEVEL 2");
+}
+
+TEST_F(MainMenuTest, WinsAndStartedLevelsAreKeptAsProgress) {
+    StartLevel(0);
+    EXPECT_EQ(Engine::Prefs::GetString("FurthestLevelName"), "Level1");
+    EXPECT_EQ(Engine::Prefs::GetInt("Cleared_Level1"), 0);
+    gm->activeBlocks.clear();
+    RunInFrame([&] { gm->CheckWinCondition(); });
+    // Saved at once: a fresh store on the same file sees it.
+    const Engine::PrefsStore saved(temp.Path("prefs.json"));
+    EXPECT_EQ(saved.GetInt("Cleared_Level1"), 1);
+    EXPECT_EQ(saved.GetString("FurthestLevelName"), "Level2");
+    EXPECT_EQ(saved.GetInt("Cleared_Level2"), 0);
 }
 
 TEST_F(MainMenuTest, ResultAndLevelButtonsDoNothingWithoutAMatchController) {
