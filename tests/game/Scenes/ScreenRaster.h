@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <vector>
 
 #include "engine/Camera.h"
@@ -67,25 +68,49 @@ public:
     }
 
     int OwnerAt(int x, int y) const { return owner[static_cast<std::size_t>(y * width + x)]; }
-    int Count(int id) const { return static_cast<int>(std::count(owner.begin(), owner.end(), id)); }
+
+    /// What one owner shows: its pixel count, the sums of their coordinates and their bounds.
+    struct Shown {
+        int count = 0;
+        double sumX = 0.0, sumY = 0.0;
+        int minX = 0, minY = 0, maxX = -1, maxY = -1;
+    };
+    /// What `id` shows (gathered for every owner in one pass over the buffer, then kept).
+    const Shown& ShownOf(int id) const {
+        if (!gathered) {
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) {
+                    const int id = OwnerAt(x, y);
+                    Shown& s = shown[id];
+                    if (s.count == 0) {
+                        s.minX = s.maxX = x;
+                        s.minY = s.maxY = y;
+                    }
+                    ++s.count;
+                    s.sumX += x;
+                    s.sumY += y;
+                    s.minX = std::min(s.minX, x);
+                    s.maxX = std::max(s.maxX, x);
+                    s.minY = std::min(s.minY, y);
+                    s.maxY = std::max(s.maxY, y);
+                }
+            gathered = true;
+        }
+        static const Shown none;
+        const auto it = shown.find(id);
+        return it == shown.end() ? none : it->second;
+    }
+    int Count(int id) const { return ShownOf(id).count; }
 
     /// The pixel of `id` nearest to the centroid of all its pixels (its visible middle, which lies
     /// on the object even when what shows of it is not convex); false when none shows.
     bool VisibleMiddle(int id, Engine::Vector2& middle) const {
-        double sx = 0.0, sy = 0.0;
-        int n = 0;
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                if (OwnerAt(x, y) == id) {
-                    sx += x;
-                    sy += y;
-                    ++n;
-                }
-        if (n == 0) return false;
-        const double cx = sx / n, cy = sy / n;
+        const Shown& s = ShownOf(id);
+        if (s.count == 0) return false;
+        const double cx = s.sumX / s.count, cy = s.sumY / s.count;
         double best = std::numeric_limits<double>::infinity();
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
+        for (int y = s.minY; y <= s.maxY; ++y)
+            for (int x = s.minX; x <= s.maxX; ++x)
                 if (OwnerAt(x, y) == id) {
                     const double d = (x - cx) * (x - cx) + (y - cy) * (y - cy);
                     if (d < best) {
@@ -98,6 +123,8 @@ public:
 
 private:
     void Plot(int x, int y, float z, int id) {
+        gathered = false;
+        shown.clear();
         const std::size_t i = static_cast<std::size_t>(y * width + x);
         if (z < depth[i]) {
             depth[i] = z;
@@ -133,6 +160,8 @@ private:
     int width, height;
     std::vector<float> depth;
     std::vector<int> owner;
+    mutable std::map<int, Shown> shown;
+    mutable bool gathered = false;
 };
 
 }  // namespace QuorvelTest

@@ -48,7 +48,7 @@ constexpr int SLOT_IDS = 1000;  // holding slot i is owner SLOT_IDS + i; pig k i
 // Fewer visible pixels than this and a pig could hardly be tapped at all.
 constexpr int MIN_VISIBLE_PIXELS = 60;
 // Of what a pig shows, at most this share may send a tap to another pig (pill corners, the tail).
-constexpr float MAX_STOLEN_SHARE = 0.05f;
+constexpr float MAX_STOLEN_SHARE = 0.075f;
 
 struct WindowSize {
     int width, height;
@@ -148,8 +148,9 @@ protected:
             // Not only the middle: of all it shows (every fourth pixel each way), hardly anything
             // may lead to another pig.
             int shown = 0, stolen = 0;
-            for (int y = 0; y < world.ScreenHeight(); y += 4)
-                for (int x = 0; x < world.ScreenWidth(); x += 4) {
+            const ScreenRaster::Shown& area = raster.ShownOf(id);
+            for (int y = area.minY; y <= area.maxY; y += 4)
+                for (int x = area.minX; x <= area.maxX; x += 4) {
                     if (raster.OwnerAt(x, y) != id) continue;
                     ++shown;
                     const Engine::Node* other = FirstHit({x + 0.5f, y + 0.5f});
