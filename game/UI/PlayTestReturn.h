@@ -16,7 +16,7 @@ class MainMenu;
 class PlayTestReturn : public Engine::Behaviour {
 public:
     Engine::Handle<MainMenu> menu;
-    Engine::Handle<Engine::Node> homeButton;  ///< the HUD's home button, hidden during a play-test
+    std::vector<Engine::Handle<Engine::Node>> homeButtons;  ///< home buttons (the HUD's, the result panels'), hidden during a play-test
     std::vector<Engine::Handle<Engine::Node>>
         returnButtons;  ///< back to the editor (the HUD's, the result panels'), shown during a play-test
 

@@ -12,7 +12,7 @@ if [[ -z "${DISPLAY:-}" ]]; then
 fi
 source "$(dirname "$0")/common.sh"
 
-level=Level16
+level=Level10
 cat > "$WORK/shots.txt" <<SCRIPT
 frames 1
 click PlayButton
