@@ -1,12 +1,18 @@
 #!/usr/bin/env python3
 """Writes the shipped levels, assets/Quorvel/Resources/Levels/Level<N>.json, from the pixel
-pictures below, and optionally a PNG preview of each (--preview DIR).
+pictures below, and optionally a PNG preview of each (--preview DIR) or one sheet of them all
+(--sheet FILE).
 
 A picture is drawn top row first, one character per cell ('.' empty); its legend maps each
 character to a color code (and, in levels with a palette, the code's color). Row 0 of a level
 is the row nearest to the deck, so the last text row becomes row 0. Every color gets pigs
-whose ammo adds up to its number of blocks, dealt over the deck columns in a shuffled order
-fixed by the level's seed. Run from anywhere: python3 tools/make_levels.py
+whose ammo adds up to its number of blocks (about `ammo` shots each, 12 when not given), dealt
+over the deck columns in a shuffled order fixed by the level's seed. `bury` (0 to 1, 0 when not
+given) draws the pigs whose blocks hide behind other colors towards the front of the deck: they
+find little to shoot on their first lap and wait in a holding slot, which is what makes a level
+hard to play without a plan. `holding` is the number of holding slots (5 when not given). The
+difficulty each level ends up with is measured by tools/difficulty (README, "The shipped levels
+and their difficulty"). Run from anywhere: python3 tools/make_levels.py
 """
 
 import argparse
@@ -143,6 +149,25 @@ LEVELS = [
             .GGGGGGGGG.
         """),
     dict(
+        name="Tree", traces=4, columns=4, seed=9, holding=2, bury=0.6, ammo=14,
+        legend={"G": (1, "#2E7D32FF"), "L": (2, "#81C784FF"), "R": (3, "#E53935FF"), "N": (4, "#5D4037FF")},
+        picture="""
+            ....GGGGG....
+            ..GGGLLGGGG..
+            .GGLLGGGRGGG.
+            .GRGGGGGGGLG.
+            GGGGGLGGGGGGG
+            GGLGGGGRGGGRG
+            GGGGRGGGGLGGG
+            .GGGGGGGGGGG.
+            .GLGGGRGGGGG.
+            ..GGGGGGGGG..
+            ....GNNNG....
+            .....NNN.....
+            .....NNN.....
+            ...NNNNNNN...
+        """),
+    dict(
         name="House", traces=4, columns=4, seed=8, holding=2, bury=0.6, ammo=14,
         comment="/* A little house: the door and the windows are set into the wall. */\n",
         legend={"R": (1, "#C62828FF"), "Y": (2, "#FFE082FF"), "N": (3, "#6D4C41FF"),
@@ -162,23 +187,21 @@ LEVELS = [
             ..YYYNNYYYY.
         """),
     dict(
-        name="Tree", traces=4, columns=4, seed=9, holding=1, bury=0.0, ammo=14,
-        legend={"G": (1, "#2E7D32FF"), "L": (2, "#81C784FF"), "R": (3, "#E53935FF"), "N": (4, "#5D4037FF")},
+        name="CatFace", traces=4, columns=3, seed=7, holding=3, bury=1.0, ammo=8,
+        legend={"O": (1, "#FFA726FF"), "P": (2, "#F48FB1FF"), "G": (3, "#7CB342FF"), "K": (4, "#3E2723FF")},
         picture="""
-            ....GGGGG....
-            ..GGGLLGGGG..
-            .GGLLGGGRGGG.
-            .GRGGGGGGGLG.
-            GGGGGLGGGGGGG
-            GGLGGGGRGGGRG
-            GGGGRGGGGLGGG
-            .GGGGGGGGGGG.
-            .GLGGGRGGGGG.
-            ..GGGGGGGGG..
-            ....GNNNG....
-            .....NNN.....
-            .....NNN.....
-            ...NNNNNNN...
+            OO........OO
+            OPO......OPO
+            OPPO....OPPO
+            OOOOOOOOOOOO
+            OOOOOOOOOOOO
+            OOGGOOOOGGOO
+            OOGKOOOOGKOO
+            OOOOOOOOOOOO
+            KKKOOPPOOKKK
+            OOOOOKKOOOOO
+            .OOOKOOKOOO.
+            ..OOOOOOOO..
         """),
     dict(
         name="Turtle", traces=4, columns=5, seed=18, holding=2, bury=1.0, ammo=8,
@@ -195,29 +218,6 @@ LEVELS = [
             .YYYYYYYYYYYYLLL
             ..LL.......LL...
             .LLL......LLL...
-        """),
-    dict(
-        name="Rocket", traces=4, columns=4, seed=15, holding=2, bury=0.6, ammo=14,
-        comment="/* A rocket lifting off: a round window, red fins and a flame. */\n",
-        legend={"R": (1, "#E53935FF"), "W": (2, "#FAFAFAFF"), "B": (3, "#42A5F5FF"), "O": (4, "#FB8C00FF"),
-                "Y": (5, "#FFEE58FF")},
-        picture="""
-            .....R.....
-            ....RRR....
-            ...RRRRR...
-            ...WWWWW...
-            ...WBBBW...
-            ...WBBBW...
-            ...WWWWW...
-            ...WWWWW...
-            ..RWWWWWR..
-            .RRWWWWWRR.
-            .RRWWWWWRR.
-            .RR.WWW.RR.
-            ....OOO....
-            ...OOYOO...
-            ....OYO....
-            .....O.....
         """),
     dict(
         name="Umbrella", traces=4, columns=4, seed=17, holding=1, bury=0.6, ammo=8,
@@ -276,24 +276,27 @@ LEVELS = [
             ....NN....
         """),
     dict(
-        name="Sailboat", traces=4, columns=5, seed=11, holding=3, bury=0.6, ammo=14,
-        legend={"S": (1, "#B3E5FCFF"), "W": (2, "#FAFAFAFF"), "R": (3, "#E53935FF"),
-                "N": (4, "#8D6E63FF"), "B": (5, "#1E88E5FF")},
+        name="Rocket", traces=4, columns=4, seed=15, holding=1, bury=0.6, ammo=14,
+        comment="/* A rocket lifting off: a round window, red fins and a flame. */\n",
+        legend={"R": (1, "#E53935FF"), "W": (2, "#FAFAFAFF"), "B": (3, "#42A5F5FF"), "O": (4, "#FB8C00FF"),
+                "Y": (5, "#FFEE58FF")},
         picture="""
-            SSSSSSSSSSSSSS
-            SSSSSSRRSSSSSS
-            SSSSSSRRRSSSSS
-            SSSSSSNSSSSSSS
-            SSSSSWNSSSSSSS
-            SSSSWWNWSSSSSS
-            SSSWWWNWWSSSSS
-            SSWWWWNWWWSSSS
-            SWWWWWNWWWWSSS
-            SSSSSSNSSSSSSS
-            SNNNNNNNNNNNNS
-            SSNNNNNNNNNNSS
-            BBBSNNNNNNNSBB
-            BBBBBBBBBBBBBB
+            .....R.....
+            ....RRR....
+            ...RRRRR...
+            ...WWWWW...
+            ...WBBBW...
+            ...WBBBW...
+            ...WWWWW...
+            ...WWWWW...
+            ..RWWWWWR..
+            .RRWWWWWRR.
+            .RRWWWWWRR.
+            .RR.WWW.RR.
+            ....OOO....
+            ...OOYOO...
+            ....OYO....
+            .....O.....
         """),
     dict(
         name="Smiley", traces=4, columns=4, seed=10, holding=3, bury=0.0, ammo=14,
@@ -315,21 +318,24 @@ LEVELS = [
             ....OOOOO....
         """),
     dict(
-        name="CatFace", traces=4, columns=3, seed=7, holding=1, bury=1.0, ammo=8,
-        legend={"O": (1, "#FFA726FF"), "P": (2, "#F48FB1FF"), "G": (3, "#7CB342FF"), "K": (4, "#3E2723FF")},
+        name="Sailboat", traces=4, columns=5, seed=11, holding=4, bury=1.0, ammo=8,
+        legend={"S": (1, "#B3E5FCFF"), "W": (2, "#FAFAFAFF"), "R": (3, "#E53935FF"),
+                "N": (4, "#8D6E63FF"), "B": (5, "#1E88E5FF")},
         picture="""
-            OO........OO
-            OPO......OPO
-            OPPO....OPPO
-            OOOOOOOOOOOO
-            OOOOOOOOOOOO
-            OOGGOOOOGGOO
-            OOGKOOOOGKOO
-            OOOOOOOOOOOO
-            KKKOOPPOOKKK
-            OOOOOKKOOOOO
-            .OOOKOOKOOO.
-            ..OOOOOOOO..
+            SSSSSSSSSSSSSS
+            SSSSSSRRSSSSSS
+            SSSSSSRRRSSSSS
+            SSSSSSNSSSSSSS
+            SSSSSWNSSSSSSS
+            SSSSWWNWSSSSSS
+            SSSWWWNWWSSSSS
+            SSWWWWNWWWSSSS
+            SWWWWWNWWWWSSS
+            SSSSSSNSSSSSSS
+            SNNNNNNNNNNNNS
+            SSNNNNNNNNNNSS
+            BBBSNNNNNNNSBB
+            BBBBBBBBBBBBBB
         """),
     dict(
         name="Owl", traces=4, columns=5, seed=19, holding=3, bury=1.0, ammo=8,

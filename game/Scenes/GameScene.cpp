@@ -240,6 +240,7 @@ Node* MakePigTemplate(SceneContent& content) {
     tapArea->label = text;
     tapArea->left = label->AddComponent<Engine::SphereCollider>();
     tapArea->right = label->AddComponent<Engine::SphereCollider>();
+    tapArea->Fit();  // clones whose behaviours never run (the editor's stage) start fitted too
     controller->ammoText = text;
     return pig;
 }

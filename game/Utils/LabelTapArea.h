@@ -33,9 +33,11 @@ public:
     void LateUpdate() override;
     /// Width and height of the label's pill (its text block when it has none), in its local units.
     static void PillSize(const Engine::TextLabel& label, float& width, float& height);
+    /// Fits the spheres to the label's current text now (also usable on a template, where no
+    /// behaviour runs, so that clones start fitted).
+    void Fit();
 
 private:
-    void Fit();
     std::size_t fittedLength = static_cast<std::size_t>(-1);
 };
 

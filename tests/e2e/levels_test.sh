@@ -18,5 +18,5 @@ for file in "$levels_dir"/Level*.json; do
     json_check "$state" "'LevelClearedPanel' in s['panels']" "$name: the level cleared panel shows"
     count=$((count + 1))
 done
-[[ $count -ge 12 ]] || fail "only $count shipped levels found"
+[[ $count -ge 20 ]] || fail "only $count shipped levels found"
 echo "$count levels won"

@@ -12,7 +12,7 @@ if [[ -z "${DISPLAY:-}" ]]; then
 fi
 source "$(dirname "$0")/common.sh"
 
-level=Level10
+level=Level16
 cat > "$WORK/shots.txt" <<SCRIPT
 frames 1
 click PlayButton

@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -29,6 +30,7 @@
 #include <vector>
 
 #include "Core/GameManager.h"
+#include "Data/LevelData.h"
 #include "Game/BlockController.h"
 #include "Game/BulletController.h"
 #include "Game/PigController.h"
@@ -218,6 +220,16 @@ std::vector<std::string> CatalogueNames() {
     return names;
 }
 
+/// Each level file's own title (its text's "levelName"), by the catalogue name (its file name).
+std::map<std::string, std::string> LevelTitles() {
+    std::map<std::string, std::string> titles;
+    std::vector<Engine::UnreadableFile> unreadable;
+    for (const Engine::TextAsset& asset : Engine::Resources::LoadAllText("Levels", ".json", unreadable))
+        if (const std::unique_ptr<Quorvel::LevelData> level = Quorvel::LevelData::CreateFromJson(asset.text))
+            titles.emplace(asset.name, level->levelName);
+    return titles;
+}
+
 bool WriteAll(int fd, const void* data, std::size_t size) {
     const char* p = static_cast<const char*>(data);
     while (size > 0) {
@@ -348,17 +360,39 @@ int main(int argc, char** argv) {
 
     std::printf("Random player: %d plays per level, a random possible tap every %g s of play, seed %u\n\n",
                 options.plays, static_cast<double>(options.decision), options.seed);
-    std::printf("| level | name | not won | no free slot | two pigs on a slot | stuck | mean play |\n");
+    const std::map<std::string, std::string> titles = LevelTitles();
+    std::printf("| level | picture | not won | no free slot | two pigs on a slot | stuck | mean play |\n");
     std::printf("|---|---|---:|---:|---:|---:|---:|\n");
     int missed = 0;
     for (std::size_t i = 0; i < options.levels.size(); ++i) {
         if (!done[i]) continue;
         const LevelResult& r = results[i];
         const int n = options.levels[i];
-        std::printf("| %d | %s | %.1f %% | %d | %d | %d | %.0f s |\n", n,
-                    names[static_cast<std::size_t>(n - 1)].c_str(), 100.0 * (r.plays - r.won) / r.plays,
-                    r.noFreeSlot, r.collision, r.stuck, r.seconds / r.plays);
+        const std::string& name = names[static_cast<std::size_t>(n - 1)];
+        const auto title = titles.find(name);
+        const std::string shown =
+            title == titles.end() || title->second.empty() ? name : name + " " + title->second;
+        std::printf("| %d | %s | %.1f %% | %d | %d | %d | %.0f s |\n", n, shown.c_str(),
+                    100.0 * (r.plays - r.won) / r.plays, r.noFreeSlot, r.collision, r.stuck,
+                    r.seconds / r.plays);
         missed += r.missedTaps;
+    }
+    // The shape of the curve over the levels that ran, in catalogue order.
+    std::vector<double> shares;
+    for (std::size_t i = 0; i < options.levels.size(); ++i)
+        if (done[i]) shares.push_back(100.0 * (results[i].plays - results[i].won) / results[i].plays);
+    if (shares.size() >= 2) {
+        double largestDrop = 0.0;
+        for (std::size_t i = 1; i < shares.size(); ++i)
+            largestDrop = std::max(largestDrop, shares[i - 1] - shares[i]);
+        const std::size_t head = std::min<std::size_t>(3, shares.size());
+        const std::size_t tail = std::min<std::size_t>(5, shares.size());
+        std::printf(
+            "\nFirst %zu levels at most %.1f %% not won; last %zu at least %.1f %%; largest drop from one "
+            "level "
+            "to the next %.1f points\n",
+            head, *std::max_element(shares.begin(), shares.begin() + static_cast<long>(head)), tail,
+            *std::min_element(shares.end() - static_cast<long>(tail), shares.end()), largestDrop);
     }
     if (missed > 0)
         std::printf("\n%d taps met something in front of the pig aimed at (a pig flying past)\n", missed);

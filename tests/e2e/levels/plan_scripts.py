@@ -2,7 +2,9 @@
 """Writes tests/e2e/levels/level<N>.txt, a player script that wins shipped level N, by playing the
 real game headless: at every decision the planner tries each possible tap (every front deck pig
 while traces are free, every pig waiting in a holding slot), lets the match run on for a lap, and
-takes the tap that clears the most blocks without losing; when no tap helps it waits.
+takes the tap that clears the most blocks without losing; when no tap clears anything it also
+tries the power-ups a player has (a hand-picked pig from behind the front, the super shot) and
+spends one when that helps; otherwise it waits.
 
 usage: plan_scripts.py [--jobs N] QUORVEL_BINARY [LEVEL_NUMBER ...]   (default: every shipped level)
        plan_scripts.py [--jobs N] QUORVEL_BINARY --level NAME --user-dir DIR --out FILE
@@ -60,6 +62,32 @@ def holding_count(state):
     return sum(1 for pig in state["pigs"] if pig["state"] in ("Returning", "Holding", "JumpingToHolding"))
 
 
+def plain_moves(now):
+    """The taps a player may make now: every front deck pig while a trace is free, every parked pig."""
+    moves = []
+    if now["traces"]["available"] > 0:
+        moves += [["tap-pig %d 0" % col] for col, pigs in enumerate(now["deck"]) if pigs]
+    moves += [["tap-holding %d" % slot] for slot, pig in enumerate(now["holding"]) if pig and pig["state"] == "Holding"]
+    return moves
+
+
+def power_moves(now):
+    """Moves that spend a power-up: a hand-picked deck pig from behind the front, the super shot."""
+    moves = []
+    uses = now["powerUps"]
+    if uses["handPicker"] > 0 and now["traces"]["available"] > 0:
+        for col, pigs in enumerate(now["deck"]):
+            seen = set()
+            for row in range(1, len(pigs)):
+                key = (pigs[row]["colorCode"], pigs[row]["ammo"])
+                if key not in seen:  # the same pig further back would do the same
+                    seen.add(key)
+                    moves.append(["call ToggleHandPicker", "tap-pig %d %d" % (col, row)])
+    if uses["superShoot"] > 0:
+        moves.append(["call ActivateSuperShoot"])
+    return moves
+
+
 def plan(binary, level, pool, workdir):
     lines = ["frames 1", "click PlayButton"]
     elapsed = 0.0
@@ -71,28 +99,34 @@ def plan(binary, level, pool, workdir):
             return lines, elapsed
         if now["isGameOver"]:
             return None, elapsed
-        candidates = []
-        if now["traces"]["available"] > 0:
-            candidates += ["tap-pig %d 0" % col for col, pigs in enumerate(now["deck"]) if pigs]
-        candidates += ["tap-holding %d" % slot for slot, pig in enumerate(now["holding"])
-                       if pig and pig["state"] == "Holding"]
-        runs = [lines + ["wait %g" % HORIZON]] + [lines + [c, "wait %g" % HORIZON] for c in candidates]
-        results = list(pool.map(lambda l: simulate(binary, level, l, workdir)[0], runs))
-        baseline = results[0]
-        best, best_score = None, None
         belt_busy = any(p["state"] in ("Jumping", "OnBelt") for p in now["pigs"])
-        for candidate, result in zip(candidates, results[1:]):
-            if result["isGameOver"] and result["activeBlocks"] > 0:
-                continue
-            gain = baseline["activeBlocks"] - result["activeBlocks"]
-            parked = holding_count(result) - holding_count(baseline)
-            score = (gain - 2 * parked, gain, candidate.startswith("tap-holding"))
-            if gain <= 0 and belt_busy:
-                continue
-            if best_score is None or score > best_score:
-                best, best_score = candidate, score
+
+        def judge(moves, cost):
+            """The best of the moves, by blocks cleared in the horizon, pigs parked and cost."""
+            runs = [lines + ["wait %g" % HORIZON]] + [lines + m + ["wait %g" % HORIZON] for m in moves]
+            results = list(pool.map(lambda l: simulate(binary, level, l, workdir)[0], runs))
+            baseline = results[0]
+            best, best_score = None, None
+            for move, result in zip(moves, results[1:]):
+                if result["isGameOver"] and result["activeBlocks"] > 0:
+                    continue
+                gain = baseline["activeBlocks"] - result["activeBlocks"]
+                parked = holding_count(result) - holding_count(baseline)
+                score = (gain - 2 * parked - cost, gain, move[-1].startswith("tap-holding"))
+                if gain <= 0 and belt_busy:
+                    continue
+                if best_score is None or score > best_score:
+                    best, best_score = move, score
+            return best, best_score
+
+        best, best_score = judge(plain_moves(now), 0)
+        # Only when no plain tap clears anything does the plan spend a power-up.
+        if (best is None or best_score[1] <= 0) and not belt_busy:
+            spent, spent_score = judge(power_moves(now), 3)
+            if spent is not None and spent_score[1] > 0 and (best is None or spent_score > best_score):
+                best, best_score = spent, spent_score
         if best is not None and (best_score[1] > 0 or not belt_busy):
-            lines += [best, "wait %g" % STEP]
+            lines += best + ["wait %g" % STEP]
             elapsed += STEP
         else:
             lines.append("wait %g" % IDLE)

@@ -38,9 +38,9 @@ std::vector<ShippedLevel> LoadShippedLevels() {
 
 }  // namespace
 
-TEST(ShippedLevels, TwelveOrMoreNumberedLevels) {
+TEST(ShippedLevels, TwentyOrMoreNumberedLevels) {
     const std::vector<ShippedLevel> levels = LoadShippedLevels();
-    ASSERT_GE(levels.size(), 12u);
+    ASSERT_GE(levels.size(), 20u);
     for (size_t n = 1; n <= levels.size(); ++n) {
         const std::string name = "Level" + std::to_string(n);
         EXPECT_TRUE(std::any_of(levels.begin(), levels.end(),

@@ -219,7 +219,7 @@ protected:
 TEST_P(TapTargetTest, TheTapThroughTheVisibleMiddleOfEveryPigAndSlotMeetsItFirst) {
     Quorvel::CameraController* rig = Quorvel::CameraController::Instance.Get();
     ASSERT_NE(rig, nullptr);
-    ASSERT_GE(gm->levels.size(), 12u);
+    ASSERT_GE(gm->levels.size(), 20u);
     const std::string size = std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height);
     for (int level = 0; level < static_cast<int>(gm->levels.size()); ++level) {
         const std::string name = gm->levels[static_cast<std::size_t>(level)].levelName + " at " + size;
