@@ -49,8 +49,9 @@ state $WORK/game.json
 SCRIPT
 run_game "$WORK/game.log" --prefs "$WORK/game_prefs.json" --script "$WORK/list.txt"
 [ "$status" -eq 0 ] || { cat "$WORK/game.log"; fail "the game did not start with the user folder"; }
-json_check "$WORK/game.json" 's["level"]["name"] == "E2eLevel" and s["level"]["catalogueSize"] == 13' \
-    "the catalogue holds the 12 shipped levels and the saved one, and starts on it"
+shipped=$(ls "$ASSETS/Quorvel/Resources/Levels"/*.json | wc -l)
+json_check "$WORK/game.json" "s['level']['name'] == 'E2eLevel' and s['level']['catalogueSize'] == $shipped + 1" \
+    "the catalogue holds the shipped levels and the saved one, and starts on it"
 python3 "$SOURCE_DIR/tests/e2e/levels/plan_scripts.py" "$QUORVEL" --level E2eLevel --user-dir "$USER_DIR" \
     --out "$WORK/win.txt" > "$WORK/plan.log" 2>&1 || { cat "$WORK/plan.log"; fail "the planner found no win"; }
 printf '{"CurrentLevelName": "E2eLevel"}\n' > "$WORK/game_prefs.json"
