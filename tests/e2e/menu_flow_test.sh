@@ -6,22 +6,14 @@ source "$(dirname "$0")/common.sh"
 
 data="$WORK/data"
 mkdir -p "$data/Quorvel/Resources/Levels"
-python3 - "$data/Quorvel/Resources/Levels" <<'PY'
-import json, os, sys
-def level(name, blocks, pigs, holding):
-    return {"level": {"levelName": name, "gridWidth": 4, "gridHeight": 4, "palette": [],
-            "blocks": [{"x": x, "y": y, "color": c} for (x, y, c) in blocks],
-            "pigs": [{"slot": s, "color": c, "ammo": a} for (s, c, a) in pigs],
-            "maxTraces": 5, "holdingCount": holding, "gridSize": 0.6, "blockScale": 1.0,
-            "slotSpacing": 1.4, "beltCornerRadius": 1.5, "trayStackSpacing": 0.15,
-            "deckColSpacing": 1.4, "deckRowSpacing": 1.1, "holdingSpacing": 1.4}}
-# Level1 is lost: two blue pigs meet no blue block and one holding slot cannot take both.
-lose = level("Lose", [(1, 1, "pink"), (2, 2, "pink")], [(0, "blue", 3), (1, "blue", 3)], 1)
-# Level2 is won by its one pig: one shot at the one block.
-win = level("Win", [(1, 1, "pink")], [(0, "pink", 1)], 5)
-for file, record in (("Level1.json", lose), ("Level2.json", win)):
-    with open(os.path.join(sys.argv[1], file), "w") as f:
-        json.dump(record, f)
+python3 - "$data/Quorvel/Resources/Levels" "$(dirname "$0")" <<'PY'
+import sys
+sys.dont_write_bytecode = True
+sys.path.insert(0, sys.argv[2])
+from small_levels import LOSE, WIN, write
+# Level1 is lost, Level2 won by its one pig.
+write(sys.argv[1], "Level1.json", LOSE)
+write(sys.argv[1], "Level2.json", WIN)
 PY
 printf '{"CurrentLevelName": "Level2", "Seen_Tray": 1}\n' > "$WORK/prefs.json"
 
