@@ -413,7 +413,10 @@ nlohmann::ordered_json CaptureState(Engine::World& world) {
 }
 
 bool WriteState(Engine::World& world, const std::string& path) {
-    return Engine::WriteFileAtomic(path, CaptureState(world).dump(2) + "\n");
+    // Names come from files and fields and may be any bytes; the snapshot is UTF-8 text, with a
+    // replacement character for every byte that is not.
+    return Engine::WriteFileAtomic(
+        path, CaptureState(world).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n");
 }
 
 }  // namespace Quorvel

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "Core/NaturalCompare.h"
+#include "Data/JsonFields.h"
 #include "Game/BlockColorizer.h"
 #include "UI/EditorMessagePopup.h"
 #include "engine/Button.h"
@@ -162,13 +163,15 @@ bool PictureChooser::LoadPicture(const std::string& path) {
             popup->Show("Type the path of a PNG or JPEG file first", ERROR_MESSAGE_SECONDS);
         return false;
     }
-    std::shared_ptr<Engine::Texture2D> picture = Engine::Texture2D::LoadFromFile(path);
-    const std::string fileName = std::filesystem::path(path).filename().string();
+    std::string reason;
+    std::shared_ptr<Engine::Texture2D> picture = Engine::Texture2D::LoadFromFile(path, reason);
     if (!picture) {
-        Engine::Log::Error("PictureChooser: cannot use '" + path +
-                           "' as a picture; the picture stays as it was");
+        Engine::Log::Error("PictureChooser: cannot use '" + path + "' as a picture: " + reason +
+                           "; the picture stays as it was");
+        // A file name is bytes on disk; the screen shows what is no UTF-8 as a replacement character.
+        const std::string fileName = JsonFields::ValidUtf8(std::filesystem::path(path).filename().string());
         if (EditorMessagePopup* popup = messages.Get())
-            popup->Show("Cannot open \"" + fileName + "\": not a PNG or JPEG picture", ERROR_MESSAGE_SECONDS);
+            popup->Show("Cannot open \"" + fileName + "\": " + reason, ERROR_MESSAGE_SECONDS);
         return false;
     }
     BleedIntoTransparent(*picture);

@@ -26,10 +26,16 @@ public:
     /// Decodes a PNG or JPEG file; the name is the file name without folder and extension.
     /// Logs an error and returns nullptr when the file cannot be read or decoded.
     static std::shared_ptr<Texture2D> LoadFromFile(const std::string& path);
+    /// The same without the log line: nullptr with the reason in words in `reason` ("not found",
+    /// "not a file", "too large: ...", naming the limit, or "not a PNG or JPEG picture").
+    static std::shared_ptr<Texture2D> LoadFromFile(const std::string& path, std::string& reason);
     /// Decodes PNG or JPEG bytes; logs an error and returns nullptr when they cannot be decoded or
     /// hold more than MAX_PIXELS pixels or more than MAX_SIZE on a side.
     static std::shared_ptr<Texture2D> LoadFromMemory(std::span<const std::uint8_t> bytes,
                                                      std::string name = "Texture");
+    /// The same without the log line: nullptr with the reason in `reason`, as LoadFromFile's.
+    static std::shared_ptr<Texture2D> LoadFromMemory(std::span<const std::uint8_t> bytes, std::string name,
+                                                     std::string& reason);
     /// Writes 8-bit RGBA pixels (4 bytes each, rows from the TOP row down, as a window capture
     /// flipped to file order) as a PNG file, atomically. Logs an error and returns false when the
     /// sizes do not match the bytes or the file cannot be written.
