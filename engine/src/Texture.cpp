@@ -106,7 +106,13 @@ std::shared_ptr<Texture2D> Texture2D::LoadFromMemory(std::span<const std::uint8_
     }
     stbi_uc* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channelsInFile, 4);
     if (!data) {
-        reason = std::string(NOT_A_PICTURE) + " (" + stbi_failure_reason() + ")";
+        const std::string why = stbi_failure_reason() ? stbi_failure_reason() : "";
+        // stb's own size limit (2^24 per side) meets a header it could not even read.
+        if (why == "too large")
+            reason = "too large: more than the " + std::to_string(MAX_SIZE) + " pixels per side and " +
+                     std::to_string(MAX_PIXELS) + " in all that are accepted";
+        else
+            reason = std::string(NOT_A_PICTURE) + " (" + why + ")";
         return nullptr;
     }
     if (!ValidSize(w, h) || static_cast<long long>(w) * h > MAX_PIXELS) {

@@ -10,6 +10,7 @@
 #include <re2/re2.h>
 
 #include "Core/GameManager.h"
+#include "Data/JsonFields.h"
 #include "Game/BlockColorizer.h"
 #include "Game/BlockContainerEdit.h"
 #include "Game/DeckContainerEdit.h"
@@ -110,6 +111,7 @@ bool IsReservedDeviceName(std::string stem) {
     std::transform(stem.begin(), stem.end(), stem.begin(),
                    [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; });
     if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL") return true;
+    if (stem == "CONIN$" || stem == "CONOUT$" || stem == "CLOCK$") return true;
     return stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")) && stem[3] >= '1' &&
            stem[3] <= '9';
 }
@@ -332,6 +334,7 @@ bool LevelEditorManager::ParseJSON(const std::string& json) {
             if (!ReadNumber(x, "block", blocks.size() + 1, entry.x, error) ||
                 !ReadNumber(y, "block", blocks.size() + 1, entry.y, error)) {
                 Engine::Log::Error(error);
+                ShowMessage(error);
                 return false;
             }
             blocks.push_back(std::move(entry));
@@ -348,15 +351,24 @@ bool LevelEditorManager::ParseJSON(const std::string& json) {
             if (!ReadNumber(slot, "pig", pigs.size() + 1, entry.slot, error) ||
                 !ReadNumber(ammo, "pig", pigs.size() + 1, entry.ammo, error)) {
                 Engine::Log::Error(error);
+                ShowMessage(error);
                 return false;
             }
-            // Every slot up to the highest becomes a column: a slot in the billions would exhaust memory.
+            // The level reader's limits: every pig and every column up to the highest slot is a
+            // panel on screen, and a deck of 100,000 pigs freezes the painter for good.
+            if (pigs.size() >= static_cast<std::size_t>(LevelData::MAX_DECK_PIGS)) {
+                error = "Level JSON not loaded: it holds more than " + std::to_string(LevelData::MAX_DECK_PIGS) +
+                        " pig entries, the most a level's deck takes; the board and the deck are unchanged.";
+                Engine::Log::Error(error);
+                ShowMessage(error);
+                return false;
+            }
             if (entry.slot >= LevelData::MAX_DECK_COLUMNS) {
-                Engine::Log::Error("Level JSON not loaded: pig entry " + std::to_string(pigs.size() + 1) +
-                                   " names slot " + std::to_string(entry.slot) +
-                                   ", beyond the last deck column " +
-                                   std::to_string(LevelData::MAX_DECK_COLUMNS - 1) +
-                                   "; the board and the deck are unchanged.");
+                error = "Level JSON not loaded: pig entry " + std::to_string(pigs.size() + 1) + " names slot " +
+                        std::to_string(entry.slot) + ", beyond the last deck column " +
+                        std::to_string(LevelData::MAX_DECK_COLUMNS - 1) + "; the board and the deck are unchanged.";
+                Engine::Log::Error(error);
+                ShowMessage(error);
                 return false;
             }
             highestSlot = std::max(highestSlot, entry.slot);
@@ -437,17 +449,15 @@ void LevelEditorManager::SaveThen(std::function<void(const std::string&)> afterS
 void LevelEditorManager::SaveWithOverwriteNotice() {
     const std::string name = GetLevelName();
     std::string reason;
-    std::string notice;
     std::error_code ec;
-    if (IsValidLevelName(name, reason) && !Engine::Resources::GetUserFolder().empty() &&
-        fs::exists(fs::path(GetLevelsFolderPath()) / (name + ".json"), ec)) {
-        notice = "Level '" + name + "' already exists and will be overwritten!";
-        Engine::Log::Warning(notice);
-        ShowMessage(notice);
-    }
-    // The saved message replaces the notice on screen; keep both lines there.
+    const bool replacing = IsValidLevelName(name, reason) && !Engine::Resources::GetUserFolder().empty() &&
+                           fs::exists(fs::path(GetLevelsFolderPath()) / (name + ".json"), ec);
+    // One message, once the file is written: a notice before it would tell of a save not yet done.
     const bool saved = SaveLevelToFile();
-    if (saved && !notice.empty()) ShowMessage(notice + "\nSaved level '" + name + "'");
+    if (saved && replacing) {
+        Engine::Log::Warning("Level '" + name + "' already existed and was overwritten");
+        ShowMessage("Saved level '" + name + "' over the level of that name");
+    }
     std::function<void(const std::string&)> then = std::move(pendingAfterSave);
     pendingAfterSave = nullptr;
     if (saved && then) then(name);
@@ -617,6 +627,23 @@ bool LevelEditorManager::IsValidLevelName(const std::string& name, std::string& 
         }
         if ((byte & 0xC0) != 0x80) ++codePoints;
     }
+    if (name.find_first_not_of(' ') == std::string::npos) {
+        reason = "the name is blank";
+        return false;
+    }
+    // Characters that other systems' file names cannot hold: the level would not copy there.
+    if (name.find_first_of(":*?\"<>|") != std::string::npos) {
+        reason = "the name must not contain any of : * ? \" < > |";
+        return false;
+    }
+    if (name.back() == '.' || name.back() == ' ') {
+        reason = "the name must not end with a dot or a space";
+        return false;
+    }
+    if (!JsonFields::IsValidUtf8(name)) {
+        reason = "the name is not UTF-8 text";
+        return false;
+    }
     const std::string stem = name.substr(0, name.find('.'));
     if (IsReservedDeviceName(stem)) {
         reason = "\"" + stem + "\" is a reserved device name";
@@ -624,6 +651,11 @@ bool LevelEditorManager::IsValidLevelName(const std::string& name, std::string& 
     }
     if (codePoints > MAX_LEVEL_NAME_LENGTH) {
         reason = "the name is longer than " + std::to_string(MAX_LEVEL_NAME_LENGTH) + " characters";
+        return false;
+    }
+    if (name.size() > MAX_LEVEL_NAME_BYTES) {
+        reason = "the name takes " + std::to_string(name.size()) + " bytes; a file name holds " +
+                 std::to_string(MAX_LEVEL_NAME_BYTES) + " at most";
         return false;
     }
     return true;

@@ -52,6 +52,9 @@ public:
     static constexpr const char* DEFAULT_LEVEL_NAME = "NewLevel";
     /// Longest level name, counted in characters (UTF-8 code points), not bytes.
     static constexpr int MAX_LEVEL_NAME_LENGTH = 64;
+    /// Longest level name in bytes: the longest file a save writes is NAME.json.tmp, and a file
+    /// name holds 255 bytes on the usual file systems (ext4, btrfs, tmpfs, NTFS in UTF-16 aside).
+    static constexpr std::size_t MAX_LEVEL_NAME_BYTES = 255 - std::char_traits<char>::length(".json.tmp");
     /// A node of this name in a deck column panel is its remove button: RefreshDeckUI wires it to
     /// RemoveColumn and leaves it out of the search for the panel's add button.
     static constexpr const char* REMOVE_COLUMN_BUTTON_NAME = "RemoveColumnButton";
@@ -129,8 +132,9 @@ public:
     /// names; every line ends with a line feed.
     std::string GenerateJSON() const;
     /// Reads block and pig entries out of json and, when all of them read, replaces the board and
-    /// the deck with them. Returns false, with one error line and nothing changed, when an entry
-    /// holds a number too large for 32 bits or a pig slot beyond LevelData::MAX_DECK_COLUMNS.
+    /// the deck with them. Returns false, with one error line (shown on screen too) and nothing
+    /// changed, when an entry holds a number too large for 32 bits or a pig slot beyond
+    /// LevelData::MAX_DECK_COLUMNS, or the text holds more than LevelData::MAX_DECK_PIGS pigs.
     bool ParseJSON(const std::string& json);
     /// "pink", "blue", "green", "yellow" for codes 1 to 4, "empty" for any other.
     static std::string GetColorName(int code);
@@ -140,8 +144,8 @@ public:
     // ---- saving the stage ------------------------------------------------------------------------
     /// The Save button: refused (popup) until the pigs are set up; then the name check; then, when
     /// the stage's colors do not add up, the mismatch warning, whose fix (set the pigs up again) and
-    /// ignore choices go on to save; otherwise saves at once. Warns on screen and in the log before
-    /// replacing an existing file.
+    /// ignore choices go on to save; otherwise saves at once. Replacing an existing file is told on
+    /// screen and in the log once it is done.
     void OnSaveLevelButtonClicked();
     /// The same save, then afterSave with the level's name once the file is written (not when the
     /// save is refused, fails or waits on a warning that is closed without a choice).
@@ -156,10 +160,12 @@ public:
     std::string GetLevelName() const;
     /// The user's folder joined with "Quorvel", "Resources" and "Levels".
     static std::string GetLevelsFolderPath();
-    /// Whether name can be a level file's name: not empty, no '/' or '\\', not "." or "..", no
-    /// leading dot, no control characters, not a reserved device name (CON, PRN, AUX, NUL, COM1 to
-    /// COM9, LPT1 to LPT9, in any letter case and with any extension), at most
-    /// MAX_LEVEL_NAME_LENGTH code points. Otherwise false with the reason in words.
+    /// Whether name can be a level file's name: not empty or blank, no '/' or '\\', not "." or "..",
+    /// no leading dot, no control characters, none of : * ? " < > |, no dot or space at the end,
+    /// UTF-8 text, not a reserved device name (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9,
+    /// CONIN$, CONOUT$, CLOCK$, in any letter case and with any extension), at most
+    /// MAX_LEVEL_NAME_LENGTH code points and MAX_LEVEL_NAME_BYTES bytes. Otherwise false with the
+    /// reason in words.
     static bool IsValidLevelName(const std::string& name, std::string& reason);
 
     /// An ordered list of (color, code) pairs: the palette built by one save.
@@ -173,7 +179,7 @@ public:
 
 private:
     std::function<void(const std::string&)> pendingAfterSave;
-    /// The save after the warning: the overwrite notice, then SaveLevelToFile.
+    /// The save after the warning: SaveLevelToFile, then the notice of a file replaced.
     void SaveWithOverwriteNotice();
     /// Logs text as an error and shows it on screen.
     void ReportSaveError(const std::string& text);

@@ -146,7 +146,8 @@ void BuildLevelActions(Screen& s) {
     auto* name = nameNode->AddComponent<Engine::InputField>();
     name->fontSize = 38.0f;
     name->textColor = INK;
-    name->characterLimit = LevelEditorManager::MAX_LEVEL_NAME_LENGTH;
+    // Above the longest name: a longer one is cut, but still too long to save, never saved as its prefix.
+    name->characterLimit = 4 * LevelEditorManager::MAX_LEVEL_NAME_LENGTH;
     AddFieldHint(w, *nameNode, "Level name", 36.0f);
     Engine::Button* save = AddCaptionButton(w, bar, "SaveButton", "SAVE", GREEN, {0.0f, 0.5f}, {990.0f, 0.0f},
                                             {140.0f, 116.0f}, 38.0f);

@@ -1,5 +1,8 @@
 #include "UI/EditorMessagePopup.h"
 
+#include <algorithm>
+
+#include "Data/JsonFields.h"
 #include "engine/Text.h"
 
 namespace Quorvel {
@@ -9,9 +12,9 @@ void EditorMessagePopup::Start() {
 }
 
 void EditorMessagePopup::Show(const std::string& text, float seconds) {
-    if (Engine::Text* label = messageText.Get()) label->text = text;
+    if (Engine::Text* label = messageText.Get()) label->text = JsonFields::ValidUtf8(text);
     if (Engine::Node* node = popup.Get()) node->SetActive(true);
-    StartRoutine(HideLater(seconds > 0.0f ? seconds : popupDuration, ++shownCount));
+    StartRoutine(HideLater(std::max(seconds > 0.0f ? seconds : popupDuration, MIN_SECONDS), ++shownCount));
 }
 
 void EditorMessagePopup::Hide() {

@@ -20,11 +20,14 @@ class EditorMessagePopup : public Engine::Behaviour {
 public:
     Engine::Handle<Engine::Node> popup;        ///< the popup's node, hidden while no message shows
     Engine::Handle<Engine::Text> messageText;  ///< the message
-    float popupDuration = 1.0f;                ///< seconds a message shows unless told otherwise
+    /// Seconds every message shows at the least, long enough to read a line.
+    static constexpr float MIN_SECONDS = 2.5f;
+    float popupDuration = MIN_SECONDS;  ///< seconds a message shows unless told otherwise
 
     /// Hides the popup.
     void Start() override;
-    /// Shows text for `seconds` (popupDuration when 0 or less) of game time.
+    /// Shows text for `seconds` (popupDuration when 0 or less, MIN_SECONDS at the least) of game
+    /// time; bytes that are no UTF-8 show as the replacement character.
     void Show(const std::string& text, float seconds = 0.0f);
     /// Hides the popup at once.
     void Hide();

@@ -188,7 +188,7 @@ bool PictureChooser::LoadPicture(const std::string& path) {
 
 void PictureChooser::UsePicture(std::shared_ptr<const Engine::Texture2D> picture) {
     if (!picture) return;
-    if (Engine::Text* label = nameText.Get()) label->text = picture->GetName();
+    if (Engine::Text* label = nameText.Get()) label->text = JsonFields::ValidUtf8(picture->GetName());
     if (Engine::Image* image = thumbnail.Get()) {
         image->texture = MakeThumbnail(picture);
         image->color = Engine::Color::White();

@@ -164,7 +164,11 @@ TEST(Texture2D, PictureClaimingTooManyPixelsIsRefusedBeforeDecoding) {
     };
     LogCapture log;
     EXPECT_EQ(Texture2D::LoadFromMemory(header(8000, 8000), "huge"), nullptr);
-    EXPECT_EQ(log.Count("Texture 'huge': 8000x8000 pixels is more than"), 1);
+    EXPECT_EQ(log.Count("Texture 'huge': too large: 8000 x 8000 pixels is more than"), 1);
     EXPECT_EQ(Texture2D::LoadFromMemory(header(20000, 10), "wide"), nullptr);
-    EXPECT_EQ(log.Count("Texture 'wide'"), 1);
+    EXPECT_EQ(log.Count("Texture 'wide': too large"), 1);
+    // One pixel past 4096 x 4096 in all is too many, though each side is within the limit.
+    std::string reason;
+    EXPECT_EQ(Texture2D::LoadFromMemory(header(4096, 4097), "tall", reason), nullptr);
+    EXPECT_EQ(reason, "too large: 4096 x 4097 pixels is more than the 16384 per side and 16777216 in all that are accepted");
 }
