@@ -404,13 +404,18 @@ void EditorSession::Start() {
         } else {
             Engine::Log::Info("Editor: draft restored from " + path);
             if (!documentProblems.empty()) {
+                // The screen names the settings, the log says what is wrong with each.
                 std::string list;
                 for (const std::string& problem : documentProblems) {
                     Engine::Log::Warning("Editor: the draft " + path + ": " + problem + "; it takes its default");
-                    list += (list.empty() ? "" : "; ") + problem;
+                    const std::size_t open = problem.find('"'), close = problem.find('"', open + 1);
+                    const std::string setting = open != std::string::npos && close != std::string::npos
+                                                    ? problem.substr(open + 1, close - open - 1)
+                                                    : problem;
+                    list += (list.empty() ? "" : ", ") + setting;
                 }
-                Tell("Your last draft is back on the stage, but " + std::to_string(documentProblems.size()) +
-                     (documentProblems.size() == 1 ? " setting" : " settings") +
+                Tell("Your last draft is back on the stage, but " +
+                     std::string(documentProblems.size() == 1 ? "a setting" : "settings") +
                      " could not be read and took the default: " + list);
             } else {
                 Tell(back ? "Back from the play-test" : "Your last draft is back on the stage");
@@ -473,8 +478,8 @@ void EditorSession::SetDamagedDraftAside(const std::string& path, const std::str
     draftLocked = true;
     Engine::Log::Error("Editor: the draft " + path + " cannot be read (" + why +
                        ") and cannot be set aside (" + failure + "); it stays as it is and no draft is written");
-    Tell("Your last draft could not be read (" + why + ") and could not be set aside (" + failure + "). It stays as " +
-         std::string(DRAFT_FILE_NAME) + ", and the editor will not write a draft over it. A new stage starts.");
+    Tell("Your last draft could not be read (" + why + ") nor set aside (" + failure +
+         "); the editor will not write a draft over it. A new stage starts.");
 }
 
 bool EditorSession::WriteDraft() {

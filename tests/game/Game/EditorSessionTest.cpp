@@ -310,6 +310,7 @@ TEST_F(EditorSessionTest, AWrongTypeInTheDraftTakesTheDefaultAndSaysSo) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.editor);
         std::ofstream(Draft()) << "{" << level << ",\"editor\":" << c.editor << "}";
+        Engine::LogCapture log;
         Editor editor;
         EXPECT_TRUE(std::filesystem::exists(Draft())) << "not set aside";
         EXPECT_FALSE(std::filesystem::exists(user.Root() / EditorSession::DAMAGED_DRAFT_FILE_NAME));
@@ -319,7 +320,10 @@ TEST_F(EditorSessionTest, AWrongTypeInTheDraftTakesTheDefaultAndSaysSo) {
             EXPECT_EQ(message, "Your last draft is back on the stage");
         } else {
             EXPECT_NE(message.find("took the default"), std::string::npos) << message;
-            EXPECT_NE(message.find(c.problem), std::string::npos) << message;
+            const std::string problem = c.problem;
+            const std::string setting = problem.substr(1, problem.find('"', 1) - 1);
+            EXPECT_NE(message.find(setting), std::string::npos) << message;
+            EXPECT_EQ(log.Count(problem), 1) << "the log says what is wrong";
         }
     }
 }
@@ -350,7 +354,7 @@ TEST_F(EditorSessionTest, ADamagedDraftThatCannotBeSetAsideIsNeverWrittenOver) {
         std::filesystem::create_directory(user.Root() / ("editor-draft.bad-" + std::to_string(n) + ".json"));
     Editor editor;
     const std::string message = editor.world->FindObjectOfType<EditorMessagePopup>()->messageText->text;
-    EXPECT_NE(message.find("could not be set aside"), std::string::npos) << message;
+    EXPECT_NE(message.find("nor set aside"), std::string::npos) << message;
     EXPECT_NE(message.find("will not write a draft over it"), std::string::npos) << message;
     editor.Slider("RowsSlider", 5.0f);
     editor.Frames(80);

@@ -226,4 +226,37 @@ TEST(EditorMessagePopup, AMessageShowsForItsTimeAndANewerOneGetsItsFullTime) {
     EXPECT_EQ(messages->messageText->text, "caf\xEF\xBF\xBD") << "shown as UTF-8";
 }
 
+// A message longer than the popup holds makes it grow downwards, its top edge where it was; the
+// next short one gives it back its own size.
+TEST(EditorMessagePopup, ALongMessageGrowsThePopupDownwards) {
+    Engine::World world;
+    Engine::Node* canvas = world.CreateNode("Canvas");
+    canvas->AddComponent<Engine::RectTransform>();
+    Engine::Node* popup = world.CreateNode("Popup", canvas);
+    auto* box = popup->AddComponent<Engine::RectTransform>();
+    box->SetSizeDelta({960.0f, 150.0f});
+    box->SetAnchoredPosition({0.0f, -300.0f});
+    Engine::Node* textNode = world.CreateNode("Text", popup);
+    auto* textBox = textNode->AddComponent<Engine::RectTransform>();
+    textBox->SetSizeDelta({900.0f, 130.0f});
+    auto* messages = canvas->AddComponent<Quorvel::EditorMessagePopup>();
+    messages->popup = popup;
+    messages->messageText = textNode->AddComponent<Engine::Text>();
+    messages->messageText->fontSize = 44.0f;
+    const auto top = [&] { return box->GetAnchoredPosition().y + box->GetSizeDelta().y * 0.5f; };
+    const float topBefore = top();
+    messages->Show("Saved level 'Short'");
+    EXPECT_EQ(box->GetSizeDelta().y, 150.0f);
+    messages->Show(std::string(300, 'w'));
+    const int lines = Quorvel::EditorMessagePopup::EstimateLines(std::string(300, 'w'), 900.0f, 44.0f);
+    EXPECT_GE(lines, 300 / 40);
+    EXPECT_GE(textBox->GetSizeDelta().y, lines * 44.0f);
+    EXPECT_GT(box->GetSizeDelta().y, 150.0f);
+    EXPECT_FLOAT_EQ(top(), topBefore);
+    EXPECT_EQ(Quorvel::EditorMessagePopup::EstimateLines("one\ntwo\nthree", 900.0f, 44.0f), 3);
+    messages->Show("Short again");
+    EXPECT_EQ(box->GetSizeDelta().y, 150.0f);
+    EXPECT_EQ(textBox->GetSizeDelta().y, 130.0f);
+}
+
 }  // namespace
