@@ -10,6 +10,7 @@
 #include "Game/BlockController.h"
 #include "Game/PigController.h"
 #include "UI/BlockEditorTabManager.h"
+#include "UI/EditorMessagePopup.h"
 #include "UI/PigEditorPopup.h"
 #include "engine/Button.h"
 #include "engine/Camera.h"
@@ -77,6 +78,10 @@ void PlayerSetupManager::Update() {
 void PlayerSetupManager::OnSetupButtonClicked() {
     std::string message;
     if (!CheckConditions(message)) {
+        if (EditorMessagePopup* shared = messages.Get()) {
+            shared->Show(message, popupDuration);
+            return;
+        }
         if (popupText) popupText->text = message;
         StartRoutine(ShowPopupRoutine());
         return;

@@ -26,6 +26,7 @@ namespace Quorvel {
 
 class CameraController;
 class CameraFocusController;
+class EditorMessagePopup;
 class PigController;
 class PigEditorPopup;
 
@@ -42,6 +43,9 @@ public:
 
     Engine::Handle<Engine::Node> firstSetupBlocksPopup;  ///< message popup when the stage cannot open
     Engine::Handle<Engine::Text> popupText;              ///< the message popup's text
+    /// The editor's shared message popup: when set, the message goes there (under its timers,
+    /// so that no other message's end hides it) in place of firstSetupBlocksPopup.
+    Engine::Handle<EditorMessagePopup> messages;
     Engine::Handle<Engine::Node> slidersPlayersPanel;   ///< the open stage's panel; its active flag is "open"
     Engine::Handle<Engine::Button> setupPlayersButton;  ///< opens the stage
     Engine::Handle<Engine::Button> randomizeButton;     ///< runs the automatic setup again

@@ -511,10 +511,7 @@ void BuildPlayerSetup(Screen& s) {
     setup->cameraController = st.focus;
     setup->mainCameraController = st.rig;
     setup->pigEditorPopupTemplate = BuildPigEditorPopupTemplate(*st.content);
-    if (s.messages) {
-        setup->firstSetupBlocksPopup = s.messages->popup;
-        setup->popupText = s.messages->messageText;
-    }
+    setup->messages = s.messages;
 
     // The setup button takes the tab row's third place.
     Node* container = Element(w, "SetupButtonContainer", s.bottom);

@@ -346,6 +346,23 @@ TEST_F(EditorSessionTest, AFifoAsTheDraftOrItsPictureDoesNotBlock) {
     EXPECT_EQ(log.Count("PictureChooser: cannot use '" + fifo + "' as a picture: not a file"), 1);
 }
 
+// The editor's messages share one popup, and no message's timer hides another's: the pig setup's
+// refusal (1 s of its own) and a later message.
+TEST_F(EditorSessionTest, OneMessagesEndDoesNotHideALaterOne) {
+    Editor editor(false);
+    auto* popup = editor.world->FindObjectOfType<EditorMessagePopup>();
+    editor.Click("SetupPlayersButton");  // an empty stage of one color: refused with a message
+    EXPECT_TRUE(popup->IsShowing());
+    EXPECT_NE(popup->messageText->text.find("color"), std::string::npos) << popup->messageText->text;
+    editor.Frames(30);
+    popup->Show("Saved level 'Later'");
+    editor.Frames(60);  // past the refusal's own second
+    EXPECT_TRUE(popup->IsShowing());
+    EXPECT_EQ(popup->messageText->text, "Saved level 'Later'");
+    editor.Frames(100);
+    EXPECT_FALSE(popup->IsShowing());
+}
+
 // A damaged draft that cannot be set aside stays, and no draft is written over it.
 TEST_F(EditorSessionTest, ADamagedDraftThatCannotBeSetAsideIsNeverWrittenOver) {
     std::ofstream(Draft()) << "damaged";
