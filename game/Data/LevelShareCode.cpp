@@ -368,6 +368,17 @@ std::string LevelShareCode::Link(std::string_view base, std::string_view code) {
 }
 
 std::string LevelShareCode::Encode(const LevelData& level) {
+    const std::vector<unsigned char> body = EncodeBody(level);
+    std::vector<unsigned char> out;
+    out.push_back(VERSION);
+    const std::uint32_t crc = Crc32(body);
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<unsigned char>(crc >> (8 * i)));
+    const std::vector<unsigned char> packed = Deflate(body);
+    out.insert(out.end(), packed.begin(), packed.end());
+    return ToBase64Url(out);
+}
+
+std::vector<unsigned char> LevelShareCode::EncodeBody(const LevelData& level) {
     Writer w;
     const std::size_t nameBytes = std::min(level.levelName.size(), MAX_NAME_BYTES);
     w.Varint(static_cast<std::uint32_t>(nameBytes));
@@ -412,14 +423,7 @@ std::string LevelShareCode::Encode(const LevelData& level) {
         if (mask & (1u << (FIRST_FLOAT_BIT + k))) w.Float(level.*OPTIONAL_FLOATS[k]);
     for (int k = 0; k < 4; ++k)
         if (mask & (1u << (OVERLAY_FIRST_BIT + k))) w.Float(*OverlayComponent(copy, k));
-
-    std::vector<unsigned char> out;
-    out.push_back(VERSION);
-    const std::uint32_t crc = Crc32(w.bytes);
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<unsigned char>(crc >> (8 * i)));
-    const std::vector<unsigned char> packed = Deflate(w.bytes);
-    out.insert(out.end(), packed.begin(), packed.end());
-    return ToBase64Url(out);
+    return std::move(w.bytes);
 }
 
 std::unique_ptr<LevelData> LevelShareCode::Decode(std::string_view codeOrLink, std::string& error) {
@@ -455,7 +459,10 @@ std::unique_ptr<LevelData> LevelShareCode::Decode(std::string_view codeOrLink, s
         error = "the code is damaged (its checksum does not match)";
         return nullptr;
     }
+    return DecodeBody(body, error);
+}
 
+std::unique_ptr<LevelData> LevelShareCode::DecodeBody(const std::vector<unsigned char>& body, std::string& error) {
     auto level = std::make_unique<LevelData>();
     Reader r(body);
     const std::string cutShort = "the code is cut short";

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Data/LevelData.h"
 
@@ -31,6 +32,10 @@ public:
     /// message in error for anything that is no code of this version or holds a level the level
     /// reader would refuse. Never throws.
     static std::unique_ptr<LevelData> Decode(std::string_view codeOrLink, std::string& error);
+    /// The level part of a code, before it is deflated and wrapped (the fuzz target feeds it).
+    static std::vector<unsigned char> EncodeBody(const LevelData& level);
+    /// The level of a body, with every check of Decode.
+    static std::unique_ptr<LevelData> DecodeBody(const std::vector<unsigned char>& body, std::string& error);
     /// The code inside a link (after "#level=", up to the next '&'), or the trimmed text itself.
     static std::string_view CodeOf(std::string_view codeOrLink);
     /// `base` followed by "#level=" and the code.

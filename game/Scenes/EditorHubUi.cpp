@@ -19,6 +19,7 @@
 #include "UI/ColorPaletteManager.h"
 #include "UI/EditorMessagePopup.h"
 #include "UI/LevelEditorCell.h"
+#include "UI/LevelSharePanel.h"
 #include "UI/PainterColumnRemover.h"
 #include "UI/PictureChooser.h"
 #include "engine/Button.h"
@@ -136,20 +137,54 @@ Node* HubScreen(Screen& s, const std::string& name, const std::string& title, co
     return panel;
 }
 
+// SHARE's popup over the stage: the link and the code in a field to select, COPY and CLOSE.
+void BuildSharePanel(Screen& s, Engine::Button* share) {
+    Engine::World& w = s.world;
+    Node* panel = Element(w, "SharePanel", s.canvas);
+    Stretch(*panel);
+    AddImage(*panel, DIM);
+    Node* card = Element(w, "ShareCard", panel);
+    AtOffset(*card, {0.5f, 0.5f}, {0.0f, 0.0f}, {1000.0f, 760.0f});
+    AddImage(*card, WHITE);
+    Node* title = Element(w, "ShareTitle", card);
+    AtOffset(*title, {0.5f, 1.0f}, {0.0f, -60.0f}, {940.0f, 80.0f});
+    AddText(*title, "SHARE THIS LEVEL", 52.0f, PINK);
+    Node* hint = Element(w, "ShareHint", card);
+    AtOffset(*hint, {0.5f, 1.0f}, {0.0f, -125.0f}, {940.0f, 50.0f});
+    AddText(*hint, "The link is copied. Whoever opens it plays this level.", 30.0f, SOFT_INK, false);
+    Node* fieldNode = Element(w, "ShareField", card);
+    AtOffset(*fieldNode, {0.5f, 1.0f}, {0.0f, -370.0f}, {940.0f, 400.0f});
+    AddImage(*fieldNode, {0.94f, 0.93f, 0.97f, 1.0f});
+    auto* field = fieldNode->AddComponent<Engine::InputField>();
+    field->multiLine = true;
+    field->fontSize = 26.0f;
+    field->textColor = INK;
+    auto* sharing = panel->AddComponent<LevelSharePanel>();
+    sharing->hub = s.stage.hub;
+    sharing->shareBtn = share;
+    sharing->panel = panel;
+    sharing->linkField = field;
+    sharing->copyBtn = AddCaptionButton(w, card, "ShareCopyButton", "COPY LINK", GREEN, {0.5f, 0.0f},
+                                        {200.0f, 80.0f}, {340.0f, 104.0f}, 38.0f);
+    sharing->closeBtn = AddCaptionButton(w, card, "ShareCloseButton", "CLOSE", CORAL, {0.5f, 0.0f},
+                                         {-200.0f, 80.0f}, {340.0f, 104.0f}, 38.0f);
+    // The panel's own Start wires the buttons; it runs once even though the panel starts hidden.
+}
+
 }  // namespace
 
 void BuildLevelActions(Screen& s) {
     Engine::World& w = s.world;
     Node* bar = s.topBar;
     Node* nameNode = Element(w, "LevelNameField", bar);
-    AtOffset(*nameNode, {0.0f, 0.5f}, {315.0f, 0.0f}, {310.0f, 96.0f});
+    AtOffset(*nameNode, {0.0f, 0.5f}, {272.0f, 0.0f}, {224.0f, 96.0f});
     auto* name = nameNode->AddComponent<Engine::InputField>();
     name->fontSize = 38.0f;
     name->textColor = INK;
     name->characterLimit = LevelEditorManager::MAX_LEVEL_NAME_LENGTH;
     AddFieldHint(w, *nameNode, "Level name", 36.0f);
-    Engine::Button* save = AddCaptionButton(w, bar, "SaveButton", "SAVE", GREEN, {0.0f, 0.5f}, {990.0f, 0.0f},
-                                            {140.0f, 116.0f}, 38.0f);
+    Engine::Button* save = AddCaptionButton(w, bar, "SaveButton", "SAVE", GREEN, {0.0f, 0.5f}, {1000.0f, 0.0f},
+                                            {120.0f, 116.0f}, 34.0f);
 
     // The hub is set up before it wakes: its node stays inactive until BuildPainter is done.
     Node* hubNode = w.CreateNode("EditorHub");
@@ -346,10 +381,12 @@ void BuildDocumentActions(Screen& s) {
             if (EditorSession* live = handle.Get()) run(*live);
         });
     };
-    action("OpenButton", "OPEN", BLUE, 530.0f, 100.0f, [](EditorSession& e) { e.ShowOpenList(); });
-    action("UndoButton", "UNDO", GOLD, 640.0f, 100.0f, [](EditorSession& e) { e.Undo(); });
-    action("RedoButton", "REDO", GOLD, 750.0f, 100.0f, [](EditorSession& e) { e.Redo(); });
-    action("PlayTestButton", "PLAY", PINK, 860.0f, 100.0f, [](EditorSession& e) { e.PlayTest(); });
+    action("OpenButton", "OPEN", BLUE, 440.0f, 100.0f, [](EditorSession& e) { e.ShowOpenList(); });
+    action("UndoButton", "UNDO", GOLD, 550.0f, 100.0f, [](EditorSession& e) { e.Undo(); });
+    action("RedoButton", "REDO", GOLD, 660.0f, 100.0f, [](EditorSession& e) { e.Redo(); });
+    action("PlayTestButton", "PLAY", PINK, 770.0f, 100.0f, [](EditorSession& e) { e.PlayTest(); });
+    BuildSharePanel(s, AddCaptionButton(w, bar, "ShareButton", "SHARE", BLUE, {0.0f, 0.5f}, {880.0f, 0.0f},
+                                        {100.0f, 116.0f}, 24.0f));
     fresh->onClick.AddPersistentListener([handle] {
         if (EditorSession* live = handle.Get()) live->NewStage();
     });

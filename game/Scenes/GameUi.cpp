@@ -11,7 +11,11 @@
 #include "Scenes/SoundClips.h"
 #include "Scenes/UiIcons.h"
 #include "Scenes/UiKit.h"
+#include "UI/AddLevelPopup.h"
 #include "UI/LevelsScreen.h"
+#include "UI/RequestedLevelStart.h"
+#include "Data/LevelShareCode.h"
+#include "engine/InputField.h"
 #include "UI/MainMenu.h"
 #include "UI/PlayTestReturn.h"
 #include "UI/ScreenCurtain.h"
@@ -370,6 +374,40 @@ void BuildLevelsScreen(Builder& b, Node* canvas, MainMenu& menu, Engine::Button*
     Node* page = Element(b, "LevelsPageText", grid);
     AtOffset(*page, {0.5f, 0.0f}, {0.0f, 60.0f}, {400.0f, 80.0f});
     screen->pageText = AddText(*page, "PAGE 1 / 1", 46.0f, SOFT_INK);
+
+    // ADD LEVEL: a level someone shared, pasted as its code or link.
+    auto* adder = canvas->AddComponent<AddLevelPopup>();
+    adder->openBtn = AddCaptionButton(b.world, grid, "AddLevelButton", "ADD LEVEL", GREEN, {0.5f, 0.0f},
+                                      {0.0f, 172.0f}, {380.0f, 96.0f}, 42.0f);
+    Node* popup = Element(b, "AddLevelPopup", panel);
+    Stretch(*popup);
+    AddImage(*popup, DIM);
+    Node* card = Element(b, "AddLevelCard", popup);
+    AtOffset(*card, {0.5f, 0.5f}, {0.0f, 0.0f}, {960.0f, 620.0f});
+    AddImage(*card, WHITE);  // takes the taps on the card
+    Node* heading = Element(b, "AddLevelTitle", card);
+    FromTop(*heading, 70.0f, {900.0f, 90.0f});
+    AddText(*heading, "ADD A LEVEL", 64.0f, PINK);
+    Node* hint = Element(b, "AddLevelHint", card);
+    FromTop(*hint, 145.0f, {900.0f, 60.0f});
+    AddText(*hint, "Paste the code or link you were sent", 38.0f, SOFT_INK, false);
+    Node* fieldNode = Element(b, "AddLevelField", card);
+    FromTop(*fieldNode, 250.0f, {880.0f, 110.0f});
+    AddImage(*fieldNode, {0.94f, 0.93f, 0.97f, 1.0f});
+    auto* field = fieldNode->AddComponent<Engine::InputField>();
+    field->fontSize = 34.0f;
+    field->textColor = INK;
+    field->characterLimit = static_cast<int>(LevelShareCode::MAX_CODE_CHARS) + 4096;
+    Node* message = Element(b, "AddLevelMessage", card);
+    FromTop(*message, 360.0f, {900.0f, 90.0f});
+    adder->messageText = AddText(*message, "", 32.0f, CORAL, false);
+    adder->addBtn = AddCaptionButton(b.world, card, "AddLevelConfirmButton", "ADD", GREEN, {0.5f, 0.0f},
+                                     {190.0f, 95.0f}, {320.0f, 110.0f}, 46.0f);
+    adder->cancelBtn = AddCaptionButton(b.world, card, "AddLevelCancelButton", "CANCEL", CORAL, {0.5f, 0.0f},
+                                        {-190.0f, 95.0f}, {320.0f, 110.0f}, 46.0f);
+    adder->popup = popup;
+    adder->codeField = field;
+    screen->addLevelPopup = popup;
     panel->SetActive(false);
 }
 
@@ -690,6 +728,7 @@ MainMenu* BuildGameUi(Engine::World& world, GameManager* gm) {
         playTest->returnButtons.emplace_back(world.FindNode(name, true));
     for (const char* name : {"HomeButton", "ClearedHomeButton", "FailedHomeButton"})
         playTest->homeButtons.emplace_back(world.FindNode(name, true));
+    canvasNode->AddComponent<RequestedLevelStart>()->menu = menu;
     return menu;
 }
 

@@ -50,7 +50,8 @@ void LevelsScreen::Start() {
 }
 
 void LevelsScreen::Update() {
-    if (IsOpen() && Engine::Input::GetBackDown()) {
+    const bool popupShows = addLevelPopup && addLevelPopup->IsActiveInHierarchy();
+    if (IsOpen() && !popupShows && Engine::Input::GetBackDown()) {
         PlayClick();
         Close();
     }

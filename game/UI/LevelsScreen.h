@@ -34,6 +34,7 @@ public:
     Engine::Handle<Engine::Button> nextBtn;                ///< the page after
     Engine::Handle<Engine::Text> pageText;                 ///< "PAGE n / m", shown with more than one page
     Engine::Handle<Engine::Text> progressText;             ///< "n OF m CLEARED"
+    Engine::Handle<Engine::Node> addLevelPopup;            ///< ADD LEVEL's popup: while it shows, the back key is its own
     Engine::Color reachedFace{1.0f, 1.0f, 1.0f, 1.0f};     ///< tile of a level up to the furthest
     Engine::Color furthestFace{1.0f, 0.84f, 0.36f, 1.0f};  ///< tile of the furthest level reached
     Engine::Color aheadFace{0.86f, 0.86f, 0.9f, 1.0f};     ///< tile of a level beyond it
