@@ -209,12 +209,18 @@ bool Inflate(const unsigned char* data, std::size_t size, std::vector<unsigned c
         error = "the code cannot be unpacked here";
         return false;
     }
-    out.assign(LevelShareCode::MAX_BODY_BYTES + 1, 0);
     stream.next_in = const_cast<Bytef*>(data);
     stream.avail_in = static_cast<uInt>(size);
-    stream.next_out = out.data();
-    stream.avail_out = static_cast<uInt>(out.size());
-    const int status = inflate(&stream, Z_FINISH);
+    // Grown as the level unpacks, up to one byte past the most a level may take.
+    out.assign(std::min<std::size_t>(size * 8 + 256, LevelShareCode::MAX_BODY_BYTES + 1), 0);
+    int status = Z_OK;
+    for (;;) {
+        stream.next_out = out.data() + stream.total_out;
+        stream.avail_out = static_cast<uInt>(out.size() - stream.total_out);
+        status = inflate(&stream, Z_FINISH);
+        if (status != Z_BUF_ERROR || stream.avail_out != 0 || out.size() > LevelShareCode::MAX_BODY_BYTES) break;
+        out.resize(std::min<std::size_t>(out.size() * 2, LevelShareCode::MAX_BODY_BYTES + 1));
+    }
     const std::size_t produced = stream.total_out;
     const bool allInput = stream.avail_in == 0;
     inflateEnd(&stream);

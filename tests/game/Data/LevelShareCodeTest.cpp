@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include "Data/LevelData.h"
 #include "Data/LevelShareCode.h"
@@ -91,6 +92,38 @@ std::string WithVersion(std::string code, int version) {
     const int low = static_cast<int>(alphabet.find(code[1])) & 15;
     code[1] = alphabet[static_cast<std::size_t>(((version & 3) << 4) | low)];
     return code;
+}
+
+/// A code around any body: the version, the body's CRC-32 and its raw deflate, as base64url.
+std::string CodeAround(const std::vector<unsigned char>& body) {
+    std::vector<unsigned char> raw{LevelShareCode::VERSION};
+    const uLong crc = crc32(0L, body.data(), static_cast<uInt>(body.size()));
+    for (int i = 0; i < 4; ++i) raw.push_back(static_cast<unsigned char>(crc >> (8 * i)));
+    z_stream stream{};
+    deflateInit2(&stream, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
+    std::vector<unsigned char> packed(deflateBound(&stream, static_cast<uLong>(body.size())));
+    stream.next_in = const_cast<Bytef*>(body.data());
+    stream.avail_in = static_cast<uInt>(body.size());
+    stream.next_out = packed.data();
+    stream.avail_out = static_cast<uInt>(packed.size());
+    deflate(&stream, Z_FINISH);
+    packed.resize(stream.total_out);
+    deflateEnd(&stream);
+    raw.insert(raw.end(), packed.begin(), packed.end());
+    const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+    std::string out;
+    std::uint32_t acc = 0;
+    int bits = 0;
+    for (unsigned char b : raw) {
+        acc = (acc << 8) | b;
+        bits += 8;
+        while (bits >= 6) {
+            bits -= 6;
+            out.push_back(alphabet[(acc >> bits) & 63]);
+        }
+    }
+    if (bits > 0) out.push_back(alphabet[(acc << (6 - bits)) & 63]);
+    return out;
 }
 
 }  // namespace
@@ -178,6 +211,14 @@ TEST(LevelShareCode, CodesThatAreNoLevelAreRefusedWithTheirReason) {
         {LevelShareCode::Encode(tooLarge), "larger than"},
         {LevelShareCode::Encode(tooManyPigs), "more than 4000 pigs"},
         {LevelShareCode::Encode(infinite), "not finite"},
+        {CodeAround(std::vector<unsigned char>(LevelShareCode::MAX_BODY_BYTES + 1, 0)), "more than a level can hold"},
+        {CodeAround([&] {
+             std::vector<unsigned char> body = LevelShareCode::EncodeBody(LevelData{});
+             body.push_back(0);
+             return body;
+         }()),
+         "after its level"},
+        {CodeAround({0, 3, 3, 0, 0, 0, 9}), "cells do not fit"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 40));
