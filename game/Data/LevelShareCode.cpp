@@ -449,8 +449,8 @@ std::unique_ptr<LevelData> LevelShareCode::Decode(std::string_view codeOrLink, s
         return nullptr;
     }
     if (raw[0] != VERSION) {
-        error = "the code is of version " + std::to_string(raw[0]) + "; this game reads version " +
-                std::to_string(VERSION);
+        error = "this is no level code this game reads (it says version " + std::to_string(raw[0]) +
+                "; this game reads version " + std::to_string(VERSION) + ")";
         return nullptr;
     }
     if (raw.size() <= HEADER_BYTES) {
