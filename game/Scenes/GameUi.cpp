@@ -372,13 +372,13 @@ void BuildLevelsScreen(Builder& b, Node* canvas, MainMenu& menu, Engine::Button*
     screen->nextBtn = RoundButton(b, grid, "LevelsNextButton", {0.5f, 0.0f}, {330.0f, 60.0f},
                                   UiIcons::Arrow(true), BLUE, nullptr, 120.0f);
     Node* page = Element(b, "LevelsPageText", grid);
-    AtOffset(*page, {0.5f, 0.0f}, {0.0f, 60.0f}, {400.0f, 80.0f});
+    AtOffset(*page, {0.5f, 0.0f}, {0.0f, 146.0f}, {400.0f, 50.0f});
     screen->pageText = AddText(*page, "PAGE 1 / 1", 46.0f, SOFT_INK);
 
     // ADD LEVEL: a level someone shared, pasted as its code or link.
     auto* adder = canvas->AddComponent<AddLevelPopup>();
     adder->openBtn = AddCaptionButton(b.world, grid, "AddLevelButton", "ADD LEVEL", GREEN, {0.5f, 0.0f},
-                                      {0.0f, 172.0f}, {380.0f, 96.0f}, 42.0f);
+                                      {0.0f, 58.0f}, {360.0f, 96.0f}, 42.0f);
     Node* popup = Element(b, "AddLevelPopup", panel);
     Stretch(*popup);
     AddImage(*popup, DIM);
