@@ -325,6 +325,27 @@ Node* BuildLevelTileTemplate(Builder& b) {
     return root;
 }
 
+// A tile of the user's own levels: its picture, its name below, the check when cleared.
+Node* BuildUserLevelTileTemplate(Builder& b, const LevelsScreen& screen) {
+    Node* root = b.content->CreateTemplate("UserLevelTile");
+    Rect(*root)->SetSizeDelta(screen.userTileSize);
+    AddButton(*root, WHITE);
+    Node* picture = Engine::World::CreateTemplateChild(*root, "Picture");
+    AtOffset(*picture, {0.5f, 1.0f}, {0.0f, -18.0f - screen.pictureBox.y * 0.5f}, screen.pictureBox);
+    AddImage(*picture, WHITE, nullptr, false);
+    Node* name = Engine::World::CreateTemplateChild(*root, "Name");
+    AtOffset(*name, {0.5f, 0.0f}, {0.0f, 36.0f}, {screen.userTileSize.x - 16.0f, 48.0f});
+    AddText(*name, "Level", 28.0f, INK);
+    Node* check = Engine::World::CreateTemplateChild(*root, "Check");
+    AtOffset(*check, {1.0f, 1.0f}, {-26.0f, -26.0f}, {46.0f, 46.0f});
+    AddImage(*check, GREEN, b.disk, false);
+    Node* tick = Engine::World::CreateTemplateChild(*check, "Icon");
+    AtOffset(*tick, {0.5f, 0.5f}, {0.0f, 0.0f}, {30.0f, 30.0f});
+    AddImage(*tick, WHITE, UiIcons::Check(), false);
+    check->SetActive(false);
+    return root;
+}
+
 void BuildLevelsScreen(Builder& b, Node* canvas, MainMenu& menu, Engine::Button* openButton) {
     Node* panel = Element(b, "LevelsPanel", canvas);
     Stretch(*panel);
@@ -343,7 +364,7 @@ void BuildLevelsScreen(Builder& b, Node* canvas, MainMenu& menu, Engine::Button*
     Node* header = Block(b, "LevelsHeader", panel, LEVELS_HEADER, headerRegion, headerRegion);
     Node* title = Element(b, "LevelsTitle", header);
     FromTop(*title, 70.0f, {700.0f, 130.0f});
-    AddText(*title, "LEVELS", 110.0f, PINK);
+    screen->titleText = AddText(*title, "LEVELS", 110.0f, PINK);
     Node* progress = Element(b, "LevelsProgress", header);
     FromTop(*progress, 165.0f, {700.0f, 60.0f});
     screen->progressText = AddText(*progress, "0 OF 0 CLEARED", 46.0f, SOFT_INK);
@@ -363,6 +384,8 @@ void BuildLevelsScreen(Builder& b, Node* canvas, MainMenu& menu, Engine::Button*
     layout->constraintCount = 5;
     screen->tiles = tiles;
     screen->tileTemplate = BuildLevelTileTemplate(b);
+    screen->tileSize = {LEVEL_TILE, LEVEL_TILE};
+    screen->userTileTemplate = BuildUserLevelTileTemplate(b, *screen);
     screen->reachedFace = WHITE;
     screen->furthestFace = {1.0f, 0.86f, 0.45f, 1.0f};
     screen->aheadFace = {0.88f, 0.88f, 0.93f, 1.0f};
