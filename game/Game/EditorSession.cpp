@@ -44,7 +44,6 @@ using Engine::Color;
 using Json = nlohmann::ordered_json;
 
 // The preferences key that the game starts its level from.
-constexpr const char* CURRENT_LEVEL_KEY = "CurrentLevelName";
 
 Engine::MeshRenderer* ColorRenderer(Engine::Node& node) {
     return node.GetComponentInChildren<Engine::MeshRenderer>();
@@ -508,20 +507,29 @@ bool EditorSession::PainterToStage() {
 
 void EditorSession::PlayTest() {
     LevelEditorManager* manager = hub.Get();
-    if (!manager) return;
-    const Engine::Handle<EditorSession> self(this);
-    manager->SaveThen([self](const std::string& levelName) {
-        EditorSession* session = self.Get();
-        Engine::World* world = session ? session->GetWorld() : nullptr;
-        if (!world) return;
-        Engine::Prefs::SetString(CURRENT_LEVEL_KEY, levelName);
-        Engine::Prefs::Save();
-        session->committed = session->CaptureDocument();
-        session->WriteDraft();
-        PlayTest::Begin(levelName);
-        Engine::Log::Info("Editor: play-testing level '" + levelName + "'");
-        world->LoadScene("Game");
-    });
+    Engine::World* world = GetWorld();
+    if (!manager || !world) return;
+    // As for SAVE, the pigs come first; nothing is written to the levels, so the catalogue stays
+    // as it was until the author saves.
+    if (const PlayerSetupManager* pigSetup = setup.Get(); pigSetup && !pigSetup->playersAreSetUp) {
+        if (manager->firstSetUpPlayersPopup)
+            manager->StartRoutine(manager->ShowPopupRoutine(manager->firstSetUpPlayersPopup));
+        return;
+    }
+    const std::string levelName = manager->GetLevelName();
+    LevelData level = manager->BuildLevelData(levelName);
+    // A copy beside the draft, where the catalogue does not look: what was tried can be read back.
+    if (const std::string& user = Engine::Resources::GetUserFolder(); !user.empty()) {
+        const std::filesystem::path copy = std::filesystem::path(user) / PLAY_TEST_FILE_NAME;
+        std::string why;
+        if (!Engine::WriteFileAtomic(copy.string(), level.ExportToJson(), why))
+            Engine::Log::Warning("Editor: the play-test copy " + copy.string() + " cannot be written: " + why);
+    }
+    committed = CaptureDocument();
+    WriteDraft();
+    PlayTest::Begin(levelName, std::move(level));
+    Engine::Log::Info("Editor: play-testing level '" + levelName + "'");
+    world->LoadScene("Game");
 }
 
 bool EditorSession::CloseTopmost() {

@@ -45,6 +45,8 @@ class EditorSession : public Engine::Behaviour {
 public:
     static constexpr const char* DRAFT_FILE_NAME = "editor-draft.json";
     static constexpr const char* DAMAGED_DRAFT_FILE_NAME = "editor-draft.bad.json";
+    /// The level of the last play-test, in the user's folder beside the draft (no level folder).
+    static constexpr const char* PLAY_TEST_FILE_NAME = "editor-playtest.json";
     /// Steps kept for undo (the oldest go first).
     static constexpr std::size_t MAX_UNDO_STEPS = 200;
     /// Seconds (real time) between two draft writes at the most.
