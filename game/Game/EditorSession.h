@@ -18,6 +18,7 @@
 
 #include "Data/LevelData.h"
 #include "engine/Behaviour.h"
+#include "engine/Color.h"
 #include "engine/Event.h"
 #include "engine/Node.h"
 #include "engine/Object.h"
@@ -40,6 +41,7 @@ class HoldingContainerEdit;
 class LevelEditorManager;
 class PictureChooser;
 class PlayerSetupManager;
+class UserLevelActions;
 
 class EditorSession : public Engine::Behaviour {
 public:
@@ -69,7 +71,11 @@ public:
     Engine::Handle<Engine::Node> painterPanel;
     Engine::Handle<Engine::Node> openPanel;         ///< the list of levels to open
     Engine::Handle<Engine::Node> openList;          ///< parent of its level buttons
-    Engine::Handle<Engine::Node> openItemTemplate;  ///< one level button: a button and a label below it
+    Engine::Handle<Engine::Node>
+        openItemTemplate;  ///< one level button (Button, Image) with children "Picture" (Image), "Label" (Text), "LevelMenuButton"
+    Engine::Handle<UserLevelActions> levelActions;  ///< the card a user level's menu button opens
+    Engine::Color ownLevelFace{1.0f, 0.93f, 0.75f, 1.0f};  ///< an item of the author's own levels
+    Engine::Color packagedLevelFace{1.0f, 1.0f, 1.0f, 1.0f};  ///< an item of a packaged level
     bool restoreDraft = true;                       ///< open on the draft when there is one
 
     std::vector<std::string> undoSteps;  ///< documents before each step, oldest first
@@ -98,13 +104,15 @@ public:
     bool Redo();
     /// Lays the empty stage the editor opened with onto the stage (one step: undo brings the work back).
     void NewStage();
-    /// Shows the list of the catalogue's levels (packaged and the user's) to open.
+    /// Shows the list of the catalogue's levels to open: the user's own first (each with its menu
+    /// of rename, duplicate, delete), then the packaged ones; each with its picture.
     void ShowOpenList();
     /// Lays the catalogue's level of that name onto the stage.
     bool OpenLevel(const std::string& levelName);
     /// Lays the painter's JSON text onto the stage.
     bool PainterToStage();
-    /// Saves with the checks of Save, then plays the saved level in the game, back to the editor.
+    /// Plays the stage's level in the game (the pigs set up first), back to the editor; nothing is
+    /// saved and the catalogue's files stay as they were.
     void PlayTest();
     /// Closes the open popup or panel, the topmost first; false when none was open.
     bool CloseTopmost();
