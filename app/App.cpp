@@ -12,6 +12,7 @@
 #include "Data/LevelData.h"
 #include "Data/LevelShareCode.h"
 #include "Game/LevelSharing.h"
+#include "UI/HowToPlay.h"
 #include "GameAutomation.h"
 #include "ScriptRunner.h"
 #include "Version.h"
@@ -234,6 +235,9 @@ int RunApp(int argc, char** argv) {
         }
     }
 
+    // The first-start card is for a person at the menu, not for scripts or headless runs.
+    HowToPlay::SetOpensOnFirstStart(!options.headless && options.scriptPath.empty() && !options.frames &&
+                                    options.screenshotPath.empty());
     const bool editor = options.editor && !options.openCode;
     if (!world.LoadScene(editor ? "Editor" : "Game")) return 1;
 

@@ -12,6 +12,7 @@
 #include "Scenes/UiIcons.h"
 #include "Scenes/UiKit.h"
 #include "UI/AddLevelPopup.h"
+#include "UI/HowToPlay.h"
 #include "UI/LevelsScreen.h"
 #include "UI/RequestedLevelStart.h"
 #include "Data/LevelShareCode.h"
@@ -64,6 +65,7 @@ constexpr float MARGIN = 20.0f;
 constexpr Vector2 MENU_TITLE_BLOCK{1000.0f, 1150.0f};
 constexpr Vector2 MENU_PLAY_BLOCK{960.0f, 570.0f};
 constexpr Vector2 POPUP_CARD{1040.0f, 900.0f};
+constexpr Vector2 HOW_TO_PLAY_CARD{1000.0f, 1100.0f};
 constexpr Vector2 RESULT_BLOCK{920.0f, 1344.0f};  // the card and its button row below
 constexpr Vector2 RESULT_CARD{920.0f, 1000.0f};
 constexpr Vector2 LEVELS_HEADER{700.0f, 200.0f};
@@ -214,6 +216,54 @@ Node* BuildLevelButtonTemplate(Builder& b) {
     return root;
 }
 
+Engine::Text* Banner(Builder& b, Node* card, const std::string& name, const std::string& text, Color color,
+                     float width);
+
+// The ? button beside the editor's, and the card it opens: three pictures, a line each.
+void BuildHowToPlay(Builder& b, Node* canvas, Node* menuPanel) {
+    Node* helpNode = Element(b, "HowToPlayButton", menuPanel);
+    AtOffset(*helpNode, {0.0f, 1.0f}, {CORNER_OFFSET.x + 170.0f, CORNER_OFFSET.y}, {ROUND_BUTTON, ROUND_BUTTON});
+    Engine::Button* help = AddButton(*helpNode, WHITE);
+    Label(b, helpNode, "Label", "?", 84.0f, BLUE);
+
+    // Inside the menu's panel: it goes when the menu goes.
+    Node* panel = Element(b, "HowToPlayPanel", menuPanel);
+    Stretch(*panel);
+    AddImage(*panel, DIM, nullptr, false);
+    Node* backdrop = Element(b, "HowToPlayBackdrop", panel);
+    Stretch(*backdrop);
+    Engine::Button* backdropButton = AddButton(*backdrop, {1.0f, 1.0f, 1.0f, 0.0f});
+    Node* card = Block(b, "HowToPlayCard", panel, HOW_TO_PLAY_CARD, Window(MARGIN), Window(MARGIN));
+    AddImage(*card, WHITE);  // takes the taps on the card, which close nothing
+    Banner(b, card, "HowToPlayTitle", "HOW TO PLAY", PINK, 900.0f);
+    const struct {
+        std::shared_ptr<const Engine::Texture2D> picture;
+        Color color;
+        const char* line;
+    } steps[] = {
+        {UiIcons::PigFace(false), PINK, "Tap the front pig of a column: it rides the belt and shoots the blocks of its color."},
+        {UiIcons::Tray(), GREEN, "A pig needs a tray to ride. One with shots left waits in a holding slot; tap it to send it again."},
+        {UiIcons::Check(), BLUE, "Clear every block to win. A pig that finds no free slot loses the level."},
+    };
+    for (int i = 0; i < 3; ++i) {
+        const float down = 300.0f + 250.0f * static_cast<float>(i);
+        Node* disk = Element(b, "HowToPlayPicture" + std::to_string(i + 1), card);
+        FromTop(*disk, down, {190.0f, 190.0f}, -340.0f);
+        AddImage(*disk, steps[i].color, b.disk, false);
+        Icon(b, disk, steps[i].picture, WHITE, 120.0f);
+        Node* text = Element(b, "HowToPlayLine" + std::to_string(i + 1), card);
+        FromTop(*text, down, {640.0f, 220.0f}, 110.0f);
+        AddText(*text, steps[i].line, 44.0f, INK, false, TextAnchor::MiddleLeft);
+    }
+    Engine::Button* close = AddCaptionButton(b.world, card, "HowToPlayCloseButton", "GOT IT!", GREEN, {0.5f, 0.0f},
+                                             {0.0f, 110.0f}, {460.0f, 140.0f}, 64.0f, WHITE);
+    auto* howTo = canvas->AddComponent<HowToPlay>();
+    howTo->openBtn = help;
+    howTo->panel = panel;
+    howTo->closeBtn = close;
+    howTo->backdropBtn = backdropButton;
+}
+
 void BuildMainMenu(Builder& b, Node* canvas, MainMenu& menu, Engine::Button*& soundButton,
                    Engine::Image*& soundIcon, Engine::Button*& levelsButton) {
     Node* panel = Element(b, "MainMenuPanel", canvas);
@@ -296,6 +346,8 @@ void BuildMainMenu(Builder& b, Node* canvas, MainMenu& menu, Engine::Button*& so
         PlayClick();
         world->LoadScene("Editor");
     });
+
+    BuildHowToPlay(b, canvas, panel);
 }
 
 // ---- levels screen ---------------------------------------------------------------------------
