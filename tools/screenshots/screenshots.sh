@@ -72,7 +72,7 @@ type LevelNameField Meadow
 frames 2
 screenshot $out/editor-stage.png
 SCRIPT
-shot editor-stage 432x768 --editor
+shot editor-stage 396x704 --editor
 
 cat > "$work/editor-painter.txt" <<SCRIPT
 frames 2
