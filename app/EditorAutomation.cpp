@@ -16,6 +16,7 @@
 #include "ScriptRunner.h"
 #include "UI/ColorMismatchWarning.h"
 #include "UI/ColorPaletteManager.h"
+#include "UI/LevelSharePanel.h"
 #include "UI/EditorMessagePopup.h"
 #include "UI/PigEditorPopup.h"
 #include "UI/PlayerSetupWarningPopup.h"
@@ -49,6 +50,7 @@
 //               ColorWarningPopup among them while they show)
 //   painter     the flat painter: board (codes by row, row 0 first), deck (per column: {colorCode,
 //               ammo}), json (its JSON field's text), selectedTool
+//   share       the last SHARE's {link, code}, else null
 //   message     the message popup's text while it shows, else null
 
 namespace Quorvel {
@@ -134,7 +136,8 @@ nlohmann::ordered_json ColorizerState(Engine::World& world) {
 nlohmann::ordered_json VisibleEditorPanels(Engine::World& world) {
     nlohmann::ordered_json panels = nlohmann::ordered_json::array();
     for (const char* name : {"SpawnPanel", "ColorizePanel", "ColorPickerPanel", "PlayersPanel",
-                             "PainterPanel", "OpenPanel", "MessagePopup", "SetUpPigsFirstPopup"})
+                             "PainterPanel", "OpenPanel", "LevelActionsPanel", "SharePanel", "MessagePopup",
+                             "SetUpPigsFirstPopup"})
         if (world.FindNode(name)) panels.push_back(name);
     // Popups made on demand: the pig editor and the blocks-and-bullets warning.
     if (const PlayerSetupManager* setup = world.FindObjectOfType<PlayerSetupManager>())
@@ -204,6 +207,11 @@ nlohmann::ordered_json CaptureEditorState(Engine::World& world) {
     state["mismatches"] = std::move(mismatches);
     state["panels"] = VisibleEditorPanels(world);
     state["painter"] = PainterState();
+    if (const LevelSharePanel* sharing = world.FindObjectOfType<LevelSharePanel>(true);
+        sharing && !sharing->LastCode().empty())
+        state["share"] = {{"link", sharing->LastLink()}, {"code", sharing->LastCode()}};
+    else
+        state["share"] = nullptr;
     const EditorMessagePopup* popup = world.FindObjectOfType<EditorMessagePopup>();
     if (popup && popup->IsShowing() && popup->messageText)
         state["message"] = popup->messageText->text;

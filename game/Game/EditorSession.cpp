@@ -23,8 +23,11 @@
 #include "UI/EditorMessagePopup.h"
 #include "UI/PictureChooser.h"
 #include "UI/PigEditorPopup.h"
+#include "UI/LevelThumbnail.h"
 #include "UI/PlayerSetupWarningPopup.h"
+#include "UI/UserLevelActions.h"
 #include "engine/Button.h"
+#include "engine/Image.h"
 #include "engine/InputField.h"
 #include "engine/Log.h"
 #include "engine/Mathf.h"
@@ -46,7 +49,6 @@ using Engine::Color;
 using Json = nlohmann::ordered_json;
 
 // The preferences key that the game starts its level from.
-constexpr const char* CURRENT_LEVEL_KEY = "CurrentLevelName";
 
 Engine::MeshRenderer* ColorRenderer(Engine::Node& node) {
     return node.GetComponentInChildren<Engine::MeshRenderer>();
@@ -568,23 +570,48 @@ void EditorSession::ShowOpenList() {
     Engine::Node* list = openList.Get();
     if (!world || !list || !openItemTemplate) return;
     for (Engine::Node* child : list->GetChildren()) world->Destroy(child);
+    struct Entry {
+        std::string name;
+        bool own = false;
+        std::unique_ptr<LevelData> level;
+    };
+    std::vector<Entry> entries;
     std::vector<Engine::UnreadableFile> unreadable;
-    std::vector<std::string> names;
     for (const Engine::TextAsset& asset :
          Engine::Resources::LoadAllText(std::string(GameManager::LEVELS_RESOURCES_PATH), ".json", unreadable))
-        if (std::find(names.begin(), names.end(), asset.name) == names.end()) names.push_back(asset.name);
-    std::stable_sort(names.begin(), names.end(),
-                     [](const std::string& a, const std::string& b) { return NaturalCompare(a, b) < 0; });
+        if (std::none_of(entries.begin(), entries.end(), [&](const Entry& e) { return e.name == asset.name; }))
+            entries.push_back({asset.name, asset.userAdded, LevelData::CreateFromJson(asset.text)});
+    // The author's own levels first, then the packaged ones, each in natural order.
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        if (a.own != b.own) return a.own;
+        return NaturalCompare(a.name, b.name) < 0;
+    });
     const Engine::Handle<EditorSession> self(this);
-    for (const std::string& name : names) {
+    for (const Entry& entry : entries) {
         Engine::Node* item = world->Instantiate(*openItemTemplate, list);
         if (!item) continue;
+        const std::string name = entry.name;
         item->SetName("Open_" + name);
-        if (auto* label = item->GetComponentInChildren<Engine::Text>(true)) label->text = JsonFields::ValidUtf8(name);
+        if (Engine::Node* label = item->FindInDescendants("Label"))
+            if (auto* text = label->GetComponent<Engine::Text>()) text->text = JsonFields::ValidUtf8(name);
+        if (Engine::Node* picture = item->FindInDescendants("Picture")) {
+            std::shared_ptr<Engine::Texture2D> thumbnail = entry.level ? LevelThumbnail::Make(*entry.level) : nullptr;
+            if (auto* image = picture->GetComponent<Engine::Image>()) image->texture = thumbnail;
+            picture->SetActive(thumbnail != nullptr);
+        }
+        if (auto* face = item->GetComponent<Engine::Image>()) face->color = entry.own ? ownLevelFace : packagedLevelFace;
         if (auto* button = item->GetComponent<Engine::Button>())
             button->onClick.AddListener([self, name] {
                 if (EditorSession* session = self.Get()) session->OpenLevel(name);
             });
+        if (Engine::Node* menu = item->FindInDescendants("LevelMenuButton")) {
+            menu->SetActive(entry.own);
+            if (auto* button = menu->GetComponent<Engine::Button>())
+                button->onClick.AddListener([self, name] {
+                    if (EditorSession* session = self.Get())
+                        if (UserLevelActions* actions = session->levelActions.Get()) actions->Show(name);
+                });
+        }
     }
     if (Engine::Node* panel = openPanel.Get()) panel->SetActive(true);
 }
@@ -612,23 +639,36 @@ bool EditorSession::PainterToStage() {
 
 void EditorSession::PlayTest() {
     LevelEditorManager* manager = hub.Get();
-    if (!manager) return;
-    const Engine::Handle<EditorSession> self(this);
-    manager->SaveThen([self](const std::string& levelName) {
-        EditorSession* session = self.Get();
-        Engine::World* world = session ? session->GetWorld() : nullptr;
-        if (!world) return;
-        Engine::Prefs::SetString(CURRENT_LEVEL_KEY, levelName);
-        Engine::Prefs::Save();
-        session->committed = session->CaptureDocument();
-        session->WriteDraft();
-        PlayTest::Begin(levelName);
-        Engine::Log::Info("Editor: play-testing level '" + levelName + "'");
-        world->LoadScene("Game");
-    });
+    Engine::World* world = GetWorld();
+    if (!manager || !world) return;
+    // As for SAVE, the pigs come first; nothing is written to the levels, so the catalogue stays
+    // as it was until the author saves.
+    if (const PlayerSetupManager* pigSetup = setup.Get(); pigSetup && !pigSetup->playersAreSetUp) {
+        if (manager->firstSetUpPlayersPopup)
+            manager->StartRoutine(manager->ShowPopupRoutine(manager->firstSetUpPlayersPopup));
+        return;
+    }
+    const std::string levelName = manager->GetLevelName();
+    LevelData level = manager->BuildLevelData(levelName);
+    // A copy beside the draft, where the catalogue does not look: what was tried can be read back.
+    if (const std::string& user = Engine::Resources::GetUserFolder(); !user.empty()) {
+        const std::filesystem::path copy = std::filesystem::path(user) / PLAY_TEST_FILE_NAME;
+        std::string why;
+        if (!Engine::WriteFileAtomic(copy.string(), level.ExportToJson(), why))
+            Engine::Log::Warning("Editor: the play-test copy " + copy.string() + " cannot be written: " + why);
+    }
+    committed = CaptureDocument();
+    WriteDraft();
+    PlayTest::Begin(levelName, std::move(level));
+    Engine::Log::Info("Editor: play-testing level '" + levelName + "'");
+    world->LoadScene("Game");
 }
 
 bool EditorSession::CloseTopmost() {
+    if (UserLevelActions* actions = levelActions.Get(); actions && actions->IsOpen()) {
+        actions->Close();
+        return true;
+    }
     if (ColorMismatchWarning* shown = warning.Get(); shown && shown->IsOpen()) {
         if (Engine::World* world = GetWorld()) world->Destroy(shown->activeWarning->GetNode());
         return true;

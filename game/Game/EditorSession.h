@@ -18,6 +18,7 @@
 
 #include "Data/LevelData.h"
 #include "engine/Behaviour.h"
+#include "engine/Color.h"
 #include "engine/Event.h"
 #include "engine/Node.h"
 #include "engine/Object.h"
@@ -40,6 +41,7 @@ class HoldingContainerEdit;
 class LevelEditorManager;
 class PictureChooser;
 class PlayerSetupManager;
+class UserLevelActions;
 
 class EditorSession : public Engine::Behaviour {
 public:
@@ -47,6 +49,8 @@ public:
     static constexpr const char* DAMAGED_DRAFT_FILE_NAME = "editor-draft.bad.json";
     /// Damaged drafts kept side by side at the most (editor-draft.bad.json, editor-draft.bad-2.json, ...).
     static constexpr int MAX_DAMAGED_DRAFTS = 100;
+    /// The level of the last play-test, in the user's folder beside the draft (no level folder).
+    static constexpr const char* PLAY_TEST_FILE_NAME = "editor-playtest.json";
     /// Steps kept for undo (the oldest go first).
     static constexpr std::size_t MAX_UNDO_STEPS = 200;
     /// Seconds (real time) between two draft writes at the most.
@@ -69,7 +73,11 @@ public:
     Engine::Handle<Engine::Node> painterPanel;
     Engine::Handle<Engine::Node> openPanel;         ///< the list of levels to open
     Engine::Handle<Engine::Node> openList;          ///< parent of its level buttons
-    Engine::Handle<Engine::Node> openItemTemplate;  ///< one level button: a button and a label below it
+    Engine::Handle<Engine::Node>
+        openItemTemplate;  ///< one level button (Button, Image) with children "Picture" (Image), "Label" (Text), "LevelMenuButton"
+    Engine::Handle<UserLevelActions> levelActions;  ///< the card a user level's menu button opens
+    Engine::Color ownLevelFace{1.0f, 0.93f, 0.75f, 1.0f};  ///< an item of the author's own levels
+    Engine::Color packagedLevelFace{1.0f, 1.0f, 1.0f, 1.0f};  ///< an item of a packaged level
     bool restoreDraft = true;                       ///< open on the draft when there is one
 
     /// What the last ApplyDocument could not read and left at its default, one line each.
@@ -100,13 +108,15 @@ public:
     bool Redo();
     /// Lays the empty stage the editor opened with onto the stage (one step: undo brings the work back).
     void NewStage();
-    /// Shows the list of the catalogue's levels (packaged and the user's) to open.
+    /// Shows the list of the catalogue's levels to open: the user's own first (each with its menu
+    /// of rename, duplicate, delete), then the packaged ones; each with its picture.
     void ShowOpenList();
     /// Lays the catalogue's level of that name onto the stage.
     bool OpenLevel(const std::string& levelName);
     /// Lays the painter's JSON text onto the stage.
     bool PainterToStage();
-    /// Saves with the checks of Save, then plays the saved level in the game, back to the editor.
+    /// Plays the stage's level in the game (the pigs set up first), back to the editor; nothing is
+    /// saved and the catalogue's files stay as they were.
     void PlayTest();
     /// Closes the open popup or panel, the topmost first; false when none was open.
     bool CloseTopmost();
