@@ -9,10 +9,13 @@
 // picture does not repaint them) and counts the pigs as set up.
 //
 // On top of that: undo and redo (every author action is one step: a document that changed and
-// held still for a frame with the pointer up, so a slider drag is one step), the draft written
+// held still for a frame with the pointer up, so a slider drag is one step, and the letters typed
+// into one field without any other action between them are one step too; the steps outlive a
+// play-test, as the stage does), the draft written
 // into the user's folder at most once a second after a change and when the editor closes (and
 // read back when it opens), opening any level of the catalogue, and the play-test.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,7 @@
 #include "engine/Object.h"
 
 namespace Engine {
+class Button;
 class Slider;
 struct KeyPress;
 }  // namespace Engine
@@ -68,6 +72,8 @@ public:
     Engine::Handle<Engine::Node> openPanel;         ///< the list of levels to open
     Engine::Handle<Engine::Node> openList;          ///< parent of its level buttons
     Engine::Handle<Engine::Node> openItemTemplate;  ///< one level button: a button and a label below it
+    Engine::Handle<Engine::Button> undoButton;      ///< not interactable while there is nothing to undo
+    Engine::Handle<Engine::Button> redoButton;      ///< not interactable while there is nothing to redo
     bool restoreDraft = true;                       ///< open on the draft when there is one
 
     std::vector<std::string> undoSteps;  ///< documents before each step, oldest first
@@ -122,6 +128,8 @@ private:
     std::string lastSeen;       // the document of the previous frame
     std::string committed;      // the document after the last step
     bool adopting = true;       // the next document that holds still becomes `committed` without a step
+    std::uint64_t stepTypingRun = 0;  // the typing run (UiModule) the last step came from, or 0
+    void ShowHistoryButtons();
     bool dirty = false;         // the draft is behind the stage
     double lastWrite = -1e9;
     Engine::ListenerId keyListener = 0;

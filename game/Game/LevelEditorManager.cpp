@@ -251,6 +251,22 @@ void LevelEditorManager::RefreshDeckUI() {
     }
 }
 
+bool LevelEditorManager::SetPainter(std::vector<std::vector<std::int32_t>> board,
+                                    std::vector<std::vector<EditorPigData>> deck) {
+    if (board.size() != static_cast<std::size_t>(std::max(gridWidth, 0))) return false;
+    for (const std::vector<std::int32_t>& column : board)
+        if (column.size() != static_cast<std::size_t>(std::max(gridHeight, 0))) return false;
+    gridData = std::move(board);
+    for (const Engine::Handle<LevelEditorCell>& handle : gridCells)
+        if (LevelEditorCell* cell = handle.Get(); cell && cell->x >= 0 && cell->y >= 0 &&
+                                                  cell->x < gridWidth && cell->y < gridHeight)
+            cell->SetColor(GetColorFromCode(
+                gridData[static_cast<std::size_t>(cell->x)][static_cast<std::size_t>(cell->y)]));
+    deckData = std::move(deck);
+    RefreshDeckUI();
+    return true;
+}
+
 Engine::Color LevelEditorManager::GetColorFromCode(int code) const {
     switch (code) {
         case 1:
@@ -331,7 +347,7 @@ bool LevelEditorManager::ParseJSON(const std::string& json) {
             entry.name = std::string(name.data(), name.size());
             if (!ReadNumber(x, "block", blocks.size() + 1, entry.x, error) ||
                 !ReadNumber(y, "block", blocks.size() + 1, entry.y, error)) {
-                Engine::Log::Error(error);
+                ReportSaveError(error);
                 return false;
             }
             blocks.push_back(std::move(entry));
@@ -347,12 +363,12 @@ bool LevelEditorManager::ParseJSON(const std::string& json) {
             entry.name = std::string(name.data(), name.size());
             if (!ReadNumber(slot, "pig", pigs.size() + 1, entry.slot, error) ||
                 !ReadNumber(ammo, "pig", pigs.size() + 1, entry.ammo, error)) {
-                Engine::Log::Error(error);
+                ReportSaveError(error);
                 return false;
             }
             // Every slot up to the highest becomes a column: a slot in the billions would exhaust memory.
             if (entry.slot >= LevelData::MAX_DECK_COLUMNS) {
-                Engine::Log::Error("Level JSON not loaded: pig entry " + std::to_string(pigs.size() + 1) +
+                ReportSaveError("Level JSON not loaded: pig entry " + std::to_string(pigs.size() + 1) +
                                    " names slot " + std::to_string(entry.slot) +
                                    ", beyond the last deck column " +
                                    std::to_string(LevelData::MAX_DECK_COLUMNS - 1) +
@@ -362,6 +378,13 @@ bool LevelEditorManager::ParseJSON(const std::string& json) {
             highestSlot = std::max(highestSlot, entry.slot);
             pigs.push_back(std::move(entry));
         }
+    }
+
+    if (blocks.empty() && pigs.empty()) {
+        // Nothing to load is no reason to wipe what the author painted.
+        const std::string text = "No level in the JSON text (no block or pig entry): the board and the deck are unchanged.";
+        ReportSaveError(text);
+        return false;
     }
 
     // Apply: a fresh board of the painter's own size, then the entries in text order.
@@ -392,6 +415,9 @@ bool LevelEditorManager::ParseJSON(const std::string& json) {
         deckData[static_cast<std::size_t>(pig.slot)].push_back({GetCodeFromName(pig.name), pig.ammo});
     RefreshDeckUI();
     Engine::Log::Info("Level Loaded from JSON!");
+    ShowMessage("Level loaded from the JSON text: " + std::to_string(blocks.size()) +
+                (blocks.size() == 1 ? " block, " : " blocks, ") + std::to_string(pigs.size()) +
+                (pigs.size() == 1 ? " pig" : " pigs"));
     return true;
 }
 

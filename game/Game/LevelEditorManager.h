@@ -119,6 +119,9 @@ public:
     void RefreshDeckUI();
     /// The display color of a code.
     Engine::Color GetColorFromCode(int code) const;
+    /// Replaces the board (gridData[x][y], gridWidth x gridHeight; false and nothing changed for
+    /// another size) and the deck, and shows both (undo and the draft bring the painter back so).
+    bool SetPainter(std::vector<std::vector<std::int32_t>> board, std::vector<std::vector<EditorPigData>> deck);
 
     // ---- JSON text exchange ----------------------------------------------------------------------
     /// Puts GenerateJSON's text on the clipboard and into the JSON field.

@@ -345,10 +345,11 @@ void BuildDocumentActions(Screen& s) {
         button->onClick.AddPersistentListener([handle, run] {
             if (EditorSession* live = handle.Get()) run(*live);
         });
+        return button;
     };
     action("OpenButton", "OPEN", BLUE, 530.0f, 100.0f, [](EditorSession& e) { e.ShowOpenList(); });
-    action("UndoButton", "UNDO", GOLD, 640.0f, 100.0f, [](EditorSession& e) { e.Undo(); });
-    action("RedoButton", "REDO", GOLD, 750.0f, 100.0f, [](EditorSession& e) { e.Redo(); });
+    session->undoButton = action("UndoButton", "UNDO", GOLD, 640.0f, 100.0f, [](EditorSession& e) { e.Undo(); });
+    session->redoButton = action("RedoButton", "REDO", GOLD, 750.0f, 100.0f, [](EditorSession& e) { e.Redo(); });
     action("PlayTestButton", "PLAY", PINK, 860.0f, 100.0f, [](EditorSession& e) { e.PlayTest(); });
     fresh->onClick.AddPersistentListener([handle] {
         if (EditorSession* live = handle.Get()) live->NewStage();

@@ -36,6 +36,7 @@
 //     enabled camera) unless SetWorldToScreen installs another projection; points behind the
 //     camera, or no camera at all, leave them neither hit nor placed on screen.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -113,6 +114,15 @@ public:
     /// Keys pressed outside text editing.
     Event<const KeyPress&> onKeyPressed;
 
+    // ---- typing -----------------------------------------------------------------------------------
+    /// The input field the user is typing into: the target of the user's last action when that was
+    /// a text edit; any other action (a click, a slider, a toggle, a key, a drop, leaving the field,
+    /// a press anywhere but on that field) ends the typing. nullptr when not typing.
+    InputField* GetTypingField() const;
+    /// Grows by one whenever typing begins (after another action, or in another field): the edits
+    /// of one run share its number, so a history can keep them as one step.
+    std::uint64_t GetTypingRun() const { return typingRun; }
+
     // ---- pointer ----------------------------------------------------------------------------------
     /// Switches automatic pointer hit testing on or off (on by default; the ImGui backend turns it
     /// off). Turning it off ends the current press; hover is left as it is.
@@ -171,6 +181,8 @@ private:
     bool pointerHitTesting = true;
     bool pointerSeen = false;
     Handle<Selectable> pressed;
+    Handle<InputField> typingField;
+    std::uint64_t typingRun = 0;
     std::vector<Handle<Node>> hovered;  // topmost hovered node first, then its ancestors
     WorldToScreen worldToScreen;
 };

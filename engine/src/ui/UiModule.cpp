@@ -175,8 +175,25 @@ void UiModule::QueueFileDrop(std::string path) {
     queue.push_back(std::move(q));
 }
 
+InputField* UiModule::GetTypingField() const { return typingField.Get(); }
+
 void UiModule::Dispatch(Queued& item) {
     Component* target = item.target.Get();
+    switch (item.kind) {
+        case Queued::Kind::Text:
+            if (auto* field = dynamic_cast<InputField*>(target); field && field->IsInteractable()) {
+                if (typingField.Get() != field) ++typingRun;
+                typingField = field;
+            }
+            break;
+        case Queued::Kind::Enter:
+        case Queued::Kind::Exit:
+        case Queued::Kind::Hover:
+            break;
+        default:
+            typingField = nullptr;
+            break;
+    }
     switch (item.kind) {
         case Queued::Kind::Click:
             if (auto* button = dynamic_cast<Button*>(target)) button->Click();
@@ -262,6 +279,7 @@ void UiModule::ProcessPointer() {
         if (event.kind == PointerEvent::Kind::Down) {
             Selectable* handler = FindHandler(hit);
             pressed = handler;
+            if (handler != typingField.Get()) typingField = nullptr;
             if (auto* slider = dynamic_cast<Slider*>(handler); slider && slider->IsInteractable())
                 DragSlider(*slider, event.position);
             continue;
