@@ -70,7 +70,9 @@ void PlayerSetupManager::Start() {
 }
 
 void PlayerSetupManager::Update() {
-    if (slidersPlayersPanel && slidersPlayersPanel->IsActiveSelf() && Engine::Input::GetPointerDown())
+    // A press that a UI element took (a button, a slider, the popup and its buttons) is not a tap
+    // on the stage behind it.
+    if (slidersPlayersPanel && slidersPlayersPanel->IsActiveSelf() && Engine::Input::GetScenePointerDown())
         HandleClick();
 }
 

@@ -16,7 +16,9 @@
 // control is a click (Button: onClick; Toggle: flips); a press on a slider sets its value from the
 // pointer's place along its width and the held pointer drags it. The frame's presses and releases
 // (World::PointerEventsThisFrame) are handled one by one in their order, each at its own place:
-// at a low frame rate the release of one tap and the press of the next fall into one frame. Hover follows the
+// at a low frame rate the release of one tap and the press of the next fall into one frame. A press
+// that lands on any UI element is taken by it: the world's PointerState::pressTakenByUi is set, and
+// Input::GetScenePointerDown() (what rays into the scene listen to) stays false. Hover follows the
 // last known pointer place (mouse-like: it stays after a release) and starts with the first pointer event.
 //
 // Contract with a drawing backend (such as the Dear ImGui one), which reads the model and feeds
@@ -128,7 +130,7 @@ public:
     /// off). Turning it off ends the current press; hover is left as it is.
     void SetPointerHitTesting(bool enabled);
     bool IsPointerHitTesting() const { return pointerHitTesting; }
-    /// The node of the topmost raycast-target graphic at a window pixel, or nullptr: root canvases
+    /// The node of the topmost raycast-target graphic (or input field) at a window pixel, or nullptr: root canvases
     /// by draw order (screen space over world space, then higher sortOrder, then later in the
     /// scene), within a canvas later in depth-first order (children over parents, later siblings
     /// over earlier ones).
