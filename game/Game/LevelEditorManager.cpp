@@ -11,6 +11,7 @@
 
 #include "Core/GameManager.h"
 #include "Game/BlockColorizer.h"
+#include "Game/ColorMismatches.h"
 #include "Game/BlockContainerEdit.h"
 #include "Game/DeckContainerEdit.h"
 #include "Game/HoldingContainerEdit.h"
@@ -436,28 +437,130 @@ void LevelEditorManager::SaveThen(std::function<void(const std::string&)> afterS
         if (firstSetUpPlayersPopup) StartRoutine(ShowPopupRoutine(firstSetUpPlayersPopup));
         return;
     }
-    const std::string name = GetLevelName();
+    std::string name = GetLevelName();
     std::string reason;
     if (!IsValidLevelName(name, reason)) {
         ReportSaveError("Level '" + Printable(name) + "' not saved: " + reason + ".");
         return;
     }
-    if (ColorMismatchWarning* warning = mismatchWarning.Get()) {
+    // A level that cannot be played is no level: one without blocks never ends, one without pigs
+    // never clears a block.
+    const LevelData level = BuildLevelData(name);
+    bool hasBlock = false;
+    for (const LevelRow& row : level.layoutRows)
+        hasBlock = hasBlock || std::any_of(row.cells.begin(), row.cells.end(), [](int code) { return code != 0; });
+    const bool hasPig = std::any_of(level.deck.begin(), level.deck.end(),
+                                    [](const DeckColumn& column) { return !column.pigs.empty(); });
+    if (!hasBlock || !hasPig) {
+        ReportSaveError("Level '" + name + "' not saved: it has no " + (hasBlock ? "pigs" : "blocks") +
+                        ", so it cannot be played.");
+        return;
+    }
+
+    // One level, one file, whatever the letter case: the catalogue's spelling is taken.
+    bool packaged = false;
+    const std::string existing = Engine::Resources::GetUserFolder().empty()
+                                     ? std::string()
+                                     : FindLevelNameIgnoringCase(name, packaged);
+    if (!existing.empty() && existing != name) {
+        if (Engine::InputField* field = levelNameInput.Get()) field->SetText(existing);
+        name = GetLevelName();
+    }
+    if (!existing.empty() && packaged && replacePopup) {
+        if (replaceText) replaceText->text = "Level '" + existing + "' is a level of the game. Replace it with this stage?";
         const Engine::Handle<LevelEditorManager> self(this);
-        const bool shown = warning->Show(
-            [self] {
+        if (Engine::Button* replace = replaceButton.Get()) {
+            replace->onClick.RemoveAllListeners();
+            replace->onClick.AddListener([self] {
                 LevelEditorManager* hub = self.Get();
                 if (!hub) return;
-                if (PlayerSetupManager* setup = hub->playerSetupManager.Get()) setup->SetupPlayers();
-                hub->SaveWithOverwriteNotice();
-            },
-            [self] {
-                if (LevelEditorManager* hub = self.Get()) hub->SaveWithOverwriteNotice();
+                if (Engine::Node* popup = hub->replacePopup.Get()) popup->SetActive(false);
+                hub->SaveAfterName();
             });
-        // The author decides first; the chosen button saves.
-        if (shown) return;
+        }
+        if (Engine::Button* cancel = cancelReplaceButton.Get()) {
+            cancel->onClick.RemoveAllListeners();
+            cancel->onClick.AddListener([self] {
+                if (LevelEditorManager* hub = self.Get()) hub->CancelReplace();
+            });
+        }
+        replacePopup->SetActive(true);
+        return;
     }
-    SaveWithOverwriteNotice();
+    SaveAfterName();
+}
+
+bool LevelEditorManager::IsAskingToReplace() const { return replacePopup && replacePopup->IsActiveInHierarchy(); }
+
+void LevelEditorManager::CancelReplace() {
+    if (Engine::Node* popup = replacePopup.Get()) popup->SetActive(false);
+    pendingAfterSave = nullptr;
+    ShowMessage("Level '" + GetLevelName() + "' not saved: the game's level stays as it is.");
+}
+
+std::string LevelEditorManager::FindLevelNameIgnoringCase(const std::string& name, bool& packaged) {
+    packaged = false;
+    const auto lower = [](std::string text) {
+        std::transform(text.begin(), text.end(), text.begin(),
+                       [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
+        return text;
+    };
+    const std::string wanted = lower(name);
+    std::error_code ec;
+    // The user's levels: the files the editor saves.
+    for (fs::directory_iterator it(GetLevelsFolderPath(), ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path& path = it->path();
+        if (path.extension() == ".json" && lower(path.stem().string()) == wanted) return path.stem().string();
+    }
+    std::vector<Engine::UnreadableFile> unreadable;
+    const std::string user = Engine::Resources::GetUserFolder();
+    for (const Engine::TextAsset& asset :
+         Engine::Resources::LoadAllText(std::string(GameManager::LEVELS_RESOURCES_PATH), ".json", unreadable)) {
+        if (lower(asset.name) != wanted) continue;
+        const bool isUsers = !user.empty() && asset.path.rfind(user, 0) == 0;
+        packaged = !isUsers;
+        return asset.name;
+    }
+    return {};
+}
+
+void LevelEditorManager::SaveAfterName() {
+    if (!AskAboutMismatches()) SaveWithOverwriteNotice();
+}
+
+bool LevelEditorManager::AskAboutMismatches() {
+    ColorMismatchWarning* warning = mismatchWarning.Get();
+    if (!warning) return false;
+    const Engine::Handle<LevelEditorManager> self(this);
+    return warning->Show(
+        [self] {
+            LevelEditorManager* hub = self.Get();
+            if (!hub) return;
+            PlayerSetupManager* setup = hub->playerSetupManager.Get();
+            if (setup) setup->SetupPlayers();
+            // Dealing again cannot give a color a pig that the deck does not have: say so and ask
+            // again, so that nothing is saved until the author adds pigs or ignores it knowingly.
+            const ColorMismatchWarning* shown = hub->mismatchWarning.Get();
+            if (shown && shown->blockContainer && shown->deckContainer &&
+                !FindColorMismatches(*shown->blockContainer, *shown->deckContainer).empty()) {
+                std::size_t pigs = 0;
+                for (Engine::Node* child : shown->deckContainer->GetChildren())
+                    if (child->IsActiveSelf() && child->GetComponent<PigController>()) ++pigs;
+                const std::size_t colors = setup ? setup->cachedAvailableColors.size() : 0;
+                const std::string text =
+                    "FIX cannot make every color add up: " + std::to_string(colors) + " colors and " +
+                    std::to_string(pigs) + (pigs == 1 ? " pig" : " pigs") +
+                    ". Not saved: add pigs to the deck, or save as it is with IGNORE.";
+                Engine::Log::Warning(text);
+                hub->AskAboutMismatches();
+                hub->ShowMessage(text);
+                return;
+            }
+            hub->SaveWithOverwriteNotice();
+        },
+        [self] {
+            if (LevelEditorManager* hub = self.Get()) hub->SaveWithOverwriteNotice();
+        });
 }
 
 void LevelEditorManager::SaveWithOverwriteNotice() {
