@@ -662,6 +662,10 @@ void EditorSession::PlayTest() {
 }
 
 bool EditorSession::CloseTopmost() {
+    if (LevelEditorManager* manager = hub.Get(); manager && manager->IsAskingToReplace()) {
+        manager->CancelReplace();
+        return true;
+    }
     if (ColorMismatchWarning* shown = warning.Get(); shown && shown->IsOpen()) {
         if (Engine::World* world = GetWorld()) world->Destroy(shown->activeWarning->GetNode());
         return true;

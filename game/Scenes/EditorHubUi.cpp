@@ -174,6 +174,23 @@ void BuildLevelActions(Screen& s) {
     AtOffset(*text, {0.5f, 0.5f}, {0.0f, 0.0f}, {900.0f, 130.0f});
     AddText(*text, "Set up the pigs first: open PIGS, then save", 44.0f, WHITE);
     hub->firstSetUpPlayersPopup = popup;
+
+    // Replacing a level of the game asks first; the dimmed screen around the card takes every tap.
+    Node* ask = Element(w, "ReplaceLevelPopup", s.canvas);
+    Stretch(*ask);
+    AddImage(*ask, DIM);
+    Node* card = Element(w, "ReplaceLevelCard", ask);
+    AtOffset(*card, {0.5f, 0.5f}, {0.0f, 0.0f}, {900.0f, 520.0f});
+    AddImage(*card, WHITE);
+    Node* question = Element(w, "ReplaceLevelText", card);
+    AtOffset(*question, {0.5f, 1.0f}, {0.0f, -150.0f}, {820.0f, 220.0f});
+    hub->replaceText = AddText(*question, "", 42.0f, INK, false);
+    hub->replaceButton = AddCaptionButton(w, card, "ReplaceButton", "REPLACE", CORAL, {0.5f, 0.0f},
+                                          {-210.0f, 100.0f}, {360.0f, 120.0f}, 44.0f);
+    hub->cancelReplaceButton = AddCaptionButton(w, card, "CancelReplaceButton", "CANCEL", GREEN, {0.5f, 0.0f},
+                                                {210.0f, 100.0f}, {360.0f, 120.0f}, 44.0f);
+    ask->SetActive(false);
+    hub->replacePopup = ask;
 }
 
 void BuildPainter(Screen& s) {
