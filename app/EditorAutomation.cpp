@@ -9,6 +9,7 @@
 #include "Game/ColorMismatches.h"
 #include "Game/DeckContainerEdit.h"
 #include "Game/EditorPigData.h"
+#include "Game/EditorSession.h"
 #include "Game/HoldingContainerEdit.h"
 #include "Game/LevelEditorManager.h"
 #include "Game/PigController.h"
@@ -19,6 +20,7 @@
 #include "UI/EditorMessagePopup.h"
 #include "UI/PigEditorPopup.h"
 #include "UI/PlayerSetupWarningPopup.h"
+#include "engine/Button.h"
 #include "engine/Camera.h"
 #include "engine/Collider.h"
 #include "engine/Color.h"
@@ -205,6 +207,20 @@ nlohmann::ordered_json CaptureEditorState(Engine::World& world) {
     state["mismatches"] = std::move(mismatches);
     state["panels"] = VisibleEditorPanels(world);
     state["painter"] = PainterState();
+    const LevelEditorManager* hub = LevelEditorManager::Instance.Get();
+    state["levelName"] = hub && hub->levelNameInput ? hub->levelNameInput->GetText() : std::string();
+    // The author's steps to undo and redo, and whether the two buttons take taps.
+    if (const EditorSession* session = world.FindObjectOfType<EditorSession>()) {
+        const auto takes = [](const Engine::Handle<Engine::Button>& button) {
+            return button && button->IsInteractable();
+        };
+        state["history"] = {{"undo", session->undoSteps.size()},
+                            {"redo", session->redoSteps.size()},
+                            {"undoButton", takes(session->undoButton)},
+                            {"redoButton", takes(session->redoButton)}};
+    } else {
+        state["history"] = nullptr;
+    }
     const EditorMessagePopup* popup = world.FindObjectOfType<EditorMessagePopup>();
     if (popup && popup->IsShowing() && popup->messageText)
         state["message"] = popup->messageText->text;
