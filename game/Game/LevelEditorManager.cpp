@@ -437,7 +437,7 @@ void LevelEditorManager::SaveThen(std::function<void(const std::string&)> afterS
         if (firstSetUpPlayersPopup) StartRoutine(ShowPopupRoutine(firstSetUpPlayersPopup));
         return;
     }
-    std::string name = GetLevelName();
+    const std::string name = GetLevelName();
     std::string reason;
     if (!IsValidLevelName(name, reason)) {
         ReportSaveError("Level '" + Printable(name) + "' not saved: " + reason + ".");
@@ -462,19 +462,19 @@ void LevelEditorManager::SaveThen(std::function<void(const std::string&)> afterS
     const std::string existing = Engine::Resources::GetUserFolder().empty()
                                      ? std::string()
                                      : FindLevelNameIgnoringCase(name, packaged);
-    if (!existing.empty() && existing != name) {
+    // The user's own level: the same file at once. A packaged one takes its spelling on REPLACE.
+    if (!existing.empty() && existing != name && !(packaged && replacePopup))
         if (Engine::InputField* field = levelNameInput.Get()) field->SetText(existing);
-        name = GetLevelName();
-    }
     if (!existing.empty() && packaged && replacePopup) {
         if (replaceText) replaceText->text = "Level '" + existing + "' is a level of the game. Replace it with this stage?";
         const Engine::Handle<LevelEditorManager> self(this);
         if (Engine::Button* replace = replaceButton.Get()) {
             replace->onClick.RemoveAllListeners();
-            replace->onClick.AddListener([self] {
+            replace->onClick.AddListener([self, existing] {
                 LevelEditorManager* hub = self.Get();
                 if (!hub) return;
                 if (Engine::Node* popup = hub->replacePopup.Get()) popup->SetActive(false);
+                if (Engine::InputField* field = hub->levelNameInput.Get()) field->SetText(existing);
                 hub->SaveAfterName();
             });
         }
@@ -495,7 +495,7 @@ bool LevelEditorManager::IsAskingToReplace() const { return replacePopup && repl
 void LevelEditorManager::CancelReplace() {
     if (Engine::Node* popup = replacePopup.Get()) popup->SetActive(false);
     pendingAfterSave = nullptr;
-    ShowMessage("Level '" + GetLevelName() + "' not saved: the game's level stays as it is.");
+    ShowMessage("Level '" + GetLevelName() + "' not saved: the game's level of that name stays as it is.");
 }
 
 std::string LevelEditorManager::FindLevelNameIgnoringCase(const std::string& name, bool& packaged) {

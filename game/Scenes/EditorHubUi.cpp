@@ -49,6 +49,8 @@ constexpr float BOARD_Y = 130.0f;  // top edge of the board
 constexpr float TOOL_SIZE = 96.0f;
 constexpr Vector2 COLUMN_SIZE{150.0f, 300.0f};
 constexpr float PIG_SLOT = 46.0f;
+// The tint of UNDO and REDO while they have nothing to do: a washed-out grey of their face.
+constexpr Engine::Color HISTORY_IDLE_TINT{0.8f, 0.8f, 0.84f, 0.38f};
 
 Node* TemplateChild(Node& parent, const std::string& name) {
     Node* node = Engine::World::CreateTemplateChild(parent, name);
@@ -367,6 +369,9 @@ void BuildDocumentActions(Screen& s) {
     action("OpenButton", "OPEN", BLUE, 530.0f, 100.0f, [](EditorSession& e) { e.ShowOpenList(); });
     session->undoButton = action("UndoButton", "UNDO", GOLD, 640.0f, 100.0f, [](EditorSession& e) { e.Undo(); });
     session->redoButton = action("RedoButton", "REDO", GOLD, 750.0f, 100.0f, [](EditorSession& e) { e.Redo(); });
+    // With nothing to undo or redo they stand greyed, and take no taps.
+    for (Engine::Button* history : {session->undoButton.Get(), session->redoButton.Get()})
+        history->disabledColor = HISTORY_IDLE_TINT;
     action("PlayTestButton", "PLAY", PINK, 860.0f, 100.0f, [](EditorSession& e) { e.PlayTest(); });
     fresh->onClick.AddPersistentListener([handle] {
         if (EditorSession* live = handle.Get()) live->NewStage();

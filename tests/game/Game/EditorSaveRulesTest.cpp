@@ -98,7 +98,7 @@ TEST_F(EditorSaveRulesTest, ANameInAnotherLetterCaseIsTheSameLevel) {
         {"Level1", "CancelReplaceButton", {}, "Level1"},
         {"Level1", "ReplaceButton", {"Level1.json"}, "Level1"},
         {"LEVEL1", "ReplaceButton", {"Level1.json"}, "Level1"},
-        {"level3", "CancelReplaceButton", {}, "Level3"},
+        {"level3", "CancelReplaceButton", {}, "level3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.typed) + " then " + c.choice);
