@@ -554,6 +554,9 @@ bool LevelEditorManager::AskAboutMismatches() {
                 Engine::Log::Warning(text);
                 hub->AskAboutMismatches();
                 hub->ShowMessage(text);
+                // Over the warning just made, not dimmed behind it.
+                if (EditorMessagePopup* messages = hub->messagePopup.Get())
+                    if (Engine::Node* popup = messages->popup.Get()) popup->SetAsLastSibling();
                 return;
             }
             hub->SaveWithOverwriteNotice();
