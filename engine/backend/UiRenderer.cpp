@@ -306,8 +306,8 @@ void UiRenderer::DrawInputField(InputField& field, const Placement& place, bool 
     // focuses it nor keeps it focused.
     ImGuiIO& io = ImGui::GetIO();
     const ImVec2 mouse = io.MousePos;
-    if (mouse.x >= place.min.x && mouse.x <= place.max.x && mouse.y >= place.min.y && mouse.y <= place.max.y &&
-        UiModule::FindHandler(module.HitTest({mouse.x, mouse.y})) != &field)
+    if (mouse.x >= place.min.x && mouse.x <= place.max.x && mouse.y >= place.min.y &&
+        mouse.y <= place.max.y && UiModule::FindHandler(module.HitTest({mouse.x, mouse.y})) != &field)
         io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
     bool changed;
     if (field.multiLine) {

@@ -91,7 +91,6 @@ void ShowAmmo(PigController& pig) {
     if (Engine::TextLabel* label = pig.ammoText.Get()) label->text = std::to_string(pig.ammo);
 }
 
-// The flat painter's board (by row, row 0 first) and deck ([code, ammo] per pig, by column).
 // The steps of the editor that opened the play-test, for the editor that opens after it.
 struct KeptHistory {
     std::vector<std::string> undoSteps, redoSteps;
@@ -101,13 +100,15 @@ KeptHistory& Kept() {
     return kept;
 }
 
+// The flat painter's board (by row, row 0 first) and deck ([code, ammo] per pig, by column).
 Json PainterJson(const LevelEditorManager& hub) {
     Json board = Json::array();
     for (int y = 0; y < hub.gridHeight; ++y) {
         Json row = Json::array();
         for (int x = 0; x < hub.gridWidth; ++x) {
             const auto ux = static_cast<std::size_t>(x), uy = static_cast<std::size_t>(y);
-            row.push_back(ux < hub.gridData.size() && uy < hub.gridData[ux].size() ? hub.gridData[ux][uy] : 0);
+            row.push_back(ux < hub.gridData.size() && uy < hub.gridData[ux].size() ? hub.gridData[ux][uy]
+                                                                                   : 0);
         }
         board.push_back(std::move(row));
     }
@@ -616,7 +617,8 @@ bool EditorSession::PainterToStage() {
     // What the board shows, whatever the JSON field holds; the keys the painter's text does not
     // carry (trays, holding row, colorizer, block size...) keep the stage's values.
     const Json painted = Json::parse(manager->GenerateJSON(), nullptr, false);
-    Json merged = Json::parse(manager->BuildLevelData(manager->GetLevelName()).ExportToJson(), nullptr, false);
+    Json merged =
+        Json::parse(manager->BuildLevelData(manager->GetLevelName()).ExportToJson(), nullptr, false);
     std::unique_ptr<LevelData> level;
     if (painted.is_object() && painted.contains("level") && painted["level"].is_object() &&
         merged.is_object() && merged.contains("level") && merged["level"].is_object()) {

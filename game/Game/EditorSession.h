@@ -124,13 +124,13 @@ private:
     void Tell(const std::string& text);
     // Lays the last document of `from` onto the stage; the stage as it was goes onto `to`.
     bool MoveStep(std::vector<std::string>& from, std::vector<std::string>& to);
-    std::string blankDocument;  // the empty stage the editor opened with, for New
-    std::string lastSeen;       // the document of the previous frame
-    std::string committed;      // the document after the last step
-    bool adopting = true;       // the next document that holds still becomes `committed` without a step
+    std::string blankDocument;        // the empty stage the editor opened with, for New
+    std::string lastSeen;             // the document of the previous frame
+    std::string committed;            // the document after the last step
+    bool adopting = true;             // the next document that holds still becomes `committed` without a step
     std::uint64_t stepTypingRun = 0;  // the typing run (UiModule) the last step came from, or 0
     void ShowHistoryButtons();
-    bool dirty = false;         // the draft is behind the stage
+    bool dirty = false;  // the draft is behind the stage
     double lastWrite = -1e9;
     Engine::ListenerId keyListener = 0;
 };

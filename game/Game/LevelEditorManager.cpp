@@ -11,8 +11,8 @@
 
 #include "Core/GameManager.h"
 #include "Game/BlockColorizer.h"
-#include "Game/ColorMismatches.h"
 #include "Game/BlockContainerEdit.h"
+#include "Game/ColorMismatches.h"
 #include "Game/DeckContainerEdit.h"
 #include "Game/HoldingContainerEdit.h"
 #include "Game/PigController.h"
@@ -259,8 +259,8 @@ bool LevelEditorManager::SetPainter(std::vector<std::vector<std::int32_t>> board
         if (column.size() != static_cast<std::size_t>(std::max(gridHeight, 0))) return false;
     gridData = std::move(board);
     for (const Engine::Handle<LevelEditorCell>& handle : gridCells)
-        if (LevelEditorCell* cell = handle.Get(); cell && cell->x >= 0 && cell->y >= 0 &&
-                                                  cell->x < gridWidth && cell->y < gridHeight)
+        if (LevelEditorCell* cell = handle.Get();
+            cell && cell->x >= 0 && cell->y >= 0 && cell->x < gridWidth && cell->y < gridHeight)
             cell->SetColor(GetColorFromCode(
                 gridData[static_cast<std::size_t>(cell->x)][static_cast<std::size_t>(cell->y)]));
     deckData = std::move(deck);
@@ -370,10 +370,10 @@ bool LevelEditorManager::ParseJSON(const std::string& json) {
             // Every slot up to the highest becomes a column: a slot in the billions would exhaust memory.
             if (entry.slot >= LevelData::MAX_DECK_COLUMNS) {
                 ReportSaveError("Level JSON not loaded: pig entry " + std::to_string(pigs.size() + 1) +
-                                   " names slot " + std::to_string(entry.slot) +
-                                   ", beyond the last deck column " +
-                                   std::to_string(LevelData::MAX_DECK_COLUMNS - 1) +
-                                   "; the board and the deck are unchanged.");
+                                " names slot " + std::to_string(entry.slot) +
+                                ", beyond the last deck column " +
+                                std::to_string(LevelData::MAX_DECK_COLUMNS - 1) +
+                                "; the board and the deck are unchanged.");
                 return false;
             }
             highestSlot = std::max(highestSlot, entry.slot);
@@ -383,7 +383,8 @@ bool LevelEditorManager::ParseJSON(const std::string& json) {
 
     if (blocks.empty() && pigs.empty()) {
         // Nothing to load is no reason to wipe what the author painted.
-        const std::string text = "No level in the JSON text (no block or pig entry): the board and the deck are unchanged.";
+        const std::string text =
+            "No level in the JSON text (no block or pig entry): the board and the deck are unchanged.";
         ReportSaveError(text);
         return false;
     }
@@ -448,7 +449,8 @@ void LevelEditorManager::SaveThen(std::function<void(const std::string&)> afterS
     const LevelData level = BuildLevelData(name);
     bool hasBlock = false;
     for (const LevelRow& row : level.layoutRows)
-        hasBlock = hasBlock || std::any_of(row.cells.begin(), row.cells.end(), [](int code) { return code != 0; });
+        hasBlock =
+            hasBlock || std::any_of(row.cells.begin(), row.cells.end(), [](int code) { return code != 0; });
     const bool hasPig = std::any_of(level.deck.begin(), level.deck.end(),
                                     [](const DeckColumn& column) { return !column.pigs.empty(); });
     if (!hasBlock || !hasPig) {
@@ -466,7 +468,9 @@ void LevelEditorManager::SaveThen(std::function<void(const std::string&)> afterS
     if (!existing.empty() && existing != name && !(packaged && replacePopup))
         if (Engine::InputField* field = levelNameInput.Get()) field->SetText(existing);
     if (!existing.empty() && packaged && replacePopup) {
-        if (replaceText) replaceText->text = "Level '" + existing + "' is a level of the game. Replace it with this stage?";
+        if (replaceText)
+            replaceText->text =
+                "Level '" + existing + "' is a level of the game. Replace it with this stage?";
         const Engine::Handle<LevelEditorManager> self(this);
         if (Engine::Button* replace = replaceButton.Get()) {
             replace->onClick.RemoveAllListeners();
@@ -490,7 +494,9 @@ void LevelEditorManager::SaveThen(std::function<void(const std::string&)> afterS
     SaveAfterName();
 }
 
-bool LevelEditorManager::IsAskingToReplace() const { return replacePopup && replacePopup->IsActiveInHierarchy(); }
+bool LevelEditorManager::IsAskingToReplace() const {
+    return replacePopup && replacePopup->IsActiveInHierarchy();
+}
 
 void LevelEditorManager::CancelReplace() {
     if (Engine::Node* popup = replacePopup.Get()) popup->SetActive(false);
@@ -514,8 +520,8 @@ std::string LevelEditorManager::FindLevelNameIgnoringCase(const std::string& nam
     }
     std::vector<Engine::UnreadableFile> unreadable;
     const std::string user = Engine::Resources::GetUserFolder();
-    for (const Engine::TextAsset& asset :
-         Engine::Resources::LoadAllText(std::string(GameManager::LEVELS_RESOURCES_PATH), ".json", unreadable)) {
+    for (const Engine::TextAsset& asset : Engine::Resources::LoadAllText(
+             std::string(GameManager::LEVELS_RESOURCES_PATH), ".json", unreadable)) {
         if (lower(asset.name) != wanted) continue;
         const bool isUsers = !user.empty() && asset.path.rfind(user, 0) == 0;
         packaged = !isUsers;
@@ -547,10 +553,10 @@ bool LevelEditorManager::AskAboutMismatches() {
                 for (Engine::Node* child : shown->deckContainer->GetChildren())
                     if (child->IsActiveSelf() && child->GetComponent<PigController>()) ++pigs;
                 const std::size_t colors = setup ? setup->cachedAvailableColors.size() : 0;
-                const std::string text =
-                    "FIX cannot make every color add up: " + std::to_string(colors) + " colors and " +
-                    std::to_string(pigs) + (pigs == 1 ? " pig" : " pigs") +
-                    ". Not saved: add pigs to the deck, or save as it is with IGNORE.";
+                const std::string text = "FIX cannot make every color add up: " + std::to_string(colors) +
+                                         " colors and " + std::to_string(pigs) +
+                                         (pigs == 1 ? " pig" : " pigs") +
+                                         ". Not saved: add pigs to the deck, or save as it is with IGNORE.";
                 Engine::Log::Warning(text);
                 hub->AskAboutMismatches();
                 hub->ShowMessage(text);

@@ -80,10 +80,10 @@ public:
     Engine::Handle<HoldingContainerEdit> holdingContainerEdit;  ///< source of the holding settings
     Engine::Handle<EditorMessagePopup> messagePopup;            ///< shows the outcome of a save on screen
     Engine::Handle<ColorMismatchWarning> mismatchWarning;  ///< asked before writing when colors do not add up
-    Engine::Handle<Engine::Node> replacePopup;      ///< asks before a save replaces a packaged level
-    Engine::Handle<Engine::Text> replaceText;       ///< its question
-    Engine::Handle<Engine::Button> replaceButton;   ///< REPLACE: the save goes on
-    Engine::Handle<Engine::Button> cancelReplaceButton;  ///< CANCEL: nothing is saved
+    Engine::Handle<Engine::Node> replacePopup;             ///< asks before a save replaces a packaged level
+    Engine::Handle<Engine::Text> replaceText;              ///< its question
+    Engine::Handle<Engine::Button> replaceButton;          ///< REPLACE: the save goes on
+    Engine::Handle<Engine::Button> cancelReplaceButton;    ///< CANCEL: nothing is saved
     Engine::Handle<Engine::Node>
         cellTemplate;  ///< one board cell: LevelEditorCell, a button and an image on its root
     Engine::Handle<Engine::Node> columnTemplate;  ///< one deck column panel with its add (and remove) button
@@ -126,7 +126,8 @@ public:
     Engine::Color GetColorFromCode(int code) const;
     /// Replaces the board (gridData[x][y], gridWidth x gridHeight; false and nothing changed for
     /// another size) and the deck, and shows both (undo and the draft bring the painter back so).
-    bool SetPainter(std::vector<std::vector<std::int32_t>> board, std::vector<std::vector<EditorPigData>> deck);
+    bool SetPainter(std::vector<std::vector<std::int32_t>> board,
+                    std::vector<std::vector<EditorPigData>> deck);
 
     // ---- JSON text exchange ----------------------------------------------------------------------
     /// Puts GenerateJSON's text on the clipboard and into the JSON field.

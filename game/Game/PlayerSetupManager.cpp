@@ -175,8 +175,10 @@ void PlayerSetupManager::SetupPlayers() {
                 if (static_cast<int>(entries[static_cast<std::size_t>(k)].pigs.size()) <
                     entries[static_cast<std::size_t>(k)].blocks)
                     open.push_back(k);
-            index = open.empty() ? Engine::Random::Range(0, colorCount)
-                                 : open[static_cast<std::size_t>(Engine::Random::Range(0, static_cast<int>(open.size())))];
+            index =
+                open.empty()
+                    ? Engine::Random::Range(0, colorCount)
+                    : open[static_cast<std::size_t>(Engine::Random::Range(0, static_cast<int>(open.size())))];
         }
         ColorEntry& entry = entries[static_cast<std::size_t>(index)];
         entry.pigs.push_back(pig);

@@ -367,8 +367,10 @@ void BuildDocumentActions(Screen& s) {
         return button;
     };
     action("OpenButton", "OPEN", BLUE, 530.0f, 100.0f, [](EditorSession& e) { e.ShowOpenList(); });
-    session->undoButton = action("UndoButton", "UNDO", GOLD, 640.0f, 100.0f, [](EditorSession& e) { e.Undo(); });
-    session->redoButton = action("RedoButton", "REDO", GOLD, 750.0f, 100.0f, [](EditorSession& e) { e.Redo(); });
+    session->undoButton =
+        action("UndoButton", "UNDO", GOLD, 640.0f, 100.0f, [](EditorSession& e) { e.Undo(); });
+    session->redoButton =
+        action("RedoButton", "REDO", GOLD, 750.0f, 100.0f, [](EditorSession& e) { e.Redo(); });
     // With nothing to undo or redo they stand greyed, and take no taps.
     for (Engine::Button* history : {session->undoButton.Get(), session->redoButton.Get()})
         history->disabledColor = HISTORY_IDLE_TINT;

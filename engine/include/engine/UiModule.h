@@ -130,8 +130,8 @@ public:
     /// off). Turning it off ends the current press; hover is left as it is.
     void SetPointerHitTesting(bool enabled);
     bool IsPointerHitTesting() const { return pointerHitTesting; }
-    /// The node of the topmost raycast-target graphic (or input field) at a window pixel, or nullptr: root canvases
-    /// by draw order (screen space over world space, then higher sortOrder, then later in the
+    /// The node of the topmost raycast-target graphic (or input field) at a window pixel, or nullptr: root
+    /// canvases by draw order (screen space over world space, then higher sortOrder, then later in the
     /// scene), within a canvas later in depth-first order (children over parents, later siblings
     /// over earlier ones).
     Node* HitTest(Vector2 screenPixel) const;

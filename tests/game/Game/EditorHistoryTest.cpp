@@ -73,7 +73,8 @@ TEST_F(EditorHistoryTest, EveryKindOfStepIsUndoneAndRedone) {
          },
          [](EditorApp& e) {
              // A color the pig does not have yet.
-             const Engine::Color now = FirstPig(e)->GetNode()->GetComponentInChildren<Engine::MeshRenderer>()->GetColor();
+             const Engine::Color now =
+                 FirstPig(e)->GetNode()->GetComponentInChildren<Engine::MeshRenderer>()->GetColor();
              for (Engine::Node* button : e.world->FindNode("PigColors")->GetChildren())
                  if (button->GetComponent<Engine::Image>()->color != now) {
                      e.Ui().QueueClick(button->GetComponent<Engine::Button>());
@@ -94,7 +95,9 @@ TEST_F(EditorHistoryTest, EveryKindOfStepIsUndoneAndRedone) {
              PaintCell(e, 1, 1, 1);
          },
          [](EditorApp& e) {
-             e.Type("PainterJsonField", "{\"x\":3,\"y\":0,\"color\":\"green\"}\n{ \"slot\": 1, \"color\": \"blue\", \"ammo\": 4 }\n");
+             e.Type("PainterJsonField",
+                    "{\"x\":3,\"y\":0,\"color\":\"green\"}\n{ \"slot\": 1, \"color\": \"blue\", \"ammo\": 4 "
+                    "}\n");
              e.Click("LoadJsonButton");
          }},
         {"TO STAGE",
@@ -112,7 +115,11 @@ TEST_F(EditorHistoryTest, EveryKindOfStepIsUndoneAndRedone) {
              e.Click("OpenButton");
          },
          [](EditorApp& e) { e.Click("NewStageButton"); }},
-        {"OPEN", nothing, [](EditorApp& e) { e.session->OpenLevel("Level3"); e.Frames(3); }},
+        {"OPEN", nothing,
+         [](EditorApp& e) {
+             e.session->OpenLevel("Level3");
+             e.Frames(3);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -172,13 +179,15 @@ TEST_F(EditorHistoryTest, TheStepsOutliveAPlayTest) {
     EXPECT_EQ(back->undoSteps.size(), steps);
     EXPECT_TRUE(editor.Control<Engine::Button>("UndoButton")->interactable);
     editor.Click("UndoButton");
-    EXPECT_EQ(editor.Control<Engine::Slider>("HoldingCountSlider")->GetValue(), 5.0f) << "the slider step undone";
+    EXPECT_EQ(editor.Control<Engine::Slider>("HoldingCountSlider")->GetValue(), 5.0f)
+        << "the slider step undone";
 }
 
 TEST_F(EditorHistoryTest, TypingIntoOneFieldIsOneStep) {
     EditorApp editor;
     const std::size_t start = editor.session->undoSteps.size();
-    for (const char* text : {"N", "Ne", "Nes", "Nest", "Nestl", "Nestle"}) editor.Type("LevelNameField", text);
+    for (const char* text : {"N", "Ne", "Nes", "Nest", "Nestl", "Nestle"})
+        editor.Type("LevelNameField", text);
     EXPECT_EQ(editor.session->undoSteps.size(), start + 1) << "six edits of one field";
     editor.Slider("RowsSlider", 4.0f);
     for (const char* text : {"Nestle2", "Nestle23"}) editor.Type("LevelNameField", text);

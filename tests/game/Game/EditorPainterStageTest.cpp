@@ -51,14 +51,15 @@ TEST_F(EditorPainterStageTest, WhatThePaintersTextDoesNotCarryKeepsTheStagesValu
         const char* slider;
         float value;
     };
-    const std::vector<Case> cases = {{"TraysSlider", 7.0f},      {"HoldingGapSlider", 0.65f},
+    const std::vector<Case> cases = {{"TraysSlider", 7.0f},        {"HoldingGapSlider", 0.65f},
                                      {"HoldingCountSlider", 3.0f}, {"ColorsSlider", 6.0f},
-                                     {"ScaleXSlider", 2.5f},      {"ScaleYSlider", 3.5f},
-                                     {"OffsetXSlider", 0.25f},    {"SizeSlider", 1.5f}};
+                                     {"ScaleXSlider", 2.5f},       {"ScaleYSlider", 3.5f},
+                                     {"OffsetXSlider", 0.25f},     {"SizeSlider", 1.5f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.slider);
         EditorApp editor;
-        editor.Click(std::string(c.slider).rfind("Offset", 0) == 0 || std::string(c.slider).rfind("Scale", 0) == 0 ||
+        editor.Click(std::string(c.slider).rfind("Offset", 0) == 0 ||
+                             std::string(c.slider).rfind("Scale", 0) == 0 ||
                              std::string(c.slider) == "ColorsSlider"
                          ? "ColorizeTabButton"
                          : "SpawnTabButton");

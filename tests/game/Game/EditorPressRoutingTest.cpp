@@ -80,7 +80,8 @@ TEST_F(EditorPressRoutingTest, APressOnTheBareStageStillReachesIt) {
     editor.Click("SetupPlayersButton");
     editor.Frames(60);  // the camera at the players
     Engine::LogCapture log;
-    const Engine::Vector3 p = Engine::Camera::Main()->WorldToScreenPoint(FrontPig(editor)->GetNode()->GetPosition());
+    const Engine::Vector3 p =
+        Engine::Camera::Main()->WorldToScreenPoint(FrontPig(editor)->GetNode()->GetPosition());
     TapAt(editor, {p.x, p.y});
     EXPECT_TRUE(log.Contains("LevelEditorClick: Attempting raycast"));
     EXPECT_NE(editor.world->FindObjectOfType<PlayerSetupManager>()->activePopup.Get(), nullptr);

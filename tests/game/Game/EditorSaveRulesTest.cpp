@@ -28,7 +28,9 @@ protected:
     }
 };
 
-bool WarningOpen(EditorApp& editor) { return editor.world->FindObjectOfType<ColorMismatchWarning>()->IsOpen(); }
+bool WarningOpen(EditorApp& editor) {
+    return editor.world->FindObjectOfType<ColorMismatchWarning>()->IsOpen();
+}
 
 TEST_F(EditorSaveRulesTest, FixThatCannotCoverEveryColorSavesNothingUntilIgnored) {
     EditorApp editor;
@@ -41,7 +43,8 @@ TEST_F(EditorSaveRulesTest, FixThatCannotCoverEveryColorSavesNothingUntilIgnored
     editor.Click("FixButton");
     EXPECT_TRUE(Saved().empty()) << "FIX deals again, and still a color has no pig";
     EXPECT_TRUE(WarningOpen(editor)) << "the author is asked again";
-    const std::size_t colors = editor.world->FindObjectOfType<PlayerSetupManager>()->cachedAvailableColors.size();
+    const std::size_t colors =
+        editor.world->FindObjectOfType<PlayerSetupManager>()->cachedAvailableColors.size();
     ASSERT_GT(colors, 2u);
     EXPECT_NE(editor.Message().find("FIX cannot make every color add up: " + std::to_string(colors) +
                                     " colors and 2 pigs"),

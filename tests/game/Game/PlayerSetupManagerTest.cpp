@@ -295,7 +295,8 @@ TEST(PlayerSetup, EveryDealtPigHasAShotWhileThePictureHasBlocksEnough) {
     };
     const Color colors[] = {PlayerSetupScene::RED, PlayerSetupScene::BLUE, PlayerSetupScene::GREEN,
                             PlayerSetupScene::YELLOW};
-    for (const Case& c : {Case{{30, 2, 1, 1}, 17}, Case{{5, 5, 1}, 9}, Case{{3, 1, 1, 1}, 6}, Case{{2, 2}, 4}}) {
+    for (const Case& c :
+         {Case{{30, 2, 1, 1}, 17}, Case{{5, 5, 1}, 9}, Case{{3, 1, 1, 1}, 6}, Case{{2, 2}, 4}}) {
         PlayerSetupScene scene;
         for (std::size_t k = 0; k < c.blocks.size(); ++k) scene.AddBlocks(colors[k], c.blocks[k]);
         const std::vector<PigController*> pigs = scene.AddPigs(c.pigs);
