@@ -285,6 +285,8 @@ void GameManager::LoadLevel(int levelIndex) {
 
     UpdateTraceUI();
     RefreshPowerupUI();
+    // No block to clear, no block whose destruction would ever ask: the level is won as it starts.
+    CheckWinCondition();
 }
 
 void GameManager::EndFlights() {

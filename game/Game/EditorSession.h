@@ -9,10 +9,13 @@
 // picture does not repaint them) and counts the pigs as set up.
 //
 // On top of that: undo and redo (every author action is one step: a document that changed and
-// held still for a frame with the pointer up, so a slider drag is one step), the draft written
+// held still for a frame with the pointer up, so a slider drag is one step, and the letters typed
+// into one field without any other action between them are one step too; the steps outlive a
+// play-test, as the stage does), the draft written
 // into the user's folder at most once a second after a change and when the editor closes (and
 // read back when it opens), opening any level of the catalogue, and the play-test.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,6 +27,7 @@
 #include "engine/Object.h"
 
 namespace Engine {
+class Button;
 class Slider;
 struct KeyPress;
 }  // namespace Engine
@@ -78,6 +82,8 @@ public:
     Engine::Handle<UserLevelActions> levelActions;  ///< the card a user level's menu button opens
     Engine::Color ownLevelFace{1.0f, 0.93f, 0.75f, 1.0f};  ///< an item of the author's own levels
     Engine::Color packagedLevelFace{1.0f, 1.0f, 1.0f, 1.0f};  ///< an item of a packaged level
+    Engine::Handle<Engine::Button> undoButton;      ///< not interactable while there is nothing to undo
+    Engine::Handle<Engine::Button> redoButton;      ///< not interactable while there is nothing to redo
     bool restoreDraft = true;                       ///< open on the draft when there is one
 
     /// What the last ApplyDocument could not read and left at its default, one line each.
@@ -137,11 +143,13 @@ private:
     bool draftWriteFailing = false;  // the last draft write failed (told once)
     // Lays the last document of `from` onto the stage; the stage as it was goes onto `to`.
     bool MoveStep(std::vector<std::string>& from, std::vector<std::string>& to);
-    std::string blankDocument;  // the empty stage the editor opened with, for New
-    std::string lastSeen;       // the document of the previous frame
-    std::string committed;      // the document after the last step
-    bool adopting = true;       // the next document that holds still becomes `committed` without a step
-    bool dirty = false;         // the draft is behind the stage
+    std::string blankDocument;        // the empty stage the editor opened with, for New
+    std::string lastSeen;             // the document of the previous frame
+    std::string committed;            // the document after the last step
+    bool adopting = true;             // the next document that holds still becomes `committed` without a step
+    std::uint64_t stepTypingRun = 0;  // the typing run (UiModule) the last step came from, or 0
+    void ShowHistoryButtons();
+    bool dirty = false;  // the draft is behind the stage
     double lastWrite = -1e9;
     Engine::ListenerId keyListener = 0;
 };

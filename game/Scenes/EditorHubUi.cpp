@@ -51,6 +51,8 @@ constexpr float BOARD_Y = 130.0f;  // top edge of the board
 constexpr float TOOL_SIZE = 96.0f;
 constexpr Vector2 COLUMN_SIZE{150.0f, 300.0f};
 constexpr float PIG_SLOT = 46.0f;
+// The tint of UNDO and REDO while they have nothing to do: a washed-out grey of their face.
+constexpr Engine::Color HISTORY_IDLE_TINT{0.8f, 0.8f, 0.84f, 0.38f};
 
 Node* TemplateChild(Node& parent, const std::string& name) {
     Node* node = Engine::World::CreateTemplateChild(parent, name);
@@ -251,6 +253,23 @@ void BuildLevelActions(Screen& s) {
     AtOffset(*text, {0.5f, 0.5f}, {0.0f, 0.0f}, {900.0f, 130.0f});
     AddText(*text, "Set up the pigs first: open PIGS, then save", 44.0f, WHITE);
     hub->firstSetUpPlayersPopup = popup;
+
+    // Replacing a level of the game asks first; the dimmed screen around the card takes every tap.
+    Node* ask = Element(w, "ReplaceLevelPopup", s.canvas);
+    Stretch(*ask);
+    AddImage(*ask, DIM);
+    Node* card = Element(w, "ReplaceLevelCard", ask);
+    AtOffset(*card, {0.5f, 0.5f}, {0.0f, 0.0f}, {900.0f, 520.0f});
+    AddImage(*card, WHITE);
+    Node* question = Element(w, "ReplaceLevelText", card);
+    AtOffset(*question, {0.5f, 1.0f}, {0.0f, -150.0f}, {820.0f, 220.0f});
+    hub->replaceText = AddText(*question, "", 42.0f, INK, false);
+    hub->replaceButton = AddCaptionButton(w, card, "ReplaceButton", "REPLACE", CORAL, {0.5f, 0.0f},
+                                          {-210.0f, 100.0f}, {360.0f, 120.0f}, 44.0f);
+    hub->cancelReplaceButton = AddCaptionButton(w, card, "CancelReplaceButton", "CANCEL", GREEN, {0.5f, 0.0f},
+                                                {210.0f, 100.0f}, {360.0f, 120.0f}, 44.0f);
+    ask->SetActive(false);
+    hub->replacePopup = ask;
 }
 
 void BuildPainter(Screen& s) {
@@ -437,10 +456,16 @@ void BuildDocumentActions(Screen& s) {
         button->onClick.AddPersistentListener([handle, run] {
             if (EditorSession* live = handle.Get()) run(*live);
         });
+        return button;
     };
     action("OpenButton", "OPEN", BLUE, 440.0f, 100.0f, [](EditorSession& e) { e.ShowOpenList(); });
-    action("UndoButton", "UNDO", GOLD, 550.0f, 100.0f, [](EditorSession& e) { e.Undo(); });
-    action("RedoButton", "REDO", GOLD, 660.0f, 100.0f, [](EditorSession& e) { e.Redo(); });
+    session->undoButton =
+        action("UndoButton", "UNDO", GOLD, 550.0f, 100.0f, [](EditorSession& e) { e.Undo(); });
+    session->redoButton =
+        action("RedoButton", "REDO", GOLD, 660.0f, 100.0f, [](EditorSession& e) { e.Redo(); });
+    // With nothing to undo or redo they stand greyed, and take no taps.
+    for (Engine::Button* history : {session->undoButton.Get(), session->redoButton.Get()})
+        history->disabledColor = HISTORY_IDLE_TINT;
     action("PlayTestButton", "PLAY", PINK, 770.0f, 100.0f, [](EditorSession& e) { e.PlayTest(); });
     BuildSharePanel(s, AddCaptionButton(w, bar, "ShareButton", "SHARE", BLUE, {0.0f, 0.5f}, {880.0f, 0.0f},
                                         {100.0f, 116.0f}, 24.0f));
