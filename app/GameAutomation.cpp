@@ -1,11 +1,14 @@
 #include "GameAutomation.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "Core/GameManager.h"
+#include "Core/TapTargets.h"
 #include "Game/BlockController.h"
 #include "Game/PigController.h"
 #include "ScriptRunner.h"
@@ -24,6 +27,7 @@
 #include "engine/Image.h"
 #include "engine/InputField.h"
 #include "engine/Log.h"
+#include "engine/RectTransform.h"
 #include "engine/Resources.h"
 #include "engine/Slider.h"
 #include "engine/Toggle.h"
@@ -38,13 +42,16 @@
 //   traces         {available, max}
 //   powerUps       {handPicker, shuffle, superShoot, extraTray, handPickerActive}
 //   activeBlocks   blocks still standing
-//   deck           per column, front pig first: {colorCode, ammo}
+//   deck           per column, front pig first: {colorCode, ammo, tapRect}; tapRect is the window
+//                  rectangle [x, y, w, h] where a press launches the front pig (null behind it)
 //   holding        per entry of GameManager::holdingPigs: null, or {colorCode, ammo, state}
+//   holdingSlots   per holding slot with its crate: {slot, pig (null, or {colorCode, ammo, state}),
+//                  tapRect}
 //   pigs           every pig of the scene: {colorCode, ammo, state, holdingIndex}; state is a
 //                  PigState name ("Deck", "Jumping", "OnBelt", "Returning", "Holding",
 //                  "JumpingToHolding")
 //   panels         names of the menu's panels and popups that are showing, and "LevelsPanel"
-//   buttons        every active button by node name: {interactable, color}
+//   buttons        every active button by node name: {interactable, color, tapRect}
 //   progress       {cleared: names of the cleared levels, furthest: the furthest level reached}
 //   lossReason     why the match was lost: "None", "NoFreeSlot" or "SlotCollision"
 
@@ -191,15 +198,30 @@ nlohmann::ordered_json VisiblePanels(Engine::World& world) {
     return panels;
 }
 
-// Every button on screen by node name: whether it takes taps, and the color of its face.
+nlohmann::ordered_json RectJson(const Engine::Rect& r) { return {r.x, r.y, r.width, r.height}; }
+
+// Every button on screen by node name: whether it takes taps, the color of its face, and the
+// window rectangle it takes presses over.
 nlohmann::ordered_json VisibleButtons(Engine::World& world) {
     nlohmann::ordered_json buttons = nlohmann::ordered_json::object();
     for (const Engine::Button* button : world.FindObjectsOfType<Engine::Button>()) {
         const Engine::Image* face = button->GetComponent<Engine::Image>();
-        buttons[button->GetNode()->GetName()] = {
+        nlohmann::ordered_json entry = {
             {"interactable", button->IsInteractable()},
             {"color", face ? Engine::Color::ToHexRGBA(face->color) : std::string()},
         };
+        std::array<Vector2, 4> corners;
+        if (Engine::RectTransform::ScreenCornersOf(*button->GetNode(), corners)) {
+            Vector2 lo = corners[0], hi = corners[0];
+            for (const Vector2& c : corners) {
+                lo = {std::min(lo.x, c.x), std::min(lo.y, c.y)};
+                hi = {std::max(hi.x, c.x), std::max(hi.y, c.y)};
+            }
+            entry["tapRect"] = RectJson(Engine::Rect::MinMax(lo, hi));
+        } else {
+            entry["tapRect"] = nullptr;
+        }
+        buttons[button->GetNode()->GetName()] = std::move(entry);
     }
     return buttons;
 }
@@ -366,11 +388,18 @@ nlohmann::ordered_json CaptureState(Engine::World& world) {
     for (const auto& block : gm->activeBlocks) blocks += block ? 1 : 0;
     state["activeBlocks"] = blocks;
 
+    TapTargets::Layout targets;
+    if (const Engine::Camera* camera = Engine::Camera::Main()) targets = TapTargets::Compute(*gm, *camera);
     nlohmann::ordered_json deck = nlohmann::ordered_json::array();
-    for (const auto& column : gm->deckColumns) {
+    for (std::size_t c = 0; c < gm->deckColumns.size(); ++c) {
         nlohmann::ordered_json pigs = nlohmann::ordered_json::array();
-        for (const auto& pig : column)
-            if (pig) pigs.push_back(PigSummary(*pig));
+        for (const auto& pig : gm->deckColumns[c]) {
+            if (!pig) continue;
+            nlohmann::ordered_json entry = PigSummary(*pig);
+            const bool front = pig.Get() == gm->deckColumns[c].front().Get();
+            entry["tapRect"] = front && c < targets.columns.size() ? RectJson(targets.columns[c]) : nullptr;
+            pigs.push_back(std::move(entry));
+        }
         deck.push_back(std::move(pigs));
     }
     state["deck"] = std::move(deck);
@@ -386,6 +415,18 @@ nlohmann::ordered_json CaptureState(Engine::World& world) {
         holding.push_back(std::move(entry));
     }
     state["holding"] = std::move(holding);
+
+    nlohmann::ordered_json slots = nlohmann::ordered_json::array();
+    for (std::size_t i = 0; i < targets.slots.size(); ++i) {
+        const PigController* pig = i < gm->holdingPigs.size() ? gm->holdingPigs[i].Get() : nullptr;
+        nlohmann::ordered_json resident = nullptr;
+        if (pig) {
+            resident = PigSummary(*pig);
+            resident["state"] = StateName(pig->state);
+        }
+        slots.push_back({{"slot", static_cast<int>(i)}, {"pig", std::move(resident)}, {"tapRect", RectJson(targets.slots[i])}});
+    }
+    state["holdingSlots"] = std::move(slots);
 
     nlohmann::ordered_json pigs = nlohmann::ordered_json::array();
     for (const PigController* pig : world.FindObjectsOfType<PigController>(true)) {

@@ -5,6 +5,7 @@
 
 #include "Core/GameManager.h"
 #include "Core/SoundManager.h"
+#include "Core/TapTargets.h"
 #include "Game/PigController.h"
 #include "engine/Camera.h"
 #include "engine/Log.h"
@@ -39,18 +40,35 @@ void InputManager::Update() {
         return;
     }
 
-    const Engine::Ray ray = camera->ScreenPointToRay(Engine::Input::PointerPosition());
+    const Engine::Vector2 pointer = Engine::Input::PointerPosition();
+    const Engine::Ray ray = camera->ScreenPointToRay(pointer);
+    // A finger is wider than a pig: a press inside a front pig's or a holding slot's rectangle
+    // means that pig (TapTargets), where the ray meets the crate, the pig behind or nothing.
+    const TapTargets::Layout targets = TapTargets::Compute(*gm, *camera);
     Engine::RaycastHit hit;
     if (!Engine::Physics::Raycast(ray, hit, TAP_RAY_DISTANCE) || !hit.node) {
+        if (PigController* pig = TapTargets::PigAt(*gm, targets, pointer)) {
+            Engine::Log::Info("🐷 Found PigController on: " + pig->GetNode()->GetName());
+            TryActivatePig(pig);
+            return;
+        }
         Engine::Log::Info("💨 Raycast hit nothing (Air).");
         return;
     }
     Engine::Log::Info("🎯 RAY HIT: " + hit.node->GetName());
 
     PigController* pig = hit.node->GetComponentInParent<PigController>();
+    if (!pig) pig = TapTargets::PigAt(*gm, targets, pointer);
     if (!pig) {
         Engine::Log::Info("⚠️ Hit object '" + hit.node->GetName() + "' has no PigController.");
         return;
+    }
+    // The pig behind a front pig, pressed inside the front pig's rectangle, means the front pig;
+    // with the hand picker armed the pig itself is meant.
+    if (pig->state == PigState::Deck && !gm->isHandPickerActive) {
+        const int column = TapTargets::ColumnAt(targets, pointer);
+        if (column >= 0 && column == pig->colIndex)
+            if (PigController* front = TapTargets::PigAt(*gm, targets, pointer)) pig = front;
     }
     Engine::Log::Info("🐷 Found PigController on: " + pig->GetNode()->GetName());
     TryActivatePig(pig);

@@ -45,8 +45,9 @@ using Engine::Quaternion;
 using Engine::Vector3;
 
 // Where things stand (world units). The belt's own numbers live on BeltLayout.
-using GameLayout::DECK_FRONT;
-using GameLayout::HOLDING_ROW;
+using GameLayout::MATCH_DECK_FRONT;
+using GameLayout::MATCH_HOLDING_ROW;
+using GameLayout::MATCH_TARGET_SCALE;
 using GameLayout::PICTURE_MIDDLE_Z;
 constexpr Vector3 TRAY_STACK{5.8f, 0.0f, 3.4f};
 constexpr Vector3 TRACE_COUNTER{5.8f, 0.0f, 4.7f};
@@ -341,12 +342,14 @@ GameManager* BuildGameScene(Engine::World& world) {
     gm->blockContainer = blocks;
 
     Node* deck = world.CreateNode("DeckContainer");
-    deck->SetPosition(DECK_FRONT);
+    deck->SetPosition(MATCH_DECK_FRONT);
+    deck->SetLocalScale({MATCH_TARGET_SCALE, MATCH_TARGET_SCALE, MATCH_TARGET_SCALE});
     gm->deckContainer = deck;
     deck->AddComponent<ShuffleHop>();
 
     Node* holding = world.CreateNode("HoldingContainer");
-    holding->SetPosition(HOLDING_ROW);
+    holding->SetPosition(MATCH_HOLDING_ROW);
+    holding->SetLocalScale({MATCH_TARGET_SCALE, MATCH_TARGET_SCALE, MATCH_TARGET_SCALE});
     gm->holdingContainer = holding;
     BuildHoldingCubes(*holding);
     holding->AddComponent<SlotPulse>();

@@ -40,8 +40,9 @@ void AddHoldingRow(std::vector<Vector3>& points, const GameManager& gm) {
     for (const auto& cube : gm.holdingCubes) {
         if (!cube || !cube->IsActiveInHierarchy()) continue;
         const Vector3 top = cube->GetPosition();
-        AddBox(points, top + Vector3{0.0f, (PIG_HEIGHT - CRATE_DEPTH) * 0.5f, 0.0f},
-               {CRATE_HALF, (PIG_HEIGHT + CRATE_DEPTH) * 0.5f, CRATE_HALF});
+        const float s = cube->GetLossyScale().y;  // the crates and their pigs grow with the row
+        AddBox(points, top + Vector3{0.0f, (PIG_HEIGHT - CRATE_DEPTH) * 0.5f * s, 0.0f},
+               Vector3{CRATE_HALF, (PIG_HEIGHT + CRATE_DEPTH) * 0.5f, CRATE_HALF} * s);
     }
 }
 
@@ -56,12 +57,13 @@ void AddDeck(std::vector<Vector3>& points, const GameManager& gm) {
     for (const DeckColumn& column : level.deck) rows = std::max(rows, column.pigs.size());
     if (columns == 0 || rows == 0) return;
     const Vector3 front = gm.deckContainer->GetPosition();
-    const float x0 = gm.deckColSpacing * -(static_cast<float>(columns - 1) * 0.5f);
+    const float s = gm.deckContainer->GetLossyScale().y;  // the deck may stand larger than its spacings
+    const float x0 = gm.deckColSpacing * -(static_cast<float>(columns - 1) * 0.5f) * s;
     const float x1 = -x0;
-    const float z1 = gm.deckRowSpacing * static_cast<float>(rows - 1);
+    const float z1 = gm.deckRowSpacing * static_cast<float>(rows - 1) * s;
     // The deck is a box from the first to the last slot, grown by a pig all round.
-    AddBox(points, front + Vector3{(x0 + x1) * 0.5f, PIG_HEIGHT * 0.5f, z1 * 0.5f},
-           {(x1 - x0) * 0.5f + PIG_HALF_WIDTH, PIG_HEIGHT * 0.5f, z1 * 0.5f + PIG_HALF_WIDTH});
+    AddBox(points, front + Vector3{(x0 + x1) * 0.5f, PIG_HEIGHT * 0.5f * s, z1 * 0.5f},
+           {(x1 - x0) * 0.5f + PIG_HALF_WIDTH * s, PIG_HEIGHT * 0.5f * s, z1 * 0.5f + PIG_HALF_WIDTH * s});
 }
 
 /// The smallest tan(fov / 2) that shows every point inside the frame (fractions of the screen,
