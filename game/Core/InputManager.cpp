@@ -58,7 +58,10 @@ void InputManager::Update() {
     Engine::Log::Info("🎯 RAY HIT: " + hit.node->GetName());
 
     PigController* pig = hit.node->GetComponentInParent<PigController>();
-    if (!pig) pig = TapTargets::PigAt(*gm, targets, pointer);
+    // A collider riding on the camera is a curtain that a panel over the scene raises: the press
+    // stays on the panel.
+    const bool onCurtain = hit.node->GetComponentInParent<Engine::Camera>() != nullptr;
+    if (!pig && !onCurtain) pig = TapTargets::PigAt(*gm, targets, pointer);
     if (!pig) {
         Engine::Log::Info("⚠️ Hit object '" + hit.node->GetName() + "' has no PigController.");
         return;

@@ -47,6 +47,7 @@ using Engine::Vector3;
 // Where things stand (world units). The belt's own numbers live on BeltLayout.
 using GameLayout::MATCH_DECK_FRONT;
 using GameLayout::MATCH_HOLDING_ROW;
+using GameLayout::MATCH_PICKER_PLACE;
 using GameLayout::MATCH_TARGET_SCALE;
 using GameLayout::PICTURE_MIDDLE_Z;
 constexpr Vector3 TRAY_STACK{5.8f, 0.0f, 3.4f};
@@ -398,6 +399,9 @@ GameManager* BuildGameScene(Engine::World& world) {
     camera->farClipPlane = 200.0f;
     camera->isMain = true;
     auto* rig = cameraNode->AddComponent<CameraController>();
+    // The picker place stands back as far as the larger deck needs, so that from it the deck and
+    // holding row fit the same view as the whole stage does from the default place.
+    rig->pickerPos = MATCH_PICKER_PLACE;
     cameraNode->SetPosition(rig->defaultPos);
     // The field of view follows the window's shape; the UI builder names the free rectangle.
     cameraNode->AddComponent<GameViewFit>();

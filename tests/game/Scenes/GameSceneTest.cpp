@@ -137,7 +137,8 @@ TEST_F(GameSceneTest, CameraRigIsTheMainCameraAtItsDefaultPosition) {
     ASSERT_NE(rig, nullptr);
     EXPECT_EQ(Quorvel::CameraController::Instance.Get(), rig);
     EXPECT_EQ(rig->defaultPos, (Vector3{0.0f, 20.0f, 15.0f}));
-    EXPECT_EQ(rig->pickerPos, (Vector3{0.0f, 12.0f, 18.0f}));
+    // The match's larger deck needs its picker place further back than the rig's own default.
+    EXPECT_EQ(rig->pickerPos, Quorvel::GameLayout::MATCH_PICKER_PLACE);
     EXPECT_EQ(camera->GetNode()->GetPosition(), rig->defaultPos);
     // It looks at the picture.
     const Vector3 toPicture = (gm->blockContainer->GetPosition() - camera->GetNode()->GetPosition()).Normalized();
