@@ -8,6 +8,7 @@
 #include "Core/TapTargets.h"
 #include "Game/PigController.h"
 #include "engine/Camera.h"
+#include "engine/Haptics.h"
 #include "engine/Log.h"
 #include "engine/Physics.h"
 #include "engine/World.h"
@@ -16,6 +17,9 @@ namespace Quorvel {
 
 namespace {
 constexpr float TAP_RAY_DISTANCE = 1000.0f;
+// Buzz lengths on a phone: a crisp tick when a pig leaves, a longer one when a tap is refused.
+constexpr int LAUNCH_BUZZ_MS = 15;
+constexpr int REFUSED_BUZZ_MS = 40;
 }
 
 void InputManager::Start() { Engine::Log::Info("✅ InputManager Script has started running!"); }
@@ -91,6 +95,7 @@ void InputManager::TryActivatePig(PigController* pig) {
     } else if (pig->state == PigState::Deck) {
         if (gm->availableTraces <= 0) {
             Engine::Log::Info("No traces left!");
+            Engine::Haptics::Vibrate(REFUSED_BUZZ_MS);
             return;
         }
         const int columnCount = static_cast<int>(gm->deckColumns.size());
@@ -101,6 +106,7 @@ void InputManager::TryActivatePig(PigController* pig) {
                              gm->deckColumns[static_cast<std::size_t>(pig->colIndex)].front().Get() == pig;
         if (!atFront && !gm->isHandPickerActive) {
             Engine::Log::Info("Pig is not at front of line.");
+            Engine::Haptics::Vibrate(REFUSED_BUZZ_MS);
             onPigNotAtFront.Invoke(pig);
             return;
         }
@@ -126,6 +132,7 @@ void InputManager::TryActivatePig(PigController* pig) {
     }
 
     if (SoundManager* sound = SoundManager::Instance.Get()) sound->PlaySFX(sound->popClip, 1.0f);
+    Engine::Haptics::Vibrate(LAUNCH_BUZZ_MS);
     pig->JumpToBelt();
 }
 

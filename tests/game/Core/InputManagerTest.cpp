@@ -13,6 +13,7 @@
 #include "engine/AudioClip.h"
 #include "engine/AudioSource.h"
 #include "engine/Camera.h"
+#include "engine/Haptics.h"
 #include "engine/Collider.h"
 #include "engine/Log.h"
 #include "engine/MeshRenderer.h"
@@ -373,4 +374,31 @@ TEST(TapLaunch, TwoFrontPigsTappedWithinHalfASecondBothLeaveButOnlyTheFirstUsesA
     EXPECT_EQ(scene.gm->availableTraces, scene.gm->maxTraces - 1);
     EXPECT_EQ(scene.log.Count("[GameManager] Blocked duplicate call."), 1);
     EXPECT_EQ(scene.audio->CountPlays("pop"), 2);
+}
+
+TEST(TapFeel, ALaunchBuzzesShortlyARefusedTapLongerAndAMissNotAtAll) {
+    struct Case {
+        std::string name;
+        std::function<void(TapScene&)> tap;
+        int requests;
+        int milliseconds;
+    };
+    const Case cases[] = {
+        {"a front pig leaves", [](TapScene& t) { t.Tap(t.deck[0][0]); }, 1, 15},
+        {"a pig behind the front", [](TapScene& t) { t.Tap(t.deck[0][2]); }, 1, 40},
+        {"no trace left",
+         [](TapScene& t) {
+             t.gm->availableTraces = 0;
+             t.Tap(t.deck[1][0]);
+         },
+         1, 40},
+        {"nothing under the finger", [](TapScene& t) { t.TapAt({30.0f, 0.0f, 30.0f}); }, 0, 0},
+    };
+    for (const Case& c : cases) {
+        TapScene scene;
+        Engine::Haptics::Reset();
+        c.tap(scene);
+        EXPECT_EQ(Engine::Haptics::RequestCount(), c.requests) << c.name;
+        EXPECT_EQ(Engine::Haptics::LastMilliseconds(), c.milliseconds) << c.name;
+    }
 }
