@@ -19,6 +19,7 @@
 #include "UI/LevelProgress.h"
 #include "UI/LevelsScreen.h"
 #include "UI/MainMenu.h"
+#include "Utils/ColorSymbols.h"
 #include "engine/Button.h"
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
@@ -54,6 +55,7 @@
 //   buttons        every active button by node name: {interactable, color, tapRect}
 //   progress       {cleared: names of the cleared levels, furthest: the furthest level reached}
 //   lossReason     why the match was lost: "None", "NoFreeSlot" or "SlotCollision"
+//   colorSymbols   whether a symbol per color code is drawn on blocks and pigs
 
 namespace Quorvel {
 
@@ -369,6 +371,7 @@ nlohmann::ordered_json CaptureState(Engine::World& world) {
         state["level"] = nullptr;
         state["panels"] = VisiblePanels(world);
         state["buttons"] = VisibleButtons(world);
+        state["colorSymbols"] = ColorSymbols::IsOn();
         return state;
     }
     const int count = static_cast<int>(gm->levels.size());
@@ -450,6 +453,7 @@ nlohmann::ordered_json CaptureState(Engine::World& world) {
     state["lossReason"] = gm->lossReason == LossReason::NoFreeSlot      ? "NoFreeSlot"
                           : gm->lossReason == LossReason::SlotCollision ? "SlotCollision"
                                                                         : "None";
+    state["colorSymbols"] = ColorSymbols::IsOn();
     return state;
 }
 

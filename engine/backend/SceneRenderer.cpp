@@ -31,7 +31,7 @@ namespace {
 
 // Both lit shaders come in two builds: with a texture (TEXTURED, uvs passed on) and without.
 // Instance attributes 3..7: the model matrix's three rows, colour (bytes), and emission rgb with
-// w = flags (1: receives shadows, 2: unlit) + smoothness * 0.99 as the fraction. Few attributes
+// w = flags (1: receives shadows, 2: unlit, 4: alpha cut-out) + smoothness * 0.99 as the fraction. Few attributes
 // and few varyings: a software rasteriser pays for each, per vertex and per triangle.
 const char* LIT_VERTEX = R"(
 layout(location = 0) in vec3 inPosition;
@@ -110,10 +110,14 @@ float ShadowVisibility(vec3 normal) {
 
 void main() {
     vec4 base = color;
+    int flags = int(extra.w);
 #ifdef TEXTURED
     base *= texture(mainTexture, uv);
+    if ((flags & 4) != 0) {
+        if (base.a < 0.5) discard;
+        base.a = 1.0;
+    }
 #endif
-    int flags = int(extra.w);
     if ((flags & 2) != 0) {
         fragColor = vec4(base.rgb + extra.rgb, base.a);
         return;
@@ -539,7 +543,8 @@ void SceneRenderer::AppendBatches(const std::vector<Item>& items, std::vector<In
         instance.extra[0] = material.emission.r;
         instance.extra[1] = material.emission.g;
         instance.extra[2] = material.emission.b;
-        const float flags = (renderer.receiveShadows ? 1.0f : 0.0f) + (material.unlit ? 2.0f : 0.0f);
+        const float flags = (renderer.receiveShadows ? 1.0f : 0.0f) + (material.unlit ? 2.0f : 0.0f) +
+                            (material.alphaClip ? 4.0f : 0.0f);
         instance.extra[3] = flags + std::clamp(material.smoothness, 0.0f, 1.0f) * 0.99f;
         const int index = static_cast<int>(out.size());
         out.push_back(instance);

@@ -21,6 +21,7 @@
 #include "Scenes/ShuffleHop.h"
 #include "Scenes/SlotPulse.h"
 #include "Scenes/SoundClips.h"
+#include "Utils/ColorSymbols.h"
 #include "Utils/FaceCamera.h"
 #include "Utils/LabelTapArea.h"
 #include "engine/Camera.h"
@@ -150,6 +151,8 @@ Node* MakeBlockTemplate(SceneContent& content) {
     static const auto cube =
         Compose("Block", {{Mesh::RoundedCube(BLOCK_BEVEL), {}, {BLOCK_SIZE, BLOCK_SIZE, BLOCK_SIZE}, {}}});
     block->AddComponent<MeshRenderer>(cube, MakeMaterial("Block", Color::White(), 0.55f));
+    // Lying on the top face, read from the camera above the picture.
+    ColorSymbols::AddMark(*block, BLOCK_SIZE * 0.96f, {0.0f, BLOCK_SIZE * 0.5f + 0.01f, 0.0f}, {90.0f, 0.0f, 0.0f});
     return block;
 }
 
@@ -244,6 +247,8 @@ Node* MakePigTemplate(SceneContent& content) {
     tapArea->right = label->AddComponent<Engine::SphereCollider>();
     tapArea->Fit();  // clones whose behaviours never run (the editor's stage) start fitted too
     controller->ammoText = text;
+    // Beside the counter, turned to the camera with it.
+    ColorSymbols::AddMark(*label, 0.5f, {-0.62f, 0.0f, -0.1f}, {0.0f, 0.0f, 0.0f});
     return pig;
 }
 
