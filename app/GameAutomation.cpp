@@ -43,6 +43,7 @@
 //   traces         {available, max}
 //   powerUps       {handPicker, shuffle, superShoot, extraTray, handPickerActive}
 //   activeBlocks   blocks still standing
+//   blocks         every standing block: {colorCode, screen: the window pixel of its top face's middle}
 //   deck           per column, front pig first: {colorCode, ammo, tapRect}; tapRect is the window
 //                  rectangle [x, y, w, h] where a press launches the front pig (null behind it)
 //   holding        per entry of GameManager::holdingPigs: null, or {colorCode, ammo, state}
@@ -390,6 +391,17 @@ nlohmann::ordered_json CaptureState(Engine::World& world) {
     int blocks = 0;
     for (const auto& block : gm->activeBlocks) blocks += block ? 1 : 0;
     state["activeBlocks"] = blocks;
+    // Where each standing block's top face shows, for checks of what the screen draws on it.
+    nlohmann::ordered_json blockPoints = nlohmann::ordered_json::array();
+    if (const Engine::Camera* camera = Engine::Camera::Main())
+        for (const auto& block : gm->activeBlocks) {
+            if (!block) continue;
+            const Engine::Node* node = block->GetNode();
+            const Vector3 top = node->TransformPoint({0.0f, 0.28f, 0.0f});
+            const Vector3 p = camera->WorldToScreenPoint(top);
+            blockPoints.push_back({{"colorCode", block->colorCode}, {"screen", {p.x, p.y}}});
+        }
+    state["blocks"] = std::move(blockPoints);
 
     TapTargets::Layout targets;
     if (const Engine::Camera* camera = Engine::Camera::Main()) targets = TapTargets::Compute(*gm, *camera);
