@@ -91,7 +91,15 @@ uniform float shadowTexel;       // world units per shadow-map texel
 uniform sampler2DShadow shadowMap;
 uniform vec3 skyAmbient;
 uniform vec3 groundAmbient;
+uniform int filterOn;            // the camera's color preview
+uniform mat3 colorFilter;
 out vec4 fragColor;
+
+vec3 Filtered(vec3 c) {
+    if (filterOn == 0) return c;
+    vec3 linear = pow(clamp(c, 0.0, 1.0), vec3(2.2));
+    return pow(clamp(colorFilter * linear, 0.0, 1.0), vec3(1.0 / 2.2));
+}
 
 float ShadowVisibility(vec3 normal) {
     // Normal offset plus the slope bias of the depth pass keeps lit faces free of acne.
@@ -119,7 +127,7 @@ void main() {
     }
 #endif
     if ((flags & 2) != 0) {
-        fragColor = vec4(base.rgb + extra.rgb, base.a);
+        fragColor = vec4(Filtered(base.rgb + extra.rgb), base.a);
         return;
     }
     vec3 n = normalize(worldNormal);
@@ -146,7 +154,7 @@ void main() {
 
     vec3 lit = base.rgb * (ambient + lightColor * diffuse * 0.55 * direct) +
                lightColor * specular * direct + vec3(rim) * skyAmbient + extra.rgb;
-    fragColor = vec4(lit, base.a);
+    fragColor = vec4(Filtered(lit), base.a);
 }
 )";
 
@@ -884,6 +892,9 @@ void SceneRenderer::Render(World& world, int width, int height) {
             glUniform1f(program->Uniform("shadowTexel"), shadowTexel);
             SetUniform3(program->Uniform("skyAmbient"), SKY_AMBIENT);
             SetUniform3(program->Uniform("groundAmbient"), GROUND_AMBIENT);
+            glUniform1i(program->Uniform("filterOn"), camera->filterColors ? 1 : 0);
+            // Rows in the camera, columns in GL: the transpose flag turns them.
+            glUniformMatrix3fv(program->Uniform("colorFilter"), 1, GL_TRUE, camera->colorMatrix.data());
         }
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadowMap ? shadowMap : cachedShadowTexture);

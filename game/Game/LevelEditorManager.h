@@ -173,6 +173,8 @@ public:
 
 private:
     std::function<void(const std::string&)> pendingAfterSave;
+    // The lines of the last save that name colors a color-vision deficiency could confuse.
+    std::string colorVisionNotes;
     /// The save after the warning: the overwrite notice, then SaveLevelToFile.
     void SaveWithOverwriteNotice();
     /// Logs text as an error and shows it on screen.

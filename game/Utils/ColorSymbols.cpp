@@ -100,7 +100,8 @@ float ColorSymbols::Distance(int shape, Vector2 p) {
     static const std::vector<Vector2> diamond = Regular(4, 0.98f, 0.0f);
     static const std::vector<Vector2> star = StarPoints();
     static const std::vector<Vector2> plus = CrossPoints(0.3f, 0.92f, 0.0f);
-    static const std::vector<Vector2> hexagon = Regular(6, 0.9f, 0.0f);
+    static const std::vector<Vector2> hourglass = {{-0.85f, 0.9f}, {0.85f, 0.9f}, {0.14f, 0.0f},
+                                                   {0.85f, -0.9f}, {-0.85f, -0.9f}, {-0.14f, 0.0f}};
     static const std::vector<Vector2> saltire = CrossPoints(0.26f, 0.95f, PI * 0.25f);
     static const std::vector<Vector2> arrow = {{0.0f, 0.95f},  {0.85f, 0.1f},   {0.32f, 0.1f}, {0.32f, -0.9f},
                                                {-0.32f, -0.9f}, {-0.32f, 0.1f}, {-0.85f, 0.1f}};
@@ -116,7 +117,7 @@ float ColorSymbols::Distance(int shape, Vector2 p) {
             const float point = Polygon(p, {{-0.84f, 0.18f}, {0.84f, 0.18f}, {0.0f, -0.92f}});
             return std::min(lobes, point);
         }
-        case 7: return Polygon(p, hexagon);
+        case 7: return Polygon(p, hourglass);
         case 8: return Polygon(p, saltire);
         case 9:  // crescent: a disk less a disk beside it
             return std::max(Length(p) - 0.88f, -(Length({p.x - 0.42f, p.y + 0.12f}) - 0.7f));

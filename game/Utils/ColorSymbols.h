@@ -1,6 +1,6 @@
 #pragma once
 // A shape for every color code, so that the game can be played without telling colors apart: a
-// circle, triangle, square, diamond, star, cross, heart, hexagon, saltire, crescent, ring and arrow
+// circle, triangle, square, diamond, star, cross, heart, hourglass, saltire, crescent, ring and arrow
 // for codes 1 to 12 (code 13 takes the circle again). Each is a white shape with a dark rim, which
 // reads on any block or pig color. All twelve live in one small texture atlas, so every block
 // and pig shows its symbol through one of twelve shared quads (drawn instanced) and the UI takes
