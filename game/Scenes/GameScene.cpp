@@ -247,8 +247,9 @@ Node* MakePigTemplate(SceneContent& content) {
     tapArea->right = label->AddComponent<Engine::SphereCollider>();
     tapArea->Fit();  // clones whose behaviours never run (the editor's stage) start fitted too
     controller->ammoText = text;
-    // Beside the counter, turned to the camera with it.
-    ColorSymbols::AddMark(*label, 0.5f, {-0.62f, 0.0f, -0.1f}, {0.0f, 0.0f, 0.0f});
+    // Beside the counter (seen from above a pig shows little else), tilted the way the camera
+    // looks down on a deck pig, which stands turned towards the picture.
+    ColorSymbols::AddMark(*pig, 0.5f, AMMO_LABEL_POSITION + Vector3{-0.7f, 0.0f, 0.0f}, {CAMERA_ANGLES.x, 0.0f, 0.0f});
     return pig;
 }
 
