@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "Scenes/UiIcons.h"
 #include "Scenes/UiKit.h"
 #include "Utils/ColorSymbols.h"
 #include "Utils/ColorVision.h"
@@ -47,22 +46,22 @@ int ColorBadges::MarkConfusable(const std::vector<Engine::Node*>& buttons, const
     for (Engine::Node* button : buttons)
         if (button) RemoveChild(*button, "ConfusableMark");
     const std::vector<ColorVision::Pair> pairs = ColorVision::ConfusablePairs(colors);
-    std::vector<bool> marked(buttons.size(), false);
-    for (std::size_t k = 0; k < pairs.size(); ++k) {
-        const std::string letter(1, static_cast<char>('A' + static_cast<int>(k % 26)));
-        for (const int index : {pairs[k].a, pairs[k].b}) {
-            if (index < 0 || static_cast<std::size_t>(index) >= buttons.size() || !buttons[index] ||
-                marked[static_cast<std::size_t>(index)])
-                continue;
-            marked[static_cast<std::size_t>(index)] = true;
-            Engine::Node* badge = NewChild(*buttons[index], "ConfusableMark");
-            if (!badge) continue;
-            UiKit::AtOffset(*badge, {1.0f, 1.0f}, {-6.0f, -6.0f}, {26.0f, 26.0f});
-            UiKit::AddImage(*badge, BADGE, UiIcons::Disk(), false);
-            Engine::Node* text = NewChild(*badge, "Letter");
-            UiKit::Stretch(*text);
-            UiKit::AddText(*text, letter, 20.0f, Engine::Color::White());
-        }
+    // Each button lists the letters of every pair it belongs to, so both ends of a pair match.
+    std::vector<std::string> letters(buttons.size());
+    for (std::size_t k = 0; k < pairs.size(); ++k)
+        for (const int index : {pairs[k].a, pairs[k].b})
+            if (index >= 0 && static_cast<std::size_t>(index) < buttons.size())
+                letters[static_cast<std::size_t>(index)] += static_cast<char>('A' + static_cast<int>(k % 26));
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        if (!buttons[i] || letters[i].empty()) continue;
+        Engine::Node* badge = NewChild(*buttons[i], "ConfusableMark");
+        if (!badge) continue;
+        const float width = 26.0f + 12.0f * static_cast<float>(letters[i].size() - 1);
+        UiKit::AtOffset(*badge, {1.0f, 1.0f}, {-6.0f, -6.0f}, {width, 26.0f});
+        UiKit::AddImage(*badge, BADGE, nullptr, false);
+        Engine::Node* text = NewChild(*badge, "Letter");
+        UiKit::Stretch(*text);
+        UiKit::AddText(*text, letters[i], 20.0f, Engine::Color::White());
     }
     return static_cast<int>(pairs.size());
 }
