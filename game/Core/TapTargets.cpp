@@ -20,6 +20,9 @@ using Engine::Vector3;
 // counter on its back, and half its depth.
 constexpr float PIG_HEIGHT = 1.3f;
 constexpr float PIG_HALF_DEPTH = 0.5f;
+// How far towards the second pig of a column (a share of the row spacing) the front pig's
+// rectangle reaches.
+constexpr float FRONT_REACH = 0.7f;
 // A holding crate below the slot's origin, and half its depth.
 constexpr float CRATE_DEPTH = 0.55f;
 constexpr float CRATE_HALF_DEPTH = 0.55f;
@@ -68,9 +71,10 @@ TapTargets::Layout TapTargets::Compute(const GameManager& gm, const Engine::Came
             const float middle = gm.deckColSpacing * (static_cast<float>(c) - (count - 1) * 0.5f);
             const float x0 = middle - gm.deckColSpacing * 0.5f, x1 = middle + gm.deckColSpacing * 0.5f;
             deckColumns.push_back(Columns(camera, *deck, x0, x1, PIG_HEIGHT * 0.5f, 0.0f));
-            // From behind the front pig to halfway to the second one.
+            // From behind the front pig well into the second one, which a plain press may not
+            // launch anyway (with the hand picker armed the ray picks it).
             deckRows.push_back(Rows(camera, *deck, {x0, 0.0f, -PIG_HALF_DEPTH},
-                                    {x1, PIG_HEIGHT, gm.deckRowSpacing * 0.5f}));
+                                    {x1, PIG_HEIGHT, gm.deckRowSpacing * FRONT_REACH}));
         }
     }
     const Engine::Node* holding = gm.holdingContainer.Get();

@@ -5,8 +5,9 @@
 // the crate, the pig behind or nothing at all; the ray still decides wherever it meets a pig that
 // is no front pig's neighbour (the hand picker's any single pig, a pig on the belt). The rectangles
 // are window pixels (origin top-left, y down), found from the current camera: each spans its
-// column's or slot's whole pitch across and the height of its pig, the deck's and the holding
-// row's shared edge split halfway, so no two of them overlap.
+// column's or slot's whole pitch across and the height of its pig (a front pig's reaching well
+// into the pig behind it), the deck's and the holding row's shared edge split halfway, so no two
+// of them overlap.
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 // Finger-sized taps: on every shipped level, at two phone sizes and the five window shapes of the
-// screen tests (a pixel taken as a density-independent pixel), every front deck pig, every holding
-// slot and every power-up button takes presses over at least 44 x 44 pixels inside the window, no
-// two of these rectangles overlap, and a press at any corner of a pig's or slot's rectangle
+// screen tests (a pixel taken as a density-independent pixel), from the camera's default place and
+// from its picker place, every front deck pig, every holding slot and every HUD button takes
+// presses over at least 44 x 44 pixels inside the window, no two of these rectangles overlap, and a press at any corner of a pig's or slot's rectangle
 // launches that pig.
 
 #include <gtest/gtest.h>
@@ -134,37 +134,47 @@ protected:
 TEST_P(TapRectTest, EveryTargetIsFingerSizedInsideTheWindowAndApartFromTheOthers) {
     const float width = static_cast<float>(GetParam().width), height = static_cast<float>(GetParam().height);
     ASSERT_GE(gm->levels.size(), 20u);
-    for (int level = 0; level < static_cast<int>(gm->levels.size()); ++level) {
-        Start(level);
-        const std::string where = gm->levels[static_cast<std::size_t>(level)].levelName;
-        const TapTargets::Layout layout = Targets();
-        std::vector<Target> targets;
-        for (std::size_t c = 0; c < layout.columns.size(); ++c)
-            if (!gm->deckColumns[c].empty()) targets.push_back({"deck column " + std::to_string(c), layout.columns[c]});
-        for (std::size_t i = 0; i < layout.slots.size(); ++i)
-            targets.push_back({"holding slot " + std::to_string(i), layout.slots[i]});
-        EXPECT_EQ(layout.slots.size(), static_cast<std::size_t>(gm->levels[level].holdingCount)) << where;
-        for (const char* button : {"HandPickerButton", "ShuffleButton", "SuperShootButton", "TrayButton",
-                                   "HomeButton", "SoundButton"})
-            targets.push_back({button, ButtonRect(button)});
-        for (const Target& t : targets) {
-            EXPECT_GE(t.rect.width, FINGER) << where << ": " << t.name;
-            EXPECT_GE(t.rect.height, FINGER) << where << ": " << t.name;
-            EXPECT_TRUE(t.rect.x >= 0.0f && t.rect.y >= 0.0f && t.rect.x + t.rect.width <= width &&
-                        t.rect.y + t.rect.height <= height)
-                << where << ": " << t.name << " leaves the window";
-        }
-        for (std::size_t a = 0; a < targets.size(); ++a)
-            for (std::size_t b = a + 1; b < targets.size(); ++b) {
-                const Rect& p = targets[a].rect;
-                const Rect& q = targets[b].rect;
-                const float w = std::min(p.x + p.width, q.x + q.width) - std::max(p.x, q.x);
-                const float h = std::min(p.y + p.height, q.y + q.height) - std::max(p.y, q.y);
-                EXPECT_FALSE(w > 0.01f && h > 0.01f)
-                    << where << ": " << targets[a].name << " overlaps " << targets[b].name;
+    for (int level = 0; level < static_cast<int>(gm->levels.size()); ++level)
+        for (const bool picker : {false, true}) {
+            Start(level);
+            if (picker) {
+                // The hand picker armed: the camera at its picker place.
+                gm->ToggleHandPicker();
+                Quorvel::CameraController* rig = Quorvel::CameraController::Instance.Get();
+                rig->GetNode()->SetPosition(rig->pickerPos);
+                world.Step(DT);
             }
-        if (HasFailure()) return;  // one level's report is enough to go on
-    }
+            const std::string where =
+                gm->levels[static_cast<std::size_t>(level)].levelName + (picker ? ", picker camera" : "");
+            const TapTargets::Layout layout = Targets();
+            std::vector<Target> targets;
+            for (std::size_t c = 0; c < layout.columns.size(); ++c)
+                if (!gm->deckColumns[c].empty())
+                    targets.push_back({"deck column " + std::to_string(c), layout.columns[c]});
+            for (std::size_t i = 0; i < layout.slots.size(); ++i)
+                targets.push_back({"holding slot " + std::to_string(i), layout.slots[i]});
+            EXPECT_EQ(layout.slots.size(), static_cast<std::size_t>(gm->levels[level].holdingCount)) << where;
+            for (const char* button : {"HandPickerButton", "ShuffleButton", "SuperShootButton", "TrayButton",
+                                       "HomeButton", "SoundButton", "SymbolsButton"})
+                targets.push_back({button, ButtonRect(button)});
+            for (const Target& t : targets) {
+                EXPECT_GE(t.rect.width, FINGER) << where << ": " << t.name;
+                EXPECT_GE(t.rect.height, FINGER) << where << ": " << t.name;
+                EXPECT_TRUE(t.rect.x >= 0.0f && t.rect.y >= 0.0f && t.rect.x + t.rect.width <= width &&
+                            t.rect.y + t.rect.height <= height)
+                    << where << ": " << t.name << " leaves the window";
+            }
+            for (std::size_t a = 0; a < targets.size(); ++a)
+                for (std::size_t b = a + 1; b < targets.size(); ++b) {
+                    const Rect& p = targets[a].rect;
+                    const Rect& q = targets[b].rect;
+                    const float w = std::min(p.x + p.width, q.x + q.width) - std::max(p.x, q.x);
+                    const float h = std::min(p.y + p.height, q.y + q.height) - std::max(p.y, q.y);
+                    EXPECT_FALSE(w > 0.01f && h > 0.01f)
+                        << where << ": " << targets[a].name << " overlaps " << targets[b].name;
+                }
+            if (HasFailure()) return;  // one level's report is enough to go on
+        }
 }
 
 TEST_P(TapRectTest, APressAtAnyCornerOfARectangleLaunchesItsPig) {
