@@ -402,3 +402,24 @@ TEST(TapFeel, ALaunchBuzzesShortlyARefusedTapLongerAndAMissNotAtAll) {
         EXPECT_EQ(Engine::Haptics::LastMilliseconds(), c.milliseconds) << c.name;
     }
 }
+
+TEST(TapTargets, APressOnThePigBehindInsideTheFrontPigsRectangleMeansTheFrontPigUnlessThePickerIsArmed) {
+    struct Case {
+        bool picker;
+        int launchedRow;  // the row of column 0 that leaves
+    };
+    for (const Case c : {Case{false, 0}, Case{true, 1}}) {
+        TapScene scene;
+        if (c.picker) scene.gm->ToggleHandPicker();
+        PigController* front = scene.deck[0][0];
+        PigController* behind = scene.deck[0][1];
+        // On the near edge of the pig behind, where the front pig's rectangle still reaches.
+        const Engine::Vector3 at = behind->GetNode()->GetPosition() + Engine::Vector3{0.0f, 0.0f, -0.36f};
+        scene.TapAt(at);
+        const std::vector<std::string> lines = scene.TapLines();
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines[1], "🎯 RAY HIT: PigBody") << "the ray meets the pig behind";
+        EXPECT_EQ(front->state == PigState::Jumping, c.launchedRow == 0) << "picker " << c.picker;
+        EXPECT_EQ(behind->state == PigState::Jumping, c.launchedRow == 1) << "picker " << c.picker;
+    }
+}
