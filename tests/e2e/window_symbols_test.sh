@@ -1,6 +1,7 @@
-# The color symbols in a real window: Level1 at 540 x 960 pictured with the symbols off and then on
-# (the HUD's eye button); on, every block shows a mark on its top face: pixels around each block's
-# middle differ between the two pictures, and the state says the symbols are on.
+# The color symbols in a real window: Level1 and the level of the smallest blocks (Level17) at
+# 540 x 960 pictured with the symbols off and then on (the HUD's eye button); on, every block shows
+# a mark on its top face: pixels around each block's middle differ between the two pictures, and
+# the state says the symbols are on.
 if [[ -z "${DISPLAY:-}" ]]; then
     if command -v xvfb-run >/dev/null 2>&1 && [[ -z "${QUORVEL_UNDER_XVFB:-}" ]]; then
         export QUORVEL_UNDER_XVFB=1
@@ -11,26 +12,27 @@ if [[ -z "${DISPLAY:-}" ]]; then
 fi
 source "$(dirname "$0")/common.sh"
 
-cat > "$WORK/shots.txt" <<SCRIPT
+for level in Level1 Level17; do
+cat > "$WORK/$level.txt" <<SCRIPT
 frames 1
 click PlayButton
 wait 1
-state $WORK/off.json
-screenshot $WORK/off.png
+state $WORK/$level-off.json
+screenshot $WORK/$level-off.png
 click SymbolsButton
 frames 2
-state $WORK/on.json
-screenshot $WORK/on.png
+state $WORK/$level-on.json
+screenshot $WORK/$level-on.png
 SCRIPT
-log="$WORK/window.log"
+log="$WORK/$level.log"
 status=0
-timeout -k 10 240 "$QUORVEL" --seed "$SEED" --data-dir "$ASSETS" --user-dir "$USER_DIR" --prefs "$(prefs_for Level1)" \
-    --size 540x960 --script "$WORK/shots.txt" > "$log" 2>&1 || status=$?
+timeout -k 10 240 "$QUORVEL" --seed "$SEED" --data-dir "$ASSETS" --user-dir "$USER_DIR" --prefs "$(prefs_for $level)" \
+    --size 540x960 --script "$WORK/$level.txt" > "$log" 2>&1 || status=$?
 [[ $status -eq 0 ]] || fail "the windowed run exited with $status: $(tail -5 "$log")"
-json_check "$WORK/off.json" "s['colorSymbols'] is False" "symbols start off"
-json_check "$WORK/on.json" "s['colorSymbols'] is True" "the eye button turns them on"
+json_check "$WORK/$level-off.json" "s['colorSymbols'] is False" "symbols start off"
+json_check "$WORK/$level-on.json" "s['colorSymbols'] is True" "the eye button turns them on"
 
-python3 - "$WORK/on.json" "$WORK/off.png" "$WORK/on.png" <<'PY' || fail "a block shows no symbol"
+python3 - "$WORK/$level-on.json" "$WORK/$level-off.png" "$WORK/$level-on.png" <<'PY' || fail "a block of $level shows no symbol"
 import json, struct, sys, zlib
 
 def read_png(path):
@@ -84,4 +86,5 @@ for block in blocks:
 print("%d blocks, %d without a visible mark" % (len(blocks), len(bare)))
 assert not bare, "blocks without a mark at %s" % bare[:5]
 PY
+done
 echo "every block shows its symbol"
