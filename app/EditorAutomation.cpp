@@ -195,11 +195,12 @@ nlohmann::ordered_json CaptureEditorState(Engine::World& world) {
     if (const ColorPaletteManager* manager = world.FindObjectOfType<ColorPaletteManager>(true)) {
         for (const Color& c : manager->uniqueColors) palette.push_back(Color::ToHexRGBA(c));
         for (const ColorVision::Pair& pair : ColorVision::ConfusablePairs(manager->uniqueColors))
-            confusable.push_back({{"colors",
-                                   {Color::ToHexRGBA(manager->uniqueColors[static_cast<std::size_t>(pair.a)]),
-                                    Color::ToHexRGBA(manager->uniqueColors[static_cast<std::size_t>(pair.b)])}},
-                                  {"deficiency", ColorVision::Name(pair.deficiency)},
-                                  {"deltaE", pair.deltaE}});
+            confusable.push_back(
+                {{"colors",
+                  {Color::ToHexRGBA(manager->uniqueColors[static_cast<std::size_t>(pair.a)]),
+                   Color::ToHexRGBA(manager->uniqueColors[static_cast<std::size_t>(pair.b)])}},
+                 {"deficiency", ColorVision::Name(pair.deficiency)},
+                 {"deltaE", pair.deltaE}});
     }
     state["palette"] = std::move(palette);
     // Pairs of the palette that a color-vision deficiency would confuse (marked on the row).

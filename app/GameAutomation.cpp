@@ -9,13 +9,13 @@
 
 #include "Core/GameManager.h"
 #include "Core/TapTargets.h"
+#include "EditorAutomation.h"
 #include "Game/BlockController.h"
 #include "Game/PigController.h"
-#include "ScriptRunner.h"
-#include "EditorAutomation.h"
 #include "Scenes/EditorScene.h"
 #include "Scenes/GameScene.h"
 #include "Scenes/GameUi.h"
+#include "ScriptRunner.h"
 #include "UI/LevelProgress.h"
 #include "UI/LevelsScreen.h"
 #include "UI/MainMenu.h"
@@ -439,7 +439,9 @@ nlohmann::ordered_json CaptureState(Engine::World& world) {
             resident = PigSummary(*pig);
             resident["state"] = StateName(pig->state);
         }
-        slots.push_back({{"slot", static_cast<int>(i)}, {"pig", std::move(resident)}, {"tapRect", RectJson(targets.slots[i])}});
+        slots.push_back({{"slot", static_cast<int>(i)},
+                         {"pig", std::move(resident)},
+                         {"tapRect", RectJson(targets.slots[i])}});
     }
     state["holdingSlots"] = std::move(slots);
 

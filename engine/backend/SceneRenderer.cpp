@@ -31,8 +31,8 @@ namespace {
 
 // Both lit shaders come in two builds: with a texture (TEXTURED, uvs passed on) and without.
 // Instance attributes 3..7: the model matrix's three rows, colour (bytes), and emission rgb with
-// w = flags (1: receives shadows, 2: unlit, 4: alpha cut-out) + smoothness * 0.99 as the fraction. Few attributes
-// and few varyings: a software rasteriser pays for each, per vertex and per triangle.
+// w = flags (1: receives shadows, 2: unlit, 4: alpha cut-out) + smoothness * 0.99 as the fraction. Few
+// attributes and few varyings: a software rasteriser pays for each, per vertex and per triangle.
 const char* LIT_VERTEX = R"(
 layout(location = 0) in vec3 inPosition;
 layout(location = 1) in vec3 inNormal;

@@ -21,7 +21,7 @@ void Haptics::Vibrate(int milliseconds) {
     // Browsers without the interface (or that refuse it before the first touch) simply skip it.
     EM_ASM(
         {
-            if (typeof navigator !== "undefined" && navigator.vibrate) navigator.vibrate($0);
+            if (typeof navigator != = "undefined" && navigator.vibrate) navigator.vibrate($0);
         },
         milliseconds);
 #endif

@@ -101,7 +101,8 @@ TapTargets::Layout TapTargets::Compute(const GameManager& gm, const Engine::Came
         const bool empty = gm.deckColumns[c].empty();
         layout.columns.push_back(empty ? Rect{} : ToRect(deckColumns[c], deckRows[c]));
     }
-    for (std::size_t i = 0; i < slotColumns.size(); ++i) layout.slots.push_back(ToRect(slotColumns[i], slotRows[i]));
+    for (std::size_t i = 0; i < slotColumns.size(); ++i)
+        layout.slots.push_back(ToRect(slotColumns[i], slotRows[i]));
     return layout;
 }
 

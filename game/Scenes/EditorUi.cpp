@@ -134,8 +134,9 @@ void BuildTopBar(Screen& s) {
 /// The switch that shows the stage as a color-vision deficiency sees it, over the stage's top left
 /// corner (the tool panel takes the right of a wide window), clear of the deck the author taps.
 void BuildVisionPreview(Screen& s) {
-    Engine::Button* button = AddCaptionButton(s.world, s.canvas, "VisionButton", "SEEN: NORMAL", WHITE,
-                                              {0.0f, 1.0f}, {190.0f, -TOP_BAR_HEIGHT - 56.0f}, {340.0f, 76.0f}, 30.0f, INK);
+    Engine::Button* button =
+        AddCaptionButton(s.world, s.canvas, "VisionButton", "SEEN: NORMAL", WHITE, {0.0f, 1.0f},
+                         {190.0f, -TOP_BAR_HEIGHT - 56.0f}, {340.0f, 76.0f}, 30.0f, INK);
     auto* preview = button->GetNode()->AddComponent<VisionPreview>();
     preview->button = button;
     preview->caption = button->GetNode()->Find("Label")->GetComponent<Engine::Text>();

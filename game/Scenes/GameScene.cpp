@@ -152,7 +152,8 @@ Node* MakeBlockTemplate(SceneContent& content) {
         Compose("Block", {{Mesh::RoundedCube(BLOCK_BEVEL), {}, {BLOCK_SIZE, BLOCK_SIZE, BLOCK_SIZE}, {}}});
     block->AddComponent<MeshRenderer>(cube, MakeMaterial("Block", Color::White(), 0.55f));
     // Lying on the top face, read from the camera above the picture.
-    ColorSymbols::AddMark(*block, BLOCK_SIZE * 0.96f, {0.0f, BLOCK_SIZE * 0.5f + 0.01f, 0.0f}, {90.0f, 0.0f, 0.0f});
+    ColorSymbols::AddMark(*block, BLOCK_SIZE * 0.96f, {0.0f, BLOCK_SIZE * 0.5f + 0.01f, 0.0f},
+                          {90.0f, 0.0f, 0.0f});
     return block;
 }
 
@@ -249,7 +250,8 @@ Node* MakePigTemplate(SceneContent& content) {
     controller->ammoText = text;
     // Beside the counter (seen from above a pig shows little else), tilted the way the camera
     // looks down on a deck pig, which stands turned towards the picture.
-    ColorSymbols::AddMark(*pig, 0.5f, AMMO_LABEL_POSITION + Vector3{-0.7f, 0.0f, 0.0f}, {CAMERA_ANGLES.x, 0.0f, 0.0f});
+    ColorSymbols::AddMark(*pig, 0.5f, AMMO_LABEL_POSITION + Vector3{-0.7f, 0.0f, 0.0f},
+                          {CAMERA_ANGLES.x, 0.0f, 0.0f});
     return pig;
 }
 

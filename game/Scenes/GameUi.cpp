@@ -306,8 +306,8 @@ void BuildMainMenu(Builder& b, Node* canvas, MainMenu& menu, Engine::Button*& so
     menu.playButtonText = playButton->GetNode()->Find("Label")->GetComponent<Engine::Text>();
 
     soundButton = CornerButton(b, panel, "MenuSoundButton", true, UiIcons::Speaker(true), BLUE, &soundIcon);
-    symbolsButton = RoundButton(b, panel, "MenuSymbolsButton", {1.0f, 1.0f}, SYMBOLS_OFFSET, UiIcons::Eye(false),
-                                INK, &symbolsIcon);
+    symbolsButton = RoundButton(b, panel, "MenuSymbolsButton", {1.0f, 1.0f}, SYMBOLS_OFFSET,
+                                UiIcons::Eye(false), INK, &symbolsIcon);
 
     // The level editor lives in the same program, one tap away.
     Engine::Button* editor = CornerButton(b, panel, "EditorButton", false, UiIcons::Pencil(), PINK);
@@ -478,8 +478,8 @@ Node* BuildHud(Builder& b, Node* canvas, MainMenu& menu, Engine::Button*& soundB
     // In its place during the editor's play-test: back to the editor.
     CornerButton(b, hud, "EditorReturnButton", false, UiIcons::Pencil(), PINK)->GetNode()->SetActive(false);
     soundButton = CornerButton(b, hud, "SoundButton", true, UiIcons::Speaker(true), BLUE, &soundIcon);
-    symbolsButton =
-        RoundButton(b, hud, "SymbolsButton", {1.0f, 1.0f}, SYMBOLS_OFFSET, UiIcons::Eye(false), INK, &symbolsIcon);
+    symbolsButton = RoundButton(b, hud, "SymbolsButton", {1.0f, 1.0f}, SYMBOLS_OFFSET, UiIcons::Eye(false),
+                                INK, &symbolsIcon);
 
     // Narrow enough to leave the eye button its place beside the sound button.
     Node* pill = Element(b, "LevelPill", hud);

@@ -158,7 +158,9 @@ void GameViewFit::FittingView(float& pitchOut, float& fieldOfViewOut, Vector3& p
     pitchOut = GetNode()->GetEulerAngles().x;
     fieldOfViewOut = camera ? camera->fieldOfView : 60.0f;
     const CameraController* rig = GetComponent<CameraController>();
-    const Vector3 defaultPlace = hasScenePlace ? scenePlace : rig ? rig->defaultPos : GetNode()->GetPosition();
+    const Vector3 defaultPlace = hasScenePlace ? scenePlace
+                                 : rig         ? rig->defaultPos
+                                               : GetNode()->GetPosition();
     placeOut = defaultPlace;
     const GameManager* gm = GameManager::Instance.Get();
     const Engine::World* world = GetWorld();
@@ -213,7 +215,8 @@ void GameViewFit::FittingView(float& pitchOut, float& fieldOfViewOut, Vector3& p
         std::vector<float> needs;
         for (float turn = 0.0f; turn <= tallPitchRange + 1e-3f; turn += 1.0f) {
             const float angle = (rise + turn) * Engine::Mathf::DEG2RAD;
-            const Vector3 place{defaultPlace.x, middle.y + reach * std::sin(angle), middle.z + reach * std::cos(angle)};
+            const Vector3 place{defaultPlace.x, middle.y + reach * std::sin(angle),
+                                middle.z + reach * std::cos(angle)};
             const float needed = need(pitch + turn, place);
             if (needed <= 0.0f) continue;
             circled.emplace_back(pitch + turn, place);

@@ -2,8 +2,8 @@
 // Frames the match for the window's shape. What this chooses is the camera's field of view and how
 // far it looks down (its pitch, within a few degrees of the scene's; in a frame much taller than
 // wide, the rig's default place may circle up over the stage so the view looks further down and
-// the stage fills the free height), so that, seen from the rig's default place, the whole stage (belt, holding row,
-// deck, tray stack and trace counter) lies inside the screen rectangle the HUD leaves free, and,
+// the stage fills the free height), so that, seen from the rig's default place, the whole stage (belt,
+// holding row, deck, tray stack and trace counter) lies inside the screen rectangle the HUD leaves free, and,
 // seen from the picker place, the deck and the holding row do, as large as that rectangle allows.
 // A phone held upright, a square window and a landscape one all show the whole belt and deck. The
 // choice is made again whenever the window, the free rectangle or the level's stage changes.

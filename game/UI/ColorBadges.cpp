@@ -42,7 +42,8 @@ void ColorBadges::ShowSymbol(Engine::Node& button, int colorCode) {
     UiKit::AddImage(*node, Engine::Color::White(), ColorSymbols::Icon(shape), false);
 }
 
-int ColorBadges::MarkConfusable(const std::vector<Engine::Node*>& buttons, const std::vector<Engine::Color>& colors) {
+int ColorBadges::MarkConfusable(const std::vector<Engine::Node*>& buttons,
+                                const std::vector<Engine::Color>& colors) {
     for (Engine::Node* button : buttons)
         if (button) RemoveChild(*button, "ConfusableMark");
     const std::vector<ColorVision::Pair> pairs = ColorVision::ConfusablePairs(colors);

@@ -22,7 +22,8 @@ public:
     /// Gives buttons[i] (showing colors[i]) a badge "ConfusableMark" with the letters of the
     /// confusable pairs it belongs to (A for the first pair, ...); buttons without a pair lose
     /// theirs. Returns the number of pairs.
-    static int MarkConfusable(const std::vector<Engine::Node*>& buttons, const std::vector<Engine::Color>& colors);
+    static int MarkConfusable(const std::vector<Engine::Node*>& buttons,
+                              const std::vector<Engine::Color>& colors);
 };
 
 }  // namespace Quorvel

@@ -26,10 +26,10 @@ using Engine::Vector2;
 using Engine::Vector3;
 
 constexpr float PI = 3.14159265358979f;
-constexpr int CELL = 64;       // atlas pixels per shape
+constexpr int CELL = 64;  // atlas pixels per shape
 constexpr int ATLAS_COLUMNS = 4;
 constexpr int ATLAS_ROWS = 3;
-constexpr float RIM = 0.16f;   // the dark rim's width in shape units
+constexpr float RIM = 0.16f;  // the dark rim's width in shape units
 constexpr Color FILL{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr Color INK{0.1f, 0.09f, 0.12f, 1.0f};
 
@@ -71,12 +71,13 @@ std::vector<Vector2> StarPoints() {
 }
 
 std::vector<Vector2> CrossPoints(float arm, float reach, float turn) {
-    const std::vector<Vector2> plus = {{-arm, reach}, {arm, reach},   {arm, arm},     {reach, arm},
-                                       {reach, -arm}, {arm, -arm},   {arm, -reach},  {-arm, -reach},
+    const std::vector<Vector2> plus = {{-arm, reach}, {arm, reach},   {arm, arm},    {reach, arm},
+                                       {reach, -arm}, {arm, -arm},    {arm, -reach}, {-arm, -reach},
                                        {-arm, -arm},  {-reach, -arm}, {-reach, arm}, {-arm, arm}};
     std::vector<Vector2> v;
     for (const Vector2& p : plus)
-        v.push_back({p.x * std::cos(turn) - p.y * std::sin(turn), p.x * std::sin(turn) + p.y * std::cos(turn)});
+        v.push_back(
+            {p.x * std::cos(turn) - p.y * std::sin(turn), p.x * std::sin(turn) + p.y * std::cos(turn)});
     return v;
 }
 
@@ -100,30 +101,42 @@ float ColorSymbols::Distance(int shape, Vector2 p) {
     static const std::vector<Vector2> diamond = Regular(4, 0.98f, 0.0f);
     static const std::vector<Vector2> star = StarPoints();
     static const std::vector<Vector2> plus = CrossPoints(0.3f, 0.92f, 0.0f);
-    static const std::vector<Vector2> hourglass = {{-0.85f, 0.9f}, {0.85f, 0.9f}, {0.14f, 0.0f},
+    static const std::vector<Vector2> hourglass = {{-0.85f, 0.9f}, {0.85f, 0.9f},   {0.14f, 0.0f},
                                                    {0.85f, -0.9f}, {-0.85f, -0.9f}, {-0.14f, 0.0f}};
     static const std::vector<Vector2> saltire = CrossPoints(0.26f, 0.95f, PI * 0.25f);
-    static const std::vector<Vector2> arrow = {{0.0f, 0.95f},  {0.85f, 0.1f},   {0.32f, 0.1f}, {0.32f, -0.9f},
+    static const std::vector<Vector2> arrow = {{0.0f, 0.95f},   {0.85f, 0.1f},  {0.32f, 0.1f}, {0.32f, -0.9f},
                                                {-0.32f, -0.9f}, {-0.32f, 0.1f}, {-0.85f, 0.1f}};
     switch (shape) {
-        case 0: return Length(p) - 0.8f;  // circle
-        case 1: return Polygon({p.x, p.y + 0.18f}, triangle);
-        case 2: return Polygon(p, square);
-        case 3: return Polygon(p, diamond);
-        case 4: return Polygon(p, star);
-        case 5: return Polygon(p, plus);
+        case 0:
+            return Length(p) - 0.8f;  // circle
+        case 1:
+            return Polygon({p.x, p.y + 0.18f}, triangle);
+        case 2:
+            return Polygon(p, square);
+        case 3:
+            return Polygon(p, diamond);
+        case 4:
+            return Polygon(p, star);
+        case 5:
+            return Polygon(p, plus);
         case 6: {  // heart: two lobes over a point
-            const float lobes = std::min(Length({p.x + 0.42f, p.y - 0.3f}), Length({p.x - 0.42f, p.y - 0.3f})) - 0.46f;
+            const float lobes =
+                std::min(Length({p.x + 0.42f, p.y - 0.3f}), Length({p.x - 0.42f, p.y - 0.3f})) - 0.46f;
             const float point = Polygon(p, {{-0.84f, 0.18f}, {0.84f, 0.18f}, {0.0f, -0.92f}});
             return std::min(lobes, point);
         }
-        case 7: return Polygon(p, hourglass);
-        case 8: return Polygon(p, saltire);
+        case 7:
+            return Polygon(p, hourglass);
+        case 8:
+            return Polygon(p, saltire);
         case 9:  // crescent: a disk less a disk beside it
             return std::max(Length(p) - 0.88f, -(Length({p.x - 0.42f, p.y + 0.12f}) - 0.7f));
-        case 10: return std::fabs(Length(p) - 0.62f) - 0.3f;  // ring
-        case 11: return Polygon(p, arrow);
-        default: return 1.0f;
+        case 10:
+            return std::fabs(Length(p) - 0.62f) - 0.3f;  // ring
+        case 11:
+            return Polygon(p, arrow);
+        default:
+            return 1.0f;
     }
 }
 
@@ -136,7 +149,8 @@ std::shared_ptr<Engine::Texture2D> ColorSymbols::Atlas() {
             for (int y = 0; y < CELL; ++y)
                 for (int x = 0; x < CELL; ++x) {
                     // A margin of a few pixels keeps bilinear reads from bleeding into the next cell.
-                    const Vector2 p{((x + 0.5f) / CELL * 2.0f - 1.0f) * 1.12f, ((y + 0.5f) / CELL * 2.0f - 1.0f) * 1.12f};
+                    const Vector2 p{((x + 0.5f) / CELL * 2.0f - 1.0f) * 1.12f,
+                                    ((y + 0.5f) / CELL * 2.0f - 1.0f) * 1.12f};
                     const float d = Distance(shape, p);
                     const float pixel = 2.24f / CELL;
                     const float cover = std::clamp(0.5f - d / pixel, 0.0f, 1.0f);
@@ -160,8 +174,8 @@ std::shared_ptr<const Engine::Mesh> ColorSymbols::Quad(int shape) {
             const float du = 1.0f / ATLAS_COLUMNS, dv = 1.0f / ATLAS_ROWS;
             out[static_cast<std::size_t>(s)] = Engine::Mesh::Create(
                 Name(s), {{-0.5f, -0.5f, 0.0f}, {0.5f, -0.5f, 0.0f}, {-0.5f, 0.5f, 0.0f}, {0.5f, 0.5f, 0.0f}},
-                std::vector<Vector3>(4, Vector3::Back()), {{u0, v0}, {u0 + du, v0}, {u0, v0 + dv}, {u0 + du, v0 + dv}},
-                {0, 2, 1, 1, 2, 3});
+                std::vector<Vector3>(4, Vector3::Back()),
+                {{u0, v0}, {u0 + du, v0}, {u0, v0 + dv}, {u0 + du, v0 + dv}}, {0, 2, 1, 1, 2, 3});
         }
         return out;
     }();

@@ -10,11 +10,11 @@ namespace {
 constexpr float PI = 3.14159265358979f;
 
 // Machado, Oliveira and Fernandes (2009), severity 1, on linear RGB.
-constexpr float PROTANOPIA[9] = {0.152286f,  1.052583f,  -0.204868f, 0.114503f, 0.786281f,
-                                 0.099216f,  -0.003882f, -0.048116f, 1.051998f};
-constexpr float DEUTERANOPIA[9] = {0.367322f, 0.860646f, -0.227968f, 0.280085f, 0.672501f,
-                                   0.047413f, -0.011820f, 0.042940f, 0.968881f};
-constexpr float TRITANOPIA[9] = {1.255528f,  -0.076749f, -0.178779f, -0.078411f, 0.930809f,
+constexpr float PROTANOPIA[9] = {0.152286f, 1.052583f,  -0.204868f, 0.114503f, 0.786281f,
+                                 0.099216f, -0.003882f, -0.048116f, 1.051998f};
+constexpr float DEUTERANOPIA[9] = {0.367322f, 0.860646f,  -0.227968f, 0.280085f, 0.672501f,
+                                   0.047413f, -0.011820f, 0.042940f,  0.968881f};
+constexpr float TRITANOPIA[9] = {1.255528f, -0.076749f, -0.178779f, -0.078411f, 0.930809f,
                                  0.147602f, 0.004733f,  0.691367f,  0.303900f};
 
 float ToLinear(float c) {
@@ -33,7 +33,9 @@ void ToLab(Engine::Color color, float& l, float& a, float& b) {
     const float x = (0.4124564f * r + 0.3575761f * g + 0.1804375f * bl) / 0.95047f;
     const float y = 0.2126729f * r + 0.7151522f * g + 0.0721750f * bl;
     const float z = (0.0193339f * r + 0.1191920f * g + 0.9503041f * bl) / 1.08883f;
-    auto f = [](float t) { return t > 216.0f / 24389.0f ? std::cbrt(t) : (24389.0f / 27.0f * t + 16.0f) / 116.0f; };
+    auto f = [](float t) {
+        return t > 216.0f / 24389.0f ? std::cbrt(t) : (24389.0f / 27.0f * t + 16.0f) / 116.0f;
+    };
     const float fx = f(x), fy = f(y), fz = f(z);
     l = 116.0f * fy - 16.0f;
     a = 500.0f * (fx - fy);
@@ -47,18 +49,24 @@ float Radians(float degrees) { return degrees * PI / 180.0f; }
 
 const char* ColorVision::Name(Deficiency deficiency) {
     switch (deficiency) {
-        case Deficiency::Protanopia: return "protanopia";
-        case Deficiency::Deuteranopia: return "deuteranopia";
-        case Deficiency::Tritanopia: return "tritanopia";
+        case Deficiency::Protanopia:
+            return "protanopia";
+        case Deficiency::Deuteranopia:
+            return "deuteranopia";
+        case Deficiency::Tritanopia:
+            return "tritanopia";
     }
     return "deficiency";
 }
 
 const float* ColorVision::Matrix(Deficiency deficiency) {
     switch (deficiency) {
-        case Deficiency::Protanopia: return PROTANOPIA;
-        case Deficiency::Deuteranopia: return DEUTERANOPIA;
-        case Deficiency::Tritanopia: return TRITANOPIA;
+        case Deficiency::Protanopia:
+            return PROTANOPIA;
+        case Deficiency::Deuteranopia:
+            return DEUTERANOPIA;
+        case Deficiency::Tritanopia:
+            return TRITANOPIA;
     }
     return DEUTERANOPIA;
 }
@@ -100,8 +108,9 @@ float ColorVision::DeltaE2000Lab(float l1, float a1, float b1, float l2, float a
         else
             hMean = hMean < 360.0f ? (hMean + 360.0f) * 0.5f : (hMean - 360.0f) * 0.5f;
     }
-    const float t = 1.0f - 0.17f * std::cos(Radians(hMean - 30.0f)) + 0.24f * std::cos(Radians(2.0f * hMean)) +
-                    0.32f * std::cos(Radians(3.0f * hMean + 6.0f)) - 0.20f * std::cos(Radians(4.0f * hMean - 63.0f));
+    const float t = 1.0f - 0.17f * std::cos(Radians(hMean - 30.0f)) +
+                    0.24f * std::cos(Radians(2.0f * hMean)) + 0.32f * std::cos(Radians(3.0f * hMean + 6.0f)) -
+                    0.20f * std::cos(Radians(4.0f * hMean - 63.0f));
     const float dTheta = 30.0f * std::exp(-std::pow((hMean - 275.0f) / 25.0f, 2.0f));
     const float cp7 = std::pow(cpMean, 7.0f);
     const float rc = 2.0f * std::sqrt(cp7 / (cp7 + std::pow(25.0f, 7.0f)));
@@ -144,8 +153,9 @@ std::vector<ColorVision::Pair> ColorVision::ConfusablePairs(const std::vector<En
 
 std::string ColorVision::Describe(const Pair& pair, const std::vector<Engine::Color>& colors) {
     auto hex = [&](int k) {
-        return k >= 0 && static_cast<std::size_t>(k) < colors.size() ? Engine::Color::ToHexRGBA(colors[k]).substr(0, 7)
-                                                                     : std::string("?");
+        return k >= 0 && static_cast<std::size_t>(k) < colors.size()
+                   ? Engine::Color::ToHexRGBA(colors[k]).substr(0, 7)
+                   : std::string("?");
     };
     return hex(pair.a) + " and " + hex(pair.b) + " look alike with " + Name(pair.deficiency);
 }

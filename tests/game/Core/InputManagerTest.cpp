@@ -13,8 +13,8 @@
 #include "engine/AudioClip.h"
 #include "engine/AudioSource.h"
 #include "engine/Camera.h"
-#include "engine/Haptics.h"
 #include "engine/Collider.h"
+#include "engine/Haptics.h"
 #include "engine/Log.h"
 #include "engine/MeshRenderer.h"
 #include "engine/World.h"
@@ -392,7 +392,11 @@ TEST(TapFeel, ALaunchBuzzesShortlyARefusedTapLongerAndAMissNotAtAll) {
              t.Tap(t.deck[1][0]);
          },
          1, 40},
-        {"nothing under the finger", [](TapScene& t) { t.TapAt({30.0f, 0.0f, 30.0f}); }, 0, 0},
+        {"nothing under the finger",
+         [](TapScene& t) {
+             t.TapAt({30.0f, 0.0f, 30.0f});
+         },
+         0, 0},
     };
     for (const Case& c : cases) {
         TapScene scene;

@@ -626,7 +626,8 @@ TEST(LevelEditorSave, ColorsADeficiencyConfusesAreNamedWithTheSavedMessageAndThe
         std::string message;
     };
     const std::string pairLine = "Colors " + Engine::Color::ToHexRGBA(green).substr(0, 7) + " and " +
-                                 Engine::Color::ToHexRGBA(magenta).substr(0, 7) + " look alike with deuteranopia";
+                                 Engine::Color::ToHexRGBA(magenta).substr(0, 7) +
+                                 " look alike with deuteranopia";
     const Case cases[] = {
         {{green, green, magenta, green, magenta, magenta}, "Saved level 'Alike'\n" + pairLine},
         {{RED, RED, BLUE, RED, RED, BLUE}, "Saved level 'Alike'"},

@@ -117,7 +117,8 @@ INSTANTIATE_TEST_SUITE_P(PhoneShapes, TallFrameTest,
                          ::testing::Values(WindowSize{360, 800}, WindowSize{390, 844}, WindowSize{540, 1170},
                                            WindowSize{1080, 2340}),
                          [](const ::testing::TestParamInfo<WindowSize>& info) {
-                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
                          });
 
 }  // namespace

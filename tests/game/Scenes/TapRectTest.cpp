@@ -1,8 +1,8 @@
 // Finger-sized taps: on every shipped level, at two phone sizes and the five window shapes of the
 // screen tests (a pixel taken as a density-independent pixel), from the camera's default place and
 // from its picker place, every front deck pig, every holding slot and every HUD button takes
-// presses over at least 44 x 44 pixels inside the window, no two of these rectangles overlap, and a press at any corner of a pig's or slot's rectangle
-// launches that pig.
+// presses over at least 44 x 44 pixels inside the window, no two of these rectangles overlap, and a press at
+// any corner of a pig's or slot's rectangle launches that pig.
 
 #include <gtest/gtest.h>
 
@@ -195,7 +195,8 @@ TEST_P(TapRectTest, APressAtAnyCornerOfARectangleLaunchesItsPig) {
             const std::size_t i = static_cast<std::size_t>(corner) % slots.slots.size();
             PigController* resident = gm->holdingPigs[i].Get();
             Press(Corner(slots.slots[i], corner));
-            EXPECT_NE(resident->state, PigState::Holding) << where << ": corner " << corner << " of slot " << i;
+            EXPECT_NE(resident->state, PigState::Holding)
+                << where << ": corner " << corner << " of slot " << i;
         }
         if (HasFailure()) return;
     }

@@ -15,8 +15,8 @@
 #include "engine/Log.h"
 #include "engine/MeshRenderer.h"
 #include "engine/Slider.h"
-#include "engine/UiModule.h"
 #include "engine/Text.h"
+#include "engine/UiModule.h"
 #include "engine/World.h"
 #include "game/FrameAction.h"
 
@@ -385,7 +385,6 @@ TEST_F(PaletteTest, WorksWithoutItsOptionalParts) {
     Step();
     EXPECT_FALSE(panel->IsActiveSelf());
 }
-
 
 TEST_F(PaletteTest, TheTwoColorsOfAConfusablePairShareALetteredMark) {
     // Sea green and magenta look alike with deuteranopia; the blue stands apart from both.

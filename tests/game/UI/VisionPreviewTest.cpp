@@ -45,7 +45,9 @@ TEST(VisionPreview, EachPressShowsTheStageThroughTheNextDeficiency) {
         world.GetModule<Engine::UiModule>().QueueClick(button);
         world.Step(1.0f / 60.0f);
         EXPECT_EQ(camera->filterColors, step.filtered) << step.caption;
-        if (step.matrix) EXPECT_TRUE(std::equal(step.matrix, step.matrix + 9, camera->colorMatrix.begin())) << step.caption;
+        if (step.matrix)
+            EXPECT_TRUE(std::equal(step.matrix, step.matrix + 9, camera->colorMatrix.begin()))
+                << step.caption;
         EXPECT_EQ(caption->text, step.caption);
     }
 }

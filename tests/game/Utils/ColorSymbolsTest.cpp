@@ -38,7 +38,8 @@ TEST(ColorSymbols, EveryTwoShapesDifferOverATwentiethOfTheSquare) {
         int inside = 0;
         for (int y = 0; y < N; ++y)
             for (int x = 0; x < N; ++x) {
-                const bool in = ColorSymbols::Distance(shape, {(x + 0.5f) / N * 2.0f - 1.0f, (y + 0.5f) / N * 2.0f - 1.0f}) < 0.0f;
+                const bool in = ColorSymbols::Distance(shape, {(x + 0.5f) / N * 2.0f - 1.0f,
+                                                               (y + 0.5f) / N * 2.0f - 1.0f}) < 0.0f;
                 mask.push_back(in);
                 inside += in;
             }
@@ -57,7 +58,8 @@ TEST(ColorSymbols, CodesOneToTwelveTakeTheTwelveShapesAndThenStartAgain) {
     struct Case {
         int code, shape;
     };
-    for (const Case c : {Case{0, -1}, Case{-3, -1}, Case{1, 0}, Case{4, 3}, Case{12, 11}, Case{13, 0}, Case{25, 0}})
+    for (const Case c :
+         {Case{0, -1}, Case{-3, -1}, Case{1, 0}, Case{4, 3}, Case{12, 11}, Case{13, 0}, Case{25, 0}})
         EXPECT_EQ(ColorSymbols::ShapeOf(c.code), c.shape) << c.code;
 }
 
@@ -92,7 +94,8 @@ protected:
             const auto* renderer = node.GetComponent<Engine::MeshRenderer>();
             ASSERT_NE(renderer, nullptr);
             EXPECT_EQ(renderer->IsEnabled(), shown) << when << ", code " << code;
-            if (shown) EXPECT_EQ(renderer->GetMesh(), ColorSymbols::Quad(ColorSymbols::ShapeOf(code))) << when;
+            if (shown)
+                EXPECT_EQ(renderer->GetMesh(), ColorSymbols::Quad(ColorSymbols::ShapeOf(code))) << when;
             ++checked;
         }
         EXPECT_GT(checked, 20) << when;

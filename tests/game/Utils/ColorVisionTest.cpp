@@ -40,7 +40,8 @@ TEST(ColorVision, GreysAreSeenAsTheyAreAndRedAndGreenMeetUnderTheRedGreenDeficie
     for (Deficiency d : ColorVision::ALL)
         for (float v : {0.0f, 0.5f, 1.0f}) {
             const Color seen = ColorVision::Simulate({v, v, v, 1.0f}, d);
-            EXPECT_LT(ColorVision::DeltaE2000(seen, {v, v, v, 1.0f}), 1.5f) << ColorVision::Name(d) << " " << v;
+            EXPECT_LT(ColorVision::DeltaE2000(seen, {v, v, v, 1.0f}), 1.5f)
+                << ColorVision::Name(d) << " " << v;
         }
     const Color red{0.8f, 0.25f, 0.1f, 1.0f}, olive{0.5f, 0.45f, 0.1f, 1.0f};
     EXPECT_GT(ColorVision::DeltaE2000(red, olive), 20.0f);
@@ -50,13 +51,14 @@ TEST(ColorVision, GreysAreSeenAsTheyAreAndRedAndGreenMeetUnderTheRedGreenDeficie
 
 TEST(ColorVision, APairOnlyDeuteranopiaConfusesIsFlaggedWithIt) {
     // A sea green and a magenta: far apart to normal eyes and under the other two deficiencies.
-    const std::vector<Color> palette = {{0.3f, 0.7f, 0.5f, 1.0f}, {0.95f, 0.1f, 0.5f, 1.0f}, {0.2f, 0.3f, 0.9f, 1.0f}};
+    const std::vector<Color> palette = {
+        {0.3f, 0.7f, 0.5f, 1.0f}, {0.95f, 0.1f, 0.5f, 1.0f}, {0.2f, 0.3f, 0.9f, 1.0f}};
     const float normal = ColorVision::DeltaE2000(palette[0], palette[1]);
     const float protan = ColorVision::DeltaESeenBy(palette[0], palette[1], Deficiency::Protanopia);
     const float deutan = ColorVision::DeltaESeenBy(palette[0], palette[1], Deficiency::Deuteranopia);
     const float tritan = ColorVision::DeltaESeenBy(palette[0], palette[1], Deficiency::Tritanopia);
-    std::printf("green/magenta: normal %.1f, protanopia %.1f, deuteranopia %.1f, tritanopia %.1f\n", normal, protan,
-                deutan, tritan);
+    std::printf("green/magenta: normal %.1f, protanopia %.1f, deuteranopia %.1f, tritanopia %.1f\n", normal,
+                protan, deutan, tritan);
     ASSERT_GE(normal, ColorVision::CONFUSABLE_DELTA_E);
     ASSERT_GE(protan, ColorVision::CONFUSABLE_DELTA_E);
     ASSERT_GE(tritan, ColorVision::CONFUSABLE_DELTA_E);
@@ -68,9 +70,9 @@ TEST(ColorVision, APairOnlyDeuteranopiaConfusesIsFlaggedWithIt) {
     EXPECT_EQ(pairs[0].b, 1);
     EXPECT_EQ(pairs[0].deficiency, Deficiency::Deuteranopia);
     EXPECT_FLOAT_EQ(pairs[0].deltaE, deutan);
-    EXPECT_EQ(ColorVision::Describe(pairs[0], palette), Engine::Color::ToHexRGBA(palette[0]).substr(0, 7) + " and " +
-                                                           Engine::Color::ToHexRGBA(palette[1]).substr(0, 7) +
-                                                           " look alike with deuteranopia");
+    EXPECT_EQ(ColorVision::Describe(pairs[0], palette),
+              Engine::Color::ToHexRGBA(palette[0]).substr(0, 7) + " and " +
+                  Engine::Color::ToHexRGBA(palette[1]).substr(0, 7) + " look alike with deuteranopia");
 }
 
 TEST(ColorVision, TheFourNamedColorsMeasured) {
