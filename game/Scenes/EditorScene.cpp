@@ -18,6 +18,7 @@
 #include "engine/Canvas.h"
 #include "engine/Image.h"
 #include "engine/Light.h"
+#include "engine/MeshRenderer.h"
 #include "engine/RectTransform.h"
 #include "engine/Slider.h"
 #include "engine/Text.h"
@@ -82,7 +83,11 @@ EditorStage BuildEditorStage(Engine::World& world) {
     blocks->SetEulerAngles({0.0f, 180.0f, 0.0f});
     gm->blockContainer = blocks;
     stage.blocks = blocks->AddComponent<BlockContainerEdit>();
-    stage.blocks->blockTemplate = BuildBlockTemplate(*stage.content);
+    Node* blockTemplate = BuildBlockTemplate(*stage.content);
+    // On the stage a block of a translucent color (the colorizer's empty color) looks translucent.
+    if (auto* renderer = blockTemplate->GetComponentInChildren<Engine::MeshRenderer>(true))
+        renderer->GetMaterial().transparent = true;
+    stage.blocks->blockTemplate = blockTemplate;
     stage.blocks->rowsMax = GRID_MAX;
     stage.blocks->colsMax = GRID_MAX;
     stage.colorizer = blocks->AddComponent<BlockColorizer>();

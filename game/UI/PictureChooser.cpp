@@ -206,7 +206,11 @@ void PictureChooser::UsePicture(std::shared_ptr<const Engine::Texture2D> picture
             rect->SetSizeDelta({std::max(size.x, 4.0f), std::max(size.y, 4.0f)});
         }
     }
-    if (BlockColorizer* target = colorizer.Get()) target->sourceImage = std::move(picture);
+    if (BlockColorizer* target = colorizer.Get()) {
+        // A cut-out picture means its background to stay empty; the author can still switch it off.
+        target->transparentIsEmpty = BlockColorizer::HasTransparency(*picture);
+        target->sourceImage = std::move(picture);
+    }
 }
 
 }  // namespace Quorvel
