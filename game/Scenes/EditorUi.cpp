@@ -659,6 +659,7 @@ void BuildEditorUi(Engine::World& world, EditorStage& stage) {
     BuildLevelActions(s);
     BuildPainter(s);
     BuildDocumentActions(s);
+    BuildStageTools(s);
     // The panels that cover the bottom panel go over everything else in it (the tab row included).
     for (const char* name : {"ColorPickerPanel", "PlayersPanel"})
         if (Node* cover = world.FindNode(name, true)) cover->SetAsLastSibling();
