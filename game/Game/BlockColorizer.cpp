@@ -59,9 +59,12 @@ void BlockColorizer::Update() {
     lastTransparentIsEmpty = transparentIsEmpty;
 }
 
-bool BlockColorizer::HasTransparency(const Engine::Texture2D& picture) {
-    for (const Engine::Color& pixel : picture.GetPixelData())
-        if (pixel.a < TRANSPARENT_ALPHA) return true;
+bool BlockColorizer::IsCutOut(const Engine::Texture2D& picture) {
+    bool transparent = false, opaque = false;
+    for (const Engine::Color& pixel : picture.GetPixelData()) {
+        (pixel.a < TRANSPARENT_ALPHA ? transparent : opaque) = true;
+        if (transparent && opaque) return true;
+    }
     return false;
 }
 
@@ -101,7 +104,9 @@ void BlockColorizer::ApplyColors() {
         if (!block || block->IsDestroyPending()) continue;
         // While transparent parts count as empty, the picture decides which cells hold a block, so
         // hidden blocks take part too; otherwise only the blocks on show are painted.
-        if (!transparentIsEmpty && !block->IsActiveInHierarchy()) continue;
+        const bool hiddenHere = std::find(hiddenByPicture.begin(), hiddenByPicture.end(),
+                                          Engine::Handle<Engine::Node>(block)) != hiddenByPicture.end();
+        if (!transparentIsEmpty && !block->IsActiveInHierarchy() && !hiddenHere) continue;
         Engine::MeshRenderer* renderer = block->GetComponentInChildren<Engine::MeshRenderer>(true);
         if (!renderer) continue;
         cells.push_back({block, renderer, SampleAt(static_cast<int>(k), rows, cols, imageAspect)});
@@ -114,9 +119,11 @@ void BlockColorizer::ApplyColors() {
         if (cell.sample.a > TRANSPARENT_ALPHA) pixels.push_back(cell.sample);
     const std::vector<Engine::Color> palette = QuantizeColors(pixels, maxColors);
 
+    hiddenByPicture.clear();
     for (const Cell& cell : cells) {
         const bool transparent = cell.sample.a <= TRANSPARENT_ALPHA;
-        if (transparentIsEmpty) cell.block->SetActive(!transparent);
+        cell.block->SetActive(!(transparentIsEmpty && transparent));
+        if (transparentIsEmpty && transparent) hiddenByPicture.emplace_back(cell.block);
         if (transparent) {
             if (!transparentIsEmpty) cell.renderer->SetColor(EMPTY_COLOR);
             continue;

@@ -208,7 +208,7 @@ void PictureChooser::UsePicture(std::shared_ptr<const Engine::Texture2D> picture
     }
     if (BlockColorizer* target = colorizer.Get()) {
         // A cut-out picture means its background to stay empty; the author can still switch it off.
-        target->transparentIsEmpty = BlockColorizer::HasTransparency(*picture);
+        target->transparentIsEmpty = BlockColorizer::IsCutOut(*picture);
         target->sourceImage = std::move(picture);
     }
 }

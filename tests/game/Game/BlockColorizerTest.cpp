@@ -198,6 +198,20 @@ TEST(BlockColorizer, TransparentIsEmptyLeavesTheCellsOverTransparentPartsEmpty) 
             EXPECT_EQ(stage->Block(static_cast<std::size_t>(k))->IsActiveSelf(), col == 2 || col == 3)
                 << "moved, cell " << k;
         }
+        // Switched off, the cells the picture emptied get their blocks back in the empty color; a
+        // block the author hid stays hidden.
+        stage->Block(2)->SetActive(false);
+        stage->colorizer->transparentIsEmpty = false;
+        stage->colorizer->ApplyColors();
+        for (int k = 0; k < 16; ++k) {
+            const int col = k % 4;
+            if (k == 2) {
+                EXPECT_FALSE(stage->Block(2)->IsActiveSelf());
+                continue;
+            }
+            EXPECT_TRUE(stage->Block(static_cast<std::size_t>(k))->IsActiveSelf()) << "off, cell " << k;
+            EXPECT_EQ(stage->BlockColor(static_cast<std::size_t>(k)), col < 2 ? EMPTY : GREEN) << "off, cell " << k;
+        }
     }
 }
 
@@ -552,4 +566,20 @@ TEST(BlockColorizer, AnyPictureSizeGridSizeAndOverlayPaintsEveryBlock) {
             }
         EXPECT_TRUE(stage->log.Entries().empty());
     }
+}
+
+TEST(BlockColorizer, OnlyACutOutPictureCountsAsHavingTransparentParts) {
+    struct CutOutCase {
+        const char* what;
+        std::shared_ptr<Engine::Texture2D> picture;
+        bool cutOut;
+    };
+    const CutOutCase cases[] = {
+        {"opaque", EditorStage::SolidImage("Opaque", 4, 4, RED), false},
+        {"fully transparent", EditorStage::SolidImage("Clear", 4, 4, Color::Clear()), false},
+        {"faint everywhere", EditorStage::SolidImage("Faint", 4, 4, {1, 0, 0, 0.05f}), false},
+        {"one clear pixel", EditorStage::MakeImage("Hole", 4, 4, [](int x, int y) { return x == 3 && y == 0 ? Color::Clear() : RED; }), true},
+        {"half-transparent only", EditorStage::SolidImage("Glass", 4, 4, {1, 0, 0, 0.5f}), false},
+    };
+    for (const CutOutCase& c : cases) EXPECT_EQ(BlockColorizer::IsCutOut(*c.picture), c.cutOut) << c.what;
 }
