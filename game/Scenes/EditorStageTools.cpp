@@ -3,6 +3,8 @@
 
 #include "Scenes/EditorScreen.h"
 
+#include <algorithm>
+
 #include "Core/CameraController.h"
 #include "Game/BlockContainerEdit.h"
 #include "Game/StagePainter.h"
@@ -12,6 +14,7 @@
 #include "UI/ColorPaletteManager.h"
 #include "engine/Button.h"
 #include "engine/Camera.h"
+#include "engine/GridLayoutGroup.h"
 #include "engine/Image.h"
 #include "engine/RectTransform.h"
 #include "engine/World.h"
@@ -42,6 +45,35 @@ public:
     }
 };
 
+// Keeps the strip within the stage's part of the window: as many tools to a row as fit beside a
+// panel standing at the side, in more rows when they do not.
+class ToolStripFit : public Engine::Behaviour {
+public:
+    Engine::Handle<Engine::Node> sidePanel;  ///< the tool panel; when it stands at the right, the strip ends before it
+    int itemCount = 7;
+    void Update() override {
+        auto* rect = GetNode()->GetComponent<Engine::RectTransform>();
+        Engine::World* world = GetWorld();
+        if (!rect || !world) return;
+        const Engine::Rect screen = rect->GetScreenRect();
+        const Vector2 size = rect->GetSizeDelta();
+        if (screen.width <= 0.0f || size.x <= 0.0f) return;
+        const float pixelsPerUnit = screen.width / size.x;
+        float available = static_cast<float>(world->ScreenWidth()) - screen.x;
+        if (const Engine::Node* panel = sidePanel.Get())
+            if (const auto* panelRect = panel->GetComponent<Engine::RectTransform>()) {
+                const Engine::Rect p = panelRect->GetScreenRect();
+                if (p.x > screen.x + 1.0f) available = std::min(available, p.x - screen.x);
+            }
+        const float units = available / pixelsPerUnit - 12.0f;
+        const int perRow = std::clamp(static_cast<int>((units - 8.0f) / TOOL_STEP), 1, itemCount);
+        const int rows = (itemCount + perRow - 1) / perRow;
+        const Vector2 wanted{TOOL_STEP * static_cast<float>(perRow) + 8.0f,
+                             (TOOL_SIZE.y + 8.0f) * static_cast<float>(rows) + 8.0f};
+        if (wanted != size) rect->SetSizeDelta(wanted);
+    }
+};
+
 }  // namespace
 
 void EditorScreen::BuildStageTools(Screen& s) {
@@ -56,6 +88,11 @@ void EditorScreen::BuildStageTools(Screen& s) {
     rect->SetAnchoredPosition({12.0f, -TOP_BAR_HEIGHT - 8.0f});
     rect->SetSizeDelta({TOOL_STEP * 7.0f + 8.0f, STRIP_HEIGHT});
     AddImage(*strip, {1.0f, 1.0f, 1.0f, 0.55f});
+    auto* cells = strip->AddComponent<Engine::GridLayoutGroup>();
+    cells->cellSize = TOOL_SIZE;
+    cells->spacing = {TOOL_STEP - TOOL_SIZE.x, 8.0f};
+    cells->padding.left = cells->padding.right = cells->padding.top = cells->padding.bottom = 8;
+    strip->AddComponent<ToolStripFit>()->sidePanel = s.bottom;
 
     auto* painter = strip->AddComponent<StagePainter>();
     painter->blocks = st.blocks;
@@ -70,10 +107,9 @@ void EditorScreen::BuildStageTools(Screen& s) {
                                                            TOOL_SIZE, 26.0f, INK));
 
     Node* swatchNode = Element(w, "ToolColor", strip);
-    AtOffset(*swatchNode, {0.0f, 0.5f}, {8.0f + TOOL_STEP * 5.5f, 0.0f}, {TOOL_SIZE.y, TOOL_SIZE.y});
-    AddImage(*swatchNode, {1.0f, 1.0f, 1.0f, 1.0f}, nullptr, false);
+    AddImage(*swatchNode, WHITE, nullptr, false);
     Node* swatchFace = Element(w, "Color", swatchNode);
-    AtOffset(*swatchFace, {0.5f, 0.5f}, {0.0f, 0.0f}, {TOOL_SIZE.y - 14.0f, TOOL_SIZE.y - 14.0f});
+    AtOffset(*swatchFace, {0.5f, 0.5f}, {0.0f, 0.0f}, {TOOL_SIZE.y - 8.0f, TOOL_SIZE.y - 8.0f});
     auto* follower = swatchNode->AddComponent<ToolColorSwatch>();
     follower->palette = palette;
     follower->swatch = AddImage(*swatchFace, WHITE, nullptr, false);
