@@ -10,6 +10,7 @@
 #include "Scenes/BeltLayout.h"
 #include "Scenes/EditorUi.h"
 #include "Scenes/GameScene.h"
+#include "Scenes/PictureOutline.h"
 #include "Scenes/PreviewTints.h"
 #include "Scenes/SceneContent.h"
 #include "Scenes/StageFraming.h"
@@ -91,6 +92,9 @@ EditorStage BuildEditorStage(Engine::World& world) {
     stage.blocks->rowsMax = GRID_MAX;
     stage.blocks->colsMax = GRID_MAX;
     stage.colorizer = blocks->AddComponent<BlockColorizer>();
+    auto* outline = world.CreateNode("PictureOutline")->AddComponent<PictureOutline>();
+    outline->colorizer = stage.colorizer;
+    outline->blocks = stage.blocks;
 
     Node* holding = world.CreateNode("HoldingContainer");
     holding->SetPosition(GameLayout::HOLDING_ROW);
