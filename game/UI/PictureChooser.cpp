@@ -162,7 +162,7 @@ bool PictureChooser::LoadPicture(const std::string& path) {
             popup->Show("Type the path of a PNG or JPEG file first", ERROR_MESSAGE_SECONDS);
         return false;
     }
-    std::shared_ptr<Engine::Texture2D> picture = Engine::Texture2D::LoadFromFile(path);
+    std::shared_ptr<Engine::Texture2D> picture = Engine::Texture2D::LoadFromFile(path, MAX_PICTURE_SIDE);
     const std::string fileName = std::filesystem::path(path).filename().string();
     if (!picture) {
         Engine::Log::Error("PictureChooser: cannot use '" + path +
