@@ -22,6 +22,9 @@
 #include <string>
 #include <vector>
 
+#ifdef QUORVEL_HAS_BACKEND
+#include "GameWindow.h"
+#endif
 #include "Game/BlockColorizer.h"
 #include "Game/BlockContainerEdit.h"
 #include "Game/BlockController.h"
@@ -245,6 +248,51 @@ void BM_EditorFrameWhileDragging20x20(benchmark::State& state) {
     state.counters["stroking"] = scene.painter->IsStroking() ? 1 : 0;
 }
 BENCHMARK(BM_EditorFrameWhileDragging20x20)->Unit(benchmark::kMicrosecond);
+
+#ifdef QUORVEL_HAS_BACKEND
+// The same frame drawn in a window at 540 x 960 (vsync off; under Xvfb with mesa's software
+// renderer, what the figure is meant for); skipped without a display.
+void BM_EditorWindowedFrameWhileDragging20x20(benchmark::State& state) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) {
+        state.SkipWithError("no display: run under Xvfb (xvfb-run -a bench_editor)");
+        return;
+    }
+    Engine::GameWindow window;
+    Engine::GameWindow::Settings settings;
+    settings.title = "Quorvel editor benchmark";
+    settings.vsync = false;
+    settings.sound = false;
+    if (!window.Open(settings)) {
+        state.SkipWithError("no window could be opened");
+        return;
+    }
+    EditorScene scene;
+    window.Attach(scene.world);
+    const std::vector<Engine::Vector2> path = scene.Serpentine();
+    scene.palette->SelectColor(PAINT_A);
+    scene.world.QueuePointerMove(path.front());
+    scene.world.QueuePointerDown(path.front());
+    scene.world.Step(DT);
+    window.Present();
+    std::size_t next = 1;
+    bool flip = false;
+    for (auto _ : state) {
+        if (next == path.size()) {
+            next = 0;
+            scene.palette->SelectColor((flip = !flip) ? PAINT_B : PAINT_A);
+        }
+        scene.world.QueuePointerMove(path[next++]);
+        scene.world.Step(DT);
+        window.Present();
+    }
+    state.counters["frames_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["draw_calls"] = window.LastFrameStats().drawCalls;
+    window.Detach();
+}
+BENCHMARK(BM_EditorWindowedFrameWhileDragging20x20)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+#endif
 
 // ---- a large picture ---------------------------------------------------------------------------
 
