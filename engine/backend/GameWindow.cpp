@@ -206,17 +206,14 @@ bool GameWindow::PumpEvents() {
             case SDL_MOUSEWHEEL: {
                 imgui->ProcessEvent(event);
                 if (event.wheel.which == SDL_TOUCH_MOUSEID || !world) break;
-                int mx = 0, my = 0;
-                SDL_GetMouseState(&mx, &my);
                 const float steps = static_cast<float>(event.wheel.y) *
                                     (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f);
-                if (steps != 0.0f)
-                    world->QueueViewGesture({ViewGesture::Kind::Wheel,
-                                             {static_cast<float>(mx), static_cast<float>(my)}, steps, {}});
+                if (steps != 0.0f) world->QueueViewGesture({ViewGesture::Kind::Wheel, mouseAt, steps, {}});
                 break;
             }
             case SDL_MOUSEMOTION:
                 if (event.motion.which == SDL_TOUCH_MOUSEID) break;
+                mouseAt = {static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)};
                 if (rightDragging && world) {
                     const Vector2 at{static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)};
                     world->QueueViewGesture({ViewGesture::Kind::Pan, at, 0.0f, at - rightLast});
@@ -230,6 +227,7 @@ bool GameWindow::PumpEvents() {
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
                 if (event.button.which == SDL_TOUCH_MOUSEID) break;
+                mouseAt = {static_cast<float>(event.button.x), static_cast<float>(event.button.y)};
                 if (event.button.button == SDL_BUTTON_RIGHT) {
                     rightDragging = event.type == SDL_MOUSEBUTTONDOWN;
                     rightLast = {static_cast<float>(event.button.x), static_cast<float>(event.button.y)};

@@ -102,6 +102,7 @@ private:
     bool fingerDown = false;
     std::int64_t primaryFinger = 0;
     // Camera gestures: a drag with the secondary mouse button, and a second finger beside the first.
+    Vector2 mouseAt;  // where the mouse was last seen: the wheel zooms there
     bool rightDragging = false;
     Vector2 rightLast;
     bool secondFingerDown = false;
