@@ -1,6 +1,8 @@
 #include "EditorAutomation.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "Core/GameManager.h"
@@ -271,6 +273,24 @@ void RegisterEditorCommands(ScriptRunner& runner, Engine::World& world) {
             world.QueuePointerMove(at);
             world.QueuePointerDown(at);
             world.QueuePointerUp(at);
+            return true;
+        },
+        true);
+
+    runner.Register(
+        "wheel", 3, 3,
+        [&world](const ScriptLine& l, std::string& error) {
+            char* end = nullptr;
+            float values[3];
+            for (int i = 0; i < 3; ++i) {
+                const std::string& word = l.args[static_cast<std::size_t>(i)];
+                values[i] = std::strtof(word.c_str(), &end);
+                if (word.empty() || *end != '\0' || !std::isfinite(values[i])) {
+                    error = "wheel needs X Y STEPS as numbers, not '" + word + "'";
+                    return false;
+                }
+            }
+            world.QueueViewGesture({Engine::ViewGesture::Kind::Wheel, {values[0], values[1]}, values[2], {}});
             return true;
         },
         true);

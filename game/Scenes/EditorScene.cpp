@@ -65,6 +65,20 @@ Node* BuildColumnSliderTemplate(SceneContent& content) {
     return root;
 }
 
+// The colorizer's empty color marks a cell the picture does not cover: on the stage such a block
+// looks as the color says, translucent, while every other block stays as solid as in the game.
+class EmptyColorLook : public Engine::Behaviour {
+public:
+    void LateUpdate() override {
+        const auto* grid = GetComponent<BlockContainerEdit>();
+        if (!grid) return;
+        for (const Engine::Handle<Node>& handle : grid->spawnedBlocks)
+            if (const Node* block = handle.Get())
+                if (auto* renderer = block->GetComponentInChildren<Engine::MeshRenderer>(true))
+                    renderer->GetMaterial().transparent = renderer->GetColor() == BlockColorizer::EMPTY_COLOR;
+    }
+};
+
 }  // namespace
 
 EditorStage BuildEditorStage(Engine::World& world) {
@@ -84,11 +98,8 @@ EditorStage BuildEditorStage(Engine::World& world) {
     blocks->SetEulerAngles({0.0f, 180.0f, 0.0f});
     gm->blockContainer = blocks;
     stage.blocks = blocks->AddComponent<BlockContainerEdit>();
-    Node* blockTemplate = BuildBlockTemplate(*stage.content);
-    // On the stage a block of a translucent color (the colorizer's empty color) looks translucent.
-    if (auto* renderer = blockTemplate->GetComponentInChildren<Engine::MeshRenderer>(true))
-        renderer->GetMaterial().transparent = true;
-    stage.blocks->blockTemplate = blockTemplate;
+    stage.blocks->blockTemplate = BuildBlockTemplate(*stage.content);
+    blocks->AddComponent<EmptyColorLook>();
     stage.blocks->rowsMax = GRID_MAX;
     stage.blocks->colsMax = GRID_MAX;
     stage.colorizer = blocks->AddComponent<BlockColorizer>();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Core/CameraController.h"
+#include "Game/BlockColorizer.h"
 #include "Game/BlockContainerEdit.h"
 #include "Game/EditorSession.h"
 #include "Game/StagePainter.h"
@@ -330,6 +331,28 @@ TEST(StageView, AGestureDuringAStrokeTakesTheStrokeBack) {
     t.Frames(1);
     for (int c = 0; c < 4; ++c) EXPECT_EQ(t.Get(2, c), Start(2, c)) << "column " << c;
     EXPECT_FALSE(t.painter->IsStroking());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StageLook, OnlyBlocksOfTheEmptyColorDrawTranslucent) {
+    StageTools t;
+    struct LookCase {
+        Color color;
+        bool translucent;
+    };
+    const LookCase cases[] = {{Quorvel::BlockColorizer::EMPTY_COLOR, true},
+                              {{0.3f, 0.2f, 0.4f, 0.46f}, false},  // a picture's soft edge stays solid, as in the game
+                              {RED, false}};
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        t.Set(0, static_cast<int>(i), cases[i].color);
+    t.Frames(1);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& material = t.Block(0, static_cast<int>(i))->GetComponentInChildren<Engine::MeshRenderer>(true)->GetMaterial();
+        EXPECT_EQ(material.NeedsBlending(), cases[i].translucent) << "case " << i;
+    }
 }
 
 }  // namespace
