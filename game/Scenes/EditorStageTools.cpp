@@ -41,7 +41,9 @@ public:
         const ColorPaletteManager* colors = palette.Get();
         Engine::Image* image = swatch.Get();
         if (!colors || !image) return;
-        image->color = colors->hasSelectedColor ? colors->selectedColor : Engine::Color{1.0f, 1.0f, 1.0f, 0.0f};
+        const Engine::Color c = colors->selectedColor;
+        // Solid, as the stage draws the blocks it paints.
+        image->color = colors->hasSelectedColor ? Engine::Color{c.r, c.g, c.b, 1.0f} : Engine::Color{1.0f, 1.0f, 1.0f, 0.0f};
     }
 };
 

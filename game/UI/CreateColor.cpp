@@ -67,7 +67,8 @@ void CreateColor::MoveControls(Engine::Color color) {
 
 void CreateColor::Show() {
     if (previewImage) previewImage->color = finalColor;
-    if (swatchImage) swatchImage->color = finalColor;
+    // The swatch shows the color as the stage draws a block of it: solid.
+    if (swatchImage) swatchImage->color = {finalColor.r, finalColor.g, finalColor.b, 1.0f};
     if (Engine::InputField* field = hexField.Get()) field->SetTextWithoutNotify(HexRgb(finalColor));
     if (OnColorShown.HasListeners()) OnColorShown.Invoke(finalColor);
 }

@@ -204,7 +204,7 @@ TEST(StageTools, TheSelectedToolAndColorAreMarked) {
                       i == j ? t.painter->markedFace : t.painter->unmarkedFace)
                 << buttons[i] << " selected, " << buttons[j];
     }
-    t.palette->SelectColor(BLUE);
+    t.palette->SelectColor({0.0f, 0.0f, 1.0f, 0.4f});
     t.Frames(1);
     EXPECT_EQ(t.world.FindNode("ToolColor")->Find("Color")->GetComponent<Engine::Image>()->color, BLUE);
 }
