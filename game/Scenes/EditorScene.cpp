@@ -9,6 +9,7 @@
 #include "Game/HoldingContainerEdit.h"
 #include "Scenes/BeltLayout.h"
 #include "Scenes/EditorUi.h"
+#include "Scenes/EmptyColorLook.h"
 #include "Scenes/GameScene.h"
 #include "Scenes/PictureOutline.h"
 #include "Scenes/PreviewTints.h"
@@ -64,20 +65,6 @@ Node* BuildColumnSliderTemplate(SceneContent& content) {
     AddText(*label, "Col 1: 3", 112.0f, INK);
     return root;
 }
-
-// The colorizer's empty color marks a cell the picture does not cover: on the stage such a block
-// looks as the color says, translucent, while every other block stays as solid as in the game.
-class EmptyColorLook : public Engine::Behaviour {
-public:
-    void LateUpdate() override {
-        const auto* grid = GetComponent<BlockContainerEdit>();
-        if (!grid) return;
-        for (const Engine::Handle<Node>& handle : grid->spawnedBlocks)
-            if (const Node* block = handle.Get())
-                if (auto* renderer = block->GetComponentInChildren<Engine::MeshRenderer>(true))
-                    renderer->GetMaterial().transparent = renderer->GetColor() == BlockColorizer::EMPTY_COLOR;
-    }
-};
 
 }  // namespace
 

@@ -11,6 +11,8 @@
 #include "Scenes/EditorScene.h"
 #include "Scenes/StageFraming.h"
 #include "Scenes/StageView.h"
+#include "Scenes/ToolColorSwatch.h"
+#include "Scenes/ToolStripFit.h"
 #include "UI/ColorPaletteManager.h"
 #include "engine/Button.h"
 #include "engine/Camera.h"
@@ -32,50 +34,6 @@ constexpr Vector2 TOOL_SIZE{128.0f, 84.0f};
 constexpr float TOOL_STEP = 136.0f;
 constexpr float STRIP_HEIGHT = 100.0f;
 
-// Shows the brush's color beside the tools.
-class ToolColorSwatch : public Engine::Behaviour {
-public:
-    Engine::Handle<ColorPaletteManager> palette;
-    Engine::Handle<Engine::Image> swatch;
-    void Update() override {
-        const ColorPaletteManager* colors = palette.Get();
-        Engine::Image* image = swatch.Get();
-        if (!colors || !image) return;
-        const Engine::Color c = colors->selectedColor;
-        // Solid, as the stage draws the blocks it paints.
-        image->color = colors->hasSelectedColor ? Engine::Color{c.r, c.g, c.b, 1.0f} : Engine::Color{1.0f, 1.0f, 1.0f, 0.0f};
-    }
-};
-
-// Keeps the strip within the stage's part of the window: as many tools to a row as fit beside a
-// panel standing at the side, in more rows when they do not.
-class ToolStripFit : public Engine::Behaviour {
-public:
-    Engine::Handle<Engine::Node> sidePanel;  ///< the tool panel; when it stands at the right, the strip ends before it
-    int itemCount = 7;
-    void Update() override {
-        auto* rect = GetNode()->GetComponent<Engine::RectTransform>();
-        Engine::World* world = GetWorld();
-        if (!rect || !world) return;
-        const Engine::Rect screen = rect->GetScreenRect();
-        const Vector2 size = rect->GetSizeDelta();
-        if (screen.width <= 0.0f || size.x <= 0.0f) return;
-        const float pixelsPerUnit = screen.width / size.x;
-        float available = static_cast<float>(world->ScreenWidth()) - screen.x;
-        if (const Engine::Node* panel = sidePanel.Get())
-            if (const auto* panelRect = panel->GetComponent<Engine::RectTransform>()) {
-                const Engine::Rect p = panelRect->GetScreenRect();
-                if (p.x > screen.x + 1.0f) available = std::min(available, p.x - screen.x);
-            }
-        const float units = available / pixelsPerUnit - 12.0f;
-        const int perRow = std::clamp(static_cast<int>((units - 8.0f) / TOOL_STEP), 1, itemCount);
-        const int rows = (itemCount + perRow - 1) / perRow;
-        const Vector2 wanted{TOOL_STEP * static_cast<float>(perRow) + 8.0f,
-                             (TOOL_SIZE.y + 8.0f) * static_cast<float>(rows) + 8.0f};
-        if (wanted != size) rect->SetSizeDelta(wanted);
-    }
-};
-
 }  // namespace
 
 void EditorScreen::BuildStageTools(Screen& s) {
@@ -94,7 +52,10 @@ void EditorScreen::BuildStageTools(Screen& s) {
     cells->cellSize = TOOL_SIZE;
     cells->spacing = {TOOL_STEP - TOOL_SIZE.x, 8.0f};
     cells->padding.left = cells->padding.right = cells->padding.top = cells->padding.bottom = 8;
-    strip->AddComponent<ToolStripFit>()->sidePanel = s.bottom;
+    auto* fit = strip->AddComponent<ToolStripFit>();
+    fit->sidePanel = s.bottom;
+    fit->itemStep = TOOL_STEP;
+    fit->itemSize = TOOL_SIZE;
 
     auto* painter = strip->AddComponent<StagePainter>();
     painter->blocks = st.blocks;

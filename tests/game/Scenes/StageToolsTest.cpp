@@ -22,6 +22,7 @@
 #include "engine/Log.h"
 #include "engine/MeshRenderer.h"
 #include "engine/Prefs.h"
+#include "engine/RectTransform.h"
 #include "engine/Resources.h"
 #include "engine/Slider.h"
 #include "engine/UiModule.h"
@@ -353,6 +354,47 @@ TEST(StageLook, OnlyBlocksOfTheEmptyColorDrawTranslucent) {
         const auto& material = t.Block(0, static_cast<int>(i))->GetComponentInChildren<Engine::MeshRenderer>(true)->GetMaterial();
         EXPECT_EQ(material.NeedsBlending(), cases[i].translucent) << "case " << i;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StageToolStrip, StaysInTheWindowAndOffThePanelAtEveryShape) {
+    const bool consoleWasOn = Engine::Log::IsConsoleEnabled();
+    Engine::Log::SetConsoleEnabled(false);
+    const std::string previousData = Engine::Resources::GetDataFolder();
+    Engine::Resources::SetDataFolder(QUORVEL_ASSETS_DIR);
+    Engine::Prefs::Install(Engine::PrefsStore());
+    const std::pair<int, int> shapes[] = {{540, 960}, {720, 1280}, {960, 960}, {1280, 720}, {1024, 768}, {1920, 1080}};
+    for (auto [width, height] : shapes) {
+        SCOPED_TRACE(::testing::Message() << width << " x " << height);
+        Engine::World world;
+        world.SetScreenSize(width, height);
+        world.RegisterScene("Editor", [](Engine::World& w) { Quorvel::BuildEditorScene(w); });
+        world.LoadScene("Editor");
+        for (int i = 0; i < 3; ++i) world.Step(DT);
+        world.GetModule<Engine::UiModule>().UpdateLayout();
+        auto screenRect = [&](const char* name) {
+            return world.FindNode(name)->GetComponent<Engine::RectTransform>()->GetScreenRect();
+        };
+        const Engine::Rect strip = screenRect("StageTools");
+        const Engine::Rect panel = screenRect("BottomPanel");
+        EXPECT_GE(strip.x, 0.0f);
+        EXPECT_LE(strip.x + strip.width, static_cast<float>(width) + 0.5f);
+        const bool overlaps = strip.x < panel.x + panel.width && panel.x < strip.x + strip.width &&
+                              strip.y < panel.y + panel.height && panel.y < strip.y + strip.height;
+        EXPECT_FALSE(overlaps);
+        for (const char* button : {"BrushTool", "EraserTool", "EyedropperTool", "FillTool", "ReplaceTool", "ToolColor",
+                                   "FrameStageButton"}) {
+            const Engine::Rect r = screenRect(button);
+            EXPECT_TRUE(r.x >= strip.x - 0.5f && r.x + r.width <= strip.x + strip.width + 0.5f && r.y >= strip.y - 0.5f &&
+                        r.y + r.height <= strip.y + strip.height + 0.5f)
+                << button << " lies outside the strip";
+        }
+    }
+    Engine::Resources::SetDataFolder(previousData);
+    Engine::Log::SetConsoleEnabled(consoleWasOn);
 }
 
 }  // namespace
