@@ -244,11 +244,12 @@ bool StageCellPoint(Engine::World& world, const std::string& rowText, const std:
     const int rows = Rounded(grid->rowsSlider), cols = Rounded(grid->colsSlider);
     if (!ParseIndex(rowText, row) || !ParseIndex(colText, col) || row < 0 || col < 0 || row >= rows ||
         col >= cols) {
-        error = "stage cell " + rowText + " " + colText + " out of range (the grid has " + std::to_string(rows) +
-                " rows and " + std::to_string(cols) + " columns)";
+        error = "stage cell " + rowText + " " + colText + " out of range (the grid has " +
+                std::to_string(rows) + " rows and " + std::to_string(cols) + " columns)";
         return false;
     }
-    const Engine::Vector3 p = camera->WorldToScreenPoint(painter->CellTop(static_cast<int>(row), static_cast<int>(col)));
+    const Engine::Vector3 p =
+        camera->WorldToScreenPoint(painter->CellTop(static_cast<int>(row), static_cast<int>(col)));
     if (!(p.z > 0.0f) || p.x < 0.0f || p.y < 0.0f || p.x > static_cast<float>(world.ScreenWidth()) ||
         p.y > static_cast<float>(world.ScreenHeight())) {
         error = "stage cell " + rowText + " " + colText + " is off-screen";

@@ -33,17 +33,17 @@
 #include "UI/ColorPaletteManager.h"
 #include "UI/PictureChooser.h"
 #include "engine/Camera.h"
-#include "engine/Prefs.h"
-#include "engine/Resources.h"
-#include "engine/UiModule.h"
 #include "engine/Collider.h"
 #include "engine/Log.h"
 #include "engine/Mesh.h"
 #include "engine/MeshRenderer.h"
+#include "engine/Prefs.h"
+#include "engine/Resources.h"
 #include "engine/Slider.h"
 #include "engine/Text.h"
 #include "engine/TextLabel.h"
 #include "engine/Texture.h"
+#include "engine/UiModule.h"
 #include "engine/World.h"
 
 namespace {
@@ -291,7 +291,10 @@ void BM_EditorWindowedFrameWhileDragging20x20(benchmark::State& state) {
     state.counters["draw_calls"] = window.LastFrameStats().drawCalls;
     window.Detach();
 }
-BENCHMARK(BM_EditorWindowedFrameWhileDragging20x20)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_EditorWindowedFrameWhileDragging20x20)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0)
+    ->UseRealTime();
 #endif
 
 // ---- a large picture ---------------------------------------------------------------------------
@@ -322,7 +325,8 @@ const std::string& LargePicturePath() {
                 p[3] = 255;
             }
         Engine::Texture2D::SavePng(file, SIDE, SIDE, rgba);
-        std::atexit([] { std::filesystem::remove_all(std::filesystem::path(LargePicturePath()).parent_path()); });
+        std::atexit(
+            [] { std::filesystem::remove_all(std::filesystem::path(LargePicturePath()).parent_path()); });
         return file;
     }();
     return path;

@@ -286,7 +286,8 @@ bool GameWindow::PumpEvents() {
                     }
                     if (event.type == SDL_FINGERUP) secondFingerDown = false;
                 }
-                if (event.type == SDL_FINGERDOWN ? !fingerDown : finger == primaryFinger) primaryAt = fingerAt;
+                if (event.type == SDL_FINGERDOWN ? !fingerDown : finger == primaryFinger)
+                    primaryAt = fingerAt;
                 if (event.type == SDL_FINGERDOWN) {
                     if (fingerDown) break;
                     fingerDown = true;

@@ -19,14 +19,38 @@ struct Orientation {
     int UprightHeight() const { return orientation >= 5 ? width : height; }
     void Source(int x, int y, int& sx, int& sy) const {
         switch (orientation) {
-            case 2: sx = width - 1 - x; sy = y; break;
-            case 3: sx = width - 1 - x; sy = height - 1 - y; break;
-            case 4: sx = x; sy = height - 1 - y; break;
-            case 5: sx = y; sy = x; break;
-            case 6: sx = y; sy = height - 1 - x; break;
-            case 7: sx = width - 1 - y; sy = height - 1 - x; break;
-            case 8: sx = width - 1 - y; sy = x; break;
-            default: sx = x; sy = y; break;
+            case 2:
+                sx = width - 1 - x;
+                sy = y;
+                break;
+            case 3:
+                sx = width - 1 - x;
+                sy = height - 1 - y;
+                break;
+            case 4:
+                sx = x;
+                sy = height - 1 - y;
+                break;
+            case 5:
+                sx = y;
+                sy = x;
+                break;
+            case 6:
+                sx = y;
+                sy = height - 1 - x;
+                break;
+            case 7:
+                sx = width - 1 - y;
+                sy = height - 1 - x;
+                break;
+            case 8:
+                sx = width - 1 - y;
+                sy = x;
+                break;
+            default:
+                sx = x;
+                sy = y;
+                break;
         }
     }
 };

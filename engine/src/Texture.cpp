@@ -91,7 +91,8 @@ std::shared_ptr<Texture2D> Texture2D::LoadFromMemory(std::span<const std::uint8_
     const int uprightW = turn.UprightWidth(), uprightH = turn.UprightHeight();
     int outW = uprightW, outH = uprightH;
     if (maxSide > 0 && std::max(uprightW, uprightH) > maxSide) {
-        const double shrink = static_cast<double>(maxSide) / static_cast<double>(std::max(uprightW, uprightH));
+        const double shrink =
+            static_cast<double>(maxSide) / static_cast<double>(std::max(uprightW, uprightH));
         outW = std::clamp(static_cast<int>(std::lround(uprightW * shrink)), 1, maxSide);
         outH = std::clamp(static_cast<int>(std::lround(uprightH * shrink)), 1, maxSide);
     }
@@ -99,16 +100,20 @@ std::shared_ptr<Texture2D> Texture2D::LoadFromMemory(std::span<const std::uint8_
     auto stored = [&](int x, int y) {
         int sx = 0, sy = 0;
         turn.Source(x, y, sx, sy);
-        return data + (static_cast<std::size_t>(sy) * static_cast<std::size_t>(w) + static_cast<std::size_t>(sx)) * 4;
+        return data +
+               (static_cast<std::size_t>(sy) * static_cast<std::size_t>(w) + static_cast<std::size_t>(sx)) *
+                   4;
     };
     for (int row = 0; row < outH; ++row) {
         // Upright rows run from the top; the texture's from the bottom.
-        Color* dst = texture->pixels.data() + static_cast<std::size_t>(outH - 1 - row) * static_cast<std::size_t>(outW);
+        Color* dst = texture->pixels.data() +
+                     static_cast<std::size_t>(outH - 1 - row) * static_cast<std::size_t>(outW);
         const int y0 = static_cast<int>(static_cast<long long>(row) * uprightH / outH);
         const int y1 = std::max(y0 + 1, static_cast<int>(static_cast<long long>(row + 1) * uprightH / outH));
         for (int col = 0; col < outW; ++col) {
             const int x0 = static_cast<int>(static_cast<long long>(col) * uprightW / outW);
-            const int x1 = std::max(x0 + 1, static_cast<int>(static_cast<long long>(col + 1) * uprightW / outW));
+            const int x1 =
+                std::max(x0 + 1, static_cast<int>(static_cast<long long>(col + 1) * uprightW / outW));
             if (x1 - x0 == 1 && y1 - y0 == 1) {
                 const stbi_uc* p = stored(x0, y0);
                 dst[col] = {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};

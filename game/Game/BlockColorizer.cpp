@@ -134,8 +134,8 @@ void BlockColorizer::ApplyColors() {
 
 Engine::Color BlockColorizer::SampleAt(int index, int rows, int cols, float imageAspect) const {
     const Engine::Vector2 uv = SamplePoint(index, rows, cols, imageAspect);
-    const bool outside = uv.x < -OVERLAY_MARGIN || uv.y > 1.0f + OVERLAY_MARGIN || uv.x > 1.0f + OVERLAY_MARGIN ||
-                         uv.y < -OVERLAY_MARGIN;
+    const bool outside = uv.x < -OVERLAY_MARGIN || uv.y > 1.0f + OVERLAY_MARGIN ||
+                         uv.x > 1.0f + OVERLAY_MARGIN || uv.y < -OVERLAY_MARGIN;
     if (outside) return Engine::Color::Clear();
     const Engine::Color sample =
         sourceImage->GetPixelBilinear(Engine::Mathf::Clamp01(uv.x), Engine::Mathf::Clamp01(uv.y));

@@ -31,11 +31,16 @@ bool Shown(const Engine::Node* block) { return block && !block->IsDestroyPending
 
 const char* StagePainter::ToolName(Tool tool) {
     switch (tool) {
-        case Tool::Brush: return "brush";
-        case Tool::Eraser: return "eraser";
-        case Tool::Eyedropper: return "eyedropper";
-        case Tool::Fill: return "fill";
-        case Tool::Replace: return "replace";
+        case Tool::Brush:
+            return "brush";
+        case Tool::Eraser:
+            return "eraser";
+        case Tool::Eyedropper:
+            return "eyedropper";
+        case Tool::Fill:
+            return "fill";
+        case Tool::Replace:
+            return "replace";
     }
     return "brush";
 }
@@ -124,7 +129,8 @@ bool StagePainter::CellAt(Engine::Vector2 screenPixel, int& row, int& col) const
     // Cell edges: the grid is centred on the container's origin.
     const float c = std::floor(p.x / s + static_cast<float>(cols) * 0.5f);
     const float r = std::floor(p.z / s + static_cast<float>(rows) * 0.5f);
-    if (!(c >= 0.0f && c < static_cast<float>(cols) && r >= 0.0f && r < static_cast<float>(rows))) return false;
+    if (!(c >= 0.0f && c < static_cast<float>(cols) && r >= 0.0f && r < static_cast<float>(rows)))
+        return false;
     row = static_cast<int>(r);
     col = static_cast<int>(c);
     return true;
@@ -143,7 +149,8 @@ Engine::Node* StagePainter::BlockAt(int row, int col) {
     BlockContainerEdit* grid = blocks.Get();
     const int rows = Rows(), cols = Cols();
     if (!grid || row < 0 || col < 0 || row >= rows || col >= cols) return nullptr;
-    const std::size_t k = static_cast<std::size_t>(row) * static_cast<std::size_t>(cols) + static_cast<std::size_t>(col);
+    const std::size_t k =
+        static_cast<std::size_t>(row) * static_cast<std::size_t>(cols) + static_cast<std::size_t>(col);
     if (k >= grid->spawnedBlocks.size()) return nullptr;
     if (Engine::Node* block = grid->spawnedBlocks[k].Get(); block && !block->IsDestroyPending()) return block;
 
@@ -174,7 +181,8 @@ Engine::Node* StagePainter::BlockAt(int row, int col) {
 StagePainter::CellState StagePainter::StateOf(int row, int col) const {
     const BlockContainerEdit* grid = blocks.Get();
     const int cols = Cols();
-    const std::size_t k = static_cast<std::size_t>(row) * static_cast<std::size_t>(cols) + static_cast<std::size_t>(col);
+    const std::size_t k =
+        static_cast<std::size_t>(row) * static_cast<std::size_t>(cols) + static_cast<std::size_t>(col);
     if (!grid || k >= grid->spawnedBlocks.size()) return {};
     const Engine::Node* block = grid->spawnedBlocks[k].Get();
     if (!Shown(block)) return {};
@@ -318,8 +326,10 @@ void StagePainter::ContinueStroke(Engine::Vector2 screenPixel) {
     const int steps = std::max(std::abs(row - lastRow), std::abs(col - lastCol));
     for (int i = 1; i <= steps; ++i) {
         const float t = static_cast<float>(i) / static_cast<float>(steps);
-        const int r = static_cast<int>(std::lround(static_cast<float>(lastRow) + t * static_cast<float>(row - lastRow)));
-        const int c = static_cast<int>(std::lround(static_cast<float>(lastCol) + t * static_cast<float>(col - lastCol)));
+        const int r = static_cast<int>(
+            std::lround(static_cast<float>(lastRow) + t * static_cast<float>(row - lastRow)));
+        const int c = static_cast<int>(
+            std::lround(static_cast<float>(lastCol) + t * static_cast<float>(col - lastCol)));
         ApplyAt(r, c);
     }
     lastRow = row;

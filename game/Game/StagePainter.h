@@ -37,12 +37,13 @@ public:
     /// "brush", "eraser", "eyedropper", "fill", "replace" (the state snapshot's names).
     static const char* ToolName(Tool tool);
 
-    Engine::Handle<BlockContainerEdit> blocks;      ///< the grid painted on (required)
-    Engine::Handle<ColorPaletteManager> palette;    ///< holds the selected color (required for painting)
-    Engine::Handle<Engine::Camera> camera;          ///< the stage camera; the main camera when unset
+    Engine::Handle<BlockContainerEdit> blocks;    ///< the grid painted on (required)
+    Engine::Handle<ColorPaletteManager> palette;  ///< holds the selected color (required for painting)
+    Engine::Handle<Engine::Camera> camera;        ///< the stage camera; the main camera when unset
     std::vector<Engine::Handle<Engine::Node>> pausingPanels;  ///< while one shows, the stage is not painted
-    std::vector<Engine::Handle<Engine::Button>> toolButtons;  ///< one per TOOLS entry; the selected one is marked
-    Engine::Color markedFace{1.0f, 0.82f, 0.3f, 1.0f};        ///< face of the selected tool's button
+    std::vector<Engine::Handle<Engine::Button>>
+        toolButtons;                                    ///< one per TOOLS entry; the selected one is marked
+    Engine::Color markedFace{1.0f, 0.82f, 0.3f, 1.0f};  ///< face of the selected tool's button
     Engine::Color unmarkedFace{1.0f, 1.0f, 1.0f, 1.0f};
     float blockTop = 0.28f;  ///< height of the blocks' top faces in the grid's local units
     Tool tool = Tool::Brush;

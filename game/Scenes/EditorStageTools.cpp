@@ -65,9 +65,9 @@ void EditorScreen::BuildStageTools(Screen& s) {
     const char* names[] = {"BrushTool", "EraserTool", "EyedropperTool", "FillTool", "ReplaceTool"};
     const char* captions[] = {"BRUSH", "ERASER", "PICK", "FILL", "REPLACE"};
     for (std::size_t i = 0; i < std::size(names); ++i)
-        painter->toolButtons.emplace_back(AddCaptionButton(w, strip, names[i], captions[i], WHITE, {0.0f, 0.5f},
-                                                           {8.0f + TOOL_STEP * (static_cast<float>(i) + 0.5f), 0.0f},
-                                                           TOOL_SIZE, 26.0f, INK));
+        painter->toolButtons.emplace_back(AddCaptionButton(
+            w, strip, names[i], captions[i], WHITE, {0.0f, 0.5f},
+            {8.0f + TOOL_STEP * (static_cast<float>(i) + 0.5f), 0.0f}, TOOL_SIZE, 26.0f, INK));
 
     Node* swatchNode = Element(w, "ToolColor", strip);
     AddImage(*swatchNode, WHITE, nullptr, false);

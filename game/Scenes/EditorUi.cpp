@@ -380,8 +380,10 @@ void BuildColorCreator(Screen& s) {
         return std::pair{slider, image};
     };
     auto [hue, hueStrip] = strip("Hue", "HUE", 205.0f, HueStrip());
-    auto [saturation, saturationStrip] = strip("Saturation", "SATURATION", 335.0f, SaturationStrip(0.0f, 1.0f));
-    auto [brightness, brightnessStrip] = strip("Brightness", "BRIGHTNESS", 465.0f, BrightnessStrip(0.0f, 1.0f));
+    auto [saturation, saturationStrip] =
+        strip("Saturation", "SATURATION", 335.0f, SaturationStrip(0.0f, 1.0f));
+    auto [brightness, brightnessStrip] =
+        strip("Brightness", "BRIGHTNESS", 465.0f, BrightnessStrip(0.0f, 1.0f));
     creator->hueSlider = hue;
     creator->saturationSlider = saturation;
     creator->brightnessSlider = brightness;

@@ -25,7 +25,8 @@ bool PictureOutline::PictureRect(const BlockColorizer& colorizer, int rows, int 
     const Engine::Vector2 scale = colorizer.overlayScale;
     if (std::fabs(scale.x) < 1e-6f || std::fabs(scale.y) < 1e-6f) return false;
     const float gridAspect = static_cast<float>(cols) / static_cast<float>(rows);
-    const float imageAspect = static_cast<float>(picture->GetWidth()) / static_cast<float>(picture->GetHeight());
+    const float imageAspect =
+        static_cast<float>(picture->GetWidth()) / static_cast<float>(picture->GetHeight());
     // The colorizer's sampling turned round: picture coordinate -> grid fraction -> local place.
     const float spreadU = gridAspect > imageAspect ? gridAspect / imageAspect : 1.0f;
     const float spreadV = gridAspect > imageAspect ? 1.0f : imageAspect / gridAspect;
@@ -96,8 +97,8 @@ void PictureOutline::LateUpdate() {
     self->SetLocalScale(container->GetLossyScale());
     const float w = BAR_WIDTH, midX = (low.x + high.x) * 0.5f, midZ = (low.y + high.y) * 0.5f;
     const float spanX = high.x - low.x + w, spanZ = high.y - low.y + w;
-    const Engine::Vector3 places[4] = {{midX, height, low.y}, {midX, height, high.y}, {low.x, height, midZ},
-                                       {high.x, height, midZ}};
+    const Engine::Vector3 places[4] = {
+        {midX, height, low.y}, {midX, height, high.y}, {low.x, height, midZ}, {high.x, height, midZ}};
     const Engine::Vector3 sizes[4] = {{spanX, w, w}, {spanX, w, w}, {w, w, spanZ}, {w, w, spanZ}};
     for (std::size_t i = 0; i < bars.size(); ++i) {
         bars[i]->SetLocalPosition(places[i]);

@@ -110,7 +110,8 @@ void StageView::Pan(Engine::Vector2 from, Engine::Vector2 to) {
     Vector3 next = cam->GetNode()->GetPosition() + (a - b);
     // The picture stays within reach: the view moves at most about the picture's size away.
     float reachX = 6.0f, reachZ = 6.0f;
-    if (const BlockContainerEdit* grid = blocks.Get(); grid && grid->rowsSlider && grid->colsSlider && grid->sizeSlider) {
+    if (const BlockContainerEdit* grid = blocks.Get();
+        grid && grid->rowsSlider && grid->colsSlider && grid->sizeSlider) {
         const float pitch = grid->blockSpacing * grid->sizeSlider->GetValue();
         reachX = std::max(reachX, grid->colsSlider->GetValue() * pitch * 0.5f + 2.0f);
         reachZ = std::max(reachZ, grid->rowsSlider->GetValue() * pitch * 0.5f + 2.0f);

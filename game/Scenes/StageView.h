@@ -33,8 +33,8 @@ public:
 
     Engine::Handle<CameraController> rig;  ///< the stage camera's rig, whose defaultPos the framing sets
     Engine::Handle<Engine::Camera> camera;
-    Engine::Handle<BlockContainerEdit> blocks;  ///< the picture: the pan keeps it within reach
-    Engine::Handle<StagePainter> painter;       ///< its stroke under way is taken back by a gesture
+    Engine::Handle<BlockContainerEdit> blocks;   ///< the picture: the pan keeps it within reach
+    Engine::Handle<StagePainter> painter;        ///< its stroke under way is taken back by a gesture
     Engine::Handle<Engine::Button> frameButton;  ///< frames the whole stage again
 
     /// Wires the frame button.

@@ -14,7 +14,7 @@ class ToolStripFit : public Engine::Behaviour {
 public:
     Engine::Handle<Engine::Node> sidePanel;  ///< when it stands right of the strip, the strip ends before it
     int itemCount = 7;
-    float itemStep = 136.0f;                 ///< from one item to the next across (canvas units)
+    float itemStep = 136.0f;  ///< from one item to the next across (canvas units)
     Engine::Vector2 itemSize{128.0f, 84.0f};
     float padding = 8.0f;
     /// Sizes the strip for the window as it is.

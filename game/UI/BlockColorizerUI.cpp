@@ -101,7 +101,8 @@ void BlockColorizerUI::UpdateUIFromColorizer() {
     SetLabel(scaleYText, FormatF2(scaleYSlider ? scaleYSlider->GetValue() : 1.0f));
 
     if (Engine::Toggle* toggle = canColorizeToggle.Get()) toggle->SetIsOn(colorizer->canColorize);
-    if (Engine::Toggle* toggle = transparentIsEmptyToggle.Get()) toggle->SetIsOn(colorizer->transparentIsEmpty);
+    if (Engine::Toggle* toggle = transparentIsEmptyToggle.Get())
+        toggle->SetIsOn(colorizer->transparentIsEmpty);
 
     isUpdatingUI = false;
 }

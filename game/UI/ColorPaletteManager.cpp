@@ -166,7 +166,8 @@ void ColorPaletteManager::CloseColorPicker() {
     currentColorIndex = -1;
     if (!addingColor) return;
     addingColor = false;
-    if (!Contains(uniqueColors, madeColor) && !Contains(addedColors, madeColor)) addedColors.push_back(madeColor);
+    if (!Contains(uniqueColors, madeColor) && !Contains(addedColors, madeColor))
+        addedColors.push_back(madeColor);
     hasSelectedColor = true;
     selectedColor = madeColor;
     ScanColors();

@@ -44,7 +44,7 @@ public:
     std::vector<Engine::Color> uniqueColors;             ///< the distinct block colors, in list order
     Engine::Color currentColor{0.0f, 0.0f, 0.0f, 0.0f};  ///< the edited color as it was when the panel opened
     int currentColorIndex = -1;                          ///< index of the edited color; -1 while closed
-    bool addingColor = false;         ///< the creator is open on a new color (from the + button)
+    bool addingColor = false;  ///< the creator is open on a new color (from the + button)
     Engine::Color madeColor{1.0f, 0.45f, 0.6f, 1.0f};  ///< the new color being made
     std::vector<Engine::Color> addedColors;  ///< colors the author made, listed while no block has them
     bool hasSelectedColor = false;

@@ -53,7 +53,8 @@ void CreateColor::Start() {
             HexRgb(typed) == HexRgb(creator->finalColor))
             return;
         if (!creator->SetHex(text))
-            if (Engine::InputField* f = creator->hexField.Get()) f->SetTextWithoutNotify(HexRgb(creator->finalColor));
+            if (Engine::InputField* f = creator->hexField.Get())
+                f->SetTextWithoutNotify(HexRgb(creator->finalColor));
     });
 }
 

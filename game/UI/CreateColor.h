@@ -46,7 +46,8 @@ public:
     /// Takes over a color: the controls move to it without raising anything; finalColor is the
     /// color itself, exactly.
     void SetColor(Engine::Color color, Engine::Image* targetImage);
-    /// Computes the color from the sliders, stores it, tints the preview, shows its hex, raises OnColorChanged.
+    /// Computes the color from the sliders, stores it, tints the preview, shows its hex, raises
+    /// OnColorChanged.
     void UpdateColor();
     /// A color typed as "#RRGGBB" (the '#' optional): the sliders follow it silently, it is stored,
     /// previewed and announced; false (and nothing changed) for anything else.

@@ -203,8 +203,8 @@ std::vector<std::uint8_t> QuartersJpeg(int orientation, bool bigEndian = true) {
     if (!bigEndian) std::swap(tiff[4], tiff[6]), std::swap(tiff[5], tiff[7]);
     u16(tiff, 2);  // two entries: another tag first, then the orientation
     u16(tiff, 0x010F), u16(tiff, 2), u16(tiff, 0), u16(tiff, 1), u16(tiff, 0), u16(tiff, 0);
-    u16(tiff, 0x0112), u16(tiff, 3), u16(tiff, 0), u16(tiff, 1), u16(tiff, static_cast<unsigned>(orientation)),
-        u16(tiff, 0);
+    u16(tiff, 0x0112), u16(tiff, 3), u16(tiff, 0), u16(tiff, 1),
+        u16(tiff, static_cast<unsigned>(orientation)), u16(tiff, 0);
     tiff.insert(tiff.end(), {0, 0, 0, 0});
     if (!bigEndian) {
         // The count fields are 32-bit: little endian puts their low half first.
@@ -232,7 +232,7 @@ TEST(Texture2D, AJpegsOrientationTagTurnsItUpright) {
         Color topLeft, topRight, bottomLeft, bottomRight;  // upright
     };
     const TurnCase cases[] = {
-        {0, true, 32, 16, RED, GREEN, BLUE, WHITE},   // no tag
+        {0, true, 32, 16, RED, GREEN, BLUE, WHITE},  // no tag
         {1, true, 32, 16, RED, GREEN, BLUE, WHITE},
         {2, true, 32, 16, GREEN, RED, WHITE, BLUE},   // mirrored across
         {3, false, 32, 16, WHITE, BLUE, GREEN, RED},  // half a turn
@@ -240,8 +240,8 @@ TEST(Texture2D, AJpegsOrientationTagTurnsItUpright) {
         {5, true, 16, 32, RED, BLUE, GREEN, WHITE},   // transposed
         {6, false, 16, 32, BLUE, RED, WHITE, GREEN},  // a quarter turn clockwise
         {7, true, 16, 32, WHITE, GREEN, BLUE, RED},
-        {8, true, 16, 32, GREEN, WHITE, RED, BLUE},   // a quarter turn anticlockwise
-        {9, true, 32, 16, RED, GREEN, BLUE, WHITE},   // not an orientation: as stored
+        {8, true, 16, 32, GREEN, WHITE, RED, BLUE},  // a quarter turn anticlockwise
+        {9, true, 32, 16, RED, GREEN, BLUE, WHITE},  // not an orientation: as stored
     };
     for (const TurnCase& c : cases) {
         SCOPED_TRACE("orientation " + std::to_string(c.orientation));

@@ -62,7 +62,7 @@ struct PointerEvent {
 struct ViewGesture {
     enum class Kind { Wheel, Pinch, Pan };
     Kind kind = Kind::Wheel;
-    Vector2 position;  ///< window pixels: the pointer, or the middle of the two fingers
+    Vector2 position;     ///< window pixels: the pointer, or the middle of the two fingers
     float amount = 0.0f;  ///< wheel steps, or the pinch's scale
     Vector2 delta;        ///< the pan's (or the pinch middle's) move in pixels
 };

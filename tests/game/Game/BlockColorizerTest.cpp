@@ -169,7 +169,8 @@ TEST(BlockColorizer, EveryBlockSamplesItsOwnCellWhateverStandsEmptyBeforeIt) {
 
 TEST(BlockColorizer, TransparentIsEmptyLeavesTheCellsOverTransparentPartsEmpty) {
     // 4 x 4 pixels: the left half green, the right half transparent.
-    auto image = EditorStage::MakeImage("Half", 4, 4, [](int x, int) { return x < 2 ? GREEN : Color::Clear(); });
+    auto image =
+        EditorStage::MakeImage("Half", 4, 4, [](int x, int) { return x < 2 ? GREEN : Color::Clear(); });
     struct SwitchCase {
         bool transparentIsEmpty;
         bool rightShown;
@@ -185,7 +186,8 @@ TEST(BlockColorizer, TransparentIsEmptyLeavesTheCellsOverTransparentPartsEmpty) 
             EXPECT_TRUE(stage->Block(static_cast<std::size_t>(k))->IsActiveSelf() == (!right || c.rightShown))
                 << "switch " << c.transparentIsEmpty << ", cell " << k;
             if (!right || c.rightShown) {
-                EXPECT_EQ(stage->BlockColor(static_cast<std::size_t>(k)), right ? EMPTY : GREEN) << "cell " << k;
+                EXPECT_EQ(stage->BlockColor(static_cast<std::size_t>(k)), right ? EMPTY : GREEN)
+                    << "cell " << k;
             }
         }
         if (!c.transparentIsEmpty) continue;
@@ -210,7 +212,8 @@ TEST(BlockColorizer, TransparentIsEmptyLeavesTheCellsOverTransparentPartsEmpty) 
                 continue;
             }
             EXPECT_TRUE(stage->Block(static_cast<std::size_t>(k))->IsActiveSelf()) << "off, cell " << k;
-            EXPECT_EQ(stage->BlockColor(static_cast<std::size_t>(k)), col < 2 ? EMPTY : GREEN) << "off, cell " << k;
+            EXPECT_EQ(stage->BlockColor(static_cast<std::size_t>(k)), col < 2 ? EMPTY : GREEN)
+                << "off, cell " << k;
         }
     }
 }
@@ -578,7 +581,10 @@ TEST(BlockColorizer, OnlyACutOutPictureCountsAsHavingTransparentParts) {
         {"opaque", EditorStage::SolidImage("Opaque", 4, 4, RED), false},
         {"fully transparent", EditorStage::SolidImage("Clear", 4, 4, Color::Clear()), false},
         {"faint everywhere", EditorStage::SolidImage("Faint", 4, 4, {1, 0, 0, 0.05f}), false},
-        {"one clear pixel", EditorStage::MakeImage("Hole", 4, 4, [](int x, int y) { return x == 3 && y == 0 ? Color::Clear() : RED; }), true},
+        {"one clear pixel",
+         EditorStage::MakeImage("Hole", 4, 4,
+                                [](int x, int y) { return x == 3 && y == 0 ? Color::Clear() : RED; }),
+         true},
         {"half-transparent only", EditorStage::SolidImage("Glass", 4, 4, {1, 0, 0, 0.5f}), false},
     };
     for (const CutOutCase& c : cases) EXPECT_EQ(BlockColorizer::IsCutOut(*c.picture), c.cutOut) << c.what;

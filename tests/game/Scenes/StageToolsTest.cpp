@@ -96,7 +96,9 @@ public:
         for (int i = 0; i < n; ++i) world.Step(DT);
     }
     Engine::UiModule& Ui() { return world.GetModule<Engine::UiModule>(); }
-    Engine::Node* Block(int r, int c) const { return grid->spawnedBlocks.at(static_cast<std::size_t>(r * 4 + c)).Get(); }
+    Engine::Node* Block(int r, int c) const {
+        return grid->spawnedBlocks.at(static_cast<std::size_t>(r * 4 + c)).Get();
+    }
     void Set(int r, int c, Cell cell) {
         Engine::Node* block = Block(r, c);
         block->SetActive(cell.has_value());
@@ -131,9 +133,7 @@ public:
         world.QueuePointerUp(to);
         Frames(1);
     }
-    std::string Describe(Cell cell) const {
-        return cell ? Color::ToHexRGBA(*cell) : std::string("empty");
-    }
+    std::string Describe(Cell cell) const { return cell ? Color::ToHexRGBA(*cell) : std::string("empty"); }
 
 private:
     bool consoleWasOn = false;
@@ -164,7 +164,9 @@ TEST(StageTools, EachToolPaintsTheCellsItShould) {
          [](int r, int c) { return r == 3 && c == 3 ? Cell(RED) : Start(r, c); }},
         {"eyedropper changes no block", Tool::Eyedropper, [](StageTools& t) { t.Tap(2, 0); }, Start},
         {"a drag of the fill acts once, at the press", Tool::Fill, [](StageTools& t) { t.Drag(3, 0, 0, 0); },
-         [](int r, int c) { return Start(r, c) == Cell(BLUE) && !(r == 0 && c == 3) ? Cell(RED) : Start(r, c); }},
+         [](int r, int c) {
+             return Start(r, c) == Cell(BLUE) && !(r == 0 && c == 3) ? Cell(RED) : Start(r, c);
+         }},
     };
     for (const ToolCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -246,7 +248,8 @@ TEST(StageTools, ABrushOnACellWhoseBlockWasRemovedPutsANewBlockInItsPlace) {
     EXPECT_EQ(t.Get(1, 2), Cell(RED));
     // Grid order and the container's child order stay the same.
     for (int k = 0; k < 16; ++k)
-        EXPECT_EQ(t.grid->GetNode()->GetChild(static_cast<std::size_t>(k)), t.grid->spawnedBlocks[static_cast<std::size_t>(k)].Get())
+        EXPECT_EQ(t.grid->GetNode()->GetChild(static_cast<std::size_t>(k)),
+                  t.grid->spawnedBlocks[static_cast<std::size_t>(k)].Get())
             << "block " << k;
 }
 
@@ -261,7 +264,8 @@ TEST(StageView, TheWheelZoomsTowardsThePointerAndFitFramesTheWholeStageAgain) {
     for (const ZoomCase& z : {ZoomCase{0, 0, 3.0f}, ZoomCase{3, 3, 2.0f}, ZoomCase{2, 1, -1.0f}}) {
         SCOPED_TRACE(::testing::Message() << "cell " << z.row << ", " << z.col << ", steps " << z.steps);
         const Vector2 at = t.Pixel(z.row, z.col);
-        const float before = (camera->GetNode()->GetPosition() - t.painter->CellTop(z.row, z.col)).Magnitude();
+        const float before =
+            (camera->GetNode()->GetPosition() - t.painter->CellTop(z.row, z.col)).Magnitude();
         t.world.QueueViewGesture({Engine::ViewGesture::Kind::Wheel, at, z.steps, {}});
         t.Frames(1);
         const float after = (camera->GetNode()->GetPosition() - t.painter->CellTop(z.row, z.col)).Magnitude();
@@ -304,7 +308,8 @@ TEST(StageView, APanOrPinchMovesTheGroundWithTheFingersAndGesturesOverTheUiDoNot
     const float before = (camera->GetNode()->GetPosition() - t.painter->CellTop(2, 2)).Magnitude();
     t.world.QueueViewGesture({Engine::ViewGesture::Kind::Pinch, middle, 1.5f, {}});
     t.Frames(1);
-    EXPECT_NEAR((camera->GetNode()->GetPosition() - t.painter->CellTop(2, 2)).Magnitude(), before / 1.5f, before * 0.01f);
+    EXPECT_NEAR((camera->GetNode()->GetPosition() - t.painter->CellTop(2, 2)).Magnitude(), before / 1.5f,
+                before * 0.01f);
 
     // Over the bottom panel the wheel is the panel's.
     const Engine::Vector3 place = camera->GetNode()->GetPosition();
@@ -344,14 +349,16 @@ TEST(StageLook, OnlyBlocksOfTheEmptyColorDrawTranslucent) {
         Color color;
         bool translucent;
     };
-    const LookCase cases[] = {{Quorvel::BlockColorizer::EMPTY_COLOR, true},
-                              {{0.3f, 0.2f, 0.4f, 0.46f}, false},  // a picture's soft edge stays solid, as in the game
-                              {RED, false}};
-    for (std::size_t i = 0; i < std::size(cases); ++i)
-        t.Set(0, static_cast<int>(i), cases[i].color);
+    const LookCase cases[] = {
+        {Quorvel::BlockColorizer::EMPTY_COLOR, true},
+        {{0.3f, 0.2f, 0.4f, 0.46f}, false},  // a picture's soft edge stays solid, as in the game
+        {RED, false}};
+    for (std::size_t i = 0; i < std::size(cases); ++i) t.Set(0, static_cast<int>(i), cases[i].color);
     t.Frames(1);
     for (std::size_t i = 0; i < std::size(cases); ++i) {
-        const auto& material = t.Block(0, static_cast<int>(i))->GetComponentInChildren<Engine::MeshRenderer>(true)->GetMaterial();
+        const auto& material = t.Block(0, static_cast<int>(i))
+                                   ->GetComponentInChildren<Engine::MeshRenderer>(true)
+                                   ->GetMaterial();
         EXPECT_EQ(material.NeedsBlending(), cases[i].translucent) << "case " << i;
     }
 }
@@ -366,7 +373,8 @@ TEST(StageToolStrip, StaysInTheWindowAndOffThePanelAtEveryShape) {
     const std::string previousData = Engine::Resources::GetDataFolder();
     Engine::Resources::SetDataFolder(QUORVEL_ASSETS_DIR);
     Engine::Prefs::Install(Engine::PrefsStore());
-    const std::pair<int, int> shapes[] = {{540, 960}, {720, 1280}, {960, 960}, {1280, 720}, {1024, 768}, {1920, 1080}};
+    const std::pair<int, int> shapes[] = {{540, 960},  {720, 1280}, {960, 960},
+                                          {1280, 720}, {1024, 768}, {1920, 1080}};
     for (auto [width, height] : shapes) {
         SCOPED_TRACE(::testing::Message() << width << " x " << height);
         Engine::World world;
@@ -385,11 +393,11 @@ TEST(StageToolStrip, StaysInTheWindowAndOffThePanelAtEveryShape) {
         const bool overlaps = strip.x < panel.x + panel.width && panel.x < strip.x + strip.width &&
                               strip.y < panel.y + panel.height && panel.y < strip.y + strip.height;
         EXPECT_FALSE(overlaps);
-        for (const char* button : {"BrushTool", "EraserTool", "EyedropperTool", "FillTool", "ReplaceTool", "ToolColor",
-                                   "FrameStageButton"}) {
+        for (const char* button : {"BrushTool", "EraserTool", "EyedropperTool", "FillTool", "ReplaceTool",
+                                   "ToolColor", "FrameStageButton"}) {
             const Engine::Rect r = screenRect(button);
-            EXPECT_TRUE(r.x >= strip.x - 0.5f && r.x + r.width <= strip.x + strip.width + 0.5f && r.y >= strip.y - 0.5f &&
-                        r.y + r.height <= strip.y + strip.height + 0.5f)
+            EXPECT_TRUE(r.x >= strip.x - 0.5f && r.x + r.width <= strip.x + strip.width + 0.5f &&
+                        r.y >= strip.y - 0.5f && r.y + r.height <= strip.y + strip.height + 0.5f)
                 << button << " lies outside the strip";
         }
     }

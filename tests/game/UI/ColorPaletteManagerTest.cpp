@@ -216,12 +216,9 @@ TEST(PaletteOpening, OpeningTheCreatorLeavesEveryColorAsItIs) {
         Color color;
     };
     const OpenCase cases[] = {
-        {"tan", Hex("#977F5C")},
-        {"grey", Hex("#808080")},
-        {"lavender", Hex("#C9BDF2")},
-        {"colorizer's empty color", {0.1f, 0.1f, 0.1f, 0.2f}},
-        {"white", Color::White()},
-        {"black", Color::Black()},
+        {"tan", Hex("#977F5C")},      {"grey", Hex("#808080")},
+        {"lavender", Hex("#C9BDF2")}, {"colorizer's empty color", {0.1f, 0.1f, 0.1f, 0.2f}},
+        {"white", Color::White()},    {"black", Color::Black()},
     };
     for (const OpenCase& c : cases) {
         SCOPED_TRACE(c.name);

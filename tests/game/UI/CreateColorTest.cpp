@@ -10,10 +10,10 @@
 #include "UI/CreateColor.h"
 #include "engine/Image.h"
 #include "engine/InputField.h"
-#include "engine/UiModule.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Slider.h"
+#include "engine/UiModule.h"
 #include "engine/World.h"
 
 namespace QuorvelTest {
@@ -173,14 +173,13 @@ TEST(CreateColor, AColorTypedInTheHexFieldTakesEffectAndMovesTheSliders) {
         bool valid;
         Color color;
     };
-    const HexCase cases[] = {
-        {"#3366CC", true, Hex("#3366CC")},
-        {"977f5c", true, Hex("#977F5C")},
-        {"#12", false, Color::Red()},
-        {"#GG0000", false, Color::Red()},
-        {"#11223344", false, Color::Red()},  // the field takes colors without alpha
-        {"", false, Color::Red()},
-    };
+    const HexCase cases[] =
+        {
+            {"#3366CC", true, Hex("#3366CC")},  {"977f5c", true, Hex("#977F5C")},
+            {"#12", false, Color::Red()},       {"#GG0000", false, Color::Red()},
+            {"#11223344", false, Color::Red()},  // the field takes colors without alpha
+            {"", false, Color::Red()},
+        };
     for (const HexCase& c : cases) {
         SCOPED_TRACE(c.typed);
         CreatorScene scene;
