@@ -545,7 +545,7 @@ bool EditorSession::CloseTopmost() {
         return true;
     }
     if (ColorPaletteManager* colors = palette.Get(); colors && colors->IsPickerOpen()) {
-        colors->CloseColorPicker();
+        colors->CancelColorPicker();
         return true;
     }
     if (Engine::Node* panel = painterPanel.Get(); panel && panel->IsActiveSelf()) {

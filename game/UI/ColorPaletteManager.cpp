@@ -174,6 +174,11 @@ void ColorPaletteManager::CloseColorPicker() {
     SelectColor(madeColor);
 }
 
+void ColorPaletteManager::CancelColorPicker() {
+    addingColor = false;
+    CloseColorPicker();
+}
+
 void ColorPaletteManager::OnColorChanged(Color changed) {
     if (addingColor) {
         madeColor = changed;

@@ -64,6 +64,8 @@ public:
     void OpenNewColor();
     /// Closes the creator; a new color joins the row and becomes the selected one.
     void CloseColorPicker();
+    /// Closes the creator as the back key does: a new color is dropped, an edit stays as it is.
+    void CancelColorPicker();
     /// Whether the creator shows (on a listed color or a new one).
     bool IsPickerOpen() const { return currentColorIndex >= 0 || addingColor; }
     /// Makes `color` the brush's color and marks its button.

@@ -272,6 +272,15 @@ TEST_F(PaletteTest, ThePlusMakesANewColorThatJoinsTheRowSelected) {
     // It stays in the row while no block has it.
     Step(3);
     EXPECT_EQ(palette->uniqueColors.size(), 2u);
+
+    // The back key drops a new color instead.
+    Click(list->GetChild(2)->GetComponent<Engine::Button>());
+    hue->SetValue(1.0f / 3.0f);
+    palette->CancelColorPicker();
+    Step();
+    EXPECT_FALSE(palette->IsPickerOpen());
+    EXPECT_EQ(palette->uniqueColors.size(), 2u);
+    ExpectColor(palette->selectedColor, BLUE);
 }
 
 TEST_F(PaletteTest, DraggingTheHueCarriesTheSameBlocksAlong) {
