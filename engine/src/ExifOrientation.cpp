@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
+#include <cmath>
 
 namespace Engine {
 
@@ -76,6 +77,71 @@ int JpegOrientation(std::span<const std::uint8_t> bytes) {
         at += 2 + length;
     }
     return 1;
+}
+
+
+std::vector<Color> UprightPixels(const std::uint8_t* data, int w, int h, int orientation, int maxSide, int& outW,
+                                 int& outH) {
+    // Upright (the orientation a camera wrote), then reduced when asked: stored pixel (sx, sy),
+    // rows from the top, for each upright pixel.
+    const Orientation turn{orientation, w, h};
+    const int uprightW = turn.UprightWidth(), uprightH = turn.UprightHeight();
+    outW = uprightW;
+    outH = uprightH;
+    if (maxSide > 0 && std::max(uprightW, uprightH) > maxSide) {
+        const double shrink =
+            static_cast<double>(maxSide) / static_cast<double>(std::max(uprightW, uprightH));
+        outW = std::clamp(static_cast<int>(std::lround(uprightW * shrink)), 1, maxSide);
+        outH = std::clamp(static_cast<int>(std::lround(uprightH * shrink)), 1, maxSide);
+    }
+    std::vector<Color> pixels(static_cast<std::size_t>(outW) * static_cast<std::size_t>(outH));
+    auto stored = [&](int x, int y) {
+        int sx = 0, sy = 0;
+        turn.Source(x, y, sx, sy);
+        return data +
+               (static_cast<std::size_t>(sy) * static_cast<std::size_t>(w) + static_cast<std::size_t>(sx)) *
+                   4;
+    };
+    for (int row = 0; row < outH; ++row) {
+        // Upright rows run from the top; the texture's from the bottom.
+        Color* dst = pixels.data() +
+                     static_cast<std::size_t>(outH - 1 - row) * static_cast<std::size_t>(outW);
+        const int y0 = static_cast<int>(static_cast<long long>(row) * uprightH / outH);
+        const int y1 = std::max(y0 + 1, static_cast<int>(static_cast<long long>(row + 1) * uprightH / outH));
+        for (int col = 0; col < outW; ++col) {
+            const int x0 = static_cast<int>(static_cast<long long>(col) * uprightW / outW);
+            const int x1 =
+                std::max(x0 + 1, static_cast<int>(static_cast<long long>(col + 1) * uprightW / outW));
+            if (x1 - x0 == 1 && y1 - y0 == 1) {
+                const std::uint8_t* p = stored(x0, y0);
+                dst[col] = {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+                continue;
+            }
+            // The mean of the covered pixels; colors weighted by alpha, so that a transparent
+            // background does not darken an edge.
+            double r = 0, g = 0, b = 0, a = 0, plainR = 0, plainG = 0, plainB = 0;
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x) {
+                    const std::uint8_t* p = stored(x, y);
+                    const double alpha = p[3];
+                    r += p[0] * alpha;
+                    g += p[1] * alpha;
+                    b += p[2] * alpha;
+                    a += alpha;
+                    plainR += p[0];
+                    plainG += p[1];
+                    plainB += p[2];
+                }
+            const double n = static_cast<double>(x1 - x0) * (y1 - y0);
+            if (a > 0.0)
+                dst[col] = {static_cast<float>(r / a / 255.0), static_cast<float>(g / a / 255.0),
+                            static_cast<float>(b / a / 255.0), static_cast<float>(a / n / 255.0)};
+            else
+                dst[col] = {static_cast<float>(plainR / n / 255.0), static_cast<float>(plainG / n / 255.0),
+                            static_cast<float>(plainB / n / 255.0), 0.0f};
+        }
+    }
+    return pixels;
 }
 
 }  // namespace Engine

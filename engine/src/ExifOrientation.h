@@ -4,6 +4,9 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
+
+#include "engine/Color.h"
 
 namespace Engine {
 
@@ -15,8 +18,11 @@ int JpegOrientation(std::span<const std::uint8_t> bytes);
 struct Orientation {
     int orientation = 1;
     int width = 0, height = 0;  ///< the stored picture's size
-    int UprightWidth() const { return orientation >= 5 ? height : width; }
-    int UprightHeight() const { return orientation >= 5 ? width : height; }
+    /// Orientations 5 to 8 turn the picture a quarter: its sides trade places. Anything outside
+    /// 1 to 8 is taken as 1.
+    bool SidesTrade() const { return orientation >= 5 && orientation <= 8; }
+    int UprightWidth() const { return SidesTrade() ? height : width; }
+    int UprightHeight() const { return SidesTrade() ? width : height; }
     void Source(int x, int y, int& sx, int& sy) const {
         switch (orientation) {
             case 2:
@@ -54,5 +60,12 @@ struct Orientation {
         }
     }
 };
+
+/// The pixels of 8-bit RGBA `data` (w x h, rows from the top, as decoders give them) turned
+/// upright by `orientation` and, with maxSide above 0, reduced to at most maxSide on the longer side
+/// (each pixel the mean of those it covers, colors weighted by alpha), as float colors with the
+/// bottom row first; outW and outH receive their size.
+std::vector<Color> UprightPixels(const std::uint8_t* data, int w, int h, int orientation, int maxSide, int& outW,
+                                 int& outH);
 
 }  // namespace Engine

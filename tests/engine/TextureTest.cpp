@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ExifOrientation.h"
 #include "TempFolder.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -302,5 +303,18 @@ TEST(Texture2D, ALargePictureIsReducedOnLoadKeepingItsShape) {
         const Color right = texture->GetPixel(texture->GetWidth() - 1, 0);
         EXPECT_NEAR(right.b, 1.0f, 1e-5f);
         if (c.maxSide != 0 && c.maxSide != 300) EXPECT_NEAR(right.a, 0.5f, 1e-5f);
+    }
+}
+
+TEST(Texture2D, AnOrientationOutsideOneToEightLeavesThePixelsAsStored) {
+    // 3 x 1 pixels: red, green, blue from the left.
+    const std::vector<std::uint8_t> rgba = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255};
+    for (int orientation : {0, 1, 9, -3, 200}) {
+        SCOPED_TRACE(orientation);
+        int w = 0, h = 0;
+        const std::vector<Color> pixels = UprightPixels(rgba.data(), 3, 1, orientation, 0, w, h);
+        EXPECT_EQ(w, 3);
+        EXPECT_EQ(h, 1);
+        EXPECT_EQ(pixels, (std::vector<Color>{RED, GREEN, BLUE}));
     }
 }
