@@ -236,8 +236,9 @@ int RunApp(int argc, char** argv) {
     }
 
     // The first-start card is for a person at the menu, not for scripts or headless runs.
-    HowToPlay::SetOpensOnFirstStart(!options.headless && options.scriptPath.empty() && !options.frames &&
-                                    options.screenshotPath.empty());
+    // (a fixed step is a replay's, too).
+    HowToPlay::SetOpensOnFirstStart(!options.headless && !options.fixedStep && options.scriptPath.empty() &&
+                                    !options.frames && options.screenshotPath.empty());
     const bool editor = options.editor && !options.openCode;
     if (!world.LoadScene(editor ? "Editor" : "Game")) return 1;
 
