@@ -12,6 +12,7 @@
 #include "Data/LevelData.h"
 #include "GameAutomation.h"
 #include "ScriptRunner.h"
+#include "Solver.h"
 #include "Version.h"
 #include "Windowed.h"
 #include "engine/Log.h"
@@ -88,6 +89,39 @@ int RunImportLevel(const std::string& path) {
     return capture.Texts(Engine::LogLevel::Error).empty() ? 0 : 1;
 }
 
+/// `--solve`: the verdict line on standard output, the winning script to --out or after it.
+int RunSolve(const AppOptions& options) {
+    SolveOptions solve;
+    solve.level = options.solveLevel;
+    solve.budget = options.budget;
+    solve.seed = options.seed ? *options.seed : solve.seed;
+    solve.powerUps = options.powerUps;
+    solve.jobs = options.jobs;
+    solve.memoryMB = static_cast<std::size_t>(options.memoryMB);
+    solve.replay = options.replay;
+    solve.progress = true;
+    const SolveReport report = Solve(solve);
+    if (report.verdict == Verdict::Error) {
+        Engine::Log::SetConsoleEnabled(true);
+        Engine::Log::Error(report.error);
+        return 1;
+    }
+    std::printf("%s\n", VerdictLine(report).c_str());
+    if (report.verdict == Verdict::Win) {
+        std::string text;
+        for (const std::string& line : report.script) text += line + "\n";
+        if (options.outPath.empty()) {
+            std::fputs(text.c_str(), stdout);
+        } else if (!Engine::WriteFileAtomic(options.outPath, text)) {
+            Engine::Log::SetConsoleEnabled(true);
+            Engine::Log::Error("cannot write the script to " + options.outPath);
+            return 1;
+        }
+    }
+    std::fflush(stdout);
+    return VerdictExitCode(report.verdict);
+}
+
 int RunHeadless(Engine::World& world, const AppOptions& options, ScriptRunner* script) {
     long frame = 0;
     long limit = options.frames ? *options.frames : (script ? -1 : 1);
@@ -135,6 +169,7 @@ int RunApp(int argc, char** argv) {
     const std::string userDir = options.userDir.empty() ? DefaultUserDir() : options.userDir;
     Engine::Resources::SetUserFolder(userDir);
     if (!options.importLevelPath.empty()) return RunImportLevel(options.importLevelPath);
+    if (!options.solveLevel.empty()) return RunSolve(options);
 
     Engine::Prefs::Install(
         Engine::PrefsStore(options.prefsPath.empty() ? DefaultPrefsPath(userDir) : options.prefsPath));

@@ -29,6 +29,13 @@ struct AppOptions {
     std::string statePath;
     std::string screenshotPath;
     std::string importLevelPath;  ///< --import-level FILE: run the authoring import and print
+    std::string solveLevel;       ///< --solve NAME|FILE: search for a win and print the verdict
+    double budget = 10.0;         ///< --budget SECONDS of search
+    bool powerUps = false;        ///< --power-ups: the search also spends power-ups
+    int jobs = 0;                 ///< --jobs N search processes at a time (0: one per core)
+    long memoryMB = 1024;         ///< --memory MB: cap of the solver's table of states
+    std::string outPath;          ///< --out FILE: where the winning script goes (else standard output)
+    bool replay = false;          ///< --replay: the search without fork(), as in the browser
 };
 
 /// Parses argv; returns false with a message for a bad command line.
