@@ -1,5 +1,10 @@
 #include "App.h"
 
+#ifdef __linux__
+#include <signal.h>
+#include <sys/prctl.h>
+#endif
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -91,6 +96,10 @@ int RunImportLevel(const std::string& path) {
 
 /// `--solve`: the verdict line on standard output, the winning script to --out or after it.
 int RunSolve(const AppOptions& options) {
+#ifdef __linux__
+    // Asked by the editor: the search ends with the editor that asked.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+#endif
     SolveOptions solve;
     solve.level = options.solveLevel;
     solve.budget = options.budget;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Core/GameManager.h"
+#include "Game/EditorSolver.h"
 #include "Game/BlockColorizer.h"
 #include "Game/BlockContainerEdit.h"
 #include "Game/ColorMismatches.h"
@@ -47,6 +48,8 @@
 //   mismatches  the colors whose bullets differ from their blocks: {color, blockCount, bulletCount}
 //   panels      the names of the editor's panels and popups that are showing (PigEditorPopup and
 //               ColorWarningPopup among them while they show)
+//   solver      {running, verdict: the last answer ("Winnable: 14 taps", "Cannot be won",
+//               "Not proven in 5 s") or null, hasSolution}
 //   painter     the flat painter: board (codes by row, row 0 first), deck (per column: {colorCode,
 //               ammo}), json (its JSON field's text), selectedTool
 //   message     the message popup's text while it shows, else null
@@ -204,6 +207,11 @@ nlohmann::ordered_json CaptureEditorState(Engine::World& world) {
     state["mismatches"] = std::move(mismatches);
     state["panels"] = VisibleEditorPanels(world);
     state["painter"] = PainterState();
+    const EditorSolver* solver = EditorSolver::Instance.Get();
+    state["solver"] = {{"running", solver && solver->IsRunning()},
+                       {"verdict", EditorSolver::LastVerdict().empty() ? nlohmann::ordered_json(nullptr)
+                                                                       : nlohmann::ordered_json(EditorSolver::LastVerdict())},
+                       {"hasSolution", !EditorSolver::LastSolution().empty()}};
     const EditorMessagePopup* popup = world.FindObjectOfType<EditorMessagePopup>();
     if (popup && popup->IsShowing() && popup->messageText)
         state["message"] = popup->messageText->text;

@@ -1,3 +1,4 @@
+#include "Game/EditorSolver.h"
 #include "Game/LevelEditorManager.h"
 
 #include <algorithm>
@@ -486,6 +487,8 @@ bool LevelEditorManager::SaveLevelToFile() {
     }
     Engine::Log::Info("Level saved to: " + path);
     ShowMessage("Saved level '" + name + "'");
+    // The answer, whether the level can be won, follows in the same message.
+    if (EditorSolver* solver = EditorSolver::Instance.Get()) solver->SolveLevel(text, name, "Saved level '" + name + "'");
     return true;
 }
 
