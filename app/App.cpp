@@ -134,6 +134,7 @@ int RunSolve(const AppOptions& options) {
 int RunHeadless(Engine::World& world, const AppOptions& options, ScriptRunner* script) {
     long frame = 0;
     long limit = options.frames ? *options.frames : (script ? -1 : 1);
+    std::unique_ptr<ScriptRunner> replay;
     for (;;) {
         if (script) {
             auto status = script->Advance();
@@ -144,6 +145,7 @@ int RunHeadless(Engine::World& world, const AppOptions& options, ScriptRunner* s
             if (status == ScriptRunner::Status::Finished && !options.frames) break;
         }
         if (limit >= 0 && frame >= limit) break;
+        AdvanceSolutionReplay(world, replay);
         world.Step(options.dt);
         ++frame;
     }

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Core/GameManager.h"
-#include "Game/EditorSolver.h"
+#include "Game/SolverService.h"
 #include "Game/BlockColorizer.h"
 #include "Game/BlockContainerEdit.h"
 #include "Game/ColorMismatches.h"
@@ -185,6 +185,13 @@ bool ParseIndex(const std::string& text, long& out) {
 
 }  // namespace
 
+nlohmann::ordered_json SolverState() {
+    const std::string& verdict = SolverService::LastVerdict();
+    return {{"running", SolverService::IsRunning()},
+            {"verdict", verdict.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(verdict)},
+            {"hasSolution", !SolverService::LastSolution().empty()}};
+}
+
 nlohmann::ordered_json CaptureEditorState(Engine::World& world) {
     nlohmann::ordered_json state;
     state["scene"] = world.GetSceneName();
@@ -207,11 +214,7 @@ nlohmann::ordered_json CaptureEditorState(Engine::World& world) {
     state["mismatches"] = std::move(mismatches);
     state["panels"] = VisibleEditorPanels(world);
     state["painter"] = PainterState();
-    const EditorSolver* solver = EditorSolver::Instance.Get();
-    state["solver"] = {{"running", solver && solver->IsRunning()},
-                       {"verdict", EditorSolver::LastVerdict().empty() ? nlohmann::ordered_json(nullptr)
-                                                                       : nlohmann::ordered_json(EditorSolver::LastVerdict())},
-                       {"hasSolution", !EditorSolver::LastSolution().empty()}};
+    state["solver"] = SolverState();
     const EditorMessagePopup* popup = world.FindObjectOfType<EditorMessagePopup>();
     if (popup && popup->IsShowing() && popup->messageText)
         state["message"] = popup->messageText->text;
@@ -221,6 +224,14 @@ nlohmann::ordered_json CaptureEditorState(Engine::World& world) {
 }
 
 void RegisterEditorCommands(ScriptRunner& runner, Engine::World& world) {
+    // Headless frames outrun the solver's real seconds: the script waits for its answer instead.
+    runner.Register(
+        "wait-solver", 0, 0,
+        [](const ScriptLine&, std::string&) {
+            SolverService::WaitUntilEnded(60.0);
+            return true;
+        },
+        true);
     runner.Register(
         "tap-stage-pig", 1, 1,
         [&world](const ScriptLine& l, std::string& error) {

@@ -1,7 +1,8 @@
 #include "EditorSolver.h"
 
 #include "Game/LevelEditorManager.h"
-#include "Game/SolverRequest.h"
+#include "Core/PlayTest.h"
+#include "Game/SolverService.h"
 #include "UI/EditorMessagePopup.h"
 #include "engine/Button.h"
 #include "engine/Log.h"
@@ -11,20 +12,6 @@
 namespace Quorvel {
 
 Engine::Handle<EditorSolver> EditorSolver::Instance;
-
-namespace {
-std::string& Verdict() {
-    static std::string verdict;
-    return verdict;
-}
-std::string& Solution() {
-    static std::string solution;
-    return solution;
-}
-}  // namespace
-
-EditorSolver::EditorSolver() : request(std::make_unique<SolverRequest>()) {}
-EditorSolver::~EditorSolver() = default;
 
 void EditorSolver::Awake() { Instance = this; }
 
@@ -38,11 +25,9 @@ void EditorSolver::Start() {
     }
 }
 
-void EditorSolver::OnDestroy() { request->Cancel(); }
-
-bool EditorSolver::IsRunning() const { return request->IsRunning(); }
-const std::string& EditorSolver::LastVerdict() { return Verdict(); }
-const std::string& EditorSolver::LastSolution() { return Solution(); }
+void EditorSolver::OnDestroy() {
+    if (!PlayTest::IsActive()) SolverService::Cancel();
+}
 
 void EditorSolver::Show(const std::string& text, float seconds) {
     if (EditorMessagePopup* popup = messages.Get()) popup->Show(text, seconds);
@@ -59,7 +44,7 @@ void EditorSolver::SolveLevel(const std::string& levelJson, const std::string& l
                               const std::string& messagePrefix) {
     std::string error;
     prefix = messagePrefix;
-    if (!request->Start(levelJson, levelName, BUDGET_SECONDS, error)) {
+    if (!SolverService::Ask(levelJson, levelName, error)) {
         Engine::Log::Warning("Solver: " + error);
         Show((prefix.empty() ? "" : prefix + "\n") + error, 3.0f);
         return;
@@ -69,15 +54,15 @@ void EditorSolver::SolveLevel(const std::string& levelJson, const std::string& l
 }
 
 void EditorSolver::Cancel() {
-    if (!request->IsRunning()) return;
-    request->Cancel();
+    if (!SolverService::IsRunning()) return;
+    SolverService::Cancel();
     if (solveLabel) solveLabel->text = caption;
     Engine::Log::Info("Solver: cancelled");
     Show("Solver cancelled", 2.0f);
 }
 
 void EditorSolver::Update() {
-    if (!request->IsRunning()) return;
+    if (!SolverService::IsRunning()) return;
     if (Engine::Input::GetBackDown()) {
         Cancel();
         return;
@@ -87,12 +72,11 @@ void EditorSolver::Update() {
         static const char* const FRAMES[] = {"SOLVING |", "SOLVING /", "SOLVING -", "SOLVING \\"};
         solveLabel->text = FRAMES[static_cast<int>(spin * 8.0f) % 4];
     }
-    if (!request->Poll()) return;
+    if (!SolverService::Poll()) return;
     if (solveLabel) solveLabel->text = caption;
-    Verdict() = request->Verdict();
-    Solution() = request->Solution();
-    Engine::Log::Info("Solver: " + Verdict());
-    Show(prefix.empty() ? Verdict() : prefix + "\n" + Verdict(), 4.0f);
+    const std::string& verdict = SolverService::LastVerdict();
+    Engine::Log::Info("Solver: " + verdict);
+    Show(prefix.empty() ? verdict : prefix + "\n" + verdict, 4.0f);
 }
 
 }  // namespace Quorvel

@@ -4,7 +4,6 @@
 // ("Winnable: 14 taps", "Cannot be won", "Not proven in 5 s") while the editor runs on; the button
 // spins meanwhile and Esc cancels.
 
-#include <memory>
 #include <string>
 
 #include "engine/Behaviour.h"
@@ -18,13 +17,9 @@ class Text;
 namespace Quorvel {
 
 class EditorMessagePopup;
-class SolverRequest;
 
 class EditorSolver : public Engine::Behaviour {
 public:
-    /// Seconds every question may take.
-    static constexpr double BUDGET_SECONDS = 5.0;
-
     /// The single instance, set in Awake.
     static Engine::Handle<EditorSolver> Instance;
 
@@ -32,14 +27,13 @@ public:
     Engine::Handle<Engine::Text> solveLabel;         ///< its caption, which spins while a search runs
     Engine::Handle<EditorMessagePopup> messages;     ///< where the answer shows
 
-    EditorSolver();
-    ~EditorSolver() override;
-
     void Awake() override;
     /// Wires the button.
     void Start() override;
     /// Reads the answer when it comes, spins the caption, cancels on Esc.
     void Update() override;
+    /// Ends a search under way, unless the editor leaves for its play-test (whose HUD shows the
+    /// answer).
     void OnDestroy() override;
 
     /// Asks about the stage as it stands (the players panel's SOLVE).
@@ -49,15 +43,7 @@ public:
     /// Ends a search under way.
     void Cancel();
 
-    /// Whether a search runs now.
-    bool IsRunning() const;
-    /// The last answer ("" before the first).
-    static const std::string& LastVerdict();
-    /// The winning script of the last answer, when it was winnable (for SHOW SOLUTION).
-    static const std::string& LastSolution();
-
 private:
-    std::unique_ptr<SolverRequest> request;
     std::string prefix;
     std::string caption;
     float spin = 0.0f;

@@ -9,6 +9,7 @@
 #endif
 
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <algorithm>
@@ -47,6 +48,7 @@ bool SolverRequest::Start(const std::string&, const std::string&, double, std::s
 }
 bool SolverRequest::Poll() { return true; }
 void SolverRequest::Cancel() {}
+void SolverRequest::WaitUntilEnded(double) {}
 void SolverRequest::Finish(int) {}
 void SolverRequest::RemoveFolder() {}
 
@@ -141,6 +143,17 @@ bool SolverRequest::Poll() {
     if (got == 0) return false;
     Finish(got == pid ? status : -1);
     return true;
+}
+
+void SolverRequest::WaitUntilEnded(double seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (pid > 0 && std::chrono::steady_clock::now() < until) {
+        siginfo_t info{};
+        // WNOWAIT: the child stays to be reaped by Poll, which reads its answer.
+        if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }
 
 void SolverRequest::Finish(int status) {

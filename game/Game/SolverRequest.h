@@ -20,6 +20,8 @@ public:
     bool Start(const std::string& levelJson, const std::string& levelName, double budget, std::string& error);
     /// Reads what the search printed; true once it has ended (then Verdict() holds the answer).
     bool Poll();
+    /// Blocks until the search has ended or `seconds` have passed, leaving its answer to Poll.
+    void WaitUntilEnded(double seconds);
     /// Ends the search at once (its processes with it) and forgets it.
     void Cancel();
     /// Whether a search runs now.

@@ -462,6 +462,17 @@ Node* BuildHud(Builder& b, Node* canvas, MainMenu& menu, Engine::Button*& soundB
     Node* levelText = Element(b, "LevelText", pill);
     Stretch(*levelText);
     menu.currentLevelText = AddText(*levelText, "LEVEL 1", 68.0f, INK);
+    // During the editor's play-test: the solver's answer about the level, and its win replayed.
+    Node* verdict = Element(b, "PlayTestVerdict", hud);
+    AtOffset(*verdict, {0.5f, 1.0f}, {0.0f, CORNER_OFFSET.y - 100.0f}, {460.0f, 50.0f});
+    AddText(*verdict, "", 34.0f, INK);
+    Node* show = Element(b, "ShowSolutionButton", hud);
+    AtOffset(*show, {0.5f, 1.0f}, {0.0f, CORNER_OFFSET.y - 170.0f}, {400.0f, 80.0f});
+    AddButton(*show, GOLD);
+    Node* showCaption = Element(b, "ShowSolutionText", show);
+    Stretch(*showCaption);
+    AddText(*showCaption, "SHOW SOLUTION", 36.0f, WHITE);
+    show->SetActive(false);
 
     // The bars behind the power-ups: one across the bottom, or a column at each side.
     Node* bar = Element(b, "PowerupBar", hud);
@@ -690,6 +701,8 @@ MainMenu* BuildGameUi(Engine::World& world, GameManager* gm) {
         playTest->returnButtons.emplace_back(world.FindNode(name, true));
     for (const char* name : {"HomeButton", "ClearedHomeButton", "FailedHomeButton"})
         playTest->homeButtons.emplace_back(world.FindNode(name, true));
+    playTest->showSolutionButton = world.FindNode("ShowSolutionButton", true);
+    if (Node* verdict = world.FindNode("PlayTestVerdict", true)) playTest->verdictText = verdict->GetComponent<Engine::Text>();
     return menu;
 }
 
