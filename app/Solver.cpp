@@ -31,7 +31,7 @@
 #include "Game/SuperPigController.h"
 #include "GameAutomation.h"
 #include "ScriptRunner.h"
-#include "StateTable.h"
+#include "Utils/StateTable.h"
 #include "engine/AudioBackend.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"

@@ -99,6 +99,17 @@ solve "$WORK/crowd" "$LEVELS/Crowd.json" --budget 1
     fail "Crowd: exit $status, '$verdict'"
 [[ ! -s "$WORK/crowd.txt" ]] || fail "Crowd: a script was written without a win"
 
+# A table of one megabyte forgets states as it fills, and the search still finds its win.
+solve "$WORK/small-table" Level10 --budget 30 --memory 1
+[[ $status -eq 0 && $verdict == win:* ]] || fail "--memory 1: exit $status, '$verdict'"
+replay_wins Level10 "$WORK/small-table.txt"
+
+# Progress on standard error, at most once a second.
+solve "$WORK/progress" "$LEVELS/Crowd.json" --budget 2.5
+[[ $status -eq 4 ]] || fail "Crowd for 2.5 s: exit $status, '$verdict'"
+lines=$(grep -cE '^solve: [0-9]+ decisions, [0-9]+ states, best [0-9]+ blocks left$' "$WORK/progress.err" || true)
+[[ $lines -ge 1 && $lines -le 3 ]] || fail "$lines progress lines in 2.5 s: $(cat "$WORK/progress.err")"
+
 # Levels with nothing to play: a verdict, never a crash or a hang.
 for name in NoPigs NoBlocks NoTrays; do
     solve "$WORK/$name" "$LEVELS/$name.json" --budget 5

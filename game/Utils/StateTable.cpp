@@ -1,4 +1,4 @@
-#include "StateTable.h"
+#include "Utils/StateTable.h"
 
 #ifndef __EMSCRIPTEN__
 #include <sys/mman.h>
