@@ -1,6 +1,6 @@
 #include "App.h"
 
-#ifdef __linux__
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
 #include <signal.h>
 #include <sys/prctl.h>
 #endif
@@ -96,7 +96,7 @@ int RunImportLevel(const std::string& path) {
 
 /// `--solve`: the verdict line on standard output, the winning script to --out or after it.
 int RunSolve(const AppOptions& options) {
-#ifdef __linux__
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
     // Asked by the editor: the search ends with the editor that asked.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
 #endif

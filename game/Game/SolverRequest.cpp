@@ -8,6 +8,7 @@
 #include <unistd.h>
 #endif
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -67,8 +68,14 @@ bool SolverRequest::Start(const std::string& levelJson, const std::string& level
         return false;
     }
     folder = pattern;
-    // The level keeps its own name: the solver plays it as a catalogue level of that name.
-    const std::string name = levelName.empty() ? "Level" : levelName;
+    // The level keeps its own name (the solver plays it as a catalogue level of that name) when
+    // that name is a plain file name; a name the editor would refuse never becomes a path.
+    std::string name = levelName;
+    const bool plain = !name.empty() && name.size() <= 64 && name[0] != '.' && name[0] != '-' &&
+                       std::all_of(name.begin(), name.end(), [](char c) {
+                           return std::isalnum(static_cast<unsigned char>(c)) || c == ' ' || c == '_' || c == '-';
+                       });
+    if (!plain) name = "Level";
     const std::string levelPath = (fs::path(folder) / (name + ".json")).string();
     if (!Engine::WriteFileAtomic(levelPath, levelJson, error)) {
         RemoveFolder();

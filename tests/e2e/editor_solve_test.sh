@@ -16,6 +16,7 @@ slider ColorsSlider 3
 frames 2
 click SetupPlayersButton
 frames 20
+type LevelNameField ../solver-escape-$$
 click SolveButton
 frames 1
 state $WORK/running.json
@@ -41,6 +42,8 @@ json_check "$WORK/answered.json" \
     'not s["solver"]["running"] and s["solver"]["verdict"].startswith("Winnable: ") and s["solver"]["hasSolution"]' \
     "the stage is winnable"
 grep -q "^info: Solver: Winnable: [0-9]* taps$" "$WORK/ask.log" || fail "no line gives the answer"
+# A name that is no plain file name never becomes part of a path.
+[[ ! -e "/tmp/solver-escape-$$.json" ]] || { rm -f "/tmp/solver-escape-$$.json"; fail "the level name left its folder"; }
 json_check "$WORK/cancelled.json" 'not s["solver"]["running"] and s["message"] == "Solver cancelled"' "Esc cancels"
 grep -q "info: Solver: cancelled" "$WORK/ask.log" || fail "no line says the search was cancelled"
 # The save asks about the file it wrote; its answer is the last one.
