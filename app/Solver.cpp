@@ -541,46 +541,42 @@ bool Hopeless(Search& s) {
         if (blocks > ammo[color]) return true;
 
     // Slots. A pig with more ammo than blocks of its color cannot pop: when its lap ends it needs a
-    // free slot, unless the match is won first. Up to that moment (T seconds on), no pig fires more
-    // than once per fireRate, so when even that many shots fall short of the blocks left, the win
-    // cannot come first.
+    // slot, unless the match is won first. Up to that moment (T seconds on), no pig fires more than
+    // once per fireRate, so when even that many shots fall short of the blocks left, the win cannot
+    // come first. A slot's pig can be sent round again at any time, so only the first such landing
+    // can be judged: it is lost when no entry can be free by then.
     int blocksLeft = 0;
     for (const auto& [color, blocks] : targets) blocksLeft += blocks;
-    auto shotsWithin = [&](double t) {
-        long shots = 0;
-        for (const PigController* pig : pigs)
-            shots += std::min<long>(pig->ammo, static_cast<long>(t / std::max(0.01f, pig->fireRate)) + 1);
-        return shots;
-    };
     auto targetsOf = [&](int color) {
         const auto it = targets.find(color);
         return it == targets.end() ? 0 : it->second;
     };
-    std::vector<double> landings;  // lap ends of pigs that cannot pop
+    double first = -1.0;
     for (const PigController* pig : pigs) {
         if ((pig->state != PigState::OnBelt && pig->state != PigState::Jumping) || pig->ammo <= targetsOf(pig->colorCode))
             continue;
         const double lap = std::max(0.0, 1.0 - pig->pathProgress) / std::max(0.001f, pig->beltSpeed);
-        landings.push_back(lap + (pig->state == PigState::Jumping ? pig->jumpDuration : 0.0) + 2 * DT);
+        const double t = lap + (pig->state == PigState::Jumping ? pig->jumpDuration : 0.0) + 2 * DT;
+        if (first < 0.0 || t < first) first = t;
     }
-    std::sort(landings.begin(), landings.end());
-    for (std::size_t k = 0; k < landings.size(); ++k) {
-        const double t = landings[k];
-        if (shotsWithin(t) >= blocksLeft) break;
-        // Entries that can be free by then: empty ones, those of pigs that may be tapped away or
-        // pop first, and one per deck pig that may be launched and pop first.
-        long free = 0;
-        for (const auto& entry : gm->holdingPigs) {
-            const PigController* owner = entry.Get();
-            if (!owner || !Live(owner) || owner->state == PigState::Holding) ++free;
-            else if (owner->state != PigState::Returning && owner->state != PigState::JumpingToHolding &&
-                     owner->ammo <= targetsOf(owner->colorCode))
-                ++free;
-        }
-        for (const auto& column : gm->deckColumns) free += static_cast<long>(column.size());
-        if (static_cast<long>(k + 1) > free) return true;
+    if (first < 0.0) return false;
+    long shots = 0;
+    for (const PigController* pig : pigs)
+        shots += std::min<long>(pig->ammo, static_cast<long>(first / std::max(0.01f, pig->fireRate)) + 1);
+    if (shots >= blocksLeft) return false;
+    // Entries that can be free by then: empty ones, those of pigs that may be sent round again
+    // (flying ones once they have landed), those of pigs that may pop first, and one for every
+    // deck pig that may be launched and pop first.
+    for (const auto& column : gm->deckColumns)
+        if (!column.empty()) return false;
+    for (const auto& entry : gm->holdingPigs) {
+        const PigController* owner = entry.Get();
+        if (!owner || !Live(owner) || owner->state == PigState::Holding) return false;
+        const bool flying = owner->state == PigState::Returning || owner->state == PigState::JumpingToHolding;
+        if (flying && first > owner->jumpDuration + 2 * DT) return false;
+        if (!flying && owner->ammo <= targetsOf(owner->colorCode)) return false;
     }
-    return false;
+    return true;
 }
 
 // ---- the search -----------------------------------------------------------------------------------
