@@ -88,6 +88,15 @@ replay_wins Overflow "$WORK/overflow.txt" "$GAME_USER"
 solve "$WORK/short" "$LEVELS/ShortAmmo.json" --budget 30
 [[ $status -eq 3 && $verdict == "no win: searched every decision" ]] || fail "ShortAmmo: exit $status, '$verdict'"
 
+# SuperOnly: twenty green blocks and no green pig. Taps alone cannot win it, proven at once; with
+# --power-ups the super shot can, and its script replays with the same seed.
+solve "$WORK/super-taps" "$LEVELS/SuperOnly.json" --budget 30
+[[ $status -eq 3 && $verdict == "no win: searched every decision" ]] || fail "SuperOnly by taps: exit $status, '$verdict'"
+solve "$WORK/super" "$LEVELS/SuperOnly.json" --budget 30 --power-ups
+[[ $status -eq 0 && $verdict == win:* ]] || fail "SuperOnly with power-ups: exit $status, '$verdict'"
+grep -qx "call ActivateSuperShoot" "$WORK/super.txt" || fail "SuperOnly: won without the super shot"
+replay_wins SuperOnly "$WORK/super.txt" "$GAME_USER"
+
 # Twins: four columns of the same pigs; any order wins.
 solve "$WORK/twins" "$LEVELS/Twins.json" --budget 30
 [[ $status -eq 0 && $verdict == win:* ]] || fail "Twins: exit $status, '$verdict'"

@@ -46,6 +46,9 @@ LEVELS = {
     # 4,000 pigs before a 20 x 20 picture.
     "Many": level("Many", 20, 20, [(x, y, 1 + (x + y) % 4) for x in range(20) for y in range(20)],
                   [(i % 5, 1 + i % 4, 1) for i in range(4000)], 5, 5),
+    # Twenty green blocks and no green pig: only the super shot's pig can take them.
+    "SuperOnly": level("SuperOnly", 5, 5, [(x, y, GREEN) for x in range(5) for y in range(4)] + [(2, 4, PINK)],
+                       [(0, PINK, 1)], 5, 5),
     # Four columns of the same pigs: every order of the same taps reaches the same match.
     "Twins": level("Twins", 4, 2, [(x, y, PINK) for x in range(4) for y in range(2)],
                    [(c, PINK, 2) for c in range(4)], 5, 5),
