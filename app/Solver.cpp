@@ -708,6 +708,8 @@ void ExploreByFork(Search& s) {
             running.clear();
             return;
         }
+        // A branch that did not end by itself (a crash) proves nothing about its subtree.
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) s.shared->capped.store(1);
         for (std::size_t i = 0; i < running.size(); ++i)
             if (running[i].pid == pid) {
                 if (running[i].extra) ::sem_post(&s.shared->tokens);
