@@ -46,9 +46,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr float DT = 1.0f / 60.0f;         // the step of --headless
-constexpr double STALL_SECONDS = 60.0;     // a wait that meets no event for this long ends the branch
-constexpr int MAX_DEPTH = 2000;            // decisions on one path at most
+constexpr float DT = 1.0f / 60.0f;          // the step of --headless
+constexpr double STALL_SECONDS = 60.0;      // a wait that meets no event for this long ends the branch
+constexpr int MAX_DEPTH = 2000;             // decisions on one path at most
 constexpr std::size_t WIN_BYTES = 1 << 20;  // room for the winning script in shared memory
 constexpr int NO_WIN = INT_MAX;
 
@@ -174,9 +174,7 @@ int BlocksLeft(const GameManager& gm) {
     return n;
 }
 
-bool Live(const PigController* pig) {
-    return pig && !pig->GetNode()->IsDestroyPending() && pig->IsEnabled();
-}
+bool Live(const PigController* pig) { return pig && !pig->GetNode()->IsDestroyPending() && pig->IsEnabled(); }
 
 std::vector<PigController*> LivePigs(Engine::World& world) {
     std::vector<PigController*> pigs = world.FindObjectsOfType<PigController>(true);
@@ -220,8 +218,7 @@ bool InMotion(Engine::World& world, const GameManager& gm) {
 
 void NoteBlocksLeft(Search& s, int blocks) {
     int best = s.shared->bestBlocks.load();
-    while (blocks < best && !s.shared->bestBlocks.compare_exchange_weak(best, blocks)) {
-    }
+    while (blocks < best && !s.shared->bestBlocks.compare_exchange_weak(best, blocks)) {}
 }
 
 /// One frame of the branch; Continue while the match goes on.
@@ -279,14 +276,21 @@ Outcome RunToEvent(Search& s, int& frames) {
 
 std::vector<std::string> MoveLines(const Move& move) {
     switch (move.kind) {
-        case MoveKind::DeckTap: return {"tap-pig " + std::to_string(move.a) + " 0"};
-        case MoveKind::HoldingTap: return {"tap-holding " + std::to_string(move.a)};
+        case MoveKind::DeckTap:
+            return {"tap-pig " + std::to_string(move.a) + " 0"};
+        case MoveKind::HoldingTap:
+            return {"tap-holding " + std::to_string(move.a)};
         case MoveKind::HandPick:
-            return {"call ToggleHandPicker", "tap-pig " + std::to_string(move.a) + " " + std::to_string(move.b)};
-        case MoveKind::SuperShot: return {"call ActivateSuperShoot"};
-        case MoveKind::ExtraTray: return {"call ActivateExtraTray"};
-        case MoveKind::Shuffle: return {"call ActivateShuffle"};
-        case MoveKind::Wait: break;
+            return {"call ToggleHandPicker",
+                    "tap-pig " + std::to_string(move.a) + " " + std::to_string(move.b)};
+        case MoveKind::SuperShot:
+            return {"call ActivateSuperShoot"};
+        case MoveKind::ExtraTray:
+            return {"call ActivateExtraTray"};
+        case MoveKind::Shuffle:
+            return {"call ActivateShuffle"};
+        case MoveKind::Wait:
+            break;
     }
     return {};
 }
@@ -311,12 +315,12 @@ Outcome Apply(Search& s, const Move& move) {
         s.lines.push_back(line);
     }
     std::string error;
-    const int before = s.frames;
     if (!RunLines(s.match, text, s.frames, error)) return Outcome::Missed;  // an off-screen pig
     ++s.taps;
     gm = Gm();
     if (gm->isGameOver) return BlocksLeft(*gm) == 0 ? Outcome::Win : Outcome::Loss;
-    if (move.kind == MoveKind::DeckTap || move.kind == MoveKind::HoldingTap || move.kind == MoveKind::HandPick) {
+    if (move.kind == MoveKind::DeckTap || move.kind == MoveKind::HoldingTap ||
+        move.kind == MoveKind::HandPick) {
         // Something in front of the pig took the tap: no decision of the model.
         if (!pig || pig->state != PigState::Jumping) return Outcome::Missed;
         int frames = 0;
@@ -330,7 +334,6 @@ Outcome Apply(Search& s, const Move& move) {
         }
         s.lines.push_back(WaitLine(frames));
     }
-    (void)before;
     return Outcome::Continue;
 }
 
@@ -368,7 +371,8 @@ std::map<int, int> ExposedByColor(const GameManager& gm) {
         if (block->isReserved) continue;
         const Span& row = rows[key.z];
         const Span& col = cols[key.x];
-        if (key.x == row.lo || key.x == row.hi || key.z == col.lo || key.z == col.hi) ++exposed[block->colorCode];
+        if (key.x == row.lo || key.x == row.hi || key.z == col.lo || key.z == col.hi)
+            ++exposed[block->colorCode];
     }
     return exposed;
 }
@@ -393,13 +397,16 @@ std::vector<Move> ListMoves(Search& s) {
         if (!pig || pig->state != PigState::Holding) continue;
         bool twice = false;
         for (std::size_t other = 0; other < slot; ++other) twice |= gm->holdingPigs[other].Get() == pig;
-        if (!twice) moves.push_back({MoveKind::HoldingTap, static_cast<int>(slot), 0, TapScore(*pig, exposed, targets) + 10});
+        if (!twice)
+            moves.push_back(
+                {MoveKind::HoldingTap, static_cast<int>(slot), 0, TapScore(*pig, exposed, targets) + 10});
     }
     if (gm->availableTraces > 0)
         for (std::size_t col = 0; col < gm->deckColumns.size(); ++col) {
             const auto& column = gm->deckColumns[col];
             if (column.empty() || !column.front() || column.front()->state != PigState::Deck) continue;
-            moves.push_back({MoveKind::DeckTap, static_cast<int>(col), 0, TapScore(*column.front(), exposed, targets)});
+            moves.push_back(
+                {MoveKind::DeckTap, static_cast<int>(col), 0, TapScore(*column.front(), exposed, targets)});
         }
     const bool busy = InMotion(world, *gm);
     if (busy) {
@@ -429,7 +436,8 @@ std::vector<Move> ListMoves(Search& s) {
         for (const auto& column : gm->deckColumns) deck |= !column.empty();
         if (gm->shuffleCount > 0 && deck) moves.push_back({MoveKind::Shuffle, 0, 0, -300});
     }
-    std::stable_sort(moves.begin(), moves.end(), [](const Move& x, const Move& y) { return x.score > y.score; });
+    std::stable_sort(moves.begin(), moves.end(),
+                     [](const Move& x, const Move& y) { return x.score > y.score; });
     return moves;
 }
 
@@ -481,8 +489,8 @@ std::uint64_t StateHash(Search& s) {
     Hasher h;
     h.Add(static_cast<std::uint64_t>(gm->availableTraces));
     h.Add(static_cast<std::uint64_t>(gm->maxTraces));
-    h.Add(static_cast<std::uint64_t>(gm->handPickerCount * 4096 + gm->shuffleCount * 256 + gm->superShootCount * 16 +
-                                     gm->trayCount));
+    h.Add(static_cast<std::uint64_t>(gm->handPickerCount * 4096 + gm->shuffleCount * 256 +
+                                     gm->superShootCount * 16 + gm->trayCount));
     h.Add(gm->isHandPickerActive);
     h.AddFloat(static_cast<float>(std::min(1.0, world.Time().unscaledTime - gm->lastTrayEquipTime)));
     if (s.options->powerUps) h.Add(Engine::Random::DrawCount());
@@ -493,7 +501,9 @@ std::uint64_t StateHash(Search& s) {
         }
     std::uint64_t loose = 0;  // order-free sums for what has no fixed order
     for (const BlockController* block : world.FindObjectsOfType<BlockController>())
-        if (block->isDying) loose += Hasher::Mix(static_cast<std::uint64_t>(KeyOf(*gm, *block).x * 7919 + KeyOf(*gm, *block).z) ^ 0xD1E);
+        if (block->isDying)
+            loose += Hasher::Mix(
+                static_cast<std::uint64_t>(KeyOf(*gm, *block).x * 7919 + KeyOf(*gm, *block).z) ^ 0xD1E);
     for (const auto& column : gm->deckColumns) {
         h.Add(0xC01);
         for (const auto& pig : column)
@@ -531,7 +541,8 @@ bool Hopeless(Search& s) {
     Engine::World& world = *s.match.world;
     // The super pig shoots blocks of any color, a few more than its ammo on its way out: with one
     // on its way or in hand, no count of ammo proves anything.
-    if (!world.FindObjectsOfType<SuperPigController>().empty() || (s.options->powerUps && gm->superShootCount > 0))
+    if (!world.FindObjectsOfType<SuperPigController>().empty() ||
+        (s.options->powerUps && gm->superShootCount > 0))
         return false;
     const std::map<int, int> targets = TargetsByColor(*gm);
     const std::vector<PigController*> pigs = LivePigs(world);
@@ -553,7 +564,8 @@ bool Hopeless(Search& s) {
     };
     double first = -1.0;
     for (const PigController* pig : pigs) {
-        if ((pig->state != PigState::OnBelt && pig->state != PigState::Jumping) || pig->ammo <= targetsOf(pig->colorCode))
+        if ((pig->state != PigState::OnBelt && pig->state != PigState::Jumping) ||
+            pig->ammo <= targetsOf(pig->colorCode))
             continue;
         const double lap = std::max(0.0, 1.0 - pig->pathProgress) / std::max(0.001f, pig->beltSpeed);
         const double t = lap + (pig->state == PigState::Jumping ? pig->jumpDuration : 0.0) + 2 * DT;
@@ -617,10 +629,16 @@ bool AfterDecision(Search& s, Outcome outcome) {
     s.shared->decisions.fetch_add(1, std::memory_order_relaxed);
     if (GameManager* gm = Gm()) NoteBlocksLeft(s, BlocksLeft(*gm));
     switch (outcome) {
-        case Outcome::Win: RecordWin(s); return false;
-        case Outcome::Capped: s.shared->capped.store(1); return false;
-        case Outcome::Continue: break;
-        default: return false;
+        case Outcome::Win:
+            RecordWin(s);
+            return false;
+        case Outcome::Capped:
+            s.shared->capped.store(1);
+            return false;
+        case Outcome::Continue:
+            break;
+        default:
+            return false;
     }
     if (s.options->shortest && s.taps >= s.shared->winTaps.load()) return false;
     if (s.depth + 1 >= MAX_DEPTH) {
@@ -673,8 +691,7 @@ void ExploreByReplay(Search& s) {
 void NoteLive(Shared& sh, int change) {
     const int now = sh.live.fetch_add(change) + change;
     int peak = sh.peakLive.load();
-    while (now > peak && !sh.peakLive.compare_exchange_weak(peak, now)) {
-    }
+    while (now > peak && !sh.peakLive.compare_exchange_weak(peak, now)) {}
 }
 
 void ExploreByFork(Search& s);
@@ -781,7 +798,8 @@ std::string LevelTitle(const std::string& name) {
     std::vector<Engine::UnreadableFile> unreadable;
     for (const Engine::TextAsset& asset : Engine::Resources::LoadAllText("Levels", ".json", unreadable))
         if (asset.name == name)
-            if (const std::unique_ptr<LevelData> level = LevelData::CreateFromJson(asset.text)) return level->levelName;
+            if (const std::unique_ptr<LevelData> level = LevelData::CreateFromJson(asset.text))
+                return level->levelName;
     return {};
 }
 
@@ -869,7 +887,8 @@ SolveReport Solve(const SolveOptions& options) {
         return report;
     }
     Shared* sh = new (mapping) Shared{};
-    const int jobs = options.jobs > 0 ? options.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const int jobs =
+        options.jobs > 0 ? options.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     ::sem_init(&sh->tokens, 1, static_cast<unsigned>(std::max(0, jobs - 1)));
 #endif
     sh->bestBlocks.store(INT_MAX);
@@ -885,7 +904,8 @@ SolveReport Solve(const SolveOptions& options) {
     search.shared = sh;
     search.table = &table;
     search.levelName = levelName;
-    search.deadline = begun + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.budget));
+    search.deadline =
+        begun + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.budget));
     search.nextProgress = begun + std::chrono::seconds(1);
 
     auto startRoot = [&](Search& s) {
@@ -949,8 +969,7 @@ SolveReport Solve(const SolveOptions& options) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
             ::kill(-root, SIGKILL);
-            while (::waitpid(-1, nullptr, WNOHANG) > 0) {
-            }
+            while (::waitpid(-1, nullptr, WNOHANG) > 0) {}
             // Orphans reparented here are reaped as they end.
             for (int i = 0; i < 200; ++i) {
                 const pid_t got = ::waitpid(-1, nullptr, WNOHANG);
@@ -1033,20 +1052,26 @@ std::string VerdictLine(const SolveReport& report) {
         case Verdict::Win:
             std::snprintf(text, sizeof text, "win: %d taps, %.1f s of play", report.taps, report.playSeconds);
             return text;
-        case Verdict::NoWin: return "no win: searched every decision";
+        case Verdict::NoWin:
+            return "no win: searched every decision";
         case Verdict::Unknown:
             return "unknown: budget spent after " + std::to_string(report.decisions) + " decisions";
-        case Verdict::Error: break;
+        case Verdict::Error:
+            break;
     }
     return "error: " + report.error;
 }
 
 int VerdictExitCode(Verdict verdict) {
     switch (verdict) {
-        case Verdict::Win: return 0;
-        case Verdict::NoWin: return 3;
-        case Verdict::Unknown: return 4;
-        case Verdict::Error: break;
+        case Verdict::Win:
+            return 0;
+        case Verdict::NoWin:
+            return 3;
+        case Verdict::Unknown:
+            return 4;
+        case Verdict::Error:
+            break;
     }
     return 1;
 }

@@ -18,16 +18,16 @@ namespace Quorvel {
 
 /// What a search is asked.
 struct SolveOptions {
-    std::string level;             ///< a catalogue level's name, or the path of a level file
-    double budget = 10.0;          ///< seconds of search at most
-    std::uint32_t seed = 7;        ///< the shared random generator's seed, as --headless --seed
-    bool powerUps = false;         ///< also try the four power-ups
-    int jobs = 0;                  ///< search processes at a time; 0: one per core
-    std::size_t memoryMB = 1024;   ///< cap of the table of states seen
-    bool replay = false;           ///< no fork(): every branch replays its path (the browser's way)
-    bool progress = false;         ///< a progress line on standard error at most once a second
-    int firstMove = -1;            ///< search only this first decision (its index in the move order)
-    bool shortest = false;         ///< after a win, spend the budget on wins with fewer taps
+    std::string level;            ///< a catalogue level's name, or the path of a level file
+    double budget = 10.0;         ///< seconds of search at most
+    std::uint32_t seed = 7;       ///< the shared random generator's seed, as --headless --seed
+    bool powerUps = false;        ///< also try the four power-ups
+    int jobs = 0;                 ///< search processes at a time; 0: one per core
+    std::size_t memoryMB = 1024;  ///< cap of the table of states seen
+    bool replay = false;          ///< no fork(): every branch replays its path (the browser's way)
+    bool progress = false;        ///< a progress line on standard error at most once a second
+    int firstMove = -1;           ///< search only this first decision (its index in the move order)
+    bool shortest = false;        ///< after a win, spend the budget on wins with fewer taps
 };
 
 enum class Verdict { Win, NoWin, Unknown, Error };

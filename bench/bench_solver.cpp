@@ -10,8 +10,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -28,10 +28,14 @@ namespace {
 
 const char* VerdictName(Quorvel::Verdict verdict) {
     switch (verdict) {
-        case Quorvel::Verdict::Win: return "win";
-        case Quorvel::Verdict::NoWin: return "no win";
-        case Quorvel::Verdict::Unknown: return "unknown";
-        case Quorvel::Verdict::Error: break;
+        case Quorvel::Verdict::Win:
+            return "win";
+        case Quorvel::Verdict::NoWin:
+            return "no win";
+        case Quorvel::Verdict::Unknown:
+            return "unknown";
+        case Quorvel::Verdict::Error:
+            break;
     }
     return "error";
 }
@@ -40,7 +44,8 @@ void PrintRow(const std::string& name, int jobs, const Quorvel::SolveReport& r) 
     const double rate = r.seconds > 0 ? static_cast<double>(r.decisions) / r.seconds : 0.0;
     std::printf("| %s | %s | %d | %.2f | %llu | %.0f | %.0f | %llu | %.1f | %d |\n", name.c_str(),
                 VerdictName(r.verdict), r.taps, r.seconds, static_cast<unsigned long long>(r.decisions), rate,
-                rate / jobs, static_cast<unsigned long long>(r.states), r.peakRssKB / 1024.0, r.peakProcesses);
+                rate / jobs, static_cast<unsigned long long>(r.states), r.peakRssKB / 1024.0,
+                r.peakProcesses);
     std::fflush(stdout);
 }
 
@@ -69,8 +74,9 @@ int main(int argc, char** argv) {
     Engine::Resources::SetUserFolder(scratch);
 
     std::printf("Solver, %d search processes, budget %.0f s per level\n\n", jobs, budget);
-    std::printf("| level | verdict | taps | seconds | decisions | decisions/s | per process | states | "
-                "peak RSS MB | processes |\n|---|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+    std::printf(
+        "| level | verdict | taps | seconds | decisions | decisions/s | per process | states | "
+        "peak RSS MB | processes |\n|---|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     double total = 0.0;
     std::vector<std::string> levels;
     for (int n = 1; n <= 20; ++n) levels.push_back("Level" + std::to_string(n));
@@ -96,8 +102,9 @@ int main(int argc, char** argv) {
     steady.jobs = 1;
     steady.shortest = true;
     const Quorvel::SolveReport report = Quorvel::Solve(steady);
-    std::printf("| level | verdict | taps | seconds | decisions | decisions/s | per process | states | "
-                "peak RSS MB | processes |\n|---|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+    std::printf(
+        "| level | verdict | taps | seconds | decisions | decisions/s | per process | states | "
+        "peak RSS MB | processes |\n|---|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     PrintRow("Level10, 1 process, the whole budget", 1, report);
     std::string rm = std::string("rm -rf ") + scratch;
     return std::system(rm.c_str()) == 0 ? 0 : 1;

@@ -1,7 +1,7 @@
 #include "EditorSolver.h"
 
-#include "Game/LevelEditorManager.h"
 #include "Core/PlayTest.h"
+#include "Game/LevelEditorManager.h"
 #include "Game/SolverService.h"
 #include "UI/EditorMessagePopup.h"
 #include "engine/Button.h"

@@ -23,9 +23,9 @@ public:
     /// The single instance, set in Awake.
     static Engine::Handle<EditorSolver> Instance;
 
-    Engine::Handle<Engine::Button> solveButton;      ///< SOLVE on the players panel
-    Engine::Handle<Engine::Text> solveLabel;         ///< its caption, which spins while a search runs
-    Engine::Handle<EditorMessagePopup> messages;     ///< where the answer shows
+    Engine::Handle<Engine::Button> solveButton;   ///< SOLVE on the players panel
+    Engine::Handle<Engine::Text> solveLabel;      ///< its caption, which spins while a search runs
+    Engine::Handle<EditorMessagePopup> messages;  ///< where the answer shows
 
     void Awake() override;
     /// Wires the button.

@@ -8,12 +8,12 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <thread>
@@ -32,7 +32,8 @@ SolverRequest::~SolverRequest() { Cancel(); }
 std::string SolverRequest::Describe(const std::string& line, double seconds) {
     if (line.rfind("win: ", 0) == 0) {
         const std::size_t end = line.find(" taps");
-        return "Winnable: " + line.substr(5, end == std::string::npos ? std::string::npos : end - 5) + " taps";
+        return "Winnable: " + line.substr(5, end == std::string::npos ? std::string::npos : end - 5) +
+               " taps";
     }
     if (line.rfind("no win:", 0) == 0) return "Cannot be won";
     char text[64];
@@ -71,10 +72,11 @@ bool SolverRequest::Start(const std::string& levelJson, const std::string& level
     // The level keeps its own name (the solver plays it as a catalogue level of that name) when
     // that name is a plain file name; a name the editor would refuse never becomes a path.
     std::string name = levelName;
-    const bool plain = !name.empty() && name.size() <= 64 && name[0] != '.' && name[0] != '-' &&
-                       std::all_of(name.begin(), name.end(), [](char c) {
-                           return std::isalnum(static_cast<unsigned char>(c)) || c == ' ' || c == '_' || c == '-';
-                       });
+    const bool plain =
+        !name.empty() && name.size() <= 64 && name[0] != '.' && name[0] != '-' &&
+        std::all_of(name.begin(), name.end(), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) || c == ' ' || c == '_' || c == '-';
+        });
     if (!plain) name = "Level";
     const std::string levelPath = (fs::path(folder) / (name + ".json")).string();
     if (!Engine::WriteFileAtomic(levelPath, levelJson, error)) {
@@ -93,9 +95,9 @@ bool SolverRequest::Start(const std::string& levelJson, const std::string& level
     const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
     // One core at least stays with the editor, so its frames keep their pace.
     const std::string jobs = std::to_string(std::min(cores - 1, 6u));
-    std::vector<std::string> args = {self,       "--solve", levelPath, "--budget",
-                                      budgetText, "--jobs",  jobs,      "--out",
-                                      (fs::path(folder) / "solution.txt").string()};
+    std::vector<std::string> args = {self,       "--solve",  levelPath,
+                                     "--budget", budgetText, "--jobs",
+                                     jobs,       "--out",    (fs::path(folder) / "solution.txt").string()};
     if (!Engine::Resources::GetUserFolder().empty()) {
         args.push_back("--user-dir");
         args.push_back(Engine::Resources::GetUserFolder());
@@ -157,7 +159,8 @@ void SolverRequest::WaitUntilEnded(double seconds) {
     while (pid > 0 && std::chrono::steady_clock::now() < until) {
         siginfo_t info{};
         // WNOWAIT: the child stays to be reaped by Poll, which reads its answer.
-        if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid)
+        if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+            info.si_pid == pid)
             return;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

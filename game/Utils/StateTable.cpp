@@ -22,7 +22,8 @@ bool StateTable::Create(std::size_t megabytes) {
     if (!memory) return false;
 #else
     // Untouched pages cost nothing: the table grows into its cap as states arrive.
-    memory = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    memory =
+        ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (memory == MAP_FAILED) {
         memory = nullptr;
         return false;

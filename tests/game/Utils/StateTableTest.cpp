@@ -18,7 +18,8 @@ TEST(StateTable, SecondInsertOfAStateIsRefused) {
     StateTable table;
     ASSERT_TRUE(table.Create(1));
     // 0 marks an empty slot inside the table: it must still be a state like any other.
-    for (const std::uint64_t hash : {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{42}, ~std::uint64_t{0}}) {
+    for (const std::uint64_t hash :
+         {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{42}, ~std::uint64_t{0}}) {
         SCOPED_TRACE(hash);
         const std::uint64_t before = table.Count();
         EXPECT_TRUE(table.Insert(hash) || hash == 1) << "a new state is taken";
