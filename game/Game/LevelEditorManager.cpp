@@ -488,7 +488,8 @@ bool LevelEditorManager::SaveLevelToFile() {
     Engine::Log::Info("Level saved to: " + path);
     ShowMessage("Saved level '" + name + "'");
     // The answer, whether the level can be won, follows in the same message.
-    if (EditorSolver* solver = EditorSolver::Instance.Get()) solver->SolveLevel(text, name, "Saved level '" + name + "'");
+    if (EditorSolver* solver = EditorSolver::Instance.Get())
+        solver->SolveLevel(text, name, "Saved level '" + name + "'");
     return true;
 }
 

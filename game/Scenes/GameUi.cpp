@@ -706,7 +706,8 @@ MainMenu* BuildGameUi(Engine::World& world, GameManager* gm) {
     for (const char* name : {"HomeButton", "ClearedHomeButton", "FailedHomeButton"})
         playTest->homeButtons.emplace_back(world.FindNode(name, true));
     playTest->showSolutionButton = world.FindNode("ShowSolutionButton", true);
-    if (Node* verdict = world.FindNode("PlayTestVerdict", true)) playTest->verdictText = verdict->GetComponent<Engine::Text>();
+    if (Node* verdict = world.FindNode("PlayTestVerdict", true))
+        playTest->verdictText = verdict->GetComponent<Engine::Text>();
     return menu;
 }
 
