@@ -32,8 +32,8 @@ SolverRequest::~SolverRequest() { Cancel(); }
 std::string SolverRequest::Describe(const std::string& line, double seconds) {
     if (line.rfind("win: ", 0) == 0) {
         const std::size_t end = line.find(" taps");
-        return "Winnable: " + line.substr(5, end == std::string::npos ? std::string::npos : end - 5) +
-               " taps";
+        const std::string taps = line.substr(5, end == std::string::npos ? std::string::npos : end - 5);
+        return "Winnable: " + taps + (taps == "1" ? " tap" : " taps");
     }
     if (line.rfind("no win:", 0) == 0) return "Cannot be won";
     char text[64];

@@ -41,7 +41,7 @@ json_check "$WORK/running.json" 's["solver"]["running"] and s["solver"]["verdict
 json_check "$WORK/answered.json" \
     'not s["solver"]["running"] and s["solver"]["verdict"].startswith("Winnable: ") and s["solver"]["hasSolution"]' \
     "the stage is winnable"
-grep -q "^info: Solver: Winnable: [0-9]* taps$" "$WORK/ask.log" || fail "no line gives the answer"
+grep -Eq "^info: Solver: Winnable: [0-9]* taps?$" "$WORK/ask.log" || fail "no line gives the answer"
 # A name that is no plain file name never becomes part of a path.
 [[ ! -e "/tmp/solver-escape-$$.json" ]] || { rm -f "/tmp/solver-escape-$$.json"; fail "the level name left its folder"; }
 json_check "$WORK/cancelled.json" 'not s["solver"]["running"] and s["message"] == "Solver cancelled"' "Esc cancels"
