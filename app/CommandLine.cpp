@@ -14,7 +14,9 @@ namespace Quorvel {
 const char* UsageText() {
     return "usage: quorvel [--editor] [--data-dir DIR] [--user-dir DIR] [--prefs FILE] [--seed N] [--size WxH]\n"
            "               [--headless] [--frames N] [--dt SECONDS] [--script FILE] [--state FILE]\n"
-           "               [--screenshot FILE] [--import-level FILE]\n"
+           "               [--screenshot FILE] [--open CODE|LINK]\n"
+           "       quorvel --import-level FILE\n"
+           "       quorvel --share NAME|FILE\n"
            "       quorvel --solve NAME|FILE [--budget SECONDS] [--seed N] [--power-ups] [--jobs N]\n"
            "               [--memory MB] [--out FILE] [--replay] [--data-dir DIR] [--user-dir DIR]\n";
 }
@@ -111,6 +113,11 @@ bool ParseCommandLine(int argc, const char* const* argv, AppOptions& o, std::str
         } else if (a == "--replay") {
             o.replay = true;
             solverOption = a;
+        } else if (a == "--share") {
+            if (!value(i, "--share", o.shareLevel)) return false;
+        } else if (a == "--open") {
+            if (!value(i, "--open", v)) return false;
+            o.openCode = v;
         } else if (a == "--seed") {
             std::uint32_t seed = 0;
             if (!value(i, "--seed", v)) return false;

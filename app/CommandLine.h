@@ -36,6 +36,8 @@ struct AppOptions {
     long memoryMB = 1024;         ///< --memory MB: cap of the solver's table of states
     std::string outPath;          ///< --out FILE: where the winning script goes (else standard output)
     bool replay = false;          ///< --replay: the search without fork(), as in the browser
+    std::string shareLevel;       ///< --share NAME|FILE: print the level's link and code
+    std::optional<std::string> openCode;  ///< --open CODE|LINK: add the level to the user's, start on it
 };
 
 /// Parses argv; returns false with a message for a bad command line.

@@ -10,6 +10,7 @@
 #include "Game/ColorMismatches.h"
 #include "Game/DeckContainerEdit.h"
 #include "Game/EditorPigData.h"
+#include "Game/EditorSession.h"
 #include "Game/HoldingContainerEdit.h"
 #include "Game/LevelEditorManager.h"
 #include "Game/PigController.h"
@@ -17,9 +18,11 @@
 #include "ScriptRunner.h"
 #include "UI/ColorMismatchWarning.h"
 #include "UI/ColorPaletteManager.h"
+#include "UI/LevelSharePanel.h"
 #include "UI/EditorMessagePopup.h"
 #include "UI/PigEditorPopup.h"
 #include "UI/PlayerSetupWarningPopup.h"
+#include "engine/Button.h"
 #include "engine/Camera.h"
 #include "engine/Collider.h"
 #include "engine/Color.h"
@@ -52,6 +55,7 @@
 //               "Not proven in 5 s") or null, hasSolution}
 //   painter     the flat painter: board (codes by row, row 0 first), deck (per column: {colorCode,
 //               ammo}), json (its JSON field's text), selectedTool
+//   share       the last SHARE's {link, code}, else null
 //   message     the message popup's text while it shows, else null
 
 namespace Quorvel {
@@ -137,7 +141,8 @@ nlohmann::ordered_json ColorizerState(Engine::World& world) {
 nlohmann::ordered_json VisibleEditorPanels(Engine::World& world) {
     nlohmann::ordered_json panels = nlohmann::ordered_json::array();
     for (const char* name : {"SpawnPanel", "ColorizePanel", "ColorPickerPanel", "PlayersPanel",
-                             "PainterPanel", "OpenPanel", "MessagePopup", "SetUpPigsFirstPopup"})
+                             "PainterPanel", "OpenPanel", "LevelActionsPanel", "SharePanel", "MessagePopup",
+                             "SetUpPigsFirstPopup", "ReplaceLevelPopup"})
         if (world.FindNode(name)) panels.push_back(name);
     // Popups made on demand: the pig editor and the blocks-and-bullets warning.
     if (const PlayerSetupManager* setup = world.FindObjectOfType<PlayerSetupManager>())
@@ -215,6 +220,25 @@ nlohmann::ordered_json CaptureEditorState(Engine::World& world) {
     state["panels"] = VisibleEditorPanels(world);
     state["painter"] = PainterState();
     state["solver"] = SolverState();
+    if (const LevelSharePanel* sharing = world.FindObjectOfType<LevelSharePanel>(true);
+        sharing && !sharing->LastCode().empty())
+        state["share"] = {{"link", sharing->LastLink()}, {"code", sharing->LastCode()}};
+    else
+        state["share"] = nullptr;
+    const LevelEditorManager* hub = LevelEditorManager::Instance.Get();
+    state["levelName"] = hub && hub->levelNameInput ? hub->levelNameInput->GetText() : std::string();
+    // The author's steps to undo and redo, and whether the two buttons take taps.
+    if (const EditorSession* session = world.FindObjectOfType<EditorSession>()) {
+        const auto takes = [](const Engine::Handle<Engine::Button>& button) {
+            return button && button->IsInteractable();
+        };
+        state["history"] = {{"undo", session->undoSteps.size()},
+                            {"redo", session->redoSteps.size()},
+                            {"undoButton", takes(session->undoButton)},
+                            {"redoButton", takes(session->redoButton)}};
+    } else {
+        state["history"] = nullptr;
+    }
     const EditorMessagePopup* popup = world.FindObjectOfType<EditorMessagePopup>();
     if (popup && popup->IsShowing() && popup->messageText)
         state["message"] = popup->messageText->text;

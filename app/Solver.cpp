@@ -915,6 +915,11 @@ SolveReport Solve(const SolveOptions& options) {
             s.shared->failed.store(1);
             return false;
         }
+        // A match can end as it starts (a level without blocks is won at once).
+        if (const GameManager* gm = Gm(); gm && gm->isGameOver) {
+            if (BlocksLeft(*gm) == 0) RecordWin(s);
+            return false;
+        }
         return true;
     };
 

@@ -119,8 +119,12 @@ solve "$WORK/progress" "$LEVELS/Crowd.json" --budget 2.5
 lines=$(grep -cE '^solve: [0-9]+ decisions, [0-9]+ states, best [0-9]+ blocks left$' "$WORK/progress.err" || true)
 [[ $lines -ge 1 && $lines -le 3 ]] || fail "$lines progress lines in 2.5 s: $(cat "$WORK/progress.err")"
 
-# Levels with nothing to play: a verdict, never a crash or a hang.
-for name in NoPigs NoBlocks NoTrays; do
+# Levels with nothing to play: a verdict, never a crash or a hang. A level without blocks is won
+# as it starts.
+solve "$WORK/NoBlocks" "$LEVELS/NoBlocks.json" --budget 5
+[[ $status -eq 0 && $verdict == "win: 0 taps, 0.0 s of play" ]] || fail "NoBlocks: exit $status, '$verdict'"
+replay_wins NoBlocks "$WORK/NoBlocks.txt" "$GAME_USER"
+for name in NoPigs NoTrays; do
     solve "$WORK/$name" "$LEVELS/$name.json" --budget 5
     [[ $status -eq 3 && $verdict == "no win: searched every decision" ]] || fail "$name: exit $status, '$verdict'"
 done
