@@ -22,6 +22,9 @@
 #include "UI/EditorMessagePopup.h"
 #include "UI/PigEditorPopup.h"
 #include "UI/PlayerSetupWarningPopup.h"
+#include "UI/VisionPreview.h"
+#include "Utils/ColorSymbols.h"
+#include "Utils/ColorVision.h"
 #include "engine/Button.h"
 #include "engine/Camera.h"
 #include "engine/Collider.h"
@@ -203,9 +206,24 @@ nlohmann::ordered_json CaptureEditorState(Engine::World& world) {
     state["stage"] = StageState(world);
     state["colorizer"] = ColorizerState(world);
     nlohmann::ordered_json palette = nlohmann::ordered_json::array();
-    if (const ColorPaletteManager* manager = world.FindObjectOfType<ColorPaletteManager>(true))
+    nlohmann::ordered_json confusable = nlohmann::ordered_json::array();
+    if (const ColorPaletteManager* manager = world.FindObjectOfType<ColorPaletteManager>(true)) {
         for (const Color& c : manager->uniqueColors) palette.push_back(Color::ToHexRGBA(c));
+        for (const ColorVision::Pair& pair : ColorVision::ConfusablePairs(manager->uniqueColors))
+            confusable.push_back(
+                {{"colors",
+                  {Color::ToHexRGBA(manager->uniqueColors[static_cast<std::size_t>(pair.a)]),
+                   Color::ToHexRGBA(manager->uniqueColors[static_cast<std::size_t>(pair.b)])}},
+                 {"deficiency", ColorVision::Name(pair.deficiency)},
+                 {"deltaE", pair.deltaE}});
+    }
     state["palette"] = std::move(palette);
+    // Pairs of the palette that a color-vision deficiency would confuse (marked on the row).
+    state["confusableColors"] = std::move(confusable);
+    state["colorSymbols"] = ColorSymbols::IsOn();
+    // How the stage is shown: "normal", or as a deficiency sees it.
+    const VisionPreview* preview = world.FindObjectOfType<VisionPreview>(true);
+    state["visionPreview"] = preview ? preview->ModeName() : std::string("normal");
     const PlayerSetupManager* setup = world.FindObjectOfType<PlayerSetupManager>();
     state["playersAreSetUp"] = setup && setup->playersAreSetUp;
     nlohmann::ordered_json mismatches = nlohmann::ordered_json::array();

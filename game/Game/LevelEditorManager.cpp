@@ -18,10 +18,12 @@
 #include "Game/HoldingContainerEdit.h"
 #include "Game/PigController.h"
 #include "Game/PlayerSetupManager.h"
+#include "UI/ColorBadges.h"
 #include "UI/ColorMismatchWarning.h"
 #include "UI/EditorMessagePopup.h"
 #include "UI/LevelEditorCell.h"
 #include "UI/PigEditorPopup.h"
+#include "Utils/ColorVision.h"
 #include "engine/Button.h"
 #include "engine/Clipboard.h"
 #include "engine/Image.h"
@@ -168,6 +170,7 @@ void LevelEditorManager::InitializeGrid() {
             cell->x = x;
             cell->y = y;
             cell->SetColor(emptyColor);
+            ColorBadges::ShowSymbol(*cell->GetNode(), 0);
             gridCells.emplace_back(cell);
         }
     }
@@ -191,6 +194,7 @@ void LevelEditorManager::OnCellClicked(LevelEditorCell& cell) {
         return;
     gridData[static_cast<std::size_t>(cell.x)][static_cast<std::size_t>(cell.y)] = selectedToolColor;
     cell.SetColor(GetColorFromCode(selectedToolColor));
+    ColorBadges::ShowSymbol(*cell.GetNode(), selectedToolColor);
 }
 
 void LevelEditorManager::AddDeckColumn() {
@@ -411,7 +415,10 @@ bool LevelEditorManager::ParseJSON(const std::string& json) {
                     break;
                 }
         }
-        if (cell) cell->SetColor(GetColorFromCode(code));
+        if (cell) {
+            cell->SetColor(GetColorFromCode(code));
+            ColorBadges::ShowSymbol(*cell->GetNode(), code);
+        }
     }
     deckData.resize(static_cast<std::size_t>(highestSlot + 1));
     for (const PigEntry& pig : pigs)
@@ -586,7 +593,7 @@ void LevelEditorManager::SaveWithOverwriteNotice() {
     }
     // The saved message replaces the notice on screen; keep both lines there.
     const bool saved = SaveLevelToFile();
-    if (saved && !notice.empty()) ShowMessage(notice + "\nSaved level '" + name + "'");
+    if (saved && !notice.empty()) ShowMessage(notice + "\nSaved level '" + name + "'" + colorVisionNotes);
     std::function<void(const std::string&)> then = std::move(pendingAfterSave);
     pendingAfterSave = nullptr;
     if (saved && then) then(name);
@@ -624,10 +631,18 @@ bool LevelEditorManager::SaveLevelToFile() {
         return false;
     }
     Engine::Log::Info("Level saved to: " + path);
-    ShowMessage("Saved level '" + name + "'");
+    // Colors that a player with a color-vision deficiency could mistake for each other are named
+    // with the saved message; they never keep a level from being saved.
+    colorVisionNotes.clear();
+    for (const ColorVision::Pair& pair : ColorVision::ConfusablePairs(level.palette)) {
+        const std::string line = "Colors " + ColorVision::Describe(pair, level.palette);
+        Engine::Log::Warning("Level '" + name + "': " + line);
+        colorVisionNotes += "\n" + line;
+    }
+    ShowMessage("Saved level '" + name + "'" + colorVisionNotes);
     // The answer, whether the level can be won, follows in the same message.
     if (EditorSolver* solver = EditorSolver::Instance.Get())
-        solver->SolveLevel(text, name, "Saved level '" + name + "'");
+        solver->SolveLevel(text, name, "Saved level '" + name + "'" + colorVisionNotes);
     return true;
 }
 

@@ -192,6 +192,8 @@ public:
 
 private:
     std::function<void(const std::string&)> pendingAfterSave;
+    // The lines of the last save that name colors a color-vision deficiency could confuse.
+    std::string colorVisionNotes;
     /// The save after the warning: the overwrite notice, then SaveLevelToFile.
     void SaveWithOverwriteNotice();
     /// The save after the name and the replace question: the mismatch warning, or the save.
