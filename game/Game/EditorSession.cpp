@@ -12,6 +12,7 @@
 #include "Data/JsonFields.h"
 #include "Game/BlockColorizer.h"
 #include "Game/BlockContainerEdit.h"
+#include "Game/EditorSolver.h"
 #include "Game/BlockController.h"
 #include "Game/DeckContainerEdit.h"
 #include "Game/HoldingContainerEdit.h"
@@ -214,6 +215,7 @@ std::string EditorSession::CaptureDocument() const {
     const BlockColorizer* paint = colorizer.Get();
     editor["colorSeed"] = paint ? paint->colorSeed : 0;
     editor["canColorize"] = paint && paint->canColorize;
+    editor["transparentIsEmpty"] = paint && paint->transparentIsEmpty;
     const PlayerSetupManager* pigSetup = setup.Get();
     editor["playersAreSetUp"] = !pigSetup || pigSetup->playersAreSetUp;
     // The exact colors: the level's palette keeps them to a byte and merges near ones.
@@ -288,6 +290,7 @@ bool EditorSession::ApplyLevel(const LevelData& level, std::string& error) {
         paint->lastScale = paint->overlayScale;
         paint->lastMaxColors = paint->maxColors;
         paint->lastTexture = paint->sourceImage;
+        paint->lastTransparentIsEmpty = paint->transparentIsEmpty;
     }
     if (BlockColorizerUI* panel = colorizerUi.Get()) panel->UpdateUIFromColorizer();
 
@@ -420,6 +423,8 @@ bool EditorSession::ApplyDocument(const std::string& text, std::string& error) {
     // was repainted.
     if (BlockColorizer* paint = colorizer.Get()) {
         paint->canColorize = editor.Bool("canColorize", false);
+        paint->transparentIsEmpty = editor.Bool("transparentIsEmpty", paint->transparentIsEmpty);
+        paint->lastTransparentIsEmpty = paint->transparentIsEmpty;
         if (BlockColorizerUI* panel = colorizerUi.Get()) panel->UpdateUIFromColorizer();
     }
 
@@ -796,6 +801,8 @@ void EditorSession::PlayTest() {
     WriteDraft();
     // The editor after the play-test opens on this draft; the steps that led here go with it.
     Kept() = {undoSteps, redoSteps};
+    // The play-test's HUD shows whether the level can be won, and SHOW SOLUTION when it can.
+    if (EditorSolver* solver = EditorSolver::Instance.Get()) solver->SolveLevel(level.ExportToJson(), levelName, "");
     PlayTest::Begin(levelName, std::move(level));
     Engine::Log::Info("Editor: play-testing level '" + levelName + "'");
     world->LoadScene("Game");
@@ -824,8 +831,8 @@ bool EditorSession::CloseTopmost() {
         panel->SetActive(false);
         return true;
     }
-    if (ColorPaletteManager* colors = palette.Get(); colors && colors->currentColorIndex >= 0) {
-        colors->CloseColorPicker();
+    if (ColorPaletteManager* colors = palette.Get(); colors && colors->IsPickerOpen()) {
+        colors->CancelColorPicker();
         return true;
     }
     if (Engine::Node* panel = painterPanel.Get(); panel && panel->IsActiveSelf()) {

@@ -1,3 +1,4 @@
+#include "Game/EditorSolver.h"
 #include "Game/LevelEditorManager.h"
 
 #include <algorithm>
@@ -18,10 +19,12 @@
 #include "Game/HoldingContainerEdit.h"
 #include "Game/PigController.h"
 #include "Game/PlayerSetupManager.h"
+#include "UI/ColorBadges.h"
 #include "UI/ColorMismatchWarning.h"
 #include "UI/EditorMessagePopup.h"
 #include "UI/LevelEditorCell.h"
 #include "UI/PigEditorPopup.h"
+#include "Utils/ColorVision.h"
 #include "engine/Button.h"
 #include "engine/Clipboard.h"
 #include "engine/Image.h"
@@ -169,6 +172,7 @@ void LevelEditorManager::InitializeGrid() {
             cell->x = x;
             cell->y = y;
             cell->SetColor(emptyColor);
+            ColorBadges::ShowSymbol(*cell->GetNode(), 0);
             gridCells.emplace_back(cell);
         }
     }
@@ -192,6 +196,7 @@ void LevelEditorManager::OnCellClicked(LevelEditorCell& cell) {
         return;
     gridData[static_cast<std::size_t>(cell.x)][static_cast<std::size_t>(cell.y)] = selectedToolColor;
     cell.SetColor(GetColorFromCode(selectedToolColor));
+    ColorBadges::ShowSymbol(*cell.GetNode(), selectedToolColor);
 }
 
 void LevelEditorManager::AddDeckColumn() {
@@ -419,7 +424,10 @@ bool LevelEditorManager::ParseJSON(const std::string& json) {
                     break;
                 }
         }
-        if (cell) cell->SetColor(GetColorFromCode(code));
+        if (cell) {
+            cell->SetColor(GetColorFromCode(code));
+            ColorBadges::ShowSymbol(*cell->GetNode(), code);
+        }
     }
     deckData.resize(static_cast<std::size_t>(highestSlot + 1));
     for (const PigEntry& pig : pigs)
@@ -583,16 +591,9 @@ bool LevelEditorManager::AskAboutMismatches() {
 
 void LevelEditorManager::SaveWithOverwriteNotice() {
     const std::string name = GetLevelName();
-    std::string reason;
-    std::error_code ec;
-    const bool replacing = IsValidLevelName(name, reason) && !Engine::Resources::GetUserFolder().empty() &&
-                           fs::exists(fs::path(GetLevelsFolderPath()) / (name + ".json"), ec);
-    // One message, once the file is written: a notice before it would tell of a save not yet done.
+    // One message, once the file is written (SaveLevelToFile's, which says when it replaced one):
+    // a notice before it would tell of a save not yet done.
     const bool saved = SaveLevelToFile();
-    if (saved && replacing) {
-        Engine::Log::Warning("Level '" + name + "' already existed and was overwritten");
-        ShowMessage("Saved level '" + name + "' over the level of that name");
-    }
     std::function<void(const std::string&)> then = std::move(pendingAfterSave);
     pendingAfterSave = nullptr;
     if (saved && then) then(name);
@@ -625,12 +626,26 @@ bool LevelEditorManager::SaveLevelToFile() {
     }
     const std::string path = (folder / (name + ".json")).string();
     std::string error;
+    std::error_code existsError;
+    const bool replacing = fs::exists(fs::symlink_status(path, existsError));
     if (!Engine::WriteFileAtomic(path, text, error)) {
         ReportSaveError("Level '" + name + "' not saved: could not write " + path + ": " + error + ".");
         return false;
     }
     Engine::Log::Info("Level saved to: " + path);
-    ShowMessage("Saved level '" + name + "'");
+    if (replacing) Engine::Log::Warning("Level '" + name + "' already existed and was overwritten");
+    const std::string savedLine = "Saved level '" + name + "'" + (replacing ? " over the level of that name" : "");
+    // Colors that a player with a color-vision deficiency could mistake for each other are named
+    // with the saved message; they never keep a level from being saved.
+    colorVisionNotes.clear();
+    for (const ColorVision::Pair& pair : ColorVision::ConfusablePairs(level.palette)) {
+        const std::string line = "Colors " + ColorVision::Describe(pair, level.palette);
+        Engine::Log::Warning("Level '" + name + "': " + line);
+        colorVisionNotes += "\n" + line;
+    }
+    ShowMessage(savedLine + colorVisionNotes);
+    // The answer, whether the level can be won, follows in the same message.
+    if (EditorSolver* solver = EditorSolver::Instance.Get()) solver->SolveLevel(text, name, savedLine + colorVisionNotes);
     return true;
 }
 

@@ -198,7 +198,9 @@ public:
 
 private:
     std::function<void(const std::string&)> pendingAfterSave;
-    /// The save after the warning: SaveLevelToFile, then the notice of a file replaced.
+    // The lines of the last save that name colors a color-vision deficiency could confuse.
+    std::string colorVisionNotes;
+    /// The save after the warning: SaveLevelToFile (which tells of a file replaced), then afterSave.
     void SaveWithOverwriteNotice();
     /// The save after the name and the replace question: the mismatch warning, or the save.
     void SaveAfterName();

@@ -15,6 +15,7 @@
 #include "Scenes/SceneContent.h"
 #include "Scenes/UiIcons.h"
 #include "UI/BlockColorizerUI.h"
+#include "UI/ColorBadges.h"
 #include "UI/ColorMismatchWarning.h"
 #include "UI/ColorPaletteManager.h"
 #include "UI/EditorMessagePopup.h"
@@ -307,6 +308,7 @@ void BuildPainter(Screen& s) {
         Node* tool = Element(w, std::string(tools[i].name) + "Tool", panel);
         AtOffset(*tool, {0.0f, 1.0f}, {290.0f + i * 118.0f, -y}, {TOOL_SIZE, TOOL_SIZE});
         auto* button = AddButton(*tool, hub->GetColorFromCode(tools[i].code));
+        ColorBadges::ShowSymbol(*tool, tools[i].code);
         button->onClick.AddPersistentListener(hubHandle, &LevelEditorManager::SelectColorTool, tools[i].code);
     }
     y += 120.0f;
@@ -320,6 +322,7 @@ void BuildPainter(Screen& s) {
         Node* icon = Element(w, "Icon", tool);
         AtOffset(*icon, {0.5f, 0.5f}, {0.0f, 0.0f}, {TOOL_SIZE * 0.7f, TOOL_SIZE * 0.7f});
         AddImage(*icon, hub->GetColorFromCode(tools[i].code), UiIcons::Disk(), false);
+        ColorBadges::ShowSymbol(*icon, tools[i].code);
         button->onClick.AddPersistentListener(hubHandle, &LevelEditorManager::SelectPigTool, tools[i].code);
     }
     Node* ammoNode = Element(w, "PainterAmmoField", panel);

@@ -164,7 +164,7 @@ bool PictureChooser::LoadPicture(const std::string& path) {
         return false;
     }
     std::string reason;
-    std::shared_ptr<Engine::Texture2D> picture = Engine::Texture2D::LoadFromFile(path, reason);
+    std::shared_ptr<Engine::Texture2D> picture = Engine::Texture2D::LoadFromFile(path, reason, MAX_PICTURE_SIDE);
     if (!picture) {
         Engine::Log::Error("PictureChooser: cannot use '" + path + "' as a picture: " + reason +
                            "; the picture stays as it was");
@@ -209,7 +209,11 @@ void PictureChooser::UsePicture(std::shared_ptr<const Engine::Texture2D> picture
             rect->SetSizeDelta({std::max(size.x, 4.0f), std::max(size.y, 4.0f)});
         }
     }
-    if (BlockColorizer* target = colorizer.Get()) target->sourceImage = std::move(picture);
+    if (BlockColorizer* target = colorizer.Get()) {
+        // A cut-out picture means its background to stay empty; the author can still switch it off.
+        target->transparentIsEmpty = BlockColorizer::IsCutOut(*picture);
+        target->sourceImage = std::move(picture);
+    }
 }
 
 }  // namespace Quorvel
