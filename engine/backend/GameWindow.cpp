@@ -225,6 +225,14 @@ bool GameWindow::PumpEvents() {
                 }
                 break;
             }
+            case SDL_MOUSEWHEEL:
+                if (event.wheel.which == SDL_TOUCH_MOUSEID) break;
+                imgui->ProcessEvent(event);
+                if (world)
+                    world->QueueWheel(static_cast<float>(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED
+                                                             ? -event.wheel.y
+                                                             : event.wheel.y));
+                break;
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
             case SDL_FINGERUP: {

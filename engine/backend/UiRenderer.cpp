@@ -17,6 +17,7 @@
 #include "engine/InputField.h"
 #include "engine/Node.h"
 #include "engine/RectTransform.h"
+#include "engine/ScrollView.h"
 #include "engine/Slider.h"
 #include "engine/Text.h"
 #include "engine/TextAnchor.h"
@@ -101,7 +102,8 @@ void UiRenderer::Draw(World& world, float scale) {
 void UiRenderer::DrawNode(Node& node, UiModule& module) {
     if (!node.IsActiveInHierarchy()) return;
     Placement place;
-    if (Place(node, place)) {
+    const bool placed = Place(node, place);
+    if (placed) {
         const Button* button = node.GetComponent<Button>();
         bool hasBackground = false;
         for (const Image* image : node.GetComponents<Image>()) {
@@ -119,7 +121,29 @@ void UiRenderer::DrawNode(Node& node, UiModule& module) {
         for (const Text* text : node.GetComponents<Text>())
             if (text->IsVisible()) DrawText(*text, place);
     }
+    // A scroll view shows its content through its viewport only, with a thumb at its right edge
+    // while there is more than fits.
+    const ScrollView* view = node.GetComponent<ScrollView>();
+    const bool clips = placed && view && view->IsActiveAndEnabled() && place.axisAligned;
+    if (clips) ImGui::PushClipRect(ToIm(place.min), ToIm(place.max), true);
     for (std::size_t i = 0; i < node.GetChildCount(); ++i) DrawNode(*node.GetChild(i), module);
+    if (clips) {
+        ImGui::PopClipRect();
+        if (view->CanScroll()) DrawScrollThumb(*view, place);
+    }
+}
+
+void UiRenderer::DrawScrollThumb(const ScrollView& view, const Placement& place) {
+    const float height = place.max.y - place.min.y;
+    const float content = view.GetContentHeight();
+    if (height <= 0.0f || content <= 0.0f) return;
+    const float shown = std::clamp(view.GetViewportHeight() / content, 0.05f, 1.0f);
+    const float along = view.GetMaxOffset() > 0.0f ? view.GetOffset() / view.GetMaxOffset() : 0.0f;
+    const float thumb = height * shown;
+    const float top = place.min.y + (height - thumb) * along;
+    const float width = std::max(4.0f, 10.0f * place.pointsPerUnit);
+    drawList->AddRectFilled(ImVec2(place.max.x - width * 1.5f, top), ImVec2(place.max.x - width * 0.5f, top + thumb),
+                            ToU32({0.2f, 0.16f, 0.28f, 0.35f}), width * 0.5f);
 }
 
 void UiRenderer::DrawImage(const Image& image, const Placement& place, bool isButtonFace) {

@@ -27,6 +27,7 @@ class FontAtlas;
 class Image;
 class InputField;
 class Node;
+class ScrollView;
 class Slider;
 class Text;
 class Texture2D;
@@ -60,6 +61,7 @@ private:
     void DrawImage(const Image& image, const Placement& place, bool isButtonFace);
     void DrawText(const Text& text, const Placement& place);
     void DrawSlider(const Slider& slider, const Placement& place);
+    void DrawScrollThumb(const ScrollView& view, const Placement& place);
     void DrawToggle(const Toggle& toggle, const Placement& place);
     void DrawInputField(InputField& field, const Placement& place, bool hasBackground, UiModule& module);
     ImFont* FontFor(float points, bool bold) const;

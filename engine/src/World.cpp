@@ -459,6 +459,8 @@ void World::Step(float realDelta) {
     }
     pointer.backThisFrame = backQueued;
     backQueued = false;
+    pointer.wheelThisFrame = wheelQueued;
+    wheelQueued = 0.0f;
     for (std::size_t i = 0; i < moduleOrder.size(); ++i) moduleOrder[i]->OnInput(*this);
 
     auto runnable = [](Behaviour* b) {

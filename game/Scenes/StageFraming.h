@@ -61,9 +61,13 @@ public:
     /// every point to show inside `band` of a screen of `aspect` (width / height), as near as
     /// possible, the content in the middle of the band where there is room. Points are world
     /// positions.
+    /// A camera's lens shift (Engine::Camera::lensShift) may move the view's centre off the
+    /// screen's middle; the framing projects with it.
     static Engine::Vector3 FrameCamera(const std::vector<Engine::Vector3>& points,
                                        Engine::Quaternion rotation, float fov, float aspect,
-                                       const Band& band);
+                                       const Band& band, Engine::Vector2 lensShift = {});
+    /// The lens shift that puts the view's centre in the middle of `band`.
+    static Engine::Vector2 LensShiftFor(const Band& band);
 
 private:
     bool framed = false;

@@ -18,6 +18,9 @@
 // (World::PointerEventsThisFrame) are handled one by one in their order, each at its own place:
 // at a low frame rate the release of one tap and the press of the next fall into one frame. Hover follows the
 // last known pointer place (mouse-like: it stays after a release) and starts with the first pointer event.
+// Scroll views (ScrollView.h) clip hit testing to their viewports; a press that moves up or down
+// beyond a view's threshold drags its content instead of clicking, and the wheel
+// (PointerState::wheelThisFrame) scrolls the innermost scrollable view under the pointer.
 //
 // Contract with a drawing backend (such as the Dear ImGui one), which reads the model and feeds
 // interaction back only through this API:
@@ -52,6 +55,7 @@ class Canvas;
 class Graphic;
 class InputField;
 class Node;
+class ScrollView;
 class Selectable;
 class Slider;
 class Toggle;
@@ -165,12 +169,20 @@ private:
     static void RaiseEnter(Node* node);
     static void RaiseExit(Node* node);
     static void DragSlider(Slider& slider, Vector2 screenPixel);
+    /// The scroll view on `node` or the nearest one around it.
+    static ScrollView* FindScrollView(Node* node);
+    /// Moves the list being dragged, once the press has moved far enough to be a drag.
+    void DragScroll(Vector2 screenPixel);
 
     World& world;
     std::vector<Queued> queue;
     bool pointerHitTesting = true;
     bool pointerSeen = false;
     Handle<Selectable> pressed;
+    Handle<ScrollView> dragView;  // the list a press may drag
+    Vector2 dragStart;
+    float dragStartOffset = 0.0f;
+    bool scrolling = false;  // the press has become a drag of dragView
     std::vector<Handle<Node>> hovered;  // topmost hovered node first, then its ancestors
     WorldToScreen worldToScreen;
 };

@@ -62,6 +62,7 @@ struct PointerState {
     bool held = false;
     Vector2 position;                ///< window pixels, origin top-left, y down
     bool backThisFrame = false;      ///< the back key (Escape, a phone's back button) went down
+    float wheelThisFrame = 0.0f;     ///< mouse wheel steps this frame (positive: away from the user)
 };
 
 class World {
@@ -149,6 +150,9 @@ public:
     /// Queues a press of the back key (Escape on a keyboard, a phone's back button); applied in the
     /// next frame's step 2, where it reads as Input::GetBackDown() for that frame.
     void QueueBackPress() { backQueued = true; }
+    /// Queues mouse wheel steps at the pointer's place (positive: the wheel turned away from the
+    /// user, which scrolls a list back towards its top); read as Pointer().wheelThisFrame.
+    void QueueWheel(float steps) { wheelQueued += steps; }
     const PointerState& Pointer() const { return pointer; }
     /// This frame's pointer events in the order they were queued (from step 2 of the frame on): a
     /// release and the next press may fall into one frame, and the UI handles them one by one.
@@ -222,6 +226,7 @@ private:
     std::vector<PointerEvent> pointerQueue;
     std::vector<PointerEvent> frameEvents;
     bool backQueued = false;
+    float wheelQueued = 0.0f;
     int screenWidth = 540;
     int screenHeight = 960;
     std::uint64_t creationCounter = 0;
