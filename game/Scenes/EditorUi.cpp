@@ -39,6 +39,7 @@
 #include "engine/InputField.h"
 #include "engine/Mathf.h"
 #include "engine/RectTransform.h"
+#include "engine/ScrollView.h"
 #include "engine/Slider.h"
 #include "engine/Text.h"
 #include "engine/Texture.h"
@@ -142,10 +143,30 @@ void BuildMessagePopup(Screen& s) {
     s.messages->messageText = label;
 }
 
-Node* BuildTabPanel(Screen& s, const std::string& name) {
-    Node* panel = Element(s.world, name, s.bottom);
+// A tab's panel: a scroll view under the tab row, so that a tab taller than the panel (the palette
+// row's lines, a short window) scrolls. Returns the content node its controls go on; their y is
+// still counted from the bottom panel's top edge.
+Node* BuildTabPanel(Screen& s, const std::string& name, Node*& panel) {
+    panel = Element(s.world, name, s.bottom);
     Stretch(*panel);
-    return panel;
+    Node* viewport = Element(s.world, name + "View", panel);
+    Engine::RectTransform* rect = Rect(*viewport);
+    rect->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+    rect->SetPivot({0.5f, 1.0f});
+    rect->SetAnchoredPosition({0.0f, -TAB_CONTENT_TOP});
+    rect->SetSizeDelta({0.0f, -TAB_CONTENT_TOP});
+    AddImage(*viewport, {1.0f, 1.0f, 1.0f, 0.0f});  // takes the drags between the controls
+    auto* view = viewport->AddComponent<Engine::ScrollView>();
+    Node* content = Element(s.world, name + "Content", viewport);
+    view->content = content;
+    // Children are placed from the bottom panel's top: the content starts that much higher.
+    Node* shifted = Element(s.world, name + "Rows", content);
+    Engine::RectTransform* rows = Rect(*shifted);
+    rows->SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
+    rows->SetPivot({0.5f, 1.0f});
+    rows->SetAnchoredPosition({0.0f, TAB_CONTENT_TOP});
+    rows->SetSizeDelta({0.0f, 0.0f});
+    return shifted;
 }
 
 void BuildSpawnTab(Screen& s, Node* panel) {
@@ -584,10 +605,10 @@ void BuildBottomPanel(Screen& s) {
     tabs->colorizeTabButton = AddCaptionButton(s.world, bottom, "ColorizeTabButton", "PICTURE", WHITE,
                                                {0.5f, 1.0f}, {TabX(1), -TAB_ROW_Y}, TAB_SIZE, 32.0f, INK);
 
-    Node* spawn = BuildTabPanel(s, "SpawnPanel");
-    BuildSpawnTab(s, spawn);
-    Node* colorize = BuildTabPanel(s, "ColorizePanel");
-    BuildColorizeTab(s, colorize);
+    Node* spawn = nullptr;
+    BuildSpawnTab(s, BuildTabPanel(s, "SpawnPanel", spawn));
+    Node* colorize = nullptr;
+    BuildColorizeTab(s, BuildTabPanel(s, "ColorizePanel", colorize));
     tabs->spawnPropertiesPanel = spawn;
     tabs->colorizePropertiesPanel = colorize;
 }
@@ -617,13 +638,18 @@ void BuildEditorUi(Engine::World& world, EditorStage& stage) {
     s.messages->popup->SetAsLastSibling();
     if (Node* pigsFirst = world.FindNode("SetUpPigsFirstPopup", true)) pigsFirst->SetAsLastSibling();
 
+    // The stage's tool strip: a named place under the top bar for the stage's tool buttons.
+    Node* strip = Element(world, "StageToolStrip", canvasNode);
+    strip->SetSiblingIndex(1);  // under every panel and popup
+
     // The tool panel follows the window's shape (under the stage, or at its right on a wide screen).
     auto* layout = canvasNode->AddComponent<EditorLayout>();
+    layout->canvas = canvasNode->GetComponent<Engine::Canvas>();
     layout->toolPanel = s.bottom;
-    layout->panelHeight = BOTTOM_PANEL_HEIGHT;
-    layout->topBarHeight = TOP_BAR_HEIGHT;
+    layout->toolStrip = strip;
     if (StageFraming* framing = stage.framing) {
-        framing->topBar = canvasNode->GetChild(0);
+        // The stage shows below the strip: its bottom edge is the top of the stage's band.
+        framing->topBar = strip;
         framing->bottomBar = s.bottom;
     }
 }

@@ -9,7 +9,8 @@ namespace Engine {
 
 namespace {
 
-// The lowest edge that the active children of `parent` reach, in parent-local units (y up).
+// The lowest edge that the active descendants of `parent` reach, in parent-local units (y up); a
+// nested scroll view counts with its own rectangle only.
 float LowestChildEdge(const Node& parent, float fallback) {
     float lowest = fallback;
     for (std::size_t i = 0; i < parent.GetChildCount(); ++i) {
@@ -18,7 +19,10 @@ float LowestChildEdge(const Node& parent, float fallback) {
             continue;
         const Rect r = RectTransform::LocalRectOf(*child);
         const float scale = child->GetLocalScale().y;
-        lowest = std::min(lowest, child->GetLocalPosition().y + r.y * scale);
+        const float y = child->GetLocalPosition().y;
+        lowest = std::min(lowest, y + r.y * scale);
+        if (!child->GetComponent<ScrollView>())
+            lowest = std::min(lowest, y + LowestChildEdge(*child, r.y) * scale);
     }
     return lowest;
 }
