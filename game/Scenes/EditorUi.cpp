@@ -463,7 +463,12 @@ Node* BuildColorWarningTemplate(SceneContent& content) {
         return node;
     };
     Node* card = child(*root, "ColorWarningCard");
-    AtOffset(*card, {0.5f, 0.5f}, {0.0f, 0.0f}, {960.0f, 1160.0f});
+    // As tall as the window allows; the list in it scrolls.
+    Engine::RectTransform* cardRect = Rect(*card);
+    cardRect->SetAnchors({0.5f, 0.0f}, {0.5f, 1.0f});
+    cardRect->SetPivot({0.5f, 0.5f});
+    cardRect->SetAnchoredPosition({0.0f, 0.0f});
+    cardRect->SetSizeDelta({960.0f, -80.0f});
     AddImage(*card, WHITE);
     Node* title = child(*card, "ColorWarningTitle");
     AtOffset(*title, {0.5f, 1.0f}, {0.0f, -80.0f}, {900.0f, 80.0f});
@@ -473,13 +478,18 @@ Node* BuildColorWarningTemplate(SceneContent& content) {
     AddText(*hint, "The pigs of these colors carry more or fewer shots than there are blocks:", 30.0f,
             SOFT_INK, false);
 
-    Node* items = child(*card, "ColorWarningItems");
-    // From below the hint down to above the buttons, however tall the card grows.
-    Engine::RectTransform* itemsRect = Rect(*items);
-    itemsRect->SetAnchors({0.5f, 0.0f}, {0.5f, 1.0f});
-    itemsRect->SetPivot({0.5f, 1.0f});
-    itemsRect->SetAnchoredPosition({0.0f, -200.0f});
-    itemsRect->SetSizeDelta({900.0f, -400.0f});
+    // From below the hint down to above the buttons, however tall the card grows: a list that
+    // scrolls.
+    Node* viewport = child(*card, "ColorWarningList");
+    Engine::RectTransform* viewRect = Rect(*viewport);
+    viewRect->SetAnchors({0.5f, 0.0f}, {0.5f, 1.0f});
+    viewRect->SetPivot({0.5f, 1.0f});
+    viewRect->SetAnchoredPosition({0.0f, -200.0f});
+    viewRect->SetSizeDelta({900.0f, -400.0f});
+    AddImage(*viewport, {1.0f, 1.0f, 1.0f, 0.0f});
+    auto* scroll = viewport->AddComponent<Engine::ScrollView>();
+    Node* items = child(*viewport, "ColorWarningItems");
+    scroll->content = items;
     auto* grid = items->AddComponent<Engine::GridLayoutGroup>();
     grid->cellSize = {430.0f, 170.0f};
     grid->spacing = {20.0f, 14.0f};
