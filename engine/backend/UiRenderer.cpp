@@ -251,8 +251,10 @@ void UiRenderer::DrawSlider(const Slider& slider, const Placement& place) {
     const float knob = std::min(size.y * 0.5f, size.x * 0.25f);
     const float track = std::max(3.0f, size.y * 0.28f);
     const float midY = (place.min.y + place.max.y) * 0.5f;
-    const float left = place.min.x + knob;
-    const float right = place.max.x - knob;
+    float from = 0.0f, to = 1.0f;  // the same span the pointer maps onto
+    Slider::TrackSpan(size.x, size.y, from, to);
+    const float left = place.min.x + size.x * from;
+    const float right = place.min.x + size.x * to;
     const float knobX = left + (right - left) * fraction;
     const Color accent = active ? ACCENT_COLOR : Mix(ACCENT_COLOR, TRACK_COLOR, 0.7f);
 

@@ -37,6 +37,12 @@ public:
     /// The value `input` would be stored as.
     float ClampValue(float input) const;
 
+    /// The part of a slider's rectangle that its track spans, as fractions of the rectangle's
+    /// width from its left edge: the knob's radius (half the height, at most a quarter of the
+    /// width) is kept free at both ends, so that the knob drawn at either end stays inside. A press
+    /// maps onto this span: the drawn ends give the range's ends.
+    static void TrackSpan(float width, float height, float& from, float& to);
+
 private:
     void Set(float input, bool notify);
 

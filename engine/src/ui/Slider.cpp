@@ -1,5 +1,6 @@
 #include "engine/Slider.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Log.h"
@@ -56,6 +57,17 @@ void Slider::SetWholeNumbers(bool v) {
 float Slider::GetNormalizedValue() const {
     if (Mathf::Approximately(minValue, maxValue)) return 0.0f;
     return Mathf::InverseLerp(minValue, maxValue, value);
+}
+
+void Slider::TrackSpan(float width, float height, float& from, float& to) {
+    if (width <= 0.0f) {
+        from = 0.0f;
+        to = 1.0f;
+        return;
+    }
+    const float knob = std::min(height * 0.5f, width * 0.25f);
+    from = knob / width;
+    to = 1.0f - knob / width;
 }
 
 void Slider::SetNormalizedValue(float fraction) {

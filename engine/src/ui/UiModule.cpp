@@ -370,7 +370,11 @@ void UiModule::DragSlider(Slider& slider, Vector2 screenPixel) {
     float length = axis.x * axis.x + axis.y * axis.y;
     if (length <= 0.0f) return;
     Vector2 d = screenPixel - c[0];
-    slider.SetNormalizedValue((d.x * axis.x + d.y * axis.y) / length);
+    // Along the drawn track only: the knob's radius at each end is no part of the range.
+    float from = 0.0f, to = 1.0f;
+    Slider::TrackSpan(std::sqrt(length), Vector2::Distance(c[0], c[1]), from, to);
+    const float along = (d.x * axis.x + d.y * axis.y) / length;
+    slider.SetNormalizedValue(to > from ? (along - from) / (to - from) : along);
 }
 
 void UiModule::UpdateHover(Node* topmost) {

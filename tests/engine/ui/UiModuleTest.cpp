@@ -216,16 +216,31 @@ TEST_F(UiFixture, TapsFlipTogglesAndPressesSetSlidersFromThePointer) {
     slider->SetWholeNumbers(true);
     Tap({270, 330});
     EXPECT_TRUE(toggle->GetIsOn());
-    // The slider spans pixels 170..370 in x at y 630.
-    world.QueuePointerDown({220, 630});
+    // The slider spans pixels 170..370 in x at y 630; its drawn track, the knob's radius (12.5)
+    // in from each end, 182.5..357.5: presses map onto that track.
+    world.QueuePointerDown({226.25f, 630});
     world.Step(0.1f);
     EXPECT_EQ(slider->GetValue(), 2.0f);  // 2.5 halves to even
     world.QueuePointerMove({340, 640});   // dragging may leave the slider's height
     world.Step(0.1f);
-    EXPECT_EQ(slider->GetValue(), 8.0f);
+    EXPECT_EQ(slider->GetValue(), 9.0f);
     world.QueuePointerUp({500, 640});
     world.Step(0.1f);
     EXPECT_EQ(slider->GetValue(), 10.0f);
+}
+
+TEST_F(UiFixture, ThePressesAtTheSlidersDrawnTrackEndsGiveItsRangeEnds) {
+    auto* slider =
+        AddImage(canvas->GetNode(), "slider", {0, -300}, {400, 50})->GetNode()->AddComponent<Slider>();
+    // Pixels 170..370 across, 25 high: the knob's radius 12.5, the track 182.5..357.5.
+    struct Case {
+        float x, value;
+    } cases[] = {{182.5f, 0.0f}, {357.5f, 1.0f}, {270.0f, 0.5f}, {175.0f, 0.0f}, {366.0f, 1.0f}};
+    for (const Case& c : cases) {
+        slider->SetValueWithoutNotify(0.3f);
+        Tap({c.x, 630});
+        EXPECT_NEAR(slider->GetValue(), c.value, 1e-4f) << "a press at x " << c.x;
+    }
 }
 
 TEST_F(UiFixture, WithHitTestingOffOnlyQueuedActionsReachTheUi) {
