@@ -401,9 +401,12 @@ void BuildColorCreator(Screen& s) {
 
 // The pig editor popup in its canvas's units (the setup canvas stands in the scene, one unit a world
 // unit; the popup is cloned at a fiftieth of that): a card with the picture's colors and the ammo.
-constexpr Vector2 PIG_POPUP_SIZE{150.0f, 150.0f};
-constexpr float PIG_COLOR_CELL = 12.0f;  // a color button, shown twice as large by the popup
-constexpr float PIG_COLOR_STEP = 27.0f;
+// The colors show three rows at a time and scroll when the picture has more (up to 32).
+constexpr Vector2 PIG_POPUP_SIZE{300.0f, 300.0f};
+constexpr float PIG_COLOR_CELL = 24.0f;  // a color button, shown twice as large by the popup
+constexpr float PIG_COLOR_STEP = 54.0f;
+constexpr int PIG_COLOR_COLUMNS = 5;
+constexpr int PIG_COLOR_ROWS_SHOWN = 3;
 
 Node* BuildPigColorButtonTemplate(SceneContent& content) {
     Node* root = content.CreateTemplate("PigColorButton");
@@ -420,32 +423,42 @@ Node* BuildPigEditorPopupTemplate(SceneContent& content) {
     AddImage(*root, {1.0f, 1.0f, 1.0f, 0.97f});
     auto* popup = root->AddComponent<PigEditorPopup>();
 
-    auto child = [&](const std::string& name) {
-        Node* node = Engine::World::CreateTemplateChild(*root, name);
+    auto child = [&](Node& parent, const std::string& name) {
+        Node* node = Engine::World::CreateTemplateChild(parent, name);
         Rect(*node);
         return node;
     };
-    Node* title = child("PigColorsCaption");
-    AtOffset(*title, {0.5f, 1.0f}, {0.0f, -14.0f}, {140.0f, 20.0f});
-    AddText(*title, "COLOR", 13.0f, SOFT_INK);
-    Node* colors = child("PigColors");
-    AtOffset(*colors, {0.5f, 1.0f}, {0.0f, -64.0f}, {5.0f * PIG_COLOR_STEP, 3.0f * PIG_COLOR_STEP});
+    Node* title = child(*root, "PigColorsCaption");
+    AtOffset(*title, {0.5f, 1.0f}, {0.0f, -28.0f}, {280.0f, 40.0f});
+    AddText(*title, "COLOR", 26.0f, SOFT_INK);
+    const float gridWidth = PIG_COLOR_COLUMNS * PIG_COLOR_STEP;
+    const float gridHeight = PIG_COLOR_ROWS_SHOWN * PIG_COLOR_STEP;
+    Node* viewport = child(*root, "PigColorsView");
+    AtOffset(*viewport, {0.5f, 1.0f}, {0.0f, -(52.0f + gridHeight * 0.5f)}, {gridWidth + 16.0f, gridHeight});
+    AddImage(*viewport, {1.0f, 1.0f, 1.0f, 0.0f});
+    auto* view = viewport->AddComponent<Engine::ScrollView>();
+    view->wheelStep = PIG_COLOR_STEP;
+    view->bottomPadding = 0.0f;
+    Node* colors = child(*viewport, "PigColors");
+    view->content = colors;
     auto* grid = colors->AddComponent<Engine::GridLayoutGroup>();
     grid->cellSize = {PIG_COLOR_CELL, PIG_COLOR_CELL};
     grid->spacing = {PIG_COLOR_STEP - PIG_COLOR_CELL, PIG_COLOR_STEP - PIG_COLOR_CELL};
     grid->padding.left = grid->padding.top = static_cast<int>((PIG_COLOR_STEP - PIG_COLOR_CELL) * 0.5f);
+    grid->padding.bottom = grid->padding.top;
     grid->constraint = Engine::GridLayoutGroup::Constraint::FixedColumnCount;
-    grid->constraintCount = 5;
+    grid->constraintCount = PIG_COLOR_COLUMNS;
+    grid->childAlignment = TextAnchor::UpperCenter;
     popup->colorsContainer = colors;
     popup->colorButtonTemplate = BuildPigColorButtonTemplate(content);
 
-    Node* ammoCaption = child("AmmoCaption");
-    AtOffset(*ammoCaption, {0.0f, 0.0f}, {34.0f, 22.0f}, {56.0f, 24.0f});
-    AddText(*ammoCaption, "AMMO", 13.0f, SOFT_INK);
-    Node* ammo = child("AmmoInput");
-    AtOffset(*ammo, {1.0f, 0.0f}, {-46.0f, 22.0f}, {80.0f, 28.0f});
+    Node* ammoCaption = child(*root, "AmmoCaption");
+    AtOffset(*ammoCaption, {0.0f, 0.0f}, {70.0f, 38.0f}, {120.0f, 40.0f});
+    AddText(*ammoCaption, "AMMO", 26.0f, SOFT_INK);
+    Node* ammo = child(*root, "AmmoInput");
+    AtOffset(*ammo, {1.0f, 0.0f}, {-90.0f, 38.0f}, {150.0f, 52.0f});
     auto* field = ammo->AddComponent<Engine::InputField>();
-    field->fontSize = 18.0f;
+    field->fontSize = 34.0f;
     field->textColor = INK;
     field->characterLimit = 11;
     popup->ammoInput = field;
