@@ -26,7 +26,7 @@ constexpr float PIG_HEIGHT = 1.6f;  // a pig with its ammo label above it
 constexpr float PIG_HALF_DEPTH = 0.55f;
 constexpr float BELT_OUTER_MARGIN = 0.75f;  // half the belt and its rails beyond its centre line
 constexpr float SLIDER_HALF_WIDTH = 0.75f;
-constexpr float SLIDER_HALF_HEIGHT = 0.55f;  // the slider with its label above it
+constexpr float SLIDER_HALF_HEIGHT = 0.8f;  // the slider with its two-line label above it
 
 float SliderValue(const Engine::Handle<Engine::Slider>& slider, float fallback) {
     const Engine::Slider* s = slider.Get();
