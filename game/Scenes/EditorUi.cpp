@@ -445,7 +445,7 @@ Node* BuildPigEditorPopupTemplate(SceneContent& content) {
     grid->cellSize = {PIG_COLOR_CELL, PIG_COLOR_CELL};
     grid->spacing = {PIG_COLOR_STEP - PIG_COLOR_CELL, PIG_COLOR_STEP - PIG_COLOR_CELL};
     grid->padding.left = grid->padding.top = static_cast<int>((PIG_COLOR_STEP - PIG_COLOR_CELL) * 0.5f);
-    grid->padding.bottom = grid->padding.top;
+    grid->padding.bottom = grid->padding.right = grid->padding.top;
     grid->constraint = Engine::GridLayoutGroup::Constraint::FixedColumnCount;
     grid->constraintCount = PIG_COLOR_COLUMNS;
     grid->childAlignment = TextAnchor::UpperCenter;

@@ -67,7 +67,9 @@ bool ScrollView::FitContent() {
     // The height the children need below the content's top edge.
     const Rect own = RectTransform::LocalRectOf(*scrolled);
     const float top = own.y + own.height;
-    const float needed = std::max(0.0f, top - LowestChildEdge(*scrolled, top) + bottomPadding);
+    // Never shorter than the viewport: the content always covers the whole view.
+    const float needed =
+        std::max(GetViewportHeight(), top - LowestChildEdge(*scrolled, top) + bottomPadding);
     contentHeight = needed;
     offset = std::clamp(offset, 0.0f, GetMaxOffset());
     const Vector2 position{0.0f, offset};
