@@ -9,6 +9,7 @@
 #include "engine/Camera.h"
 #include "engine/Image.h"
 #include "engine/PointerHandlers.h"
+#include "engine/ScrollView.h"
 #include "engine/Slider.h"
 #include "engine/Text.h"
 #include "engine/Toggle.h"
@@ -241,6 +242,53 @@ TEST_F(UiFixture, ThePressesAtTheSlidersDrawnTrackEndsGiveItsRangeEnds) {
         Tap({c.x, 630});
         EXPECT_NEAR(slider->GetValue(), c.value, 1e-4f) << "a press at x " << c.x;
     }
+}
+
+TEST_F(UiFixture, AListScrollsByWheelAndDragAndOnlyItsViewportTakesPresses) {
+    // A viewport 400 x 200 units round the canvas centre, and ten 400 x 100 buttons in it.
+    Image* viewport = AddImage(canvas->GetNode(), "view", {0, 0}, {400, 200});
+    auto* view = viewport->GetNode()->AddComponent<ScrollView>();
+    view->bottomPadding = 0.0f;
+    Node* content = UiTest::AddRect(world, viewport->GetNode(), "content", {0, 0}, {400, 10})->GetNode();
+    view->content = content;
+    std::vector<Button*> rows;
+    for (int i = 0; i < 10; ++i) {
+        Image* image = AddImage(content, "row", {0, 0}, {400, 100});
+        auto* rect = image->GetNode()->GetComponent<RectTransform>();
+        rect->SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
+        rect->SetAnchoredPosition({0.0f, -50.0f - 100.0f * static_cast<float>(i)});
+        auto* button = image->GetNode()->AddComponent<Button>();
+        button->onClick.AddListener([this, i] { log.push_back("row " + std::to_string(i)); });
+        rows.push_back(button);
+    }
+    world.Step(0.1f);
+    ASSERT_NEAR(view->GetContentHeight(), 1000.0f, 0.01f);
+    EXPECT_NEAR(view->GetMaxOffset(), 800.0f, 0.01f);
+    const float scale = canvas->GetScaleFactor();
+    const Vector2 middle{270.0f, 480.0f};
+    // Row 3 lies below the viewport: a press where it would be reaches nothing.
+    Tap({middle.x, middle.y + 300.0f * scale});
+    EXPECT_TRUE(log.empty());
+    // Two wheel steps away from the user scroll back up, towards the top; towards the user, down.
+    world.QueuePointerMove(middle);
+    world.QueueWheel(-2.0f);
+    world.Step(0.1f);
+    EXPECT_NEAR(view->GetOffset(), 2.0f * view->wheelStep, 0.01f);
+    world.QueueWheel(5.0f);
+    world.Step(0.1f);
+    EXPECT_EQ(view->GetOffset(), 0.0f) << "clamped at the top";
+    // A drag upwards by 150 units shows the rows further down, and clicks nothing.
+    world.QueuePointerDown(middle);
+    world.Step(0.1f);
+    world.QueuePointerMove({middle.x, middle.y - 150.0f * scale});
+    world.Step(0.1f);
+    world.QueuePointerUp({middle.x, middle.y - 150.0f * scale});
+    world.Step(0.1f);
+    EXPECT_NEAR(view->GetOffset(), 150.0f, 0.5f);
+    EXPECT_TRUE(log.empty()) << "a drag is no tap";
+    // Now row 2 stands at the viewport's middle (content 150 up): a tap there clicks it.
+    Tap(middle);
+    EXPECT_EQ(log, (std::vector<std::string>{"row 2"}));
 }
 
 TEST_F(UiFixture, WithHitTestingOffOnlyQueuedActionsReachTheUi) {
