@@ -80,6 +80,7 @@ void UiRenderer::Draw(World& world, float scale) {
     pixelScale = scale > 0.0f ? scale : 1.0f;
     UiModule& module = world.GetModule<UiModule>();
     module.UpdateLayout();
+    focus = module.GetFocused();
     const ImGuiIO& io = ImGui::GetIO();
     display = {io.DisplaySize.x, io.DisplaySize.y};
 
@@ -266,6 +267,10 @@ void UiRenderer::DrawSlider(const Slider& slider, const Placement& place) {
     drawList->AddCircleFilled(ImVec2(knobX, midY + knob * 0.12f), knob, ToU32(SHADOW_COLOR), 32);
     drawList->AddCircleFilled(ImVec2(knobX, midY), knob, ToU32(Color::White()), 32);
     drawList->AddCircle(ImVec2(knobX, midY), knob, ToU32(accent), 32, std::max(1.5f, knob * 0.14f));
+    // The focused slider (the arrow keys move it) wears a ring round its knob.
+    if (focus == &slider)
+        drawList->AddCircle(ImVec2(knobX, midY), knob * 1.25f, ToU32(WithAlpha(accent, 0.55f)), 32,
+                            std::max(1.5f, knob * 0.12f));
 }
 
 void UiRenderer::DrawToggle(const Toggle& toggle, const Placement& place) {

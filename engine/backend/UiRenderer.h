@@ -28,6 +28,7 @@ class Image;
 class InputField;
 class Node;
 class ScrollView;
+class Selectable;
 class Slider;
 class Text;
 class Texture2D;
@@ -67,6 +68,7 @@ private:
     ImFont* FontFor(float points, bool bold) const;
 
     const FontAtlas& fonts;
+    const Selectable* focus = nullptr;  // the control the arrow keys go to
     ImDrawList* drawList = nullptr;
     float pixelScale = 1.0f;
     Vector2 display;

@@ -62,9 +62,11 @@ struct SliderRow {
     Engine::Text* value = nullptr;
 };
 
+/// Its value label is a field that takes a typed number; `step` (when positive) snaps the value; a
+/// double press restores `start`.
 SliderRow AddSliderRow(Engine::World& world, Engine::Node* parent, const std::string& name,
                        const std::string& caption, float x, float y, float min, float max, bool whole,
-                       float start);
+                       float start, float step = 0.0f);
 
 /// The top bar's level actions: the level name field and Save, wired to the hub.
 void BuildLevelActions(Screen& s);

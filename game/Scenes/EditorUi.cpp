@@ -30,6 +30,7 @@
 #include "UI/EditorMessagePopup.h"
 #include "UI/PictureChooser.h"
 #include "UI/PigEditorPopup.h"
+#include "UI/SliderValueField.h"
 #include "UI/PlayerSetupWarningPopup.h"
 #include "engine/Button.h"
 #include "engine/Canvas.h"
@@ -76,7 +77,7 @@ std::shared_ptr<Engine::Texture2D> BrightnessStrip(float hue) {
 
 SliderRow EditorScreen::AddSliderRow(Engine::World& world, Node* parent, const std::string& name,
                                      const std::string& caption, float x, float y, float min, float max,
-                                     bool whole, float start) {
+                                     bool whole, float start, float step) {
     Node* card = Element(world, name + "Card", parent);
     Engine::RectTransform* rect = Rect(*card);
     rect->SetAnchors({x, 1.0f}, {x, 1.0f});
@@ -88,10 +89,18 @@ SliderRow EditorScreen::AddSliderRow(Engine::World& world, Node* parent, const s
     Node* label = Element(world, name + "Caption", card);
     AtOffset(*label, {0.0f, 1.0f}, {190.0f, -32.0f}, {340.0f, 50.0f});
     AddText(*label, caption, 36.0f, SOFT_INK, true, TextAnchor::MiddleLeft);
+    // The value: a label its owner writes, shown in a field where a number can be typed.
     Node* valueNode = Element(world, name + "Text", card);
-    AtOffset(*valueNode, {1.0f, 1.0f}, {-70.0f, -32.0f}, {110.0f, 50.0f});
+    AtOffset(*valueNode, {1.0f, 1.0f}, {-82.0f, -32.0f}, {140.0f, 54.0f});
     SliderRow row;
-    row.value = AddText(*valueNode, "", 42.0f, INK, true, TextAnchor::MiddleRight);
+    row.value = AddText(*valueNode, "", 38.0f, INK, true, TextAnchor::MiddleRight);
+    auto* field = valueNode->AddComponent<Engine::InputField>();
+    field->fontSize = 36.0f;
+    field->textColor = INK;
+    field->characterLimit = 12;
+    auto* typed = valueNode->AddComponent<SliderValueField>();
+    typed->label = row.value;
+    typed->field = field;
 
     Node* sliderNode = Element(world, name + "Slider", card);
     AtOffset(*sliderNode, {0.5f, 0.0f}, {0.0f, 36.0f}, {460.0f, 58.0f});
@@ -100,7 +109,10 @@ SliderRow EditorScreen::AddSliderRow(Engine::World& world, Node* parent, const s
     row.slider->SetMinValue(min);
     row.slider->SetMaxValue(max);
     row.slider->SetWholeNumbers(whole);
+    row.slider->SetStep(step);
     row.slider->SetValueWithoutNotify(start);
+    row.slider->SetDefaultValue(row.slider->GetValue());  // a double press comes back here
+    typed->slider = row.slider;
     return row;
 }
 
@@ -182,7 +194,7 @@ void BuildSpawnTab(Screen& s, Node* panel) {
         AddSliderRow(w, panel, "Cols", "COLUMNS", LEFT_X, rowY(1), static_cast<float>(grid.colsMin),
                      static_cast<float>(grid.colsMax), true, 10.0f);
     SliderRow size = AddSliderRow(w, panel, "Size", "BLOCK SIZE", LEFT_X, rowY(2), grid.sizeMin, grid.sizeMax,
-                                  false, 1.0f);
+                                  false, 1.0f, 0.05f);
     grid.rowsSlider = rows.slider;
     grid.colsSlider = cols.slider;
     grid.sizeSlider = size.slider;
@@ -218,7 +230,7 @@ void BuildSpawnTab(Screen& s, Node* panel) {
                                    static_cast<float>(holding.countMin), static_cast<float>(holding.countMax),
                                    true, static_cast<float>(holding.countDefault));
     SliderRow gap = AddSliderRow(w, panel, "HoldingGap", "HOLDING GAP", RIGHT_X, rowY(2), holding.spacingMin,
-                                 holding.spacingMax, false, holding.spacingDefault);
+                                 holding.spacingMax, false, holding.spacingDefault, 0.05f);
     holding.countSlider = count.slider;
     holding.countText = count.value;
     holding.spacingSlider = gap.slider;
@@ -241,12 +253,13 @@ void BuildColorizeTab(Screen& s, Node* panel) {
     // Offsets move the picture by up to one picture size; the scale sliders show 5.1 - scale, so
     // their range 1.1 .. 5 means scales 4 (the picture a quarter size) to 0.1 (ten times as large).
     SliderRow offsetX =
-        AddSliderRow(w, panel, "OffsetX", "MOVE ACROSS", LEFT_X, rowY(0), -1.0f, 1.0f, false, 0.0f);
+        AddSliderRow(w, panel, "OffsetX", "MOVE ACROSS", LEFT_X, rowY(0), -1.0f, 1.0f, false, 0.0f, 0.01f);
     SliderRow offsetY =
-        AddSliderRow(w, panel, "OffsetY", "MOVE UP", LEFT_X, rowY(1), -1.0f, 1.0f, false, 0.0f);
+        AddSliderRow(w, panel, "OffsetY", "MOVE UP", LEFT_X, rowY(1), -1.0f, 1.0f, false, 0.0f, 0.01f);
     SliderRow scaleX =
-        AddSliderRow(w, panel, "ScaleX", "ZOOM ACROSS", LEFT_X, rowY(2), 1.1f, 5.0f, false, 4.1f);
-    SliderRow scaleY = AddSliderRow(w, panel, "ScaleY", "ZOOM UP", LEFT_X, rowY(3), 1.1f, 5.0f, false, 4.1f);
+        AddSliderRow(w, panel, "ScaleX", "ZOOM ACROSS", LEFT_X, rowY(2), 1.1f, 5.0f, false, 4.1f, 0.05f);
+    SliderRow scaleY =
+        AddSliderRow(w, panel, "ScaleY", "ZOOM UP", LEFT_X, rowY(3), 1.1f, 5.0f, false, 4.1f, 0.05f);
     ui->offsetXSlider = offsetX.slider;
     ui->offsetYSlider = offsetY.slider;
     ui->scaleXSlider = scaleX.slider;

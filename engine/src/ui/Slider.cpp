@@ -25,7 +25,26 @@ float Slider::ClampValue(float input) const {
         v = minValue;
     else if (v > maxValue)
         v = maxValue;
+    if (step > 0.0f && maxValue > minValue) {
+        // Snapped from the minimum, so that both ends of a range that is no multiple stay reachable
+        // by a press at the end: the top snaps to the last whole step or to max itself.
+        const float snapped = minValue + std::round((v - minValue) / step) * step;
+        v = std::min(maxValue, std::max(minValue, snapped));
+        if (maxValue - v < step * 0.5f && input >= maxValue) v = maxValue;
+    }
     return wholeNumbers ? Mathf::RoundHalfEven(v) : v;
+}
+
+void Slider::SetStep(float v) {
+    if (v == step || RefuseNaN(*this, v, "step")) return;
+    step = v;
+    Set(value, true);
+}
+
+float Slider::KeyStep() const {
+    if (step > 0.0f) return step;
+    if (wholeNumbers) return 1.0f;
+    return (maxValue - minValue) / 100.0f;
 }
 
 void Slider::Set(float input, bool notify) {

@@ -237,6 +237,16 @@ void UiModule::Dispatch(Queued& item) {
             onFileDropped.Invoke(item.text);
             break;
         case Queued::Kind::Key:
+            // The arrow keys move the slider that has the focus; every other key goes on.
+            if (!item.key.ctrl && !item.key.alt)
+                if (auto* slider = dynamic_cast<Slider*>(focused.Get()); slider && slider->IsInteractable()) {
+                    const std::string& k = item.key.key;
+                    const float sign = k == "right" || k == "up" ? 1.0f : k == "left" || k == "down" ? -1.0f : 0.0f;
+                    if (sign != 0.0f) {
+                        slider->SetValue(slider->GetValue() + sign * slider->KeyStep());
+                        break;
+                    }
+                }
             onKeyPressed.Invoke(item.key);
             break;
     }
@@ -261,6 +271,8 @@ Node* UiModule::HitTest(Vector2 screenPixel) const {
     }
     return nullptr;
 }
+
+Selectable* UiModule::GetFocused() const { return focused.Get(); }
 
 bool UiModule::IsPointerOverUi() const { return IsPointerOverUi(world.Pointer().position); }
 
@@ -294,10 +306,21 @@ void UiModule::ProcessPointer() {
         if (event.kind == PointerEvent::Kind::Down) {
             Selectable* handler = FindHandler(hit);
             pressed = handler;
+            focused = handler;
             scrolling = false;
             dragView = nullptr;
             auto* slider = dynamic_cast<Slider*>(handler);
-            if (slider && slider->IsInteractable()) {
+            // A second press on the same slider soon after the first, near it, restores its default.
+            const double now = world.Time().unscaledTime;
+            const bool second = slider && slider == lastPressed.Get() && now - lastPressTime <= DOUBLE_PRESS_SECONDS &&
+                                Vector2::Distance(event.position, lastPressPlace) <= DOUBLE_PRESS_PIXELS;
+            lastPressed = handler;
+            lastPressTime = second ? -1.0 : now;  // a third press starts over
+            lastPressPlace = event.position;
+            if (second && slider->IsInteractable() && slider->HasDefaultValue()) {
+                slider->SetValue(slider->GetDefaultValue());
+                pressed = nullptr;  // the rest of this press does not drag it away again
+            } else if (slider && slider->IsInteractable()) {
                 DragSlider(*slider, event.position);
             } else if (hit) {
                 // A press elsewhere may become a drag of the list it lies in.

@@ -291,6 +291,50 @@ TEST_F(UiFixture, AListScrollsByWheelAndDragAndOnlyItsViewportTakesPresses) {
     EXPECT_EQ(log, (std::vector<std::string>{"row 2"}));
 }
 
+TEST_F(UiFixture, AFocusedSliderTakesTheArrowKeysAndADoublePressRestoresItsDefault) {
+    auto* slider =
+        AddImage(canvas->GetNode(), "slider", {0, -300}, {400, 50})->GetNode()->AddComponent<Slider>();
+    slider->SetMaxValue(10);
+    slider->SetWholeNumbers(true);
+    slider->SetDefaultValue(4.0f);
+    std::vector<std::string> keys;
+    ui.onKeyPressed.AddListener([&keys](const KeyPress& k) { keys.push_back(k.key); });
+    auto press = [&](const char* name) {
+        KeyPress key;
+        ASSERT_TRUE(KeyPress::Parse(name, key));
+        ui.QueueKeyPress(key);
+        world.Step(0.1f);
+    };
+    press("right");  // no slider has the focus yet: the key goes on
+    EXPECT_EQ(slider->GetValue(), 0.0f);
+    Tap({357.5f, 630});  // the track's right end
+    EXPECT_EQ(slider->GetValue(), 10.0f);
+    struct Step {
+        const char* key;
+        float value;
+    } steps[] = {{"left", 9.0f}, {"down", 8.0f}, {"up", 9.0f}, {"right", 10.0f}, {"right", 10.0f}, {"a", 10.0f}};
+    for (const Step& s : steps) {
+        press(s.key);
+        EXPECT_EQ(slider->GetValue(), s.value) << s.key;
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"right", "a"})) << "the slider keeps its arrows";
+    // A second press within 0.4 s at about the same place restores the default; one later does not.
+    Tap({357.5f, 630});  // long after the last press on it: a first press
+    EXPECT_EQ(slider->GetValue(), 10.0f);
+    Tap({357.5f, 630});
+    EXPECT_EQ(slider->GetValue(), 4.0f);
+    Tap({357.5f, 630});
+    EXPECT_EQ(slider->GetValue(), 10.0f) << "a third press is a first one again";
+    world.Step(0.5f);
+    Tap({182.5f, 630});
+    EXPECT_EQ(slider->GetValue(), 0.0f) << "too late for a double press";
+    // A press on something else takes the focus away.
+    AddButton("other", {0, 300});
+    Tap({270, 330});
+    press("right");
+    EXPECT_EQ(slider->GetValue(), 0.0f);
+}
+
 TEST_F(UiFixture, WithHitTestingOffOnlyQueuedActionsReachTheUi) {
     Image* panel = AddImage(canvas->GetNode(), "panel", {0, 0}, {400, 200});
     Image* inner = AddImage(panel->GetNode(), "inner", {0, 0}, {100, 100});
