@@ -20,6 +20,7 @@
 #include "UI/ColorPaletteManager.h"
 #include "engine/Button.h"
 #include "engine/Camera.h"
+#include "engine/InputField.h"
 #include "engine/Log.h"
 #include "engine/MeshRenderer.h"
 #include "engine/Prefs.h"
@@ -295,3 +296,23 @@ TEST_F(EditorSceneTest, OnAWideWindowTheStageShowsBesideTheToolPanel) {
 }
 
 }  // namespace
+
+TEST_F(EditorSceneTest, AValueLabelTakesATypedNumberWhenTheFieldIsLeft) {
+    auto* field = Control<Engine::InputField>("SizeText");
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->GetText(), "1.00");
+    struct Case {
+        const char* typed;
+        float size;  // the slider afterwards: clamped to 0.5 .. 2 and snapped to 0.05
+        const char* shown;
+    } cases[] = {{"1.5", 1.5f, "1.50"}, {" 1,72 ", 1.7f, "1.70"}, {"9", 2.0f, "2.00"}, {"big", 2.0f, "2.00"},
+                 {"", 2.0f, "2.00"},    {"0.5e", 2.0f, "2.00"}, {"-1", 0.5f, "0.50"}};
+    for (const Case& c : cases) {
+        Ui().QueueText(field, c.typed);
+        Frames(1);
+        Ui().QueueEndEdit(field);
+        Frames(2);
+        EXPECT_NEAR(grid->sizeSlider->GetValue(), c.size, 1e-4f) << c.typed;
+        EXPECT_EQ(field->GetText(), c.shown) << c.typed;
+    }
+}
