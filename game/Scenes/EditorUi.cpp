@@ -29,6 +29,7 @@
 #include "UI/CreateColor.h"
 #include "UI/EditorMessagePopup.h"
 #include "UI/PictureChooser.h"
+#include "UI/PigCountButtons.h"
 #include "UI/PigEditorPopup.h"
 #include "UI/SliderValueField.h"
 #include "UI/PlayerSetupWarningPopup.h"
@@ -238,7 +239,29 @@ void BuildSpawnTab(Screen& s, Node* panel) {
 
     Node* hint = Element(w, "DeckHint", panel);
     AtOffset(*hint, {RIGHT_X, 1.0f}, {0.0f, -rowY(3)}, CONTROL_CARD);
-    AddText(*hint, "Pigs per column: the sliders under the deck", 32.0f, SOFT_INK, false);
+    AddText(*hint, "PIGS PER COLUMN, as the deck stands:", 32.0f, SOFT_INK, false);
+
+    // Per column a - and a + round its count, in a row under the cards.
+    Node* row = Element(w, "PigCountRow", panel);
+    AtOffset(*row, {0.5f, 1.0f}, {0.0f, -rowY(4) + 6.0f}, {1060.0f, 110.0f});
+    auto* counts = row->AddComponent<PigCountButtons>();
+    counts->deck = st.deck;
+    for (int column = 1; column <= deck.colMax; ++column) {
+        const std::string k = std::to_string(column);
+        Node* group = Element(w, "PigCountColumn" + k, row);
+        AtOffset(*group, {0.5f, 0.5f}, {0.0f, 0.0f}, {204.0f, 104.0f});
+        AddImage(*group, CARD_FACE, nullptr, false);
+        PigCountButtons::Group g;
+        g.node = group;
+        g.minus = AddCaptionButton(w, group, "PigCountMinus" + k, "-", CORAL, {0.0f, 0.5f}, {44.0f, 0.0f},
+                                   {80.0f, 80.0f}, 48.0f);
+        g.plus = AddCaptionButton(w, group, "PigCountPlus" + k, "+", GREEN, {1.0f, 0.5f}, {-44.0f, 0.0f},
+                                  {80.0f, 80.0f}, 48.0f);
+        Node* count = Element(w, "PigCountText" + k, group);
+        AtOffset(*count, {0.5f, 0.5f}, {0.0f, 0.0f}, {44.0f, 80.0f});
+        g.count = AddText(*count, "3", 40.0f, INK);
+        counts->groups.push_back(g);
+    }
 }
 
 void BuildColorizeTab(Screen& s, Node* panel) {

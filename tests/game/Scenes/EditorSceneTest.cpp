@@ -316,3 +316,30 @@ TEST_F(EditorSceneTest, AValueLabelTakesATypedNumberWhenTheFieldIsLeft) {
         EXPECT_EQ(field->GetText(), c.shown) << c.typed;
     }
 }
+
+TEST_F(EditorSceneTest, EachDeckColumnsCountHasAMinusAndAPlusInThePanel) {
+    ASSERT_EQ(deck->pigCountSliders.size(), 3u);
+    EXPECT_TRUE(world.FindNode("PigCountColumn3"));
+    EXPECT_FALSE(world.FindNode("PigCountColumn4")) << "no group for a column the deck does not have";
+    struct Press {
+        const char* button;
+        int column;  // 0-based
+        float count;
+    } presses[] = {{"PigCountPlus1", 0, 4.0f}, {"PigCountPlus1", 0, 5.0f}, {"PigCountMinus3", 2, 2.0f},
+                   {"PigCountMinus3", 2, 1.0f}};
+    for (const Press& p : presses) {
+        Ui().QueueClick(Control<Engine::Button>(p.button));
+        Frames(1);
+        EXPECT_EQ(deck->pigCountSliders[static_cast<std::size_t>(p.column)]->GetValue(), p.count) << p.button;
+    }
+    EXPECT_EQ(deck->spawnedPigs.size(), 5u + 3u + 1u);
+    EXPECT_EQ(world.FindNode("PigCountText1")->GetComponent<Engine::Text>()->text, "5");
+    // At the end of the range the button is greyed and a press does nothing.
+    EXPECT_FALSE(Control<Engine::Button>("PigCountMinus3")->interactable);
+    Ui().QueueClick(Control<Engine::Button>("PigCountMinus3"));
+    Frames(1);
+    EXPECT_EQ(deck->pigCountSliders[2]->GetValue(), 1.0f);
+    SetSlider("DeckColumnsSlider", 5.0f);
+    Frames(1);
+    EXPECT_TRUE(world.FindNode("PigCountColumn5"));
+}
