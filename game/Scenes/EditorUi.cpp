@@ -438,9 +438,9 @@ void BuildColorCreator(Screen& s) {
 // The pig editor popup in its canvas's units (the setup canvas stands in the scene, one unit a world
 // unit; the popup is cloned at a fiftieth of that): a card with the picture's colors and the ammo.
 // The colors show three rows at a time and scroll when the picture has more (up to 32).
-constexpr Vector2 PIG_POPUP_SIZE{300.0f, 300.0f};
-constexpr float PIG_COLOR_CELL = 24.0f;  // a color button, shown twice as large by the popup
-constexpr float PIG_COLOR_STEP = 54.0f;
+constexpr Vector2 PIG_POPUP_SIZE{405.0f, 405.0f};
+constexpr float PIG_COLOR_CELL = 32.4f;  // a color button, shown twice as large by the popup
+constexpr float PIG_COLOR_STEP = 72.9f;
 constexpr int PIG_COLOR_COLUMNS = 5;
 constexpr int PIG_COLOR_ROWS_SHOWN = 3;
 
@@ -465,12 +465,12 @@ Node* BuildPigEditorPopupTemplate(SceneContent& content) {
         return node;
     };
     Node* title = child(*root, "PigColorsCaption");
-    AtOffset(*title, {0.5f, 1.0f}, {0.0f, -28.0f}, {280.0f, 40.0f});
-    AddText(*title, "COLOR", 26.0f, SOFT_INK);
+    AtOffset(*title, {0.5f, 1.0f}, {-27.0f, -38.0f}, {270.0f, 54.0f});
+    AddText(*title, "COLOR", 35.1f, SOFT_INK);
     const float gridWidth = PIG_COLOR_COLUMNS * PIG_COLOR_STEP;
     const float gridHeight = PIG_COLOR_ROWS_SHOWN * PIG_COLOR_STEP;
     Node* viewport = child(*root, "PigColorsView");
-    AtOffset(*viewport, {0.5f, 1.0f}, {0.0f, -(52.0f + gridHeight * 0.5f)}, {gridWidth + 16.0f, gridHeight});
+    AtOffset(*viewport, {0.5f, 1.0f}, {0.0f, -(70.0f + gridHeight * 0.5f)}, {gridWidth + 22.0f, gridHeight});
     AddImage(*viewport, {1.0f, 1.0f, 1.0f, 0.0f});
     auto* view = viewport->AddComponent<Engine::ScrollView>();
     view->wheelStep = PIG_COLOR_STEP;
@@ -488,16 +488,31 @@ Node* BuildPigEditorPopupTemplate(SceneContent& content) {
     popup->colorsContainer = colors;
     popup->colorButtonTemplate = BuildPigColorButtonTemplate(content);
 
+    // The ammo: its caption, then - field +.
     Node* ammoCaption = child(*root, "AmmoCaption");
-    AtOffset(*ammoCaption, {0.0f, 0.0f}, {70.0f, 38.0f}, {120.0f, 40.0f});
-    AddText(*ammoCaption, "AMMO", 26.0f, SOFT_INK);
+    AtOffset(*ammoCaption, {0.0f, 0.0f}, {67.5f, 51.3f}, {121.5f, 54.0f});
+    AddText(*ammoCaption, "AMMO", 35.1f, SOFT_INK);
+    auto smallButton = [&](const std::string& name, const std::string& caption, Color face, Vector2 anchor,
+                           Vector2 at) {
+        Node* node = child(*root, name);
+        AtOffset(*node, anchor, at, {64.8f, 64.8f});
+        Engine::Button* button = AddButton(*node, face);
+        Node* label = child(*node, "Label");
+        Stretch(*label);
+        AddText(*label, caption, 40.5f, WHITE);
+        return button;
+    };
+    popup->ammoMinusButton = smallButton("AmmoMinusButton", "-", CORAL, {0.0f, 0.0f}, {165.0f, 51.0f});
     Node* ammo = child(*root, "AmmoInput");
-    AtOffset(*ammo, {1.0f, 0.0f}, {-90.0f, 38.0f}, {150.0f, 52.0f});
+    AtOffset(*ammo, {0.0f, 0.0f}, {262.0f, 51.0f}, {114.0f, 66.0f});
     auto* field = ammo->AddComponent<Engine::InputField>();
-    field->fontSize = 34.0f;
+    field->fontSize = 40.5f;
     field->textColor = INK;
     field->characterLimit = 11;
     popup->ammoInput = field;
+    popup->ammoPlusButton = smallButton("AmmoPlusButton", "+", GREEN, {0.0f, 0.0f}, {359.0f, 51.0f});
+    popup->closeButton = smallButton("PigPopupCloseButton", "x", SOFT_INK, {1.0f, 1.0f}, {-40.0f, -38.0f});
+    popup->markIcon = UiIcons::Check();
     return root;
 }
 
@@ -625,6 +640,25 @@ void BuildPlayerSetup(Screen& s) {
                                          {560.0f, 130.0f}, 50.0f);
     panel->SetActive(false);
 
+    // Opening PIGS over pigs that no longer add up asks before dealing over them.
+    Node* ask = Element(w, "DealAgainPopup", s.canvas);
+    Stretch(*ask);
+    AddImage(*ask, DIM);  // dims the editor and takes its taps
+    Node* askCard = Element(w, "DealAgainCard", ask);
+    AtOffset(*askCard, {0.5f, 0.5f}, {0.0f, 0.0f}, {920.0f, 520.0f});
+    AddImage(*askCard, WHITE);
+    Node* askText = Element(w, "DealAgainText", askCard);
+    AtOffset(*askText, {0.5f, 1.0f}, {0.0f, -150.0f}, {840.0f, 240.0f});
+    AddText(*askText,
+            "The pigs no longer add up to the blocks. Deal them again? What you set on single pigs is "
+            "replaced.",
+            38.0f, INK, false);
+    setup->dealAgainButton = AddCaptionButton(w, askCard, "DealAgainButton", "DEAL AGAIN", PINK, {0.5f, 0.0f},
+                                              {-215.0f, 100.0f}, {390.0f, 120.0f}, 40.0f);
+    setup->keepPigsButton = AddCaptionButton(w, askCard, "KeepPigsButton", "KEEP THEM", GREEN, {0.5f, 0.0f},
+                                             {215.0f, 100.0f}, {390.0f, 120.0f}, 40.0f);
+    setup->dealAgainPopup = ask;
+
     // The blocks-and-bullets warning, over everything on the screen canvas.
     auto* warning = s.canvas->AddComponent<ColorMismatchWarning>();
     warning->warningTemplate = BuildColorWarningTemplate(*st.content);
@@ -693,6 +727,7 @@ void BuildEditorUi(Engine::World& world, EditorStage& stage) {
     // The panels that cover the bottom panel go over everything else in it (the tab row included).
     for (const char* name : {"ColorPickerPanel", "PlayersPanel"})
         if (Node* cover = world.FindNode(name, true)) cover->SetAsLastSibling();
+    if (Node* ask = world.FindNode("DealAgainPopup", true)) ask->SetAsLastSibling();
     // Messages show over every screen.
     s.messages->popup->SetAsLastSibling();
     if (Node* pigsFirst = world.FindNode("SetUpPigsFirstPopup", true)) pigsFirst->SetAsLastSibling();

@@ -258,6 +258,17 @@ TEST_F(EditorShapesTest, EveryScreenFitsEveryWindowShape) {
             Frames(world, 3);
             CheckScreen(world, std::string(screen.name) + " at " + std::to_string(shape.width) + "x" +
                                    std::to_string(shape.height));
+            if (std::string(screen.name) == "pig popup with 32 colors") {
+                // A finger's worth per color on a phone: at least 32 pixels each way.
+                int buttons = 0;
+                for (Node* b : world.FindNode("PigColors")->GetChildren()) {
+                    Box box;
+                    ASSERT_TRUE(ScreenBox(*b, box));
+                    EXPECT_GE(std::min(box.max.x - box.min.x, box.max.y - box.min.y), 32.0f) << "a color button";
+                    ++buttons;
+                }
+                EXPECT_EQ(buttons, 32);
+            }
             if (std::string(screen.name) == "OPEN with 60 levels") {
                 int items = 0;
                 for (Node* n = world.FindNode("OpenLevelList"); n && items == 0;)
