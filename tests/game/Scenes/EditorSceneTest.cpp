@@ -16,6 +16,10 @@
 #include "Game/BlockContainerEdit.h"
 #include "Game/DeckContainerEdit.h"
 #include "Game/HoldingContainerEdit.h"
+#include "Game/PigController.h"
+#include "Game/PlayerSetupManager.h"
+#include "UI/PigEditorPopup.h"
+#include "engine/Image.h"
 #include "Scenes/EditorScene.h"
 #include "UI/ColorPaletteManager.h"
 #include "engine/Button.h"
@@ -342,4 +346,143 @@ TEST_F(EditorSceneTest, EachDeckColumnsCountHasAMinusAndAPlusInThePanel) {
     SetSlider("DeckColumnsSlider", 5.0f);
     Frames(1);
     EXPECT_TRUE(world.FindNode("PigCountColumn5"));
+}
+
+class EditorPigsTest : public EditorSceneTest {
+protected:
+    EditorPigsTest() {
+        Ui().QueueClick(Control<Engine::Button>("ColorizeTabButton"));
+        Frames(1);
+        Ui().QueueToggle(Control<Engine::Toggle>("ColorizeToggle"), true);
+        Frames(1);
+        SetSlider("ColorsSlider", 4.0f);
+        Frames(3);
+        setup = world.FindObjectOfType<PlayerSetupManager>();
+    }
+    void Click(const std::string& name) {
+        auto* button = Control<Engine::Button>(name);
+        ASSERT_NE(button, nullptr) << name;
+        Ui().QueueClick(button);
+        Frames(1);
+    }
+    PigController* Pig(std::size_t k) { return deck->spawnedPigs[k]->GetComponent<PigController>(); }
+    std::vector<std::int32_t> Ammo() {
+        std::vector<std::int32_t> ammo;
+        for (std::size_t k = 0; k < deck->spawnedPigs.size(); ++k) ammo.push_back(Pig(k)->ammo);
+        return ammo;
+    }
+    bool Shows(const std::string& name) {
+        Engine::Node* node = world.FindNode(name, true);
+        return node && node->IsActiveInHierarchy();
+    }
+    PlayerSetupManager* setup = nullptr;
+};
+
+TEST_F(EditorPigsTest, ThePopupMarksItsPigsColorStepsItsAmmoClosesAndFollowsRandomize) {
+    Click("SetupPlayersButton");
+    ASSERT_TRUE(setup->playersAreSetUp);
+    PigController* pig = Pig(1);
+    setup->ShowPigPopup(pig);
+    Frames(1);
+    PigEditorPopup* popup = setup->activePopup.Get();
+    ASSERT_NE(popup, nullptr);
+    const Engine::Color color = pig->GetNode()->GetComponentInChildren<Engine::MeshRenderer>()->GetColor();
+    // Exactly one color button wears the mark: the pig's own color.
+    auto marked = [&] {
+        std::vector<Engine::Color> colors;
+        for (Engine::Node* b : popup->colorsContainer->GetChildren())
+            if (Engine::Node* mark = b->Find(PigEditorPopup::CURRENT_MARK_NAME); mark && mark->IsActiveSelf())
+                colors.push_back(b->GetComponent<Engine::Image>()->color);
+        return colors;
+    };
+    EXPECT_EQ(marked(), std::vector<Engine::Color>{color});
+    // Choosing another color moves the mark.
+    Engine::Node* other = nullptr;
+    for (Engine::Node* b : popup->colorsContainer->GetChildren())
+        if (b->GetComponent<Engine::Image>()->color != color) other = b;
+    ASSERT_NE(other, nullptr);
+    Ui().QueueClick(other->GetComponent<Engine::Button>());
+    Frames(1);
+    EXPECT_EQ(marked(), std::vector<Engine::Color>{other->GetComponent<Engine::Image>()->color});
+
+    // - and + step the ammo through the field, not below 0.
+    const std::int32_t start = pig->ammo;
+    struct Step {
+        const char* button;
+        int times;
+    } steps[] = {{"AmmoPlusButton", 3}, {"AmmoMinusButton", 1}};
+    std::int32_t expected = start;
+    for (const Step& s : steps)
+        for (int i = 0; i < s.times; ++i) {
+            Click(s.button);
+            expected += std::string(s.button) == "AmmoPlusButton" ? 1 : -1;
+            EXPECT_EQ(pig->ammo, expected);
+            EXPECT_EQ(popup->ammoInput->GetText(), std::to_string(expected));
+        }
+    for (int i = 0; i < expected + 2; ++i) Click("AmmoMinusButton");
+    EXPECT_EQ(pig->ammo, 0);
+
+    // RANDOMIZE deals again and the open popup shows what its pig got.
+    Click("RandomizeButton");
+    EXPECT_EQ(popup->ammoInput->GetText(), std::to_string(pig->ammo));
+    // The close button hides it; BACK closes a popup left open.
+    Click("PigPopupCloseButton");
+    EXPECT_FALSE(popup->GetNode()->IsActiveSelf());
+    setup->ShowPigPopup(pig);
+    Frames(1);
+    ASSERT_TRUE(setup->activePopup->GetNode()->IsActiveSelf());
+    Click("BackButton");
+    EXPECT_FALSE(setup->activePopup->GetNode()->IsActiveSelf());
+}
+
+TEST_F(EditorPigsTest, PigsDealsOnlyTheFirstTimeAndAsksBeforeDealingOverPigsThatNoLongerAddUp) {
+    Click("SetupPlayersButton");
+    ASSERT_TRUE(setup->PigsAddUp());
+    EXPECT_FALSE(Shows("DealAgainPopup"));
+    Click("BackButton");
+    // Reopened with nothing changed: the same pigs, nothing asked.
+    const std::vector<std::int32_t> dealt = Ammo();
+    Click("SetupPlayersButton");
+    EXPECT_EQ(Ammo(), dealt);
+    EXPECT_FALSE(Shows("DealAgainPopup"));
+    // A pig edited by hand: reopening asks, and KEEP THEM keeps the edit.
+    Pig(0)->ammo += 5;
+    const std::vector<std::int32_t> edited = Ammo();
+    Click("BackButton");
+    Click("SetupPlayersButton");
+    EXPECT_TRUE(Shows("DealAgainPopup"));
+    EXPECT_EQ(Ammo(), edited) << "nothing is dealt before the author answers";
+    Click("KeepPigsButton");
+    EXPECT_FALSE(Shows("DealAgainPopup"));
+    EXPECT_EQ(Ammo(), edited);
+    // Asked again, DEAL AGAIN deals: every color adds up once more.
+    Click("BackButton");
+    Click("SetupPlayersButton");
+    ASSERT_TRUE(Shows("DealAgainPopup"));
+    Click("DealAgainButton");
+    EXPECT_FALSE(Shows("DealAgainPopup"));
+    EXPECT_TRUE(setup->PigsAddUp());
+}
+
+TEST_F(EditorPigsTest, TheBackKeyClosesThePopupAndEscapeWithItClosesOnlyOneLayer) {
+    Click("SetupPlayersButton");
+    setup->ShowPigPopup(Pig(0));
+    Frames(1);
+    world.QueueBackPress();
+    Frames(1);
+    EXPECT_FALSE(setup->activePopup->GetNode()->IsActiveSelf());
+    EXPECT_TRUE(Shows("PlayersPanel"));
+    // A keyboard's Escape brings the key and the back press in one frame: one layer closes.
+    setup->ShowPigPopup(Pig(0));
+    Frames(1);
+    Engine::KeyPress escape;
+    ASSERT_TRUE(Engine::KeyPress::Parse("escape", escape));
+    Ui().QueueKeyPress(escape);
+    world.QueueBackPress();
+    Frames(1);
+    EXPECT_FALSE(setup->activePopup->GetNode()->IsActiveSelf());
+    EXPECT_TRUE(Shows("PlayersPanel"));
+    world.QueueBackPress();
+    Frames(1);
+    EXPECT_FALSE(Shows("PlayersPanel"));
 }
