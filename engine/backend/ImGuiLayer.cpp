@@ -55,6 +55,7 @@ bool ImGuiLayer::Init(SDL_Window* sdlWindow, float pixelScale) {
     ImGui::SetCurrentContext(context);
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // no imgui.ini next to the player's working folder
+    io.ConfigInputTextCursorBlink = false;  // the caret stays put, so it shows in every frame
     io.LogFilename = nullptr;
     io.BackendPlatformName = "quorvel_sdl2";
     io.BackendRendererName = "quorvel_gl33";

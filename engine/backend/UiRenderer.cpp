@@ -1,6 +1,7 @@
 #include "UiRenderer.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <imgui_stdlib.h>
 
 #include <algorithm>
@@ -341,6 +342,24 @@ void UiRenderer::DrawInputField(InputField& field, const Placement& place, bool 
     }
     const bool active = ImGui::IsItemActive();
     const bool left = ImGui::IsItemDeactivated();
+    // A steady caret a few pixels wide in the accent color, over ImGui's thin one, so that it shows
+    // on any screen (single-line fields: their text is one run from the left padding).
+    if (active && !field.multiLine)
+        if (const ImGuiInputTextState* state = ImGui::GetInputTextState(ImGui::GetItemID())) {
+            const char* text = buffer.c_str();
+            const char* at = text;
+            for (int chars = 0; *at && chars < state->Stb.cursor; ++chars) {
+                ++at;
+                while ((static_cast<unsigned char>(*at) & 0xC0) == 0x80) ++at;  // the rest of a UTF-8 sequence
+            }
+            const float x = place.min.x + padX + font->CalcTextSizeA(points, FLT_MAX, 0.0f, text, at).x - state->ScrollX;
+            const float top = place.min.y + std::max(padY, size.y * 0.18f);
+            const float bottom = place.max.y - std::max(padY, size.y * 0.18f);
+            const float width = std::max(2.0f, points * 0.09f);
+            if (x >= place.min.x && x <= place.max.x)
+                drawList->AddRectFilled(ImVec2(x - width * 0.5f, top), ImVec2(x + width * 0.5f, bottom),
+                                        ToU32(ACCENT_COLOR), width * 0.5f);
+        }
     ImGui::PopStyleColor();
     ImGui::PopStyleVar(2);
     ImGui::SetWindowFontScale(1.0f);
