@@ -7,12 +7,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "Game/BlockContainerEdit.h"
 #include "Game/DeckContainerEdit.h"
 #include "Game/LevelEditorManager.h"
 #include "Game/PigController.h"
@@ -21,6 +23,7 @@
 #include "UI/ColorMismatchWarning.h"
 #include "UI/PlayerSetupWarningPopup.h"
 #include "engine/Button.h"
+#include "engine/Camera.h"
 #include "engine/Canvas.h"
 #include "engine/InputField.h"
 #include "engine/Log.h"
@@ -276,6 +279,65 @@ TEST_F(EditorShapesTest, EveryScreenFitsEveryWindowShape) {
                 EXPECT_EQ(items, 60);
             }
         }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EditorShapesTest, TheStageFillsWhatThePanelsLeaveAndIsSeenHeadOn) {
+    const std::vector<Shape> shapes = {{540, 960},  {540, 1170}, {720, 1280}, {1080, 2340}, {960, 960},
+                                       {1280, 720}, {1024, 768}, {1920, 1080}, {900, 900},   {1100, 960}};
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height));
+        Engine::World world;
+        world.SetScreenSize(shape.width, shape.height);
+        world.RegisterScene("Game", [](Engine::World&) {});
+        world.RegisterScene("Editor", [](Engine::World& w) { BuildEditorScene(w); });
+        world.LoadScene("Editor");
+        Frames(world, 3);
+        world.GetModule<Engine::UiModule>().UpdateLayout();
+        // The band: below the stage's tool strip, above the panel or left of it.
+        Box strip, panel;
+        ASSERT_TRUE(ScreenBox(*world.FindNode("StageToolStrip"), strip));
+        ASSERT_TRUE(ScreenBox(*world.FindNode("BottomPanel"), panel));
+        const bool side = panel.min.x > 1.0f;
+        const Box band{{0.0f, strip.max.y},
+                       {side ? panel.min.x : static_cast<float>(shape.width),
+                        side ? static_cast<float>(shape.height) : panel.min.y}};
+        ASSERT_GT(band.max.y - band.min.y, 0.0f);
+        const Engine::Camera* camera = Engine::Camera::Main();
+        ASSERT_NE(camera, nullptr);
+        Box content{{1e9f, 1e9f}, {-1e9f, -1e9f}};
+        auto add = [&](const Node& node) {
+            const Engine::Vector3 p = camera->WorldToScreenPoint(node.GetPosition());
+            content.min = {std::min(content.min.x, p.x), std::min(content.min.y, p.y)};
+            content.max = {std::max(content.max.x, p.x), std::max(content.max.y, p.y)};
+        };
+        for (const auto& b : world.FindObjectOfType<BlockContainerEdit>()->spawnedBlocks) add(*b);
+        for (const auto& p : world.FindObjectOfType<DeckContainerEdit>()->spawnedPigs) add(*p);
+        EXPECT_GE(content.min.x, band.min.x);
+        EXPECT_LE(content.max.x, band.max.x);
+        EXPECT_GE(content.min.y, band.min.y);
+        EXPECT_LE(content.max.y, band.max.y);
+        // The block and pig centres span a good part of the band one way or the other (the belt
+        // and its board round the picture, the holding row and the count row take the rest; a
+        // stage framed for the middle of the screen instead shrinks to a speck here).
+        const float across = (content.max.x - content.min.x) / (band.max.x - band.min.x);
+        const float down = (content.max.y - content.min.y) / (band.max.y - band.min.y);
+        EXPECT_GT(std::max(across, down), 0.3f) << across << " " << down;
+        // Head-on: the camera looks at the band's middle, so the picture's middle column stands
+        // upright there (its top and bottom blocks one above the other).
+        const Engine::Vector2 centre = camera->lensShift;
+        const Engine::Vector2 bandMiddle{(band.min.x + band.max.x) * 0.5f / static_cast<float>(shape.width) - 0.5f,
+                                         0.5f - (band.min.y + band.max.y) * 0.5f / static_cast<float>(shape.height)};
+        EXPECT_NEAR(centre.x, bandMiddle.x, 0.03f);
+        EXPECT_NEAR(centre.y, bandMiddle.y, 0.03f);
+        const auto& blocks = world.FindObjectOfType<BlockContainerEdit>()->spawnedBlocks;
+        const Engine::Vector3 bottom = camera->WorldToScreenPoint(blocks[4]->GetPosition());
+        const Engine::Vector3 top = camera->WorldToScreenPoint(blocks[blocks.size() - 6]->GetPosition());
+        EXPECT_NEAR(bottom.x, top.x, 0.12f * std::fabs(bottom.y - top.y)) << "a column of the picture stands upright";
+    }
 }
 
 }  // namespace
