@@ -134,7 +134,7 @@ nlohmann::ordered_json ColorizerState(Engine::World& world) {
 nlohmann::ordered_json VisibleEditorPanels(Engine::World& world) {
     nlohmann::ordered_json panels = nlohmann::ordered_json::array();
     for (const char* name : {"SpawnPanel", "ColorizePanel", "ColorPickerPanel", "PlayersPanel",
-                             "PainterPanel", "OpenPanel", "MessagePopup", "SetUpPigsFirstPopup"})
+                             "PainterPanel", "OpenPanel", "MessagePopup", "SetUpPigsFirstPopup", "DealAgainPopup"})
         if (world.FindNode(name)) panels.push_back(name);
     // Popups made on demand: the pig editor and the blocks-and-bullets warning.
     if (const PlayerSetupManager* setup = world.FindObjectOfType<PlayerSetupManager>())
