@@ -527,12 +527,9 @@ Node* BuildColorWarningTemplate(SceneContent& content) {
         return node;
     };
     Node* card = child(*root, "ColorWarningCard");
-    // As tall as the window allows; the list in it scrolls.
-    Engine::RectTransform* cardRect = Rect(*card);
-    cardRect->SetAnchors({0.5f, 0.0f}, {0.5f, 1.0f});
-    cardRect->SetPivot({0.5f, 0.5f});
-    cardRect->SetAnchoredPosition({0.0f, 0.0f});
-    cardRect->SetSizeDelta({960.0f, -80.0f});
+    // The warning sizes the card to its list, at most as tall as the window allows; the list in
+    // it scrolls.
+    AtOffset(*card, {0.5f, 0.5f}, {0.0f, 0.0f}, {960.0f, 1160.0f});
     AddImage(*card, WHITE);
     Node* title = child(*card, "ColorWarningTitle");
     AtOffset(*title, {0.5f, 1.0f}, {0.0f, -80.0f}, {900.0f, 80.0f});

@@ -46,7 +46,7 @@ public:
     float viewRight = 0.97f;     ///< right edge of the free band, fraction of the width from the left
     float sliderGap = 1.1f;      ///< from the deepest pig to the slider row (world units)
     float sliderHeight = 0.25f;  ///< height of the slider row above the ground
-    Engine::Vector2 popupRoom{8.3f, 4.1f};  ///< room beside the deck for a pig's popup (across, up)
+    Engine::Vector2 popupRoom{9.2f, 4.2f};  ///< room beside the deck for a pig's popup (across, up)
 
     /// Frames at once on the first frame (no glide from nowhere), then follows every change. While
     /// the rig is on, a glide to the players still under way is stopped: one mover at a time.

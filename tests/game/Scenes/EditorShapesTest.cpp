@@ -27,6 +27,7 @@
 #include "engine/Canvas.h"
 #include "engine/InputField.h"
 #include "engine/Log.h"
+#include "engine/MeshRenderer.h"
 #include "engine/Prefs.h"
 #include "engine/RectTransform.h"
 #include "engine/Resources.h"
@@ -144,9 +145,11 @@ protected:
                     Box viewBox;
                     if (ScreenBox(*view, viewBox)) visible = visible.Intersect(viewBox);
                 }
-                // Shown: something of it lies in the window and a press there reaches it.
+                // Every control lies in the window (a hidden one as well: a panel may cover it
+                // now, not the window's edge); shown is one a press reaches, and those must not
+                // overlap.
                 const Box inWindow = visible.Intersect(window);
-                if (!inWindow.Empty() && Engine::UiModule::FindHandler(ui.HitTest(inWindow.Center())) == control) {
+                {
                     if (views.empty()) {
                         EXPECT_GE(box.min.x, -TOLERANCE) << node.GetName();
                         EXPECT_GE(box.min.y, -TOLERANCE) << node.GetName();
@@ -162,7 +165,8 @@ protected:
                         EXPECT_GE(viewBox.min.y, -TOLERANCE) << views.front()->GetName();
                         EXPECT_LE(viewBox.max.y, window.max.y + TOLERANCE) << views.front()->GetName();
                     }
-                    shown.push_back({&node, inWindow});
+                    if (!inWindow.Empty() && Engine::UiModule::FindHandler(ui.HitTest(inWindow.Center())) == control)
+                        shown.push_back({&node, inWindow});
                 }
             }
             for (const Engine::Text* text : node.GetComponents<Engine::Text>()) {
@@ -235,11 +239,16 @@ TEST_F(EditorShapesTest, EveryScreenFitsEveryWindowShape) {
          }},
         {"mismatch list with 32 colors",
          [&](Engine::World& w) {
-             auto* warning = w.FindObjectOfType<ColorMismatchWarning>();
-             Node* popup = w.Instantiate(*warning->warningTemplate, warning->popupParent.Get());
-             std::vector<ColorMismatch> list;
-             for (const Engine::Color& c : manyColors()) list.push_back({c, 12, 9});
-             popup->GetComponent<PlayerSetupWarningPopup>()->Setup(list, nullptr, nullptr);
+             // 32 block colors and one pig of each of them with a shot too few: as the editor opens it.
+             Click(w, "SetupPlayersButton");
+             w.Step(DT);
+             const std::vector<Engine::Color> colors = manyColors();
+             auto& blocks = w.FindObjectOfType<BlockContainerEdit>()->spawnedBlocks;
+             for (std::size_t i = 0; i < blocks.size(); ++i)
+                 blocks[i]->GetComponentInChildren<Engine::MeshRenderer>()->SetColor(colors[i % colors.size()]);
+             w.FindObjectOfType<PlayerSetupManager>()->SetupPlayers();
+             w.FindObjectOfType<DeckContainerEdit>()->spawnedPigs.front()->GetComponent<PigController>()->ammo += 1;
+             ASSERT_TRUE(w.FindObjectOfType<ColorMismatchWarning>()->Show(nullptr, nullptr));
          }},
         {"painter with 10 columns",
          [](Engine::World& w) {
@@ -258,7 +267,8 @@ TEST_F(EditorShapesTest, EveryScreenFitsEveryWindowShape) {
             world.LoadScene("Editor");
             Frames(world, 3);
             screen.open(world);
-            Frames(world, 3);
+            // The pig setup's camera glides to the deck for a second.
+            Frames(world, std::string(screen.name).rfind("pig", 0) == 0 ? 90 : 3);
             CheckScreen(world, std::string(screen.name) + " at " + std::to_string(shape.width) + "x" +
                                    std::to_string(shape.height));
             if (std::string(screen.name) == "pig popup with 32 colors") {
