@@ -23,7 +23,8 @@ EditorLayout::Arrangement EditorLayout::Arrange(int width, int height) {
     // Under the stage: the panel's width is the window's, at a phone's scale or larger where the
     // window is tall enough for it.
     const float below = std::min(w / PANEL_WIDTH, std::max(MIN_SCALE, h / REFERENCE_HEIGHT));
-    const Engine::Vector2 belowStage{w, h - (bars + PANEL_HEIGHT) * below};
+    const float belowPanel = PANEL_HEIGHT + std::clamp(h / below - REFERENCE_HEIGHT, 0.0f, PANEL_EXTRA_HEIGHT);
+    const Engine::Vector2 belowStage{w, h - (bars + belowPanel) * below};
     // At the side: the panel's height fits under the top bar; the stage keeps at least as much
     // width as a desktop window of the reference's proportions would give it.
     const float side = std::min(h / (TOP_BAR_HEIGHT + PANEL_HEIGHT),
@@ -34,6 +35,7 @@ EditorLayout::Arrangement EditorLayout::Arrange(int width, int height) {
     Arrangement a;
     a.atTheSide = room(sideStage) > room(belowStage);
     a.scale = a.atTheSide ? side : below;
+    a.panelHeight = a.atTheSide ? PANEL_HEIGHT : belowPanel;
     const float top = bars * a.scale;
     a.stage = a.atTheSide ? Engine::Rect{0.0f, top, sideStage.x, sideStage.y}
                           : Engine::Rect{0.0f, top, belowStage.x, belowStage.y};
@@ -69,7 +71,7 @@ void EditorLayout::Apply(int width, int height) {
                 rect->SetAnchors({0.0f, 0.0f}, {1.0f, 0.0f});
                 rect->SetPivot({0.5f, 0.0f});
                 rect->SetAnchoredPosition({0.0f, 0.0f});
-                rect->SetSizeDelta({0.0f, PANEL_HEIGHT});
+                rect->SetSizeDelta({0.0f, arrangement.panelHeight});
             }
         }
     if (Engine::Node* strip = toolStrip.Get())

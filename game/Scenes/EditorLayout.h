@@ -24,6 +24,7 @@ public:
         float scale = 1.0f;      ///< window pixels per canvas unit
         float match = 0.5f;      ///< the canvas's matchWidthOrHeight that gives this scale
         Engine::Rect stage;      ///< the part of the window left to the stage, pixels (top-left origin)
+        float panelHeight = PANEL_HEIGHT;  ///< canvas units, under the stage: taller on a tall phone
     };
 
     /// The smallest scale chosen for a window that has room for more (a 540 x 960 phone's own).
@@ -32,6 +33,8 @@ public:
     static constexpr float PANEL_HEIGHT = 810.0f;   ///< canvas units, the panel under the stage
     static constexpr float TOP_BAR_HEIGHT = 170.0f;
     static constexpr float TOOL_STRIP_HEIGHT = 110.0f;
+    /// A phone taller than 9:16 gives the panel up to this much more, so that its tabs need not scroll.
+    static constexpr float PANEL_EXTRA_HEIGHT = 150.0f;
 
     Engine::Handle<Engine::Canvas> canvas;   ///< the screen canvas whose scale is set
     Engine::Handle<Engine::Node> toolPanel;  ///< the panel with the tabs

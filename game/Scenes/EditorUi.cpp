@@ -642,10 +642,10 @@ void BuildPlayerSetup(Screen& s) {
     Stretch(*ask);
     AddImage(*ask, DIM);  // dims the editor and takes its taps
     Node* askCard = Element(w, "DealAgainCard", ask);
-    AtOffset(*askCard, {0.5f, 0.5f}, {0.0f, 0.0f}, {920.0f, 520.0f});
+    AtOffset(*askCard, {0.5f, 0.5f}, {0.0f, 0.0f}, {920.0f, 440.0f});
     AddImage(*askCard, WHITE);
     Node* askText = Element(w, "DealAgainText", askCard);
-    AtOffset(*askText, {0.5f, 1.0f}, {0.0f, -150.0f}, {840.0f, 240.0f});
+    AtOffset(*askText, {0.5f, 1.0f}, {0.0f, -120.0f}, {840.0f, 180.0f});
     AddText(*askText,
             "The pigs no longer add up to the blocks. Deal them again? What you set on single pigs is "
             "replaced.",
