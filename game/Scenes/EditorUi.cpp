@@ -33,6 +33,7 @@
 #include "UI/PigEditorPopup.h"
 #include "UI/SliderValueField.h"
 #include "UI/PlayerSetupWarningPopup.h"
+#include "UI/VisionPreview.h"
 #include "engine/Button.h"
 #include "engine/Canvas.h"
 #include "engine/Color.h"
@@ -92,7 +93,7 @@ SliderRow EditorScreen::AddSliderRow(Engine::World& world, Node* parent, const s
     AddText(*label, caption, 36.0f, SOFT_INK, true, TextAnchor::MiddleLeft);
     // The value: a label its owner writes, shown in a field where a number can be typed.
     Node* valueNode = Element(world, name + "Text", card);
-    AtOffset(*valueNode, {1.0f, 1.0f}, {-82.0f, -32.0f}, {140.0f, 54.0f});
+    AtOffset(*valueNode, {1.0f, 1.0f}, {-82.0f, -30.0f}, {140.0f, 48.0f});  // clear of the slider below
     SliderRow row;
     row.value = AddText(*valueNode, "", 38.0f, INK, true, TextAnchor::MiddleRight);
     auto* field = valueNode->AddComponent<Engine::InputField>();
@@ -142,6 +143,17 @@ void BuildTopBar(Screen& s) {
     homeButton->onClick.AddPersistentListener([world = &s.world] { world->LoadScene("Game"); });
 
     s.topBar = bar;
+}
+
+/// The switch that shows the stage as a color-vision deficiency sees it, over the stage's top left
+/// corner (the tool panel takes the right of a wide window), clear of the deck the author taps.
+void BuildVisionPreview(Screen& s) {
+    Engine::Button* button =
+        AddCaptionButton(s.world, s.canvas, "VisionButton", "SEEN: NORMAL", WHITE, {0.0f, 1.0f},
+                         {190.0f, -TOP_BAR_HEIGHT - 56.0f}, {340.0f, 76.0f}, 30.0f, INK);
+    auto* preview = button->GetNode()->AddComponent<VisionPreview>();
+    preview->button = button;
+    preview->caption = button->GetNode()->Find("Label")->GetComponent<Engine::Text>();
 }
 
 void BuildMessagePopup(Screen& s) {
@@ -713,6 +725,7 @@ void BuildEditorUi(Engine::World& world, EditorStage& stage) {
     Screen s{world, stage};
     s.canvas = canvasNode;
     BuildTopBar(s);
+    BuildVisionPreview(s);
     BuildBottomPanel(s);
     BuildColorCreator(s);
     BuildMessagePopup(s);  // last: it shows over everything
@@ -725,6 +738,7 @@ void BuildEditorUi(Engine::World& world, EditorStage& stage) {
     for (const char* name : {"ColorPickerPanel", "PlayersPanel"})
         if (Node* cover = world.FindNode(name, true)) cover->SetAsLastSibling();
     if (Node* ask = world.FindNode("DealAgainPopup", true)) ask->SetAsLastSibling();
+    if (Node* replace = world.FindNode("ReplaceLevelPopup", true)) replace->SetAsLastSibling();
     // Messages show over every screen.
     s.messages->popup->SetAsLastSibling();
     if (Node* pigsFirst = world.FindNode("SetUpPigsFirstPopup", true)) pigsFirst->SetAsLastSibling();

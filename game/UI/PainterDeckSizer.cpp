@@ -23,6 +23,11 @@ void PainterDeckSizer::Update() {
     const int rows = std::max(1, (columns + std::max(1, perRow) - 1) / std::max(1, perRow));
     const float height = static_cast<float>(rows) * rowHeight - (rowHeight > 12.0f ? 12.0f : 0.0f);
     if (rect->GetSizeDelta().y != height) rect->SetSizeDelta({rect->GetSizeDelta().x, height});
+    if (Engine::Node* follower = below.Get())
+        if (auto* place = follower->GetComponent<Engine::RectTransform>()) {
+            const float y = rect->GetAnchoredPosition().y - height - gap;
+            if (place->GetAnchoredPosition().y != y) place->SetAnchoredPosition({place->GetAnchoredPosition().x, y});
+        }
 }
 
 }  // namespace Quorvel

@@ -8,6 +8,7 @@
 #include "engine/Ray.h"
 #include "engine/Vector.h"
 
+#include <array>
 #include <vector>
 
 namespace Engine {
@@ -23,6 +24,10 @@ public:
     /// that content framed in one part of the screen is seen head-on rather than from aslant.
     /// (0.25, 0) puts the view's centre halfway between the middle and the right edge.
     Vector2 lensShift{0.0f, 0.0f};
+    /// A 3 x 3 matrix (row by row) applied in linear RGB to the lit colors this camera draws, to
+    /// preview how the scene looks to other eyes; used only while filterColors is set.
+    std::array<float, 9> colorMatrix{1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f};
+    bool filterColors = false;
 
     /// The first enabled camera marked main on an active node of the current world (in the order
     /// the cameras awoke); nullptr when there is none. Cheap: cameras keep a per-world list.
