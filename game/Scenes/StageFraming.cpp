@@ -26,7 +26,7 @@ constexpr float PIG_HEIGHT = 1.6f;  // a pig with its ammo label above it
 constexpr float PIG_HALF_DEPTH = 0.55f;
 constexpr float BELT_OUTER_MARGIN = 0.75f;  // half the belt and its rails beyond its centre line
 constexpr float SLIDER_HALF_WIDTH = 0.75f;
-constexpr float SLIDER_HALF_HEIGHT = 0.8f;  // the slider with its two-line label above it
+constexpr float SLIDER_HALF_HEIGHT = 0.9f;  // the slider with its two-line label above it
 
 float SliderValue(const Engine::Handle<Engine::Slider>& slider, float fallback) {
     const Engine::Slider* s = slider.Get();
@@ -198,6 +198,10 @@ void StageFraming::LateUpdate() {
         if (const auto* rect = bar->GetComponent<Engine::RectTransform>())
             if (const Engine::Rect r = rect->GetScreenRect(); r.height > 0.0f)
                 viewTop = std::clamp((r.y + r.height) / screenHeight + 0.012f, 0.0f, 0.9f);
+    if (const Engine::Node* strip = toolStrip.Get(); strip && strip->IsActiveInHierarchy())
+        if (const auto* rect = strip->GetComponent<Engine::RectTransform>())
+            if (const Engine::Rect r = rect->GetScreenRect(); r.height > 0.0f)
+                viewTop = std::max(viewTop, std::clamp((r.y + r.height) / screenHeight + 0.008f, 0.0f, 0.9f));
     if (const Engine::Node* bar = bottomBar.Get())
         if (const auto* rect = bar->GetComponent<Engine::RectTransform>())
             if (const Engine::Rect r = rect->GetScreenRect(); r.height > 0.0f) {

@@ -310,6 +310,11 @@ TEST_F(EditorShapesTest, TheStageFillsWhatThePanelsLeaveAndIsSeenHeadOn) {
         // The band: below the stage's tool strip, above the panel or left of it.
         Box strip, panel;
         ASSERT_TRUE(ScreenBox(*world.FindNode("StageToolStrip"), strip));
+        // The tool buttons' own strip, when it wraps into a second row, reaches lower.
+        if (Node* tools = world.FindNode("StageTools")) {
+            Box toolBox;
+            if (ScreenBox(*tools, toolBox)) strip.max.y = std::max(strip.max.y, toolBox.max.y);
+        }
         ASSERT_TRUE(ScreenBox(*world.FindNode("BottomPanel"), panel));
         const bool side = panel.min.x > 1.0f;
         const Box band{{0.0f, strip.max.y},
