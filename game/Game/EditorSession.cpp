@@ -769,14 +769,8 @@ void EditorSession::OnKey(const Engine::KeyPress& key) {
     } else if (key.ctrl && !key.alt && !key.shift && key.key == "s") {
         if (LevelEditorManager* manager = hub.Get()) manager->OnSaveLevelButtonClicked();
     } else if (!key.ctrl && !key.alt && key.key == "escape") {
-        if (const Engine::World* world = GetWorld()) escapeFrame = world->Time().frameCount;
         CloseTopmost();
     }
-}
-
-void EditorSession::Update() {
-    const Engine::World* world = GetWorld();
-    if (world && Engine::Input::GetBackDown() && escapeFrame != world->Time().frameCount) CloseTopmost();
 }
 
 }  // namespace Quorvel

@@ -89,9 +89,7 @@ public:
 
     /// Opens the draft when there is one; wires the keys.
     void Start() override;
-    /// The back key (a phone's back button, a script's `back`) closes the topmost popup or panel,
-    /// as Escape does (once, when a keyboard's Escape brings both).
-    void Update() override;
+
     /// Finds the author's steps and writes the draft.
     void LateUpdate() override;
     /// The editor closes: the draft is written when anything changed since.
@@ -127,7 +125,6 @@ public:
     bool CloseTopmost();
     /// What a key does in the editor (undo, redo, save, close).
     void OnKey(const Engine::KeyPress& key);
-    std::uint64_t escapeFrame = 0;  // the frame whose Escape key already closed something
 
     /// The draft's path in the user's folder.
     static std::string DraftPath();

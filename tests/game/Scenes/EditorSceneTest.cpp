@@ -474,25 +474,17 @@ TEST_F(EditorPigsTest, PigsDealsOnlyTheFirstTimeAndAsksBeforeDealingOverPigsThat
     EXPECT_TRUE(setup->PigsAddUp());
 }
 
-TEST_F(EditorPigsTest, TheBackKeyClosesThePopupAndEscapeWithItClosesOnlyOneLayer) {
+TEST_F(EditorPigsTest, EscapeClosesThePopupFirstAndThenThePigSetup) {
     Click("SetupPlayersButton");
-    setup->ShowPigPopup(Pig(0));
-    Frames(1);
-    world.QueueBackPress();
-    Frames(1);
-    EXPECT_FALSE(setup->activePopup->GetNode()->IsActiveSelf());
-    EXPECT_TRUE(Shows("PlayersPanel"));
-    // A keyboard's Escape brings the key and the back press in one frame: one layer closes.
     setup->ShowPigPopup(Pig(0));
     Frames(1);
     Engine::KeyPress escape;
     ASSERT_TRUE(Engine::KeyPress::Parse("escape", escape));
     Ui().QueueKeyPress(escape);
-    world.QueueBackPress();
     Frames(1);
     EXPECT_FALSE(setup->activePopup->GetNode()->IsActiveSelf());
     EXPECT_TRUE(Shows("PlayersPanel"));
-    world.QueueBackPress();
+    Ui().QueueKeyPress(escape);
     Frames(1);
     EXPECT_FALSE(Shows("PlayersPanel"));
 }
