@@ -69,6 +69,9 @@ int RunWindowed(Engine::World& world, const AppOptions& options, ScriptRunner* s
     // Like the headless run: until the script ends, or for --frames frames; a bare --screenshot
     // pictures the first frame.
     const long limit = options.frames ? *options.frames : (script || options.screenshotPath.empty() ? -1 : 1);
+    // A player's run is held to the display's rate and idles when nothing changes; a scripted or
+    // counted run goes as fast as the machine draws.
+    const bool paced = !script && limit < 0;
     long frame = 0;
     int code = 0;
     for (;;) {
@@ -90,6 +93,7 @@ int RunWindowed(Engine::World& world, const AppOptions& options, ScriptRunner* s
         world.Step(options.fixedStep ? options.dt : window.NextFrameDelta());
         ++frame;
         window.Present();
+        if (paced) window.Pace();
     }
     if (code == 0 && !options.screenshotPath.empty() && !CaptureWindow(window, world, options.screenshotPath))
         code = 1;

@@ -113,6 +113,9 @@ bool GameWindow::Open(const Settings& settings) {
     }
 #endif
     UpdateSizes();
+    SDL_DisplayMode mode;
+    if (SDL_GetWindowDisplayMode(sdl->window, &mode) == 0 && mode.refresh_rate > 0)
+        displayRate = mode.refresh_rate;
 
     const float pixelScale = windowWidth > 0 ? static_cast<float>(framebufferWidth) / windowWidth : 1.0f;
     imgui = std::make_unique<ImGuiLayer>();
@@ -170,6 +173,7 @@ bool GameWindow::PumpEvents() {
     bool open = true;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        eventsSincePace = true;
         switch (event.type) {
             case SDL_QUIT:
                 open = false;
@@ -351,6 +355,39 @@ void GameWindow::DrawFrame(World& target) {
     stats.labels = sceneStats.labels;
     stats.shadowRedraws = sceneStats.shadowRedraws;
     stats.triangles = sceneStats.triangles;
+    const std::uint64_t signature = sceneStats.signature * 0x9E3779B97F4A7C15ull ^ imgui->LastSignature();
+    stats.unchanged = drewBefore && signature == lastSignature;
+    lastSignature = signature;
+    drewBefore = true;
+}
+
+void GameWindow::Pace() {
+#ifndef __EMSCRIPTEN__
+    const bool quiet = stats.unchanged && !eventsSincePace && !textInput;
+    eventsSincePace = false;
+    unchangedFrames = quiet ? unchangedFrames + 1 : 0;
+    const std::uint64_t frequency = SDL_GetPerformanceFrequency();
+    std::uint64_t now = SDL_GetPerformanceCounter();
+    if (unchangedFrames >= IDLE_AFTER_FRAMES) {
+        // Nothing to show that is not on screen already: a few frames a second, or at once on input.
+        SDL_WaitEventTimeout(nullptr, IDLE_WAIT_MILLISECONDS);
+        nextFrameAt = SDL_GetPerformanceCounter();
+        return;
+    }
+    const std::uint64_t interval = frequency / static_cast<std::uint64_t>(std::max(displayRate, 1));
+    if (nextFrameAt == 0 || now > nextFrameAt + interval) nextFrameAt = now;  // late: no catching up
+    nextFrameAt += interval;
+    while (now < nextFrameAt) {
+        const std::uint64_t left = (nextFrameAt - now) * 1000 / frequency;
+        if (left >= 1) {
+            SDL_Delay(static_cast<Uint32>(left));
+        } else {
+            SDL_Delay(0);
+        }
+        now = SDL_GetPerformanceCounter();
+        if (left < 1) break;  // under a millisecond left: close enough
+    }
+#endif
 }
 
 void GameWindow::Present() {

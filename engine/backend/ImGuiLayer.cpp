@@ -1,5 +1,7 @@
 #include "ImGuiLayer.h"
 
+#include "FrameHash.h"
+
 #include <imgui.h>
 
 #include <cfloat>
@@ -198,7 +200,26 @@ void ImGuiLayer::NewFrame(float deltaSeconds, int windowWidth, int windowHeight,
 int ImGuiLayer::Render() {
     ImGui::SetCurrentContext(context);
     ImGui::Render();
-    return RenderDrawData(ImGui::GetDrawData());
+    ImDrawData* data = ImGui::GetDrawData();
+    FrameHash hash;
+    if (data) {
+        hash.AddValue(data->DisplaySize);
+        hash.AddValue(data->FramebufferScale);
+        for (int n = 0; n < data->CmdListsCount; ++n) {
+            const ImDrawList* list = data->CmdLists[n];
+            hash.Add(list->VtxBuffer.Data, static_cast<std::size_t>(list->VtxBuffer.Size) * sizeof(ImDrawVert));
+            hash.Add(list->IdxBuffer.Data, static_cast<std::size_t>(list->IdxBuffer.Size) * sizeof(ImDrawIdx));
+            for (const ImDrawCmd& command : list->CmdBuffer) {
+                hash.AddValue(command.ClipRect);
+                hash.AddValue(command.TextureId);
+                hash.AddValue(command.ElemCount);
+                hash.AddValue(command.IdxOffset);
+                hash.AddValue(command.VtxOffset);
+            }
+        }
+    }
+    signature = hash.Value();
+    return RenderDrawData(data);
 }
 
 bool ImGuiLayer::WantsTextInput() const {

@@ -40,6 +40,8 @@ public:
                   int framebufferHeight);
     /// Ends the frame and draws it over the bound framebuffer; returns the GL draw calls made.
     int Render();
+    /// Hash of what the last Render drew: equal for frames that look alike.
+    std::uint64_t LastSignature() const { return signature; }
     /// Whether an ImGui text field has keyboard focus (the window then shows the text input).
     bool WantsTextInput() const;
 
@@ -58,6 +60,7 @@ private:
     GLuint sampler = 0;
     GLint projectionLocation = -1, textureLocation = -1;
     bool buttonDown = false;
+    std::uint64_t signature = 0;
     bool pressLatched = false;  // a press released within one frame still shows as held once
     std::string clipboardText;  // keeps ImGui's clipboard read alive until the next one
 };

@@ -1,5 +1,7 @@
 #include "SceneRenderer.h"
 
+#include "FrameHash.h"
+
 #include <imgui.h>
 
 #include <algorithm>
@@ -904,6 +906,26 @@ void SceneRenderer::Render(World& world, int width, int height) {
         glDisable(GL_CULL_FACE);
         BuildLabels(world, *camera, view);
         DrawLabels(view, projection, camera->nearClipPlane);
+
+        FrameHash hash;
+        hash.AddValue(width);
+        hash.AddValue(height);
+        hash.AddValue(viewProjection);
+        hash.AddValue(lightViewProjection);
+        hash.AddValue(lightColor);
+        hash.AddValue(lightIntensity);
+        hash.AddValue(shadowStrength);
+        hash.AddValue(shadowsOn);
+        for (const std::vector<Batch>* list : {&opaqueBatches, &translucentBatches})
+            for (const Batch& batch : *list) {
+                hash.AddValue(batch.mesh);
+                hash.AddValue(batch.texture);
+                hash.AddValue(batch.first);
+                hash.AddValue(batch.count);
+            }
+        hash.Add(instances.data(), instances.size() * sizeof(Instance));
+        hash.Add(labelVertices.data(), labelVertices.size() * sizeof(LabelVertex));
+        stats.signature = hash.Value();
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
         glBindVertexArray(0);

@@ -37,6 +37,7 @@ public:
         int labels = 0;         ///< text labels drawn
         int shadowRedraws = 0;  ///< 1 when the cached shadows of still casters were redrawn
         long triangles = 0;     ///< triangles submitted, shadow pass included
+        std::uint64_t signature = 0;  ///< hash of what was drawn: equal frames look alike
     };
 
     SceneRenderer() = default;

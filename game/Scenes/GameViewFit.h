@@ -50,6 +50,7 @@ private:
     void Fit();
     // What the last fit was made for.
     std::vector<float> fittedFor;
+    std::vector<float> keyScratch;  // the next key, built without allocating
 };
 
 }  // namespace Quorvel
