@@ -128,22 +128,40 @@ MeshLod::Result MeshLod::Simplify(const Mesh& mesh, int cellsPerAxis) {
     std::vector<std::uint32_t> shadow(mesh.indices.size());
     meshopt_generateShadowIndexBuffer(shadow.data(), mesh.indices.data(), mesh.indices.size(), positions, count,
                                       sizeof(Vector3), stride);
-    // Six sides of cellsPerAxis^2 squares, a triangle each; the triangle count is the goal and the
+    // Six sides of cellsPerAxis^2 squares, half a triangle each; the triangle count is the goal and the
     // error only what the collapses cost on the way.
     const std::size_t cells = static_cast<std::size_t>(cellsPerAxis);
-    const std::size_t target = std::min(mesh.indices.size(), 6 * cells * cells * 3);
-    std::vector<std::uint32_t> indices(mesh.indices.size());
-    indices.resize(meshopt_simplify(indices.data(), shadow.data(), shadow.size(), positions, count, stride, target,
-                                    1.0f, 0, nullptr));
-    // Collapses that keep the topology stop early on shapes built of many patches (a rounded block);
-    // there the sloppy simplifier (cells merged, topology free) is taken when it leaves no crack.
-    if (indices.size() > 2 * target) {
-        std::vector<std::uint32_t> sloppy(shadow.size());
-        sloppy.resize(meshopt_simplifySloppy(sloppy.data(), shadow.data(), shadow.size(), positions, count, stride,
-                                             target, 1.0f, nullptr));
-        if (!sloppy.empty() && IsWatertight(sloppy)) {
-            indices = std::move(sloppy);
+    const std::size_t target = std::min(mesh.indices.size(), 3 * cells * cells * 3);
+    // One piece at a time (a pig's legs are four spheres): collapses never join two pieces, so each
+    // gets its share of the goal, as many triangles as it had of the whole.
+    std::vector<std::uint32_t> pieceOf(count);
+    for (std::uint32_t v = 0; v < count; ++v) pieceOf[v] = v;
+    auto root = [&pieceOf](std::uint32_t v) {
+        while (pieceOf[v] != v) v = pieceOf[v] = pieceOf[pieceOf[v]];
+        return v;
+    };
+    for (std::size_t t = 0; t + 2 < shadow.size(); t += 3)
+        for (int k = 1; k < 3; ++k) pieceOf[root(shadow[t + k])] = root(shadow[t]);
+    std::map<std::uint32_t, std::vector<std::uint32_t>> pieces;
+    for (std::size_t t = 0; t + 2 < shadow.size(); t += 3)
+        pieces[root(shadow[t])].insert(pieces[root(shadow[t])].end(), shadow.begin() + t, shadow.begin() + t + 3);
+    std::vector<std::uint32_t> indices;
+    for (const auto& [piece, pieceIndices] : pieces) {
+        const std::size_t share =
+            std::max<std::size_t>(12, target * pieceIndices.size() / mesh.indices.size() / 3 * 3);
+        std::vector<std::uint32_t> kept(pieceIndices.size());
+        kept.resize(meshopt_simplify(kept.data(), pieceIndices.data(), pieceIndices.size(), positions, count, stride,
+                                     share, 1.0f, 0, nullptr));
+        // Collapses that keep the topology stop early on shapes built of many patches (a rounded
+        // block); there the sloppy simplifier (cells merged, topology free) is taken when it leaves
+        // no crack.
+        if (kept.size() > 2 * share) {
+            std::vector<std::uint32_t> sloppy(pieceIndices.size());
+            sloppy.resize(meshopt_simplifySloppy(sloppy.data(), pieceIndices.data(), pieceIndices.size(), positions,
+                                                 count, stride, share, 1.0f, nullptr));
+            if (!sloppy.empty() && IsWatertight(sloppy)) kept = std::move(sloppy);
         }
+        indices.insert(indices.end(), kept.begin(), kept.end());
     }
     // A collapse can leave a triangle twice over the same three places: once is enough.
     {

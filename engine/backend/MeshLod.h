@@ -23,7 +23,7 @@ public:
     };
 
     /// A simplified copy of `mesh` at the detail of `cellsPerAxis` steps along each side of its
-    /// bounds (about 6 cellsPerAxis^2 triangles): meshoptimizer's edge collapses over the welded
+    /// bounds (about 3 cellsPerAxis^2 triangles): meshoptimizer's edge collapses over the welded
     /// surface (seams between split vertices stay shut), or its sloppy simplifier where those stop
     /// early; each corner keeps the original vertex at its place whose normal fits its triangle.
     /// No mesh when the result would not be smaller, has no triangles left, or has a crack.
