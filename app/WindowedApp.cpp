@@ -72,6 +72,7 @@ int RunWindowed(Engine::World& world, const AppOptions& options, ScriptRunner* s
     // A player's run is held to the display's rate and idles when nothing changes; a scripted or
     // counted run goes as fast as the machine draws.
     const bool paced = !script && limit < 0;
+    window.SetSkipUnchanged(paced);
     long frame = 0;
     int code = 0;
     for (;;) {

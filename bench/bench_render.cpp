@@ -408,10 +408,11 @@ void MeasureApp() {
     const bool windowed = window != nullptr;
 
     if (windowed) {
-        // The main menu, left alone: two seconds to start, then ten seconds measured.
+        // The main menu, left alone: five seconds to start and settle (the deck behind it fades in),
+        // then ten seconds measured.
         const pid_t pid = Spawn(AppArgs(app, home));
         if (pid > 0) {
-            std::this_thread::sleep_for(std::chrono::seconds(2));
+            std::this_thread::sleep_for(std::chrono::seconds(5));
             const double before = CpuSeconds(pid);
             const auto start = std::chrono::steady_clock::now();
             std::this_thread::sleep_for(std::chrono::seconds(10));

@@ -198,6 +198,7 @@ bool GameWindow::PumpEvents() {
                     case SDL_WINDOWEVENT_MAXIMIZED:
                     case SDL_WINDOWEVENT_EXPOSED:
                         minimized = (SDL_GetWindowFlags(sdl->window) & SDL_WINDOW_MINIMIZED) != 0;
+                        drewBefore = false;  // what the window showed may be gone: draw the next frame
                         break;
                     case SDL_WINDOWEVENT_LEAVE:
                         imgui->PointerLeave();
@@ -328,14 +329,15 @@ float GameWindow::NextFrameDelta() {
 
 void GameWindow::DrawFrame(World& target) {
     UpdateSizes();
+    skippedDraw = false;
     if (framebufferWidth <= 0 || framebufferHeight <= 0) return;
-    scene->Render(target, framebufferWidth, framebufferHeight);
+    scene->Prepare(target, framebufferWidth, framebufferHeight);
 
     const float pixelScale = windowWidth > 0 ? static_cast<float>(framebufferWidth) / windowWidth : 1.0f;
     imgui->NewFrame(target.Time().unscaledDeltaTime, windowWidth, windowHeight, framebufferWidth,
                     framebufferHeight);
     ui->Draw(target, pixelScale);
-    const int uiCalls = imgui->Render();
+    imgui->Finish();
 
     // A phone shows its on-screen keyboard only while a text field is being edited.
     const bool wantsText = imgui->WantsTextInput();
@@ -347,6 +349,19 @@ void GameWindow::DrawFrame(World& target) {
             SDL_StopTextInput();
     }
 
+    const std::uint64_t signature = scene->LastStats().signature * 0x9E3779B97F4A7C15ull ^ imgui->LastSignature();
+    const bool unchanged = drewBefore && signature == lastSignature;
+    lastSignature = signature;
+    drewBefore = true;
+    if (unchanged && skipUnchanged) {
+        // What the window shows is this very picture: nothing to draw, nothing to swap.
+        skippedDraw = true;
+        stats.unchanged = true;
+        return;
+    }
+    scene->Draw();
+    const int uiCalls = imgui->Submit();
+
     const SceneRenderer::Stats& sceneStats = scene->LastStats();
     stats.sceneDrawCalls = sceneStats.drawCalls;
     stats.uiDrawCalls = uiCalls;
@@ -355,10 +370,11 @@ void GameWindow::DrawFrame(World& target) {
     stats.labels = sceneStats.labels;
     stats.shadowRedraws = sceneStats.shadowRedraws;
     stats.triangles = sceneStats.triangles;
-    const std::uint64_t signature = sceneStats.signature * 0x9E3779B97F4A7C15ull ^ imgui->LastSignature();
-    stats.unchanged = drewBefore && signature == lastSignature;
-    lastSignature = signature;
-    drewBefore = true;
+    stats.unchanged = unchanged;
+}
+
+void GameWindow::Present() {
+    if (sdl->window && !skippedDraw) SDL_GL_SwapWindow(sdl->window);
 }
 
 void GameWindow::Pace() {
@@ -388,10 +404,6 @@ void GameWindow::Pace() {
         if (left < 1) break;  // under a millisecond left: close enough
     }
 #endif
-}
-
-void GameWindow::Present() {
-    if (sdl->window) SDL_GL_SwapWindow(sdl->window);
 }
 
 bool GameWindow::SaveScreenshot(const std::string& path) {

@@ -45,8 +45,8 @@ public:
     static constexpr float MAX_FRAME_DELTA = 0.1f;
     /// Frames in a row that draw the same picture with no window event before the loop idles.
     static constexpr int IDLE_AFTER_FRAMES = 8;
-    /// While idle, the longest wait for a window event between two frames (two frames a second).
-    static constexpr int IDLE_WAIT_MILLISECONDS = 500;
+    /// While idle, the longest wait for a window event between two frames (four frames a second).
+    static constexpr int IDLE_WAIT_MILLISECONDS = 250;
 
     GameWindow();
     ~GameWindow();
@@ -81,6 +81,9 @@ public:
     /// interval (nothing where vsync already waited), or, once IDLE_AFTER_FRAMES frames drew the
     /// same picture with no window event, waits for an event for up to IDLE_WAIT_MILLISECONDS.
     void Pace();
+    /// Whether a frame that would draw exactly what the window shows is left undrawn (and its
+    /// Present does not swap). Off by default: a screenshot reads the frame just drawn.
+    void SetSkipUnchanged(bool skip) { skipUnchanged = skip; }
     /// Frames per second the loop is held to: the display's refresh rate, 60 when it names none.
     int DisplayRate() const { return displayRate; }
     /// Writes the frame just drawn (before Present) as a PNG; logs and returns false on failure.
@@ -117,6 +120,8 @@ private:
     bool drewBefore = false;
     bool eventsSincePace = false;        // a window event arrived since the last Pace
     int unchangedFrames = 0;
+    bool skipUnchanged = false;
+    bool skippedDraw = false;            // the last DrawFrame drew nothing (unchanged picture)
 };
 
 }  // namespace Engine

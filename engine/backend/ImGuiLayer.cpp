@@ -198,6 +198,16 @@ void ImGuiLayer::NewFrame(float deltaSeconds, int windowWidth, int windowHeight,
 }
 
 int ImGuiLayer::Render() {
+    Finish();
+    return Submit();
+}
+
+int ImGuiLayer::Submit() {
+    ImGui::SetCurrentContext(context);
+    return RenderDrawData(ImGui::GetDrawData());
+}
+
+void ImGuiLayer::Finish() {
     ImGui::SetCurrentContext(context);
     ImGui::Render();
     ImDrawData* data = ImGui::GetDrawData();
@@ -219,7 +229,6 @@ int ImGuiLayer::Render() {
         }
     }
     signature = hash.Value();
-    return RenderDrawData(data);
 }
 
 bool ImGuiLayer::WantsTextInput() const {

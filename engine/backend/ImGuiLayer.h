@@ -40,6 +40,10 @@ public:
                   int framebufferHeight);
     /// Ends the frame and draws it over the bound framebuffer; returns the GL draw calls made.
     int Render();
+    /// The first half of Render: ends the frame and takes its signature, drawing nothing.
+    void Finish();
+    /// The second half: draws what the last Finish ended; returns the GL draw calls made.
+    int Submit();
     /// Hash of what the last Render drew: equal for frames that look alike.
     std::uint64_t LastSignature() const { return signature; }
     /// Whether an ImGui text field has keyboard focus (the window then shows the text input).

@@ -809,11 +809,80 @@ void SceneRenderer::UploadInstances() {
 }
 
 void SceneRenderer::Render(World& world, int width, int height) {
+    Prepare(world, width, height);
+    Draw();
+}
+
+void SceneRenderer::Prepare(World& world, int width, int height) {
     stats = {};
     ++frame;
     if (frame % 120 == 0) EvictUnused();
+    pending = {};
+    pending.width = width;
+    pending.height = height;
     if (width <= 0 || height <= 0) return;
 
+    Camera* camera = Camera::Main();
+    FrameHash hash;
+    hash.AddValue(width);
+    hash.AddValue(height);
+    if (camera && camera->GetWorld() == &world) {
+        pending.hasCamera = true;
+        pending.view = camera->ViewMatrix();
+        pending.projection = camera->ProjectionMatrix(static_cast<float>(width) / height);
+        pending.viewProjection = pending.projection * pending.view;
+        pending.cameraPosition = camera->GetNode()->GetPosition();
+        pending.nearPlane = camera->nearClipPlane;
+        Gather(world, *camera, pending.view, width, height);
+
+        Vector3 lightDirection = DEFAULT_LIGHT_DIRECTION.Normalized();
+        bool lightShadows = true;
+        if (const RenderRegistry* registry = world.TryGetModule<RenderRegistry>()) {
+            if (const DirectionalLight* light = registry->FindMainLight()) {
+                lightDirection = light->GetDirection();
+                pending.lightColor = light->color;
+                pending.lightIntensity = light->intensity;
+                lightShadows = light->shadows;
+                pending.shadowStrength = std::clamp(light->shadowStrength, 0.0f, 1.0f);
+            }
+        }
+        if (lightDirection == Vector3::Zero()) lightDirection = DEFAULT_LIGHT_DIRECTION.Normalized();
+        pending.lightDirection = lightDirection;
+
+        instances.clear();
+        AppendBatches(opaqueItems, instances, opaqueBatches);
+        // Small things first, the ground last: it is mostly hidden, and the depth test then spares
+        // shading what lies under the blocks.
+        std::stable_sort(opaqueBatches.begin(), opaqueBatches.end(),
+                         [](const Batch& a, const Batch& b) { return a.largest < b.largest; });
+        AppendBatches(translucentItems, instances, translucentBatches);
+        pending.shadowsOn = shadowFbo && lightShadows && pending.shadowStrength > 0.0f &&
+                            pending.lightIntensity > 0.0f &&
+                            FitLight(lightDirection, pending.lightViewProjection, pending.shadowTexel);
+        BuildLabels(world, *camera, pending.view);
+
+        hash.AddValue(pending.viewProjection);
+        hash.AddValue(pending.lightViewProjection);
+        hash.AddValue(pending.lightColor);
+        hash.AddValue(pending.lightIntensity);
+        hash.AddValue(pending.shadowStrength);
+        hash.AddValue(pending.shadowsOn);
+        for (const std::vector<Batch>* list : {&opaqueBatches, &translucentBatches})
+            for (const Batch& batch : *list) {
+                hash.AddValue(batch.mesh);
+                hash.AddValue(batch.texture);
+                hash.AddValue(batch.first);
+                hash.AddValue(batch.count);
+            }
+        hash.Add(instances.data(), instances.size() * sizeof(Instance));
+        hash.Add(labelVertices.data(), labelVertices.size() * sizeof(LabelVertex));
+    }
+    stats.signature = hash.Value();
+}
+
+void SceneRenderer::Draw() {
+    const int width = pending.width, height = pending.height;
+    if (width <= 0 || height <= 0) return;
     const bool multisampled = EnsureTarget(width, height);
     const GLuint target = multisampled ? msaaFbo : 0;
     glBindFramebuffer(GL_FRAMEBUFFER, target);
@@ -824,62 +893,31 @@ void SceneRenderer::Render(World& world, int width, int height) {
     glClearColor(SKY_HORIZON[0], SKY_HORIZON[1], SKY_HORIZON[2], 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    Camera* camera = Camera::Main();
-    if (camera && camera->GetWorld() == &world) {
-        const Matrix4x4 view = camera->ViewMatrix();
-        const Matrix4x4 projection = camera->ProjectionMatrix(static_cast<float>(width) / height);
-        const Matrix4x4 viewProjection = projection * view;
-        const Vector3 cameraPosition = camera->GetNode()->GetPosition();
-        Gather(world, *camera, view, width, height);
-
-        Vector3 lightDirection = DEFAULT_LIGHT_DIRECTION.Normalized();
-        Color lightColor = Color::White();
-        float lightIntensity = 1.0f;
-        bool lightShadows = true;
-        float shadowStrength = 0.55f;
-        if (const RenderRegistry* registry = world.TryGetModule<RenderRegistry>()) {
-            if (const DirectionalLight* light = registry->FindMainLight()) {
-                lightDirection = light->GetDirection();
-                lightColor = light->color;
-                lightIntensity = light->intensity;
-                lightShadows = light->shadows;
-                shadowStrength = std::clamp(light->shadowStrength, 0.0f, 1.0f);
-            }
-        }
-        if (lightDirection == Vector3::Zero()) lightDirection = DEFAULT_LIGHT_DIRECTION.Normalized();
-
-        instances.clear();
-        AppendBatches(opaqueItems, instances, opaqueBatches);
-        // Small things first, the ground last: it is mostly hidden, and the depth test then spares
-        // shading what lies under the blocks.
-        std::stable_sort(opaqueBatches.begin(), opaqueBatches.end(),
-                         [](const Batch& a, const Batch& b) { return a.largest < b.largest; });
-        AppendBatches(translucentItems, instances, translucentBatches);
+    if (pending.hasCamera) {
         UploadInstances();
-
-        Matrix4x4 lightViewProjection;
-        float shadowTexel = 0.0f;
-        const bool shadowsOn = shadowFbo && lightShadows && shadowStrength > 0.0f && lightIntensity > 0.0f &&
-                               FitLight(lightDirection, lightViewProjection, shadowTexel);
-        GLuint shadowMap = shadowsOn ? RenderShadows(lightViewProjection) : 0;
+        const bool shadowsOn = pending.shadowsOn;
+        GLuint shadowMap = shadowsOn ? RenderShadows(pending.lightViewProjection) : 0;
         if (!shadowsOn) cachedShadowValid = false;
         glBindFramebuffer(GL_FRAMEBUFFER, target);
         glViewport(0, 0, width, height);
 
+        const Vector3 lightDirection = pending.lightDirection;
+        const Color lightColor = pending.lightColor;
+        const float lightIntensity = pending.lightIntensity;
         for (GlProgram* program : {&litProgram, &texturedProgram}) {
             program->Use();
-            glUniformMatrix4fv(program->Uniform("viewProjection"), 1, GL_FALSE, &viewProjection.m[0][0]);
+            glUniformMatrix4fv(program->Uniform("viewProjection"), 1, GL_FALSE, &pending.viewProjection.m[0][0]);
             glUniformMatrix4fv(program->Uniform("lightViewProjection"), 1, GL_FALSE,
-                               &lightViewProjection.m[0][0]);
-            glUniform3f(program->Uniform("cameraPosition"), cameraPosition.x, cameraPosition.y,
-                        cameraPosition.z);
+                               &pending.lightViewProjection.m[0][0]);
+            glUniform3f(program->Uniform("cameraPosition"), pending.cameraPosition.x, pending.cameraPosition.y,
+                        pending.cameraPosition.z);
             glUniform3f(program->Uniform("lightDirection"), lightDirection.x, lightDirection.y,
                         lightDirection.z);
             glUniform3f(program->Uniform("lightColor"), lightColor.r * lightIntensity,
                         lightColor.g * lightIntensity, lightColor.b * lightIntensity);
-            glUniform1f(program->Uniform("shadowStrength"), shadowStrength);
+            glUniform1f(program->Uniform("shadowStrength"), pending.shadowStrength);
             glUniform1i(program->Uniform("shadowsOn"), shadowsOn ? 1 : 0);
-            glUniform1f(program->Uniform("shadowTexel"), shadowTexel);
+            glUniform1f(program->Uniform("shadowTexel"), pending.shadowTexel);
             SetUniform3(program->Uniform("skyAmbient"), SKY_AMBIENT);
             SetUniform3(program->Uniform("groundAmbient"), GROUND_AMBIENT);
         }
@@ -905,28 +943,7 @@ void SceneRenderer::Render(World& world, int width, int height) {
         stats.instances = static_cast<int>(opaqueItems.size() + translucentItems.size());
 
         glDisable(GL_CULL_FACE);
-        BuildLabels(world, *camera, view);
-        DrawLabels(view, projection, camera->nearClipPlane);
-
-        FrameHash hash;
-        hash.AddValue(width);
-        hash.AddValue(height);
-        hash.AddValue(viewProjection);
-        hash.AddValue(lightViewProjection);
-        hash.AddValue(lightColor);
-        hash.AddValue(lightIntensity);
-        hash.AddValue(shadowStrength);
-        hash.AddValue(shadowsOn);
-        for (const std::vector<Batch>* list : {&opaqueBatches, &translucentBatches})
-            for (const Batch& batch : *list) {
-                hash.AddValue(batch.mesh);
-                hash.AddValue(batch.texture);
-                hash.AddValue(batch.first);
-                hash.AddValue(batch.count);
-            }
-        hash.Add(instances.data(), instances.size() * sizeof(Instance));
-        hash.Add(labelVertices.data(), labelVertices.size() * sizeof(LabelVertex));
-        stats.signature = hash.Value();
+        DrawLabels(pending.view, pending.projection, pending.nearPlane);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
         glBindVertexArray(0);
