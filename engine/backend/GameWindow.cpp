@@ -53,6 +53,10 @@ GameWindow::~GameWindow() {
 }
 
 bool GameWindow::Open(const Settings& settings) {
+    // The fonts rasterise while the window and its context are made (one pixel per point is the
+    // usual case; a high-DPI window has them rasterised again).
+    imgui = std::make_unique<ImGuiLayer>();
+    imgui->StartFonts(1.0f);
     // Touch is read from finger events; SDL's mouse copies of them would press twice.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -118,7 +122,6 @@ bool GameWindow::Open(const Settings& settings) {
         displayRate = mode.refresh_rate;
 
     const float pixelScale = windowWidth > 0 ? static_cast<float>(framebufferWidth) / windowWidth : 1.0f;
-    imgui = std::make_unique<ImGuiLayer>();
     if (!imgui->Init(sdl->window, pixelScale)) {
         Log::Error("The UI layer cannot be set up");
         return false;

@@ -53,7 +53,9 @@ ImGuiLayer::~ImGuiLayer() {
 bool ImGuiLayer::Init(SDL_Window* sdlWindow, float pixelScale) {
     window = sdlWindow;
     IMGUI_CHECKVERSION();
-    context = ImGui::CreateContext();
+    // The fonts first (their rasterising may still be running): the context shares their atlas.
+    if (!fonts.Finish(pixelScale)) return false;
+    context = ImGui::CreateContext(fonts.Atlas());
     ImGui::SetCurrentContext(context);
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // no imgui.ini next to the player's working folder
@@ -102,8 +104,6 @@ bool ImGuiLayer::Init(SDL_Window* sdlWindow, float pixelScale) {
     style.Colors[ImGuiCol_FrameBgActive] = ImVec4(0, 0, 0, 0);
     style.Colors[ImGuiCol_TextSelectedBg] = ImVec4(0.35f, 0.6f, 1.0f, 0.45f);
     style.Colors[ImGuiCol_ScrollbarBg] = ImVec4(0, 0, 0, 0);
-
-    if (!fonts.Build(*io.Fonts, pixelScale)) return false;
 
     if (!program.Build("imgui", VERTEX_SOURCE, FRAGMENT_SOURCE)) return false;
     projectionLocation = program.Uniform("projection");

@@ -50,6 +50,8 @@ public:
     bool WantsTextInput() const;
 
     const FontAtlas& Fonts() const { return fonts; }
+    /// Starts rasterising the fonts early (Init waits for them), for `pixelScale` pixels per point.
+    void StartFonts(float pixelScale) { fonts.Start(pixelScale); }
 
 private:
     int RenderDrawData(ImDrawData* data);
