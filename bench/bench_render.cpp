@@ -7,6 +7,7 @@
 //     ground, a directional light with shadows, a HUD card.
 //   BM_RenderGameStress: the real game scene and its HUD on a generated 40 x 40 level with 10
 //     columns of 16 pigs, a pig launched every half second while the belt has room.
+//   BM_RenderGameStressWithSymbols: the same with the color symbols on every block and pig.
 //
 // `bench_render --screenshot PREFIX` also writes PREFIX-stress.png and PREFIX-game.png; `--samples N`
 // sets the multisampling (4 by default, as the game draws).
@@ -50,6 +51,7 @@ int main() {
 #include "GameWindow.h"
 #include "Scenes/GameScene.h"
 #include "Scenes/GameUi.h"
+#include "Utils/ColorSymbols.h"
 #include "engine/Button.h"
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
@@ -320,11 +322,12 @@ void BM_RenderStressScene(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderStressScene)->Unit(benchmark::kMillisecond)->MinTime(5.0)->UseRealTime();
 
-void BM_RenderGameStress(benchmark::State& state) {
+void RunGameStress(benchmark::State& state, bool symbols) {
     if (!window) {
         state.SkipWithError("no display: run under Xvfb (xvfb-run -a bench_render)");
         return;
     }
+    Engine::Prefs::SetInt(Quorvel::ColorSymbols::PREFS_KEY, symbols ? 1 : 0);
     GameStress game;
     window->Attach(game.world);
     // Two seconds of play before the timing: pigs on the belt, the first blocks gone.
@@ -347,8 +350,14 @@ void BM_RenderGameStress(benchmark::State& state) {
     Report(state);
     state.counters["blocks"] = static_cast<double>(game.manager ? game.manager->activeBlocks.size() : 0);
     window->Detach();
+    Engine::Prefs::SetInt(Quorvel::ColorSymbols::PREFS_KEY, 0);
 }
+
+void BM_RenderGameStress(benchmark::State& state) { RunGameStress(state, false); }
 BENCHMARK(BM_RenderGameStress)->Unit(benchmark::kMillisecond)->MinTime(5.0)->UseRealTime();
+// The same with the color symbols on: a mark on every block and pig.
+void BM_RenderGameStressWithSymbols(benchmark::State& state) { RunGameStress(state, true); }
+BENCHMARK(BM_RenderGameStressWithSymbols)->Unit(benchmark::kMillisecond)->MinTime(5.0)->UseRealTime();
 
 // ---- the app: idle CPU and start time ------------------------------------------------------------
 

@@ -33,8 +33,8 @@ namespace {
 
 // Both lit shaders come in two builds: with a texture (TEXTURED, uvs passed on) and without.
 // Instance attributes 3..7: the model matrix's three rows, colour (bytes), and emission rgb with
-// w = flags (1: receives shadows, 2: unlit) + smoothness * 0.99 as the fraction. Few attributes
-// and few varyings: a software rasteriser pays for each, per vertex and per triangle.
+// w = flags (1: receives shadows, 2: unlit, 4: alpha cut-out) + smoothness * 0.99 as the fraction. Few
+// attributes and few varyings: a software rasteriser pays for each, per vertex and per triangle.
 const char* LIT_VERTEX = R"(
 layout(location = 0) in vec3 inPosition;
 layout(location = 1) in vec3 inNormal;
@@ -93,7 +93,15 @@ uniform float shadowTexel;       // world units per shadow-map texel
 uniform sampler2DShadow shadowMap;
 uniform vec3 skyAmbient;
 uniform vec3 groundAmbient;
+uniform int filterOn;            // the camera's color preview
+uniform mat3 colorFilter;
 out vec4 fragColor;
+
+vec3 Filtered(vec3 c) {
+    if (filterOn == 0) return c;
+    vec3 linear = pow(clamp(c, 0.0, 1.0), vec3(2.2));
+    return pow(clamp(colorFilter * linear, 0.0, 1.0), vec3(1.0 / 2.2));
+}
 
 float ShadowVisibility(vec3 normal) {
     // Normal offset plus the slope bias of the depth pass keeps lit faces free of acne.
@@ -112,12 +120,16 @@ float ShadowVisibility(vec3 normal) {
 
 void main() {
     vec4 base = color;
+    int flags = int(extra.w);
 #ifdef TEXTURED
     base *= texture(mainTexture, uv);
+    if ((flags & 4) != 0) {
+        if (base.a < 0.5) discard;
+        base.a = 1.0;
+    }
 #endif
-    int flags = int(extra.w);
     if ((flags & 2) != 0) {
-        fragColor = vec4(base.rgb + extra.rgb, base.a);
+        fragColor = vec4(Filtered(base.rgb + extra.rgb), base.a);
         return;
     }
     vec3 n = normalize(worldNormal);
@@ -144,7 +156,7 @@ void main() {
 
     vec3 lit = base.rgb * (ambient + lightColor * diffuse * 0.55 * direct) +
                lightColor * specular * direct + vec3(rim) * skyAmbient + extra.rgb;
-    fragColor = vec4(lit, base.a);
+    fragColor = vec4(Filtered(lit), base.a);
 }
 )";
 
@@ -542,7 +554,8 @@ void SceneRenderer::AppendBatches(const std::vector<Item>& items, std::vector<In
         instance.extra[0] = material.emission.r;
         instance.extra[1] = material.emission.g;
         instance.extra[2] = material.emission.b;
-        const float flags = (renderer.receiveShadows ? 1.0f : 0.0f) + (material.unlit ? 2.0f : 0.0f);
+        const float flags = (renderer.receiveShadows ? 1.0f : 0.0f) + (material.unlit ? 2.0f : 0.0f) +
+                            (material.alphaClip ? 4.0f : 0.0f);
         instance.extra[3] = flags + std::clamp(material.smoothness, 0.0f, 1.0f) * 0.99f;
         const int index = static_cast<int>(out.size());
         out.push_back(instance);
@@ -920,6 +933,9 @@ void SceneRenderer::Draw() {
             glUniform1f(program->Uniform("shadowTexel"), pending.shadowTexel);
             SetUniform3(program->Uniform("skyAmbient"), SKY_AMBIENT);
             SetUniform3(program->Uniform("groundAmbient"), GROUND_AMBIENT);
+            glUniform1i(program->Uniform("filterOn"), camera->filterColors ? 1 : 0);
+            // Rows in the camera, columns in GL: the transpose flag turns them.
+            glUniformMatrix3fv(program->Uniform("colorFilter"), 1, GL_TRUE, camera->colorMatrix.data());
         }
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadowMap ? shadowMap : cachedShadowTexture);

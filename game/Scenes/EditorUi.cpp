@@ -31,6 +31,7 @@
 #include "UI/PictureChooser.h"
 #include "UI/PigEditorPopup.h"
 #include "UI/PlayerSetupWarningPopup.h"
+#include "UI/VisionPreview.h"
 #include "engine/Button.h"
 #include "engine/Canvas.h"
 #include "engine/Color.h"
@@ -128,6 +129,17 @@ void BuildTopBar(Screen& s) {
     homeButton->onClick.AddPersistentListener([world = &s.world] { world->LoadScene("Game"); });
 
     s.topBar = bar;
+}
+
+/// The switch that shows the stage as a color-vision deficiency sees it, over the stage's top left
+/// corner (the tool panel takes the right of a wide window), clear of the deck the author taps.
+void BuildVisionPreview(Screen& s) {
+    Engine::Button* button =
+        AddCaptionButton(s.world, s.canvas, "VisionButton", "SEEN: NORMAL", WHITE, {0.0f, 1.0f},
+                         {190.0f, -TOP_BAR_HEIGHT - 56.0f}, {340.0f, 76.0f}, 30.0f, INK);
+    auto* preview = button->GetNode()->AddComponent<VisionPreview>();
+    preview->button = button;
+    preview->caption = button->GetNode()->Find("Label")->GetComponent<Engine::Text>();
 }
 
 void BuildMessagePopup(Screen& s) {
@@ -602,6 +614,7 @@ void BuildEditorUi(Engine::World& world, EditorStage& stage) {
     Screen s{world, stage};
     s.canvas = canvasNode;
     BuildTopBar(s);
+    BuildVisionPreview(s);
     BuildBottomPanel(s);
     BuildColorCreator(s);
     BuildMessagePopup(s);  // last: it shows over everything
@@ -613,6 +626,7 @@ void BuildEditorUi(Engine::World& world, EditorStage& stage) {
     // The panels that cover the bottom panel go over everything else in it (the tab row included).
     for (const char* name : {"ColorPickerPanel", "PlayersPanel"})
         if (Node* cover = world.FindNode(name, true)) cover->SetAsLastSibling();
+    if (Node* replace = world.FindNode("ReplaceLevelPopup", true)) replace->SetAsLastSibling();
     // Messages show over every screen.
     s.messages->popup->SetAsLastSibling();
     if (Node* pigsFirst = world.FindNode("SetUpPigsFirstPopup", true)) pigsFirst->SetAsLastSibling();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Game/BlockContainerEdit.h"
+#include "UI/ColorBadges.h"
 #include "UI/CreateColor.h"
 #include "engine/Button.h"
 #include "engine/Image.h"
@@ -96,10 +97,14 @@ void ColorPaletteManager::RefreshColorList() {
     if (!colorButtonTemplate) return;
 
     const Engine::Handle<ColorPaletteManager> self(this);
+    std::vector<Engine::Node*> entries;
     for (std::size_t k = 0; k < uniqueColors.size(); ++k) {
         Engine::Node* entry = world->Instantiate(*colorButtonTemplate, colorListContainer.Get());
-        if (!entry) return;
+        if (!entry) break;
+        entries.push_back(entry);
         if (Engine::Image* image = entry->GetComponent<Engine::Image>()) image->color = uniqueColors[k];
+        // Numbered in the blocks' order, as a save numbers the colors of its palette.
+        ColorBadges::ShowSymbol(*entry, static_cast<int>(k) + 1);
         if (Engine::Button* button = entry->GetComponent<Engine::Button>()) {
             const int index = static_cast<int>(k);
             button->onClick.AddListener([self, index] {
@@ -107,6 +112,7 @@ void ColorPaletteManager::RefreshColorList() {
             });
         }
     }
+    ColorBadges::MarkConfusable(entries, uniqueColors);
 }
 
 void ColorPaletteManager::OpenColorPicker(int index) {

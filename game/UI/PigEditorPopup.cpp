@@ -3,6 +3,7 @@
 #include <charconv>
 #include <utility>
 
+#include "UI/ColorBadges.h"
 #include "engine/Button.h"
 #include "engine/Image.h"
 #include "engine/InputField.h"
@@ -69,9 +70,12 @@ void PigEditorPopup::Setup(const std::vector<Engine::Color>& availableColors, En
     if (world && colorsContainer) {
         for (Engine::Node* child : colorsContainer->GetChildren()) world->Destroy(child);
         if (colorButtonTemplate) {
+            int code = 0;
             for (const Engine::Color& color : availableColors) {
+                ++code;  // the picture's colors in palette order
                 Engine::Node* entry = world->Instantiate(*colorButtonTemplate, colorsContainer.Get());
                 if (!entry) continue;
+                ColorBadges::ShowSymbol(*entry, code);
                 entry->SetLocalScale({COLOR_BUTTON_SCALE, COLOR_BUTTON_SCALE, COLOR_BUTTON_SCALE});
                 if (auto* image = entry->GetComponent<Engine::Image>()) image->color = color;
                 if (auto* button = entry->GetComponent<Engine::Button>()) {

@@ -4,7 +4,8 @@
 //
 // Address parameters: editor (the level editor), seed=N, dt=SECONDS (a fixed step per frame, for
 // replayable runs), script=PATH (a script file of this site, run from the first frame),
-// samples=N (multisampling of the 3D view; 4 by default).
+// samples=N (multisampling of the 3D view; 4 by default). A shared level's link ends in
+// #level=CODE: the level is added to the user's levels and the game starts on it (--open).
 
 (function () {
   "use strict";
@@ -16,6 +17,16 @@
   if (params.has("editor")) args.push("--editor");
   if (params.get("seed")) args.push("--seed", params.get("seed"));
   if (params.get("dt")) args.push("--dt", params.get("dt"));
+  var LEVEL_KEY = "#level=";
+  if (window.location.hash.indexOf(LEVEL_KEY) === 0) {
+    args.push("--open", window.location.hash.slice(LEVEL_KEY.length));
+    // Once opened, the level is the user's: a reload starts at the menu as usual.
+    window.history.replaceState(null, "", window.location.pathname + window.location.search);
+  }
+  // Another shared link pasted into the address bar of this page changes only the fragment.
+  window.addEventListener("hashchange", function () {
+    if (window.location.hash.indexOf(LEVEL_KEY) === 0) window.location.reload();
+  });
   Module["arguments"] = args;
   var samples = parseInt(params.get("samples"), 10);
   Module["quorvelSamples"] = samples >= 1 && samples <= 16 ? samples : 4;

@@ -617,3 +617,28 @@ TEST(LevelEditorSave, ColorsThatAddUpSaveAtOnceAndABadNameNeverAsks) {
     EXPECT_FALSE(scene.hub->mismatchWarning->IsOpen());
     EXPECT_EQ(scene.stage.log.Count("Level 'a/b' not saved"), 1);
 }
+
+TEST(LevelEditorSave, ColorsADeficiencyConfusesAreNamedWithTheSavedMessageAndTheLevelIsSaved) {
+    // A sea green and a magenta: far apart to normal eyes, alike with deuteranopia.
+    const Engine::Color green{0.3f, 0.7f, 0.5f, 1.0f}, magenta{0.95f, 0.1f, 0.5f, 1.0f};
+    struct Case {
+        std::vector<Engine::Color> cells;
+        std::string message;
+    };
+    const std::string pairLine = "Colors " + Engine::Color::ToHexRGBA(green).substr(0, 7) + " and " +
+                                 Engine::Color::ToHexRGBA(magenta).substr(0, 7) +
+                                 " look alike with deuteranopia";
+    const Case cases[] = {
+        {{green, green, magenta, green, magenta, magenta}, "Saved level 'Alike'\n" + pairLine},
+        {{RED, RED, BLUE, RED, RED, BLUE}, "Saved level 'Alike'"},
+    };
+    for (const Case& c : cases) {
+        SaveScene scene;
+        scene.PaintBlocks(c.cells);
+        scene.PaintPigs(c.cells[0]);
+        scene.nameField->SetText("Alike");
+        EXPECT_TRUE(scene.hub->SaveLevelToFile());
+        EXPECT_NE(scene.ReadSaved("Alike"), nullptr);
+        EXPECT_EQ(scene.messageText->text, c.message);
+    }
+}

@@ -15,6 +15,7 @@
 #include "engine/Log.h"
 #include "engine/MeshRenderer.h"
 #include "engine/Slider.h"
+#include "engine/Text.h"
 #include "engine/UiModule.h"
 #include "engine/World.h"
 #include "game/FrameAction.h"
@@ -383,6 +384,24 @@ TEST_F(PaletteTest, WorksWithoutItsOptionalParts) {
     palette->CloseColorPicker();
     Step();
     EXPECT_FALSE(panel->IsActiveSelf());
+}
+
+TEST_F(PaletteTest, TheTwoColorsOfAConfusablePairShareALetteredMark) {
+    // Sea green and magenta look alike with deuteranopia; the blue stands apart from both.
+    const Color green{0.3f, 0.7f, 0.5f, 1.0f}, magenta{0.95f, 0.1f, 0.5f, 1.0f}, blue{0.2f, 0.3f, 0.9f, 1.0f};
+    AddBlock(green);
+    AddBlock(blue);
+    AddBlock(magenta);
+    Step();
+    ASSERT_EQ(list->GetChildCount(), 3u);
+    auto letter = [&](std::size_t k) -> std::string {
+        const Engine::Node* mark = list->GetChild(k)->Find("ConfusableMark");
+        if (!mark) return "";
+        return mark->Find("Letter")->GetComponent<Engine::Text>()->text;
+    };
+    EXPECT_EQ(letter(0), "A");
+    EXPECT_EQ(letter(1), "");
+    EXPECT_EQ(letter(2), "A");
 }
 
 }  // namespace
