@@ -846,6 +846,8 @@ void SceneRenderer::Prepare(World& world, int width, int height) {
         pending.viewProjection = pending.projection * pending.view;
         pending.cameraPosition = camera->GetNode()->GetPosition();
         pending.nearPlane = camera->nearClipPlane;
+        pending.filterColors = camera->filterColors;
+        pending.colorMatrix = camera->colorMatrix;
         Gather(world, *camera, pending.view, width, height);
 
         Vector3 lightDirection = DEFAULT_LIGHT_DIRECTION.Normalized();
@@ -880,6 +882,8 @@ void SceneRenderer::Prepare(World& world, int width, int height) {
         hash.AddValue(pending.lightIntensity);
         hash.AddValue(pending.shadowStrength);
         hash.AddValue(pending.shadowsOn);
+        hash.AddValue(pending.filterColors);
+        hash.AddValue(pending.colorMatrix);
         for (const std::vector<Batch>* list : {&opaqueBatches, &translucentBatches})
             for (const Batch& batch : *list) {
                 hash.AddValue(batch.mesh);
@@ -933,9 +937,9 @@ void SceneRenderer::Draw() {
             glUniform1f(program->Uniform("shadowTexel"), pending.shadowTexel);
             SetUniform3(program->Uniform("skyAmbient"), SKY_AMBIENT);
             SetUniform3(program->Uniform("groundAmbient"), GROUND_AMBIENT);
-            glUniform1i(program->Uniform("filterOn"), camera->filterColors ? 1 : 0);
+            glUniform1i(program->Uniform("filterOn"), pending.filterColors ? 1 : 0);
             // Rows in the camera, columns in GL: the transpose flag turns them.
-            glUniformMatrix3fv(program->Uniform("colorFilter"), 1, GL_TRUE, camera->colorMatrix.data());
+            glUniformMatrix3fv(program->Uniform("colorFilter"), 1, GL_TRUE, pending.colorMatrix.data());
         }
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadowMap ? shadowMap : cachedShadowTexture);

@@ -6,6 +6,7 @@
 
 #include "Gl.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -161,6 +162,8 @@ private:
         float shadowStrength = 0.55f;
         float shadowTexel = 0.0f;
         bool shadowsOn = false;
+        bool filterColors = false;
+        std::array<float, 9> colorMatrix{};
     } pending;
 };
 
