@@ -1,6 +1,8 @@
 #include "EditorAutomation.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "Core/GameManager.h"
@@ -14,6 +16,7 @@
 #include "Game/LevelEditorManager.h"
 #include "Game/PigController.h"
 #include "Game/PlayerSetupManager.h"
+#include "Game/StagePainter.h"
 #include "ScriptRunner.h"
 #include "UI/ColorMismatchWarning.h"
 #include "UI/ColorPaletteManager.h"
@@ -57,6 +60,8 @@
 //               ammo}), json (its JSON field's text), selectedTool
 //   share       the last SHARE's {link, code}, else null
 //   message     the message popup's text while it shows, else null
+//   tools       the stage's painting tools: {tool: "brush" | "eraser" | "eyedropper" | "fill" |
+//               "replace", color: the brush's color "#RRGGBBAA" or null}
 
 namespace Quorvel {
 
@@ -183,6 +188,15 @@ nlohmann::ordered_json PainterState() {
             {"selectedTool", hub->selectedToolColor}};
 }
 
+nlohmann::ordered_json ToolsState(Engine::World& world) {
+    const StagePainter* painter = world.FindObjectOfType<StagePainter>(true);
+    if (!painter) return nullptr;
+    const ColorPaletteManager* palette = painter->palette.Get();
+    nlohmann::ordered_json color = nullptr;
+    if (palette && palette->hasSelectedColor) color = Color::ToHexRGBA(palette->selectedColor);
+    return {{"tool", StagePainter::ToolName(painter->tool)}, {"color", std::move(color)}};
+}
+
 bool ParseIndex(const std::string& text, long& out) {
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     return ec == std::errc() && end == text.data() + text.size();
@@ -251,10 +265,99 @@ nlohmann::ordered_json CaptureEditorState(Engine::World& world) {
         state["message"] = popup->messageText->text;
     else
         state["message"] = nullptr;
+    state["tools"] = ToolsState(world);
     return state;
 }
 
+namespace {
+
+// The window pixel of a stage cell's top, for a press through the real pointer path; false with
+// the reason when the cell cannot be pressed.
+bool StageCellPoint(Engine::World& world, const std::string& rowText, const std::string& colText,
+                    Engine::Vector2& at, std::string& error) {
+    const StagePainter* painter = world.FindObjectOfType<StagePainter>();
+    const BlockContainerEdit* grid = world.FindObjectOfType<BlockContainerEdit>();
+    const Engine::Camera* camera = Engine::Camera::Main();
+    if (!painter || !grid || !camera) {
+        error = "the editor's stage is not there to press";
+        return false;
+    }
+    long row = 0, col = 0;
+    const int rows = Rounded(grid->rowsSlider), cols = Rounded(grid->colsSlider);
+    if (!ParseIndex(rowText, row) || !ParseIndex(colText, col) || row < 0 || col < 0 || row >= rows ||
+        col >= cols) {
+        error = "stage cell " + rowText + " " + colText + " out of range (the grid has " +
+                std::to_string(rows) + " rows and " + std::to_string(cols) + " columns)";
+        return false;
+    }
+    const Engine::Vector3 p =
+        camera->WorldToScreenPoint(painter->CellTop(static_cast<int>(row), static_cast<int>(col)));
+    if (!(p.z > 0.0f) || p.x < 0.0f || p.y < 0.0f || p.x > static_cast<float>(world.ScreenWidth()) ||
+        p.y > static_cast<float>(world.ScreenHeight())) {
+        error = "stage cell " + rowText + " " + colText + " is off-screen";
+        return false;
+    }
+    at = {p.x, p.y};
+    if (world.GetModule<Engine::UiModule>().IsPointerOverUi(at)) {
+        error = "stage cell " + rowText + " " + colText + " lies under the UI";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void RegisterEditorCommands(ScriptRunner& runner, Engine::World& world) {
+    runner.Register(
+        "tap-stage-block", 2, 2,
+        [&world](const ScriptLine& l, std::string& error) {
+            Engine::Vector2 at;
+            if (!StageCellPoint(world, l.args[0], l.args[1], at, error)) return false;
+            world.QueuePointerMove(at);
+            world.QueuePointerDown(at);
+            world.QueuePointerUp(at);
+            return true;
+        },
+        true);
+
+    runner.Register(
+        "wheel", 3, 3,
+        [&world](const ScriptLine& l, std::string& error) {
+            char* end = nullptr;
+            float values[3];
+            for (int i = 0; i < 3; ++i) {
+                const std::string& word = l.args[static_cast<std::size_t>(i)];
+                values[i] = std::strtof(word.c_str(), &end);
+                if (word.empty() || *end != '\0' || !std::isfinite(values[i])) {
+                    error = "wheel needs X Y STEPS as numbers, not '" + word + "'";
+                    return false;
+                }
+            }
+            world.QueueViewGesture({Engine::ViewGesture::Kind::Wheel, {values[0], values[1]}, values[2], {}});
+            return true;
+        },
+        true);
+
+    runner.Register(
+        "drag-stage", 4, 4,
+        [&world](const ScriptLine& l, std::string& error) {
+            Engine::Vector2 from, to;
+            if (!StageCellPoint(world, l.args[0], l.args[1], from, error) ||
+                !StageCellPoint(world, l.args[2], l.args[3], to, error))
+                return false;
+            // A finger's way: the press, small moves all along, the release.
+            constexpr int MOVES = 24;
+            world.QueuePointerMove(from);
+            world.QueuePointerDown(from);
+            for (int i = 1; i <= MOVES; ++i) {
+                const float t = static_cast<float>(i) / static_cast<float>(MOVES);
+                world.QueuePointerMove(from + (to - from) * t);
+            }
+            world.QueuePointerUp(to);
+            return true;
+        },
+        true);
+
     runner.Register(
         "tap-stage-pig", 1, 1,
         [&world](const ScriptLine& l, std::string& error) {

@@ -211,8 +211,22 @@ bool GameWindow::PumpEvents() {
                 }
                 imgui->ProcessEvent(event);
                 break;
+            case SDL_MOUSEWHEEL: {
+                imgui->ProcessEvent(event);
+                if (event.wheel.which == SDL_TOUCH_MOUSEID || !world) break;
+                const float steps = static_cast<float>(event.wheel.y) *
+                                    (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f);
+                if (steps != 0.0f) world->QueueViewGesture({ViewGesture::Kind::Wheel, mouseAt, steps, {}});
+                break;
+            }
             case SDL_MOUSEMOTION:
                 if (event.motion.which == SDL_TOUCH_MOUSEID) break;
+                mouseAt = {static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)};
+                if (rightDragging && world) {
+                    const Vector2 at{static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)};
+                    world->QueueViewGesture({ViewGesture::Kind::Pan, at, 0.0f, at - rightLast});
+                    rightLast = at;
+                }
                 imgui->PointerMove(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
                 if (world)
                     world->QueuePointerMove(
@@ -220,7 +234,14 @@ bool GameWindow::PumpEvents() {
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
-                if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
+                if (event.button.which == SDL_TOUCH_MOUSEID) break;
+                mouseAt = {static_cast<float>(event.button.x), static_cast<float>(event.button.y)};
+                if (event.button.button == SDL_BUTTON_RIGHT) {
+                    rightDragging = event.type == SDL_MOUSEBUTTONDOWN;
+                    rightLast = {static_cast<float>(event.button.x), static_cast<float>(event.button.y)};
+                    break;
+                }
+                if (event.button.button != SDL_BUTTON_LEFT) break;
                 const Vector2 at{static_cast<float>(event.button.x), static_cast<float>(event.button.y)};
                 const bool down = event.type == SDL_MOUSEBUTTONDOWN;
                 imgui->PointerMove(at.x, at.y);
@@ -236,8 +257,45 @@ bool GameWindow::PumpEvents() {
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
             case SDL_FINGERUP: {
-                // The first finger down is the primary pointer until it lifts; others are ignored.
+                // The first finger down is the primary pointer until it lifts; a second one beside it
+                // makes a pinch and a pan of the two (the pointer stays where it was meanwhile);
+                // others are ignored.
                 const std::int64_t finger = static_cast<std::int64_t>(event.tfinger.fingerId);
+                const Vector2 fingerAt{event.tfinger.x * static_cast<float>(windowWidth),
+                                       event.tfinger.y * static_cast<float>(windowHeight)};
+                auto pinch = [&](Vector2 first, Vector2 second) {
+                    const Vector2 middleBefore = (primaryAt + secondAt) * 0.5f;
+                    const float apartBefore = (secondAt - primaryAt).Magnitude();
+                    const Vector2 middle = (first + second) * 0.5f;
+                    const float apart = (second - first).Magnitude();
+                    if (world && apartBefore > 1.0f && apart > 1.0f)
+                        world->QueueViewGesture(
+                            {ViewGesture::Kind::Pinch, middle, apart / apartBefore, middle - middleBefore});
+                    primaryAt = first;
+                    secondAt = second;
+                };
+                if (fingerDown && finger != primaryFinger) {
+                    if (event.type == SDL_FINGERDOWN && !secondFingerDown) {
+                        secondFingerDown = true;
+                        secondFinger = finger;
+                        secondAt = fingerAt;
+                    } else if (secondFingerDown && finger == secondFinger) {
+                        if (event.type == SDL_FINGERUP)
+                            secondFingerDown = false;
+                        else if (event.type == SDL_FINGERMOTION)
+                            pinch(primaryAt, fingerAt);
+                    }
+                    break;
+                }
+                if (fingerDown && finger == primaryFinger && secondFingerDown) {
+                    if (event.type == SDL_FINGERMOTION) {
+                        pinch(fingerAt, secondAt);
+                        break;
+                    }
+                    if (event.type == SDL_FINGERUP) secondFingerDown = false;
+                }
+                if (event.type == SDL_FINGERDOWN ? !fingerDown : finger == primaryFinger)
+                    primaryAt = fingerAt;
                 if (event.type == SDL_FINGERDOWN) {
                     if (fingerDown) break;
                     fingerDown = true;

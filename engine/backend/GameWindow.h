@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/Vector.h"
+
 namespace Engine {
 
 class ImGuiLayer;
@@ -113,6 +115,13 @@ private:
     bool ownsClipboard = false;
     bool fingerDown = false;
     std::int64_t primaryFinger = 0;
+    // Camera gestures: a drag with the secondary mouse button, and a second finger beside the first.
+    Vector2 mouseAt;  // where the mouse was last seen: the wheel zooms there
+    bool rightDragging = false;
+    Vector2 rightLast;
+    bool secondFingerDown = false;
+    std::int64_t secondFinger = 0;
+    Vector2 primaryAt, secondAt;
     std::uint64_t lastCounter = 0;
     int displayRate = 60;
     std::uint64_t nextFrameAt = 0;       // performance counter at which the next frame may start

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "ExifOrientation.h"
 #include "engine/Log.h"
 #include "engine/Mathf.h"
 #include "engine/Resources.h"
@@ -45,19 +46,20 @@ std::shared_ptr<Texture2D> Texture2D::Create(std::string name, int width, int he
     return std::make_shared<Texture2D>(Token{}, std::move(name), width, height, fill);
 }
 
-std::shared_ptr<Texture2D> Texture2D::LoadFromFile(const std::string& path) {
+std::shared_ptr<Texture2D> Texture2D::LoadFromFile(const std::string& path, int maxSide) {
     std::string contents;
     if (!ReadFile(path, contents)) {
         Log::Error("Texture: could not read " + path);
         return nullptr;
     }
     auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(contents.data()), contents.size());
-    auto texture = LoadFromMemory(bytes, std::filesystem::path(path).stem().string());
+    auto texture = LoadFromMemory(bytes, std::filesystem::path(path).stem().string(), maxSide);
     if (!texture) Log::Error("Texture: could not load " + path);
     return texture;
 }
 
-std::shared_ptr<Texture2D> Texture2D::LoadFromMemory(std::span<const std::uint8_t> bytes, std::string name) {
+std::shared_ptr<Texture2D> Texture2D::LoadFromMemory(std::span<const std::uint8_t> bytes, std::string name,
+                                                     int maxSide) {
     // stb takes the length as an int.
     if (bytes.empty() || bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
         Log::Error("Texture '" + name + "': no image data");
@@ -83,13 +85,10 @@ std::shared_ptr<Texture2D> Texture2D::LoadFromMemory(std::span<const std::uint8_
         Log::Error("Texture '" + name + "': size " + std::to_string(w) + "x" + std::to_string(h) + " is too large");
         return nullptr;
     }
-    auto texture = std::make_shared<Texture2D>(Token{}, std::move(name), w, h, Color::Clear());
-    for (int fileRow = 0; fileRow < h; ++fileRow) {
-        const stbi_uc* src = data + static_cast<std::size_t>(fileRow) * static_cast<std::size_t>(w) * 4;
-        Color* dst = texture->pixels.data() + static_cast<std::size_t>(h - 1 - fileRow) * static_cast<std::size_t>(w);
-        for (int x = 0; x < w; ++x, src += 4)
-            dst[x] = {src[0] / 255.0f, src[1] / 255.0f, src[2] / 255.0f, src[3] / 255.0f};
-    }
+    int outW = 0, outH = 0;
+    std::vector<Color> upright = UprightPixels(data, w, h, JpegOrientation(bytes), maxSide, outW, outH);
+    auto texture = std::make_shared<Texture2D>(Token{}, std::move(name), outW, outH, Color::Clear());
+    texture->pixels = std::move(upright);
     stbi_image_free(data);
     return texture;
 }

@@ -482,6 +482,8 @@ void World::Step(float realDelta) {
     pointer.pressTakenByUi = false;
     frameEvents.swap(pointerQueue);
     pointerQueue.clear();
+    frameGestures.swap(gestureQueue);
+    gestureQueue.clear();
     for (const PointerEvent& e : frameEvents) {
         pointer.position = e.position;
         if (e.kind == PointerEvent::Kind::Down) {

@@ -202,6 +202,7 @@ std::string EditorSession::CaptureDocument() const {
     const BlockColorizer* paint = colorizer.Get();
     editor["colorSeed"] = paint ? paint->colorSeed : 0;
     editor["canColorize"] = paint && paint->canColorize;
+    editor["transparentIsEmpty"] = paint && paint->transparentIsEmpty;
     const PlayerSetupManager* pigSetup = setup.Get();
     editor["playersAreSetUp"] = !pigSetup || pigSetup->playersAreSetUp;
     // The exact colors: the level's palette keeps them to a byte and merges near ones.
@@ -276,6 +277,7 @@ bool EditorSession::ApplyLevel(const LevelData& level, std::string& error) {
         paint->lastScale = paint->overlayScale;
         paint->lastMaxColors = paint->maxColors;
         paint->lastTexture = paint->sourceImage;
+        paint->lastTransparentIsEmpty = paint->transparentIsEmpty;
     }
     if (BlockColorizerUI* panel = colorizerUi.Get()) panel->UpdateUIFromColorizer();
 
@@ -386,6 +388,9 @@ bool EditorSession::ApplyDocument(const std::string& text, std::string& error) {
     // was repainted.
     if (BlockColorizer* paint = colorizer.Get()) {
         paint->canColorize = editor.value("canColorize", false);
+        if (editor.value("transparentIsEmpty", Json()).is_boolean())
+            paint->transparentIsEmpty = editor["transparentIsEmpty"].get<bool>();
+        paint->lastTransparentIsEmpty = paint->transparentIsEmpty;
         if (BlockColorizerUI* panel = colorizerUi.Get()) panel->UpdateUIFromColorizer();
     }
 
@@ -734,8 +739,8 @@ bool EditorSession::CloseTopmost() {
         panel->SetActive(false);
         return true;
     }
-    if (ColorPaletteManager* colors = palette.Get(); colors && colors->currentColorIndex >= 0) {
-        colors->CloseColorPicker();
+    if (ColorPaletteManager* colors = palette.Get(); colors && colors->IsPickerOpen()) {
+        colors->CancelColorPicker();
         return true;
     }
     if (Engine::Node* panel = painterPanel.Get(); panel && panel->IsActiveSelf()) {

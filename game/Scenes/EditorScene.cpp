@@ -9,7 +9,9 @@
 #include "Game/HoldingContainerEdit.h"
 #include "Scenes/BeltLayout.h"
 #include "Scenes/EditorUi.h"
+#include "Scenes/EmptyColorLook.h"
 #include "Scenes/GameScene.h"
+#include "Scenes/PictureOutline.h"
 #include "Scenes/PreviewTints.h"
 #include "Scenes/SceneContent.h"
 #include "Scenes/StageFraming.h"
@@ -18,6 +20,7 @@
 #include "engine/Canvas.h"
 #include "engine/Image.h"
 #include "engine/Light.h"
+#include "engine/MeshRenderer.h"
 #include "engine/RectTransform.h"
 #include "engine/Slider.h"
 #include "engine/Text.h"
@@ -83,9 +86,13 @@ EditorStage BuildEditorStage(Engine::World& world) {
     gm->blockContainer = blocks;
     stage.blocks = blocks->AddComponent<BlockContainerEdit>();
     stage.blocks->blockTemplate = BuildBlockTemplate(*stage.content);
+    blocks->AddComponent<EmptyColorLook>();
     stage.blocks->rowsMax = GRID_MAX;
     stage.blocks->colsMax = GRID_MAX;
     stage.colorizer = blocks->AddComponent<BlockColorizer>();
+    auto* outline = world.CreateNode("PictureOutline")->AddComponent<PictureOutline>();
+    outline->colorizer = stage.colorizer;
+    outline->blocks = stage.blocks;
 
     Node* holding = world.CreateNode("HoldingContainer");
     holding->SetPosition(GameLayout::HOLDING_ROW);

@@ -69,6 +69,9 @@ SliderRow AddSliderRow(Engine::World& world, Engine::Node* parent, const std::st
 void BuildLevelActions(Screen& s);
 /// The flat painter: a second screen of the hub, with its tab-row button.
 void BuildPainter(Screen& s);
+/// The stage's painting tools (brush, eraser, eyedropper, fill, replace), the brush's color and
+/// the button that frames the whole stage, in one strip; and the stage's zoom and pan.
+void BuildStageTools(Screen& s);
 /// The document actions (open, undo, redo, play-test; New in the open list; the painter's way to
 /// the stage) and the editor's session behind them.
 void BuildDocumentActions(Screen& s);

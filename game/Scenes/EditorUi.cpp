@@ -65,10 +65,19 @@ std::shared_ptr<Engine::Texture2D> HueStrip() {
     return strip;
 }
 
-std::shared_ptr<Engine::Texture2D> BrightnessStrip(float hue) {
+// The saturation ramp (grey to the pure color) at a brightness, and the brightness ramp (black to
+// the color) at a saturation, of a hue.
+std::shared_ptr<Engine::Texture2D> SaturationStrip(float hue, float brightness) {
+    auto strip = Engine::Texture2D::Create("SaturationStrip", 128, 1);
+    for (int x = 0; x < 128; ++x)
+        strip->SetPixel(x, 0, CreateColor::ColorFromHsb(hue, static_cast<float>(x) / 127.0f, brightness));
+    return strip;
+}
+
+std::shared_ptr<Engine::Texture2D> BrightnessStrip(float hue, float saturation) {
     auto strip = Engine::Texture2D::Create("BrightnessStrip", 128, 1);
     for (int x = 0; x < 128; ++x)
-        strip->SetPixel(x, 0, CreateColor::ColorFromHueBrightness(hue, static_cast<float>(x) / 127.0f));
+        strip->SetPixel(x, 0, CreateColor::ColorFromHsb(hue, saturation, static_cast<float>(x) / 127.0f));
     return strip;
 }
 
@@ -110,6 +119,24 @@ Node* BuildColorButtonTemplate(SceneContent& content) {
     Node* root = content.CreateTemplate("ColorButton");
     Rect(*root)->SetSizeDelta({56.0f, 56.0f});
     AddButton(*root, WHITE);
+    // The brush's color: a white ring round a dark dot, readable on any color.
+    Node* mark = Engine::World::CreateTemplateChild(*root, ColorPaletteManager::SELECTED_MARK_NAME);
+    AtOffset(*mark, {0.5f, 0.5f}, {0.0f, 0.0f}, {30.0f, 30.0f});
+    AddImage(*mark, WHITE, UiIcons::Disk(), false);
+    Node* dot = Engine::World::CreateTemplateChild(*mark, "Dot");
+    AtOffset(*dot, {0.5f, 0.5f}, {0.0f, 0.0f}, {16.0f, 16.0f});
+    AddImage(*dot, INK, UiIcons::Disk(), false);
+    mark->SetActive(false);
+    return root;
+}
+
+Node* BuildAddColorButtonTemplate(SceneContent& content) {
+    Node* root = content.CreateTemplate("AddColorButton");
+    Rect(*root)->SetSizeDelta({56.0f, 56.0f});
+    AddButton(*root, WHITE);
+    Node* label = Engine::World::CreateTemplateChild(*root, "Label");
+    Stretch(*label);
+    AddText(*label, "+", 48.0f, INK);
     return root;
 }
 
@@ -279,14 +306,19 @@ void BuildColorizeTab(Screen& s, Node* panel) {
     ui->maxColorsSlider = colors.slider;
     ui->maxColorsText = colors.value;
 
-    // The master switch, and new colors.
-    Node* switchNode = Element(w, "ColorizeToggle", panel);
-    AtOffset(*switchNode, {RIGHT_X, 1.0f}, {-125.0f, -rowY(3)}, {240.0f, 100.0f});
-    AddImage(*switchNode, CARD_FACE);
-    ui->canColorizeToggle = switchNode->AddComponent<Engine::Toggle>();
-    Node* switchLabel = Element(w, "Label", switchNode);
-    AtOffset(*switchLabel, {1.0f, 0.5f}, {-78.0f, 0.0f}, {150.0f, 60.0f});
-    AddText(*switchLabel, "COLORIZE", 29.0f, INK);
+    // The master switch over the "transparent is empty" switch, and new colors.
+    auto toggle = [&](const std::string& nodeName, const std::string& caption, float y) {
+        Node* node = Element(w, nodeName, panel);
+        AtOffset(*node, {RIGHT_X, 1.0f}, {-125.0f, -rowY(3) + y}, {240.0f, 54.0f});
+        AddImage(*node, CARD_FACE);
+        auto* control = node->AddComponent<Engine::Toggle>();
+        Node* label = Element(w, "Label", node);
+        AtOffset(*label, {1.0f, 0.5f}, {-96.0f, 0.0f}, {186.0f, 50.0f});
+        AddText(*label, caption, 26.0f, INK, true, TextAnchor::MiddleLeft);
+        return control;
+    };
+    ui->canColorizeToggle = toggle("ColorizeToggle", "COLORIZE", 29.0f);
+    ui->transparentIsEmptyToggle = toggle("TransparentIsEmptyToggle", "CLEAR IS EMPTY", -29.0f);
     ui->pickNewColorsButton = AddCaptionButton(w, panel, "NewColorsButton", "NEW COLORS", PINK,
                                                {RIGHT_X, 1.0f}, {125.0f, -rowY(3)}, {240.0f, 100.0f}, 34.0f);
 
@@ -320,6 +352,7 @@ void BuildColorizeTab(Screen& s, Node* panel) {
     grid->childAlignment = TextAnchor::UpperCenter;
     palette->colorListContainer = row;
     palette->colorButtonTemplate = BuildColorButtonTemplate(*st.content);
+    palette->addColorButtonTemplate = BuildAddColorButtonTemplate(*st.content);
     palette->blockContainer = st.blocks;
 }
 
@@ -332,7 +365,7 @@ void BuildColorCreator(Screen& s) {
 
     Node* title = Element(w, "ColorPickerTitle", panel);
     AtOffset(*title, {0.5f, 1.0f}, {0.0f, -70.0f}, {800.0f, 80.0f});
-    AddText(*title, "EDIT COLOR", 56.0f, PINK);
+    Engine::Text* titleText = AddText(*title, "EDIT COLOR", 56.0f, PINK);
 
     Node* swatch = Element(w, "ColorPreview", panel);
     AtOffset(*swatch, {0.0f, 1.0f}, {170.0f, -300.0f}, {220.0f, 220.0f});
@@ -342,37 +375,54 @@ void BuildColorCreator(Screen& s) {
     auto strip = [&](const std::string& name, const std::string& caption, float y,
                      std::shared_ptr<const Engine::Texture2D> texture) {
         Node* label = Element(w, name + "Caption", panel);
-        AtOffset(*label, {0.0f, 1.0f}, {470.0f, -y + 62.0f}, {300.0f, 50.0f});
-        AddText(*label, caption, 38.0f, SOFT_INK, true, TextAnchor::MiddleLeft);
+        AtOffset(*label, {0.0f, 1.0f}, {470.0f, -y + 52.0f}, {300.0f, 44.0f});
+        AddText(*label, caption, 34.0f, SOFT_INK, true, TextAnchor::MiddleLeft);
         Node* band = Element(w, name + "Strip", panel);
-        AtOffset(*band, {0.0f, 1.0f}, {670.0f, -y + 18.0f}, {660.0f, 26.0f});
+        AtOffset(*band, {0.0f, 1.0f}, {670.0f, -y + 14.0f}, {660.0f, 24.0f});
         Engine::Image* image = AddImage(*band, WHITE, std::move(texture), false);
         Node* sliderNode = Element(w, name + "Slider", panel);
-        AtOffset(*sliderNode, {0.0f, 1.0f}, {670.0f, -y - 30.0f}, {700.0f, 64.0f});
+        AtOffset(*sliderNode, {0.0f, 1.0f}, {670.0f, -y - 26.0f}, {700.0f, 56.0f});
         AddImage(*sliderNode, {1.0f, 1.0f, 1.0f, 0.0f});
         auto* slider = sliderNode->AddComponent<Engine::Slider>();
         slider->SetMinValue(0.0f);
         slider->SetMaxValue(1.0f);
-        // The creator leaves its sliders to the scene: both call UpdateColor().
+        // The creator leaves its sliders to the scene: all three call UpdateColor().
         slider->onValueChanged.AddPersistentListener(Engine::Handle<CreateColor>(creator),
                                                      &CreateColor::UpdateColor);
         return std::pair{slider, image};
     };
-    auto [hue, hueStrip] = strip("Hue", "HUE", 250.0f, HueStrip());
-    auto [brightness, brightnessStrip] = strip("Brightness", "BRIGHTNESS", 420.0f, BrightnessStrip(0.0f));
+    auto [hue, hueStrip] = strip("Hue", "HUE", 205.0f, HueStrip());
+    auto [saturation, saturationStrip] =
+        strip("Saturation", "SATURATION", 335.0f, SaturationStrip(0.0f, 1.0f));
+    auto [brightness, brightnessStrip] =
+        strip("Brightness", "BRIGHTNESS", 465.0f, BrightnessStrip(0.0f, 1.0f));
     creator->hueSlider = hue;
+    creator->saturationSlider = saturation;
     creator->brightnessSlider = brightness;
-    // The creator previews on the edited color's palette button; the big swatch follows its color.
-    creator->previewImage = preview;
-    creator->OnColorChanged.AddPersistentListener(
-        [image = Engine::Handle<Engine::Image>(preview)](Color color) {
-            if (Engine::Image* swatch = image.Get()) swatch->color = color;
-        });
-    // The brightness strip shows the ramp of the hue chosen now.
-    hue->onValueChanged.AddPersistentListener(
-        [image = Engine::Handle<Engine::Image>(brightnessStrip)](float h) {
-            if (Engine::Image* strip = image.Get()) strip->texture = BrightnessStrip(h);
-        });
+    creator->swatchImage = preview;
+
+    // The color as hexadecimal text, under the swatch: a color typed there takes effect at once.
+    Node* hexNode = Element(w, "ColorHexField", panel);
+    AtOffset(*hexNode, {0.0f, 1.0f}, {170.0f, -470.0f}, {240.0f, 72.0f});
+    auto* hexField = hexNode->AddComponent<Engine::InputField>();
+    hexField->fontSize = 34.0f;
+    hexField->textColor = INK;
+    hexField->characterLimit = 9;
+    creator->hexField = hexField;
+
+    // The ramps follow the color on show: saturation at its hue and brightness, brightness at its
+    // hue and saturation.
+    auto followRamps = [creator = Engine::Handle<CreateColor>(creator),
+                        sat = Engine::Handle<Engine::Image>(saturationStrip),
+                        bright = Engine::Handle<Engine::Image>(brightnessStrip)](Color) {
+        const CreateColor* c = creator.Get();
+        if (!c || !c->hueSlider || !c->saturationSlider || !c->brightnessSlider) return;
+        const float h = c->hueSlider->GetValue(), sv = c->saturationSlider->GetValue(),
+                    b = c->brightnessSlider->GetValue();
+        if (Engine::Image* image = sat.Get()) image->texture = SaturationStrip(h, b);
+        if (Engine::Image* image = bright.Get()) image->texture = BrightnessStrip(h, sv);
+    };
+    creator->OnColorShown.AddPersistentListener(followRamps);
 
     auto* palette = s.bottom->GetComponent<ColorPaletteManager>();
     Engine::Button* remove = AddCaptionButton(w, panel, "RemoveColorButton", "REMOVE BLOCKS", CORAL,
@@ -385,6 +435,7 @@ void BuildColorCreator(Screen& s) {
         palette->createColorPicker = creator;
         palette->closePickerButton = close;
         palette->removeColorButton = remove;
+        palette->pickerTitle = titleText;
     }
 }
 
@@ -623,6 +674,7 @@ void BuildEditorUi(Engine::World& world, EditorStage& stage) {
     BuildLevelActions(s);
     BuildPainter(s);
     BuildDocumentActions(s);
+    BuildStageTools(s);
     // The panels that cover the bottom panel go over everything else in it (the tab row included).
     for (const char* name : {"ColorPickerPanel", "PlayersPanel"})
         if (Node* cover = world.FindNode(name, true)) cover->SetAsLastSibling();

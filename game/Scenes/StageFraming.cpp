@@ -192,6 +192,10 @@ void StageFraming::LateUpdate() {
         if (const auto* rect = bar->GetComponent<Engine::RectTransform>())
             if (const Engine::Rect r = rect->GetScreenRect(); r.height > 0.0f)
                 viewTop = std::clamp((r.y + r.height) / screenHeight + 0.012f, 0.0f, 0.9f);
+    if (const Engine::Node* strip = toolStrip.Get(); strip && strip->IsActiveInHierarchy())
+        if (const auto* rect = strip->GetComponent<Engine::RectTransform>())
+            if (const Engine::Rect r = rect->GetScreenRect(); r.height > 0.0f)
+                viewTop = std::max(viewTop, std::clamp((r.y + r.height) / screenHeight + 0.008f, 0.0f, 0.9f));
     if (const Engine::Node* bar = bottomBar.Get())
         if (const auto* rect = bar->GetComponent<Engine::RectTransform>())
             if (const Engine::Rect r = rect->GetScreenRect(); r.height > 0.0f) {

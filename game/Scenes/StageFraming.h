@@ -40,6 +40,8 @@ public:
     Engine::Handle<Engine::Node> playersTarget;  ///< camera place that frames the deck alone
     Engine::Handle<Engine::Node> topBar;     ///< UI bar over the stage's top; its bottom edge sets viewTop
     Engine::Handle<Engine::Node> bottomBar;  ///< UI panel under the stage; its top edge sets viewBottom
+    Engine::Handle<Engine::Node>
+        toolStrip;               ///< UI strip of stage tools under the top bar; the stage starts below it
     float viewTop = 0.085f;      ///< top of the free screen band, fraction of the height from the top
     float viewBottom = 0.585f;   ///< bottom of the free band
     float viewSide = 0.03f;      ///< left margin (and right margin on a tall screen), fraction of the width

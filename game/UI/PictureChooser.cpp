@@ -162,7 +162,7 @@ bool PictureChooser::LoadPicture(const std::string& path) {
             popup->Show("Type the path of a PNG or JPEG file first", ERROR_MESSAGE_SECONDS);
         return false;
     }
-    std::shared_ptr<Engine::Texture2D> picture = Engine::Texture2D::LoadFromFile(path);
+    std::shared_ptr<Engine::Texture2D> picture = Engine::Texture2D::LoadFromFile(path, MAX_PICTURE_SIDE);
     const std::string fileName = std::filesystem::path(path).filename().string();
     if (!picture) {
         Engine::Log::Error("PictureChooser: cannot use '" + path +
@@ -206,7 +206,11 @@ void PictureChooser::UsePicture(std::shared_ptr<const Engine::Texture2D> picture
             rect->SetSizeDelta({std::max(size.x, 4.0f), std::max(size.y, 4.0f)});
         }
     }
-    if (BlockColorizer* target = colorizer.Get()) target->sourceImage = std::move(picture);
+    if (BlockColorizer* target = colorizer.Get()) {
+        // A cut-out picture means its background to stay empty; the author can still switch it off.
+        target->transparentIsEmpty = BlockColorizer::IsCutOut(*picture);
+        target->sourceImage = std::move(picture);
+    }
 }
 
 }  // namespace Quorvel

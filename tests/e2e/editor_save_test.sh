@@ -14,7 +14,7 @@ slider RowsSlider 8
 slider ColsSlider 8
 click ColorizeTabButton
 drop-file $ASSETS/Quorvel/Pictures/Meadow.png
-slider ScaleXSlider 4.4
+slider ScaleYSlider 4.4
 toggle ColorizeToggle on
 slider ColorsSlider 3
 frames 2

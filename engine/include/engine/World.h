@@ -64,6 +64,17 @@ struct PointerEvent {
     Vector2 position;  ///< window pixels, origin top-left, y down
 };
 
+/// A camera gesture: wheel steps at a window pixel (positive: away from the user, zoom in), a
+/// two-finger pinch (scale: the fingers' distance now over before, with the move of their middle),
+/// or a pan (a drag with the secondary button or two fingers: a move in pixels).
+struct ViewGesture {
+    enum class Kind { Wheel, Pinch, Pan };
+    Kind kind = Kind::Wheel;
+    Vector2 position;     ///< window pixels: the pointer, or the middle of the two fingers
+    float amount = 0.0f;  ///< wheel steps, or the pinch's scale
+    Vector2 delta;        ///< the pan's (or the pinch middle's) move in pixels
+};
+
 struct PointerState {
     bool pressedThisFrame = false;   ///< primary pointer went down this frame
     bool releasedThisFrame = false;  ///< primary pointer went up this frame
@@ -161,6 +172,10 @@ public:
     /// next frame's step 2, where it reads as Input::GetBackDown() for that frame.
     void QueueBackPress() { backQueued = true; }
     const PointerState& Pointer() const { return pointer; }
+    /// Queues a camera gesture (window backend, tests, scripts); seen in the next frame's step 2.
+    void QueueViewGesture(const ViewGesture& gesture) { gestureQueue.push_back(gesture); }
+    /// The gestures of this frame, in the order they came.
+    const std::vector<ViewGesture>& ViewGesturesThisFrame() const { return frameGestures; }
     /// Frame step 2 (the UI module): this frame's press landed on a UI element.
     void MarkPressTakenByUi() { pointer.pressTakenByUi = true; }
     /// This frame's pointer events in the order they were queued (from step 2 of the frame on): a
@@ -244,6 +259,8 @@ private:
     PointerState pointer;
     std::vector<PointerEvent> pointerQueue;
     std::vector<PointerEvent> frameEvents;
+    std::vector<ViewGesture> gestureQueue;
+    std::vector<ViewGesture> frameGestures;
     bool backQueued = false;
     int screenWidth = 540;
     int screenHeight = 960;

@@ -206,15 +206,25 @@ TEST_F(EditorSceneTest, ColorizingAShippedPictureFillsThePaletteRow) {
     EXPECT_EQ(colorizer->maxColors, 4);
     const auto* palette = world.FindObjectOfType<ColorPaletteManager>();
     ASSERT_NE(palette, nullptr);
-    // Exactly the block colors, one button each.
+    // The shipped pictures are cut out: their background cells stay empty.
+    EXPECT_TRUE(colorizer->transparentIsEmpty);
+    EXPECT_TRUE(Control<Engine::Toggle>("TransparentIsEmptyToggle")->GetIsOn());
+    std::size_t empty = 0;
+    // Exactly the colors of the blocks on show, one button each, then the + button.
     std::vector<Engine::Color> stage;
     for (const auto& b : grid->spawnedBlocks) {
+        if (!b->IsActiveSelf()) {
+            ++empty;
+            continue;
+        }
         const Engine::Color c = b->GetComponentInChildren<Engine::MeshRenderer>(true)->GetColor();
         if (std::find(stage.begin(), stage.end(), c) == stage.end()) stage.push_back(c);
     }
+    EXPECT_GT(empty, 0u);
     EXPECT_EQ(palette->uniqueColors, stage);
-    EXPECT_LE(stage.size(), 5u);  // four picture colors and the empty color
-    EXPECT_EQ(world.FindNode("PaletteRow")->GetChildCount(), stage.size());
+    EXPECT_LE(stage.size(), 4u);  // four picture colors, no empty color
+    EXPECT_EQ(world.FindNode("PaletteRow")->GetChildCount(), stage.size() + 1);
+    EXPECT_NE(world.FindNode("AddColorButton"), nullptr);
 
     // A palette button opens the color creator over the bottom panel.
     Ui().QueueClick(world.FindNode("PaletteRow")->GetChild(0)->GetComponent<Engine::Button>());
