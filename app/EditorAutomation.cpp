@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Core/GameManager.h"
+#include "Game/SolverService.h"
 #include "Game/BlockColorizer.h"
 #include "Game/BlockContainerEdit.h"
 #include "Game/ColorMismatches.h"
@@ -56,6 +57,8 @@
 //   mismatches  the colors whose bullets differ from their blocks: {color, blockCount, bulletCount}
 //   panels      the names of the editor's panels and popups that are showing (PigEditorPopup and
 //               ColorWarningPopup among them while they show)
+//   solver      {running, verdict: the last answer ("Winnable: 14 taps", "Cannot be won",
+//               "Not proven in 5 s") or null, hasSolution}
 //   painter     the flat painter: board (codes by row, row 0 first), deck (per column: {colorCode,
 //               ammo}), json (its JSON field's text), selectedTool
 //   share       the last SHARE's {link, code}, else null
@@ -204,6 +207,13 @@ bool ParseIndex(const std::string& text, long& out) {
 
 }  // namespace
 
+nlohmann::ordered_json SolverState() {
+    const std::string& verdict = SolverService::LastVerdict();
+    return {{"running", SolverService::IsRunning()},
+            {"verdict", verdict.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(verdict)},
+            {"hasSolution", !SolverService::LastSolution().empty()}};
+}
+
 nlohmann::ordered_json CaptureEditorState(Engine::World& world) {
     nlohmann::ordered_json state;
     state["scene"] = world.GetSceneName();
@@ -241,6 +251,7 @@ nlohmann::ordered_json CaptureEditorState(Engine::World& world) {
     state["mismatches"] = std::move(mismatches);
     state["panels"] = VisibleEditorPanels(world);
     state["painter"] = PainterState();
+    state["solver"] = SolverState();
     if (const LevelSharePanel* sharing = world.FindObjectOfType<LevelSharePanel>(true);
         sharing && !sharing->LastCode().empty())
         state["share"] = {{"link", sharing->LastLink()}, {"code", sharing->LastCode()}};
@@ -308,6 +319,14 @@ bool StageCellPoint(Engine::World& world, const std::string& rowText, const std:
 }  // namespace
 
 void RegisterEditorCommands(ScriptRunner& runner, Engine::World& world) {
+    // Headless frames outrun the solver's real seconds: the script waits for its answer instead.
+    runner.Register(
+        "wait-solver", 0, 0,
+        [](const ScriptLine&, std::string&) {
+            SolverService::WaitUntilEnded(60.0);
+            return true;
+        },
+        true);
     runner.Register(
         "tap-stage-block", 2, 2,
         [&world](const ScriptLine& l, std::string& error) {

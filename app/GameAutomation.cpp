@@ -10,6 +10,7 @@
 #include "Core/GameManager.h"
 #include "Core/TapTargets.h"
 #include "Game/BlockController.h"
+#include "Game/SolverService.h"
 #include "Game/LevelSharing.h"
 #include "Game/PigController.h"
 #include "ScriptRunner.h"
@@ -377,6 +378,28 @@ void RegisterGameCommands(ScriptRunner& runner, Engine::World& world) {
     RegisterEditorCommands(runner, world);
 }
 
+bool AdvanceSolutionReplay(Engine::World& world, std::unique_ptr<ScriptRunner>& replay) {
+    if (!replay) {
+        std::string text;
+        if (!SolverService::TakeReplay(text)) return false;
+        replay = std::make_unique<ScriptRunner>(world);
+        replay->SetFrameStep(1.0 / 60.0);
+        RegisterGameCommands(*replay, world);
+        std::string error;
+        if (!replay->LoadText(text, error)) {
+            Engine::Log::Error("Play-test: the solution cannot be replayed: " + error);
+            replay.reset();
+            return false;
+        }
+    }
+    const ScriptRunner::Status status = replay->Advance();
+    if (status == ScriptRunner::Status::NeedsFrame) return true;
+    if (status == ScriptRunner::Status::Failed)
+        Engine::Log::Error("Play-test: the solution stopped: " + replay->Error());
+    replay.reset();
+    return false;
+}
+
 nlohmann::ordered_json CaptureState(Engine::World& world) {
     if (world.GetSceneName() == "Editor") return CaptureEditorState(world);
     nlohmann::ordered_json state;
@@ -478,6 +501,7 @@ nlohmann::ordered_json CaptureState(Engine::World& world) {
         {"cleared", std::move(cleared)},
         {"furthest", gm->levels.empty() ? std::string() : gm->levels[static_cast<std::size_t>(furthest)].levelName},
     };
+    state["solver"] = SolverState();
     state["lossReason"] = gm->lossReason == LossReason::NoFreeSlot      ? "NoFreeSlot"
                           : gm->lossReason == LossReason::SlotCollision ? "SlotCollision"
                                                                         : "None";

@@ -1,9 +1,11 @@
 // The windowed run on the engine's SDL2 / OpenGL / Dear ImGui front end.
 #ifdef QUORVEL_HAS_BACKEND
 
+#include <memory>
 #include <string>
 
 #include "CommandLine.h"
+#include "GameAutomation.h"
 #include "GameWindow.h"
 #include "ScriptRunner.h"
 #include "WebApp.h"
@@ -75,6 +77,7 @@ int RunWindowed(Engine::World& world, const AppOptions& options, ScriptRunner* s
     window.SetSkipUnchanged(paced);
     long frame = 0;
     int code = 0;
+    std::unique_ptr<ScriptRunner> replay;
     for (;;) {
         if (!window.PumpEvents()) break;
         if (window.IsMinimized()) {
@@ -91,7 +94,10 @@ int RunWindowed(Engine::World& world, const AppOptions& options, ScriptRunner* s
             if (status == ScriptRunner::Status::Finished && !options.frames) break;
         }
         if (limit >= 0 && frame >= limit) break;
-        world.Step(options.fixedStep ? options.dt : window.NextFrameDelta());
+        // SHOW SOLUTION replays at the step the solver played at, whatever the display does.
+        const bool replaying = AdvanceSolutionReplay(world, replay);
+        const float delta = window.NextFrameDelta();
+        world.Step(replaying ? 1.0f / 60.0f : options.fixedStep ? options.dt : delta);
         ++frame;
         window.Present();
         if (paced) window.Pace();

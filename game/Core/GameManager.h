@@ -154,6 +154,8 @@ public:
     void ActivateSuperShoot();
     /// Adds one trace (maximum and free) when an extra tray is left.
     void ActivateExtraTray();
+    /// The trays flying to the belt or back to the stack (entries of landed ones compare as none).
+    const std::vector<Engine::Handle<Engine::Node>>& TrayFlights() const { return trayFlights; }
 
 private:
     std::vector<Engine::Handle<Engine::Node>> trayFlights;  // trays of the running tray routines

@@ -10,6 +10,7 @@
 #include "Core/PlayTest.h"
 #include "Game/BlockColorizer.h"
 #include "Game/BlockContainerEdit.h"
+#include "Game/EditorSolver.h"
 #include "Game/BlockController.h"
 #include "Game/DeckContainerEdit.h"
 #include "Game/HoldingContainerEdit.h"
@@ -711,6 +712,8 @@ void EditorSession::PlayTest() {
     WriteDraft();
     // The editor after the play-test opens on this draft; the steps that led here go with it.
     Kept() = {undoSteps, redoSteps};
+    // The play-test's HUD shows whether the level can be won, and SHOW SOLUTION when it can.
+    if (EditorSolver* solver = EditorSolver::Instance.Get()) solver->SolveLevel(level.ExportToJson(), levelName, "");
     PlayTest::Begin(levelName, std::move(level));
     Engine::Log::Info("Editor: play-testing level '" + levelName + "'");
     world->LoadScene("Game");

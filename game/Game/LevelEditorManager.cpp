@@ -1,3 +1,4 @@
+#include "Game/EditorSolver.h"
 #include "Game/LevelEditorManager.h"
 
 #include <algorithm>
@@ -639,6 +640,9 @@ bool LevelEditorManager::SaveLevelToFile() {
         colorVisionNotes += "\n" + line;
     }
     ShowMessage("Saved level '" + name + "'" + colorVisionNotes);
+    // The answer, whether the level can be won, follows in the same message.
+    if (EditorSolver* solver = EditorSolver::Instance.Get())
+        solver->SolveLevel(text, name, "Saved level '" + name + "'" + colorVisionNotes);
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include "Game/BlockColorizer.h"
 #include "Game/BlockContainerEdit.h"
 #include "Game/DeckContainerEdit.h"
+#include "Game/EditorSolver.h"
 #include "Game/HoldingContainerEdit.h"
 #include "Game/PlayerSetupManager.h"
 #include "Scenes/EditorLayout.h"
@@ -604,8 +605,14 @@ void BuildPlayerSetup(Screen& s) {
                                               {-260.0f, 330.0f}, {460.0f, 130.0f}, 46.0f);
     Engine::Button* check = AddCaptionButton(w, panel, "CheckTotalsButton", "CHECK TOTALS", BLUE,
                                              {0.5f, 0.0f}, {260.0f, 330.0f}, {460.0f, 130.0f}, 46.0f);
-    setup->backButton = AddCaptionButton(w, panel, "BackButton", "BACK", GREEN, {0.5f, 0.0f}, {0.0f, 140.0f},
-                                         {560.0f, 130.0f}, 50.0f);
+    setup->backButton = AddCaptionButton(w, panel, "BackButton", "BACK", GREEN, {0.5f, 0.0f}, {-260.0f, 140.0f},
+                                         {460.0f, 130.0f}, 50.0f);
+    // SOLVE asks the solver whether the stage can be won; the answer comes in the message popup.
+    auto* solver = s.canvas->AddComponent<EditorSolver>();
+    solver->solveButton = AddCaptionButton(w, panel, "SolveButton", "SOLVE", GOLD, {0.5f, 0.0f},
+                                           {260.0f, 140.0f}, {460.0f, 130.0f}, 50.0f);
+    solver->solveLabel = solver->solveButton->GetNode()->GetComponentInChildren<Engine::Text>();
+    solver->messages = s.messages;
     panel->SetActive(false);
 
     // The blocks-and-bullets warning, over everything on the screen canvas.

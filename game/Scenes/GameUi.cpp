@@ -19,6 +19,7 @@
 #include "engine/InputField.h"
 #include "UI/MainMenu.h"
 #include "UI/PlayTestReturn.h"
+#include "Core/PlayTest.h"
 #include "UI/ScreenCurtain.h"
 #include "UI/ScreenLayout.h"
 #include "UI/TextMirror.h"
@@ -58,6 +59,7 @@ constexpr Color PICKER_ARMED{1.0f, 0.88f, 0.42f, 1.0f};
 constexpr float CORNER_BUTTON = 150.0f;
 constexpr Vector2 CORNER_OFFSET{108.0f, -106.0f};  // a corner button's centre from its corner
 constexpr float TOP_BAR = 190.0f;                  // height of the top band the corner buttons take
+constexpr float PLAY_TEST_BAND = 110.0f;           // under it in the editor's play-test: the solver's answer
 constexpr Vector2 SYMBOLS_OFFSET{-CORNER_OFFSET.x - 170.0f, CORNER_OFFSET.y};  // the eye, left of the sound
 constexpr float POWERUP_BUTTON = 200.0f;
 constexpr Vector2 POWERUP_CELL{260.0f, 330.0f};  // one power-up: its button, badge and caption
@@ -580,12 +582,14 @@ Node* BuildHud(Builder& b, Node* canvas, MainMenu& menu, Engine::Button*& soundB
     Stretch(*hud);
     menu.gameHUDPanel = hud;
 
-    // What the bars leave free for the scene; the camera fits the stage into it.
+    // What the bars leave free for the scene; the camera fits the stage into it. The editor's
+    // play-test takes a band more under the top bar for the solver's answer.
+    const float top = TOP_BAR + (PlayTest::IsActive() ? PLAY_TEST_BAND : 0.0f);
     Node* frame = Element(b, "SceneFrame", hud);
     b.layout->AddFill(
-        frame, Region({0.0f, 0.0f}, {1.0f, 1.0f}, {10.0f, BOTTOM_BAR_HIGH + 13.0f}, {-10.0f, -TOP_BAR}),
+        frame, Region({0.0f, 0.0f}, {1.0f, 1.0f}, {10.0f, BOTTOM_BAR_HIGH + 13.0f}, {-10.0f, -top}),
         Region({0.0f, 0.0f}, {1.0f, 1.0f}, {2.0f * MARGIN + SIDE_COLUMN, MARGIN},
-               {-2.0f * MARGIN - SIDE_COLUMN, -TOP_BAR}));
+               {-2.0f * MARGIN - SIDE_COLUMN, -top}));
 
     Engine::Button* home = CornerButton(b, hud, "HomeButton", false, UiIcons::Home(), BLUE);
     // In its place during the editor's play-test: back to the editor.
@@ -601,6 +605,17 @@ Node* BuildHud(Builder& b, Node* canvas, MainMenu& menu, Engine::Button*& soundB
     Node* levelText = Element(b, "LevelText", pill);
     Stretch(*levelText);
     menu.currentLevelText = AddText(*levelText, "LEVEL 1", 68.0f, INK);
+    // During the editor's play-test: the solver's answer about the level, and its win replayed.
+    Node* verdict = Element(b, "PlayTestVerdict", hud);
+    AtOffset(*verdict, {0.5f, 1.0f}, {-210.0f, -TOP_BAR - PLAY_TEST_BAND * 0.5f}, {400.0f, 60.0f});
+    AddText(*verdict, "", 36.0f, INK);
+    Node* show = Element(b, "ShowSolutionButton", hud);
+    AtOffset(*show, {0.5f, 1.0f}, {210.0f, -TOP_BAR - PLAY_TEST_BAND * 0.5f}, {400.0f, 86.0f});
+    AddButton(*show, GOLD);
+    Node* showCaption = Element(b, "ShowSolutionText", show);
+    Stretch(*showCaption);
+    AddText(*showCaption, "SHOW SOLUTION", 36.0f, WHITE);
+    show->SetActive(false);
 
     // The bars behind the power-ups: one across the bottom, or a column at each side.
     Node* bar = Element(b, "PowerupBar", hud);
@@ -834,6 +849,9 @@ MainMenu* BuildGameUi(Engine::World& world, GameManager* gm) {
         playTest->returnButtons.emplace_back(world.FindNode(name, true));
     for (const char* name : {"HomeButton", "ClearedHomeButton", "FailedHomeButton"})
         playTest->homeButtons.emplace_back(world.FindNode(name, true));
+    playTest->showSolutionButton = world.FindNode("ShowSolutionButton", true);
+    if (Node* verdict = world.FindNode("PlayTestVerdict", true))
+        playTest->verdictText = verdict->GetComponent<Engine::Text>();
     canvasNode->AddComponent<RequestedLevelStart>()->menu = menu;
     return menu;
 }
