@@ -18,8 +18,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/Behaviour.h"
@@ -39,6 +37,16 @@ public:
     /// A component is about to be freed (its destruction took effect).
     virtual void OnComponentDestroyed(Component*) {}
 };
+
+namespace detail {
+std::size_t NextModuleId();
+/// A small number per module type, the same in every world: the index of its slot.
+template <class T>
+std::size_t ModuleId() {
+    static const std::size_t id = NextModuleId();
+    return id;
+}
+}  // namespace detail
 
 struct TimeState {
     float deltaTime = 0.0f;          ///< scaled seconds since the previous frame
@@ -186,20 +194,19 @@ public:
     // ---- modules -------------------------------------------------------------------------------
     template <class T>
     T& GetModule() {
-        auto it = modules.find(std::type_index(typeid(T)));
-        if (it == modules.end()) {
-            auto owned = std::make_unique<T>(*this);
-            T* raw = owned.get();
-            modules.emplace(std::type_index(typeid(T)), std::move(owned));
-            moduleOrder.push_back(raw);
-            return *raw;
-        }
-        return static_cast<T&>(*it->second);
+        const std::size_t id = detail::ModuleId<T>();
+        if (id < modules.size() && modules[id]) return static_cast<T&>(*modules[id]);
+        auto owned = std::make_unique<T>(*this);
+        T* raw = owned.get();
+        if (id >= modules.size()) modules.resize(id + 1);
+        modules[id] = std::move(owned);
+        moduleOrder.push_back(raw);
+        return *raw;
     }
     template <class T>
     T* TryGetModule() const {
-        auto it = modules.find(std::type_index(typeid(T)));
-        return it == modules.end() ? nullptr : static_cast<T*>(it->second.get());
+        const std::size_t id = detail::ModuleId<T>();
+        return id < modules.size() ? static_cast<T*>(modules[id].get()) : nullptr;
     }
 
     // ---- routines (used by Behaviour) ----------------------------------------------------------
@@ -223,6 +230,8 @@ private:
     void DestroyComponentNow(Component* component);
     void ReleaseComponent(Component& component);
     void RunRoutine(detail::RoutineState& state);
+    /// Frees the slots of behaviours that left the lists and renumbers the rest.
+    void CompactBehaviourLists();
     void CleanupRoutines();
     void ApplySceneChange();
     Node* AdoptClone(std::unique_ptr<Node> copy, Node* parent);
@@ -230,16 +239,25 @@ private:
     std::unique_ptr<Node> CloneTree(const Node& original);
 
     std::vector<std::unique_ptr<Node>> roots;
-    std::vector<Behaviour*> behaviours;         // creation order
+    // Behaviours in creation order: those not started yet, and those whose type has an Update or
+    // a LateUpdate of its own (a frame calls no empty callback). Entries of freed or started
+    // behaviours read null until the lists are compacted.
+    std::vector<Behaviour*> unstarted;
+    std::vector<Behaviour*> updaters;
+    std::vector<Behaviour*> lateUpdaters;
     bool behavioursDirty = false;               // entries were nulled and need compaction
+    // Each frame's snapshots, kept so that a steady frame allocates nothing.
+    std::vector<Handle<Behaviour>> startScratch;
+    std::vector<Behaviour*> callScratch;
+    std::vector<detail::RoutineState*> routineScratch;
     std::vector<std::shared_ptr<detail::RoutineState>> routines;   // start order
     std::vector<Handle<Node>> pendingNodes;
     std::vector<Handle<Component>> pendingComponents;
     std::map<std::string, SceneBuilder> scenes;
     std::string sceneName;
     std::string pendingScene;
-    std::unordered_map<std::type_index, std::unique_ptr<WorldModule>> modules;
-    std::vector<WorldModule*> moduleOrder;
+    std::vector<std::unique_ptr<WorldModule>> modules;   // by detail::ModuleId
+    std::vector<WorldModule*> moduleOrder;                // creation order
     std::function<void(World&)> drawer;
     TimeState time;
     PointerState pointer;
