@@ -150,7 +150,7 @@ nlohmann::ordered_json VisibleEditorPanels(Engine::World& world) {
     nlohmann::ordered_json panels = nlohmann::ordered_json::array();
     for (const char* name : {"SpawnPanel", "ColorizePanel", "ColorPickerPanel", "PlayersPanel",
                              "PainterPanel", "OpenPanel", "LevelActionsPanel", "SharePanel", "MessagePopup",
-                             "SetUpPigsFirstPopup", "ReplaceLevelPopup"})
+                             "SetUpPigsFirstPopup", "ReplaceLevelPopup", "DealAgainPopup"})
         if (world.FindNode(name)) panels.push_back(name);
     // Popups made on demand: the pig editor and the blocks-and-bullets warning.
     if (const PlayerSetupManager* setup = world.FindObjectOfType<PlayerSetupManager>())
@@ -353,6 +353,9 @@ void RegisterEditorCommands(ScriptRunner& runner, Engine::World& world) {
                 }
             }
             world.QueueViewGesture({Engine::ViewGesture::Kind::Wheel, {values[0], values[1]}, values[2], {}});
+            // As a real wheel: the pointer there, and a list under it scrolls.
+            world.QueuePointerMove({values[0], values[1]});
+            world.QueueWheel(values[2]);
             return true;
         },
         true);

@@ -71,6 +71,10 @@ int RunWindowed(Engine::World& world, const AppOptions& options, ScriptRunner* s
     // Like the headless run: until the script ends, or for --frames frames; a bare --screenshot
     // pictures the first frame.
     const long limit = options.frames ? *options.frames : (script || options.screenshotPath.empty() ? -1 : 1);
+    // A player's run is held to the display's rate and idles when nothing changes; a scripted or
+    // counted run goes as fast as the machine draws.
+    const bool paced = !script && limit < 0;
+    window.SetSkipUnchanged(paced);
     long frame = 0;
     int code = 0;
     std::unique_ptr<ScriptRunner> replay;
@@ -96,6 +100,7 @@ int RunWindowed(Engine::World& world, const AppOptions& options, ScriptRunner* s
         world.Step(replaying ? 1.0f / 60.0f : options.fixedStep ? options.dt : delta);
         ++frame;
         window.Present();
+        if (paced) window.Pace();
     }
     if (code == 0 && !options.screenshotPath.empty() && !CaptureWindow(window, world, options.screenshotPath))
         code = 1;

@@ -6,6 +6,7 @@
 
 #include "Data/LevelData.h"
 #include "engine/Behaviour.h"
+#include "engine/Event.h"
 #include "engine/Node.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
@@ -96,6 +97,14 @@ public:
     std::vector<Engine::Handle<Engine::Node>> trayVisuals;  ///< the tray stack's nodes, bottom first
     float lastTrayEquipTime = -100.0f;         ///< unscaled time of the last accepted tray request
     LossReason lossReason = LossReason::None;  ///< why the match in play was lost (None until then)
+
+    /// Raised by ActivateShuffle just before the deck is dealt anew.
+    Engine::Event<> onDeckShuffling;
+    /// Raised when a holding slot is taken or freed, the holding row is laid out anew, or the match
+    /// ends: what the holding row's feedback waits for.
+    Engine::Event<> onHoldingChanged;
+    /// Raises onHoldingChanged; code that changes holdingPigs, holdingCubes or isGameOver calls it.
+    void HoldingChanged();
 
     /// Registers the instance and fills the free traces.
     void Awake() override;

@@ -91,6 +91,7 @@ void InputManager::TryActivatePig(PigController* pig) {
             return entry.Get() == pig;
         });
         if (it != slots.end()) *it = nullptr;
+        gm->HoldingChanged();
         // A holding pig leaves without a trace check and without the hand picker.
     } else if (pig->state == PigState::Deck) {
         if (gm->availableTraces <= 0) {
@@ -127,6 +128,7 @@ void InputManager::TryActivatePig(PigController* pig) {
             }
         }
         gm->holdingPigs.emplace_back(pig);
+        gm->HoldingChanged();
     } else {
         return;
     }

@@ -93,6 +93,7 @@ public:
 
     /// Opens the draft when there is one; wires the keys.
     void Start() override;
+
     /// Finds the author's steps and writes the draft.
     void LateUpdate() override;
     /// The editor closes: the draft is written when anything changed since.

@@ -242,22 +242,18 @@ void GameViewFit::Fit() {
     if (!camera || !gm || !world) return;
     // Only a change of what the view must show asks for a new fit.
     const Engine::Rect frameRect = FrameRect();
-    std::vector<float> key = {static_cast<float>(world->ScreenWidth()),
-                              static_cast<float>(world->ScreenHeight()),
-                              frameRect.x,
-                              frameRect.y,
-                              frameRect.width,
-                              frameRect.height,
-                              static_cast<float>(gm->currentLevelIndex),
-                              static_cast<float>(gm->holdingCubes.size()),
-                              static_cast<float>(gm->levels.size())};
+    // Asked every frame: the key is built in a kept buffer.
+    std::vector<float>& key = keyScratch;
+    key.assign({static_cast<float>(world->ScreenWidth()), static_cast<float>(world->ScreenHeight()), frameRect.x,
+                frameRect.y, frameRect.width, frameRect.height, static_cast<float>(gm->currentLevelIndex),
+                static_cast<float>(gm->holdingCubes.size()), static_cast<float>(gm->levels.size())});
     for (const auto& corner : gm->beltCorners)
         if (corner) {
             const Vector3 p = corner->GetPosition();
             key.insert(key.end(), {p.x, p.z});
         }
     if (key == fittedFor) return;
-    fittedFor = std::move(key);
+    fittedFor.swap(key);
     float fittedPitch = 0.0f, fieldOfView = 0.0f;
     Vector3 place;
     FittingView(fittedPitch, fieldOfView, place);

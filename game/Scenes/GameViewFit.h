@@ -55,6 +55,7 @@ private:
     void Fit();
     // What the last fit was made for.
     std::vector<float> fittedFor;
+    std::vector<float> keyScratch;  // the next key, built without allocating
     // The rig's default place as the scene set it; tall frames circle up from it.
     Engine::Vector3 scenePlace;
     bool hasScenePlace = false;

@@ -48,7 +48,7 @@ public:
     float viewRight = 0.97f;     ///< right edge of the free band, fraction of the width from the left
     float sliderGap = 1.1f;      ///< from the deepest pig to the slider row (world units)
     float sliderHeight = 0.25f;  ///< height of the slider row above the ground
-    Engine::Vector2 popupRoom{3.2f, 1.6f};  ///< room beside the deck for a pig's popup (across, up)
+    Engine::Vector2 popupRoom{9.2f, 4.2f};  ///< room beside the deck for a pig's popup (across, up)
 
     /// Frames at once on the first frame (no glide from nowhere), then follows every change. While
     /// the rig is on, a glide to the players still under way is stopped: one mover at a time.
@@ -63,9 +63,13 @@ public:
     /// every point to show inside `band` of a screen of `aspect` (width / height), as near as
     /// possible, the content in the middle of the band where there is room. Points are world
     /// positions.
+    /// A camera's lens shift (Engine::Camera::lensShift) may move the view's centre off the
+    /// screen's middle; the framing projects with it.
     static Engine::Vector3 FrameCamera(const std::vector<Engine::Vector3>& points,
                                        Engine::Quaternion rotation, float fov, float aspect,
-                                       const Band& band);
+                                       const Band& band, Engine::Vector2 lensShift = {});
+    /// The lens shift that puts the view's centre in the middle of `band`.
+    static Engine::Vector2 LensShiftFor(const Band& band);
 
 private:
     bool framed = false;

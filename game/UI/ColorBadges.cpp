@@ -57,12 +57,13 @@ int ColorBadges::MarkConfusable(const std::vector<Engine::Node*>& buttons,
         if (!buttons[i] || letters[i].empty()) continue;
         Engine::Node* badge = NewChild(*buttons[i], "ConfusableMark");
         if (!badge) continue;
-        const float width = 26.0f + 12.0f * static_cast<float>(letters[i].size() - 1);
-        UiKit::AtOffset(*badge, {1.0f, 1.0f}, {-6.0f, -6.0f}, {width, 26.0f});
+        // Letters 24 units high: 12 pixels on a phone, the least a label may be.
+        const float width = 30.0f + 14.0f * static_cast<float>(letters[i].size() - 1);
+        UiKit::AtOffset(*badge, {1.0f, 1.0f}, {-6.0f, -6.0f}, {width, 30.0f});
         UiKit::AddImage(*badge, BADGE, nullptr, false);
         Engine::Node* text = NewChild(*badge, "Letter");
         UiKit::Stretch(*text);
-        UiKit::AddText(*text, letters[i], 20.0f, Engine::Color::White());
+        UiKit::AddText(*text, letters[i], 24.0f, Engine::Color::White());
     }
     return static_cast<int>(pairs.size());
 }
