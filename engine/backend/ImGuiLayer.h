@@ -56,7 +56,7 @@ private:
     GlProgram program;
     GLuint vao = 0, vbo = 0, ebo = 0;
     GLuint sampler = 0;
-    GLint projectionLocation = -1, textureLocation = -1;
+    GLint projectionLocation = -1, textureLocation = -1, coverageLocation = -1;
     bool buttonDown = false;
     bool pressLatched = false;  // a press released within one frame still shows as held once
     std::string clipboardText;  // keeps ImGui's clipboard read alive until the next one
