@@ -67,7 +67,7 @@ async function measure(browser, site, { stress, samples }) {
     await page.evaluate((text) => {
       Module.FS.mkdirTree("/user/Quorvel/Resources/Levels");
       Module.FS.writeFile("/user/Quorvel/Resources/Levels/Level1.json", text);
-      Module.quorvelPersist("/user/Quorvel/Resources/Levels/");
+      Module.quorvelPersist("/user/Quorvel/Resources/Levels/Level1.json");
     }, stressLevelJson());
     await page.waitForFunction(() => window.quorvel.storage().idle && window.quorvel.storage().saves > 0);
   }

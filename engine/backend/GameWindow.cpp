@@ -199,14 +199,16 @@ bool GameWindow::PressKey(const std::string& name) {
     const SDL_Scancode key = SDL_GetScancodeFromName(name.c_str());
     if (key == SDL_SCANCODE_UNKNOWN) return false;
     PushKey(SDL_KEYDOWN, key);
-    keysToRelease.push_back(key);
+    keysPressed.push_back(key);
     return true;
 }
 
 bool GameWindow::PumpEvents() {
-    // A key pressed and released within one frame would never be seen down by the UI.
+    // A key pressed and released within one frame would never be seen down by the UI: a key
+    // PressKey pressed goes down in this pump and up in the next one.
     for (const int key : keysToRelease) PushKey(SDL_KEYUP, static_cast<SDL_Scancode>(key));
-    keysToRelease.clear();
+    keysToRelease.swap(keysPressed);
+    keysPressed.clear();
     bool open = true;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {

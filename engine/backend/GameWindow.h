@@ -103,7 +103,8 @@ private:
     int framebufferWidth = 0, framebufferHeight = 0;
     bool minimized = false;
     bool textInput = false;
-    std::vector<int> keysToRelease;  // SDL scancodes pressed by PressKey
+    std::vector<int> keysPressed;    // SDL scancodes PressKey pressed since the last pump
+    std::vector<int> keysToRelease;  // and those pressed before it, released in the next pump
     bool ownsAudio = false;
     bool ownsClipboard = false;
     bool fingerDown = false;
