@@ -380,7 +380,7 @@ const cases = {
         await page.setRequestInterception(true);
         page.on("request", (request) => (request.url().endsWith("quorvel.wasm") ? request.abort() : request.continue()));
       }],
-      ["a failed start", /could not start/, (page) => page.evaluateOnNewDocument(() => {
+      ["a failed start", /could not start: No OpenGL 3.3 context/, (page) => page.evaluateOnNewDocument(() => {
         const getContext = HTMLCanvasElement.prototype.getContext;
         HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
           return kind === "webgl2" ? null : getContext.call(this, kind, ...rest);

@@ -365,7 +365,9 @@
 
   // ---- start and failures -----------------------------------------------------------------------
   var lastError = null;
+  // The program's log lines; the last error is what a failed start shows.
   Module["print"] = function (text) {
+    if (/^error: /.test(text)) lastError = text.substring(7);
     console.log(text);
   };
   Module["printErr"] = function (text) {
