@@ -54,14 +54,22 @@ recipe_hash() { { declare -f "build_$1"; echo "$web_cflags $web_cxxflags $emcc_v
 # ---- recipes: each builds the unpacked source in $PWD and installs into $1 -------------------------
 # Optimisation goes in the build type's flags only: the configure checks then link unoptimised,
 # which is many times faster (an optimised link runs wasm-opt).
-web_cflags="-Os"
-web_cxxflags="-Os -fexceptions"
+# -Oz and no assertions (NDEBUG; the libraries' own build types would not add it with these
+# flags): the download is the page's first cost on a phone. The C++ libraries throw nothing:
+# without exception support their calls need none of emscripten's JavaScript call wrappers, which
+# are large and slow.
+web_cflags="-Oz -DNDEBUG"
+web_cxxflags="-Oz -DNDEBUG -fno-exceptions"
 
 build_sdl2() {
     local prefix=$1
+    # Only video, events, audio and timers: the game reads no joystick, sensor, power or locale,
+    # and draws with its own GL renderer.
     emcmake cmake -S . -B web-build -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DCMAKE_INSTALL_PREFIX="$prefix" \
         -DCMAKE_C_FLAGS_MINSIZEREL="$web_cflags" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF \
-        -DSDL_PTHREADS=OFF -DSDL_ASSEMBLY=OFF -DSDL_CPUINFO=OFF >cmake.log
+        -DSDL_PTHREADS=OFF -DSDL_ASSEMBLY=OFF -DSDL_CPUINFO=OFF \
+        -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF \
+        -DSDL_RENDER=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF >cmake.log
     cmake --build web-build -j "$jobs" >build.log
     cmake --install web-build >install.log
 }
@@ -276,6 +284,7 @@ fi
 mkdir -p "$root/build"
 log "configuring build/web-cmake"
 emcmake cmake -S "$root" -B "$cmake_dir" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
+    -DCMAKE_C_FLAGS_MINSIZEREL="-Oz -DNDEBUG" -DCMAKE_CXX_FLAGS_MINSIZEREL="-Oz -DNDEBUG" \
     -DQUORVEL_WEB_OUTPUT="$out" \
     -DQUORVEL_WEB_SDL2="${prefixes[sdl2]}" -DQUORVEL_WEB_SDL2_MIXER="${prefixes[sdl2_mixer]}" \
     -DQUORVEL_WEB_IMGUI="${prefixes[imgui]}" -DQUORVEL_WEB_BULLET="${prefixes[bullet]}" \
