@@ -282,9 +282,10 @@ fi
 
 # ---- the project -------------------------------------------------------------------------------------
 mkdir -p "$root/build"
+# The project is optimised whole at the link (-flto): smaller than -Oz per file.
 log "configuring build/web-cmake"
 emcmake cmake -S "$root" -B "$cmake_dir" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
-    -DCMAKE_C_FLAGS_MINSIZEREL="-Oz -DNDEBUG" -DCMAKE_CXX_FLAGS_MINSIZEREL="-Oz -DNDEBUG" \
+    -DCMAKE_C_FLAGS_MINSIZEREL="-Oz -DNDEBUG -flto" -DCMAKE_CXX_FLAGS_MINSIZEREL="-Oz -DNDEBUG -flto" \
     -DQUORVEL_WEB_OUTPUT="$out" \
     -DQUORVEL_WEB_SDL2="${prefixes[sdl2]}" -DQUORVEL_WEB_SDL2_MIXER="${prefixes[sdl2_mixer]}" \
     -DQUORVEL_WEB_IMGUI="${prefixes[imgui]}" -DQUORVEL_WEB_BULLET="${prefixes[bullet]}" \
