@@ -26,7 +26,7 @@ FUZZ_SOURCES := $(sort $(wildcard fuzz/*.cpp))
 FUZZ_NAMES := $(foreach src,$(FUZZ_SOURCES),$(patsubst fuzz_fuzz_%,fuzz_%,fuzz_$(basename $(notdir $(src)))))
 BENCH_NAMES := $(foreach src,$(sort $(wildcard bench/*.cpp)),$(basename $(notdir $(src))))
 
-.PHONY: help deps configure build run test debug asan fuzz bench difficulty release release-app install package web web-bench format format-check clean
+.PHONY: help deps configure build run test debug asan fuzz bench difficulty screenshots release release-app install package web web-bench format format-check clean
 
 help:
 	@echo "make deps      install missing Debian packages (tools/deps.txt)"
@@ -37,6 +37,7 @@ help:
 	@echo "make fuzz      build the libFuzzer targets with clang and run each for $(FUZZ_SECONDS) s"
 	@echo "make bench     Release build, then run every benchmark"
 	@echo "make difficulty  build, then print the difficulty table of the shipped levels"
+	@echo "make screenshots  build, then render the documents' pictures into docs/images/"
 	@echo "make debug     Debug build in build/debug"
 	@echo "make install   Release build of the game, installed under PREFIX (default /usr/local)"
 	@echo "make package   Release build of the game as a Debian package (build/release/*.deb)"
@@ -56,6 +57,9 @@ build: configure
 
 run: deps build
 	./build/default/quorvel $(ARGS)
+
+screenshots: deps build
+	tools/screenshots/screenshots.sh build/default
 
 test: deps build
 	ctest --test-dir build/default $(CTEST_FLAGS)

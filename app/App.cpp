@@ -10,6 +10,9 @@
 
 #include "CommandLine.h"
 #include "Data/LevelData.h"
+#include "Data/LevelShareCode.h"
+#include "Game/LevelSharing.h"
+#include "UI/HowToPlay.h"
 #include "GameAutomation.h"
 #include "ScriptRunner.h"
 #include "Version.h"
@@ -88,6 +91,60 @@ int RunImportLevel(const std::string& path) {
     return capture.Texts(Engine::LogLevel::Error).empty() ? 0 : 1;
 }
 
+/// The level a --share argument names: a level file, else a level of the catalogue by name (the
+/// exact name first, then in any letter case).
+std::unique_ptr<LevelData> ShareSource(const std::string& nameOrFile) {
+    std::error_code ec;
+    if (std::filesystem::exists(nameOrFile, ec) || nameOrFile.find('/') != std::string::npos) {
+        std::string text;
+        std::string why;
+        if (!Engine::ReadFile(nameOrFile, text, why)) {
+            Engine::Log::Error("Cannot read " + nameOrFile + ": " + why);
+            return nullptr;
+        }
+        std::unique_ptr<LevelData> level = LevelData::CreateFromJson(text);
+        if (!level) {
+            Engine::Log::Error("Cannot read the level in " + nameOrFile);
+            return nullptr;
+        }
+        level->levelName = std::filesystem::path(nameOrFile).stem().string();
+        return level;
+    }
+    std::vector<Engine::UnreadableFile> unreadable;
+    const std::vector<Engine::TextAsset> texts = Engine::Resources::LoadAllText("Levels", ".json", unreadable);
+    auto folded = [](std::string text) {
+        for (char& c : text)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return text;
+    };
+    const Engine::TextAsset* found = nullptr;
+    for (const Engine::TextAsset& asset : texts)
+        if (!found && asset.name == nameOrFile) found = &asset;
+    for (const Engine::TextAsset& asset : texts)
+        if (!found && folded(asset.name) == folded(nameOrFile)) found = &asset;
+    if (!found) {
+        Engine::Log::Error("No level named '" + nameOrFile + "' and no such file");
+        return nullptr;
+    }
+    std::unique_ptr<LevelData> level = LevelData::CreateFromJson(found->text);
+    if (!level) {
+        Engine::Log::Error("Cannot read the level in " + found->path);
+        return nullptr;
+    }
+    level->levelName = found->name;
+    return level;
+}
+
+/// --share: the link and the code of a level, one line each.
+int RunShare(const std::string& nameOrFile) {
+    const std::unique_ptr<LevelData> level = ShareSource(nameOrFile);
+    if (!level) return 1;
+    const std::string code = LevelShareCode::Encode(*level);
+    std::cout << "link: " << LevelShareCode::Link(LevelSharing::ShareBase(), code) << "\n"
+              << "code: " << code << std::endl;
+    return 0;
+}
+
 int RunHeadless(Engine::World& world, const AppOptions& options, ScriptRunner* script) {
     long frame = 0;
     long limit = options.frames ? *options.frames : (script ? -1 : 1);
@@ -135,6 +192,21 @@ int RunApp(int argc, char** argv) {
     const std::string userDir = options.userDir.empty() ? DefaultUserDir() : options.userDir;
     Engine::Resources::SetUserFolder(userDir);
     if (!options.importLevelPath.empty()) return RunImportLevel(options.importLevelPath);
+    if (!options.shareLevel.empty()) return RunShare(options.shareLevel);
+    if (options.openCode) {
+        std::string name;
+        if (!LevelSharing::AddToUserLevels(*options.openCode, name, error)) {
+            Engine::Log::Error("Cannot open the shared level: " + error);
+#ifndef __EMSCRIPTEN__
+            return 1;
+#endif
+        } else {
+            // The name on a line of its own, for whoever started the program to read.
+            std::cout << name << std::endl;
+            Engine::Log::Info("Opened the shared level '" + name + "'");
+            LevelSharing::RequestStart(name);
+        }
+    }
 
     Engine::Prefs::Install(
         Engine::PrefsStore(options.prefsPath.empty() ? DefaultPrefsPath(userDir) : options.prefsPath));
@@ -163,7 +235,11 @@ int RunApp(int argc, char** argv) {
         }
     }
 
-    if (!world.LoadScene(options.editor ? "Editor" : "Game")) return 1;
+    // The first-start card is for a person at the menu, not for scripts or headless runs.
+    HowToPlay::SetOpensOnFirstStart(!options.headless && options.scriptPath.empty() && !options.frames &&
+                                    options.screenshotPath.empty());
+    const bool editor = options.editor && !options.openCode;
+    if (!world.LoadScene(editor ? "Editor" : "Game")) return 1;
 
     int code = options.headless ? RunHeadless(world, options, script.get())
                                 : RunWindowed(world, options, script.get());

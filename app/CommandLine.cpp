@@ -14,7 +14,9 @@ namespace Quorvel {
 const char* UsageText() {
     return "usage: quorvel [--editor] [--data-dir DIR] [--user-dir DIR] [--prefs FILE] [--seed N] [--size WxH]\n"
            "               [--headless] [--frames N] [--dt SECONDS] [--script FILE] [--state FILE]\n"
-           "               [--screenshot FILE] [--import-level FILE]\n";
+           "               [--screenshot FILE] [--open CODE|LINK]\n"
+           "       quorvel --import-level FILE\n"
+           "       quorvel --share NAME|FILE\n";
 }
 
 namespace {
@@ -70,6 +72,11 @@ bool ParseCommandLine(int argc, const char* const* argv, AppOptions& o, std::str
             if (!value(i, "--screenshot", o.screenshotPath)) return false;
         } else if (a == "--import-level") {
             if (!value(i, "--import-level", o.importLevelPath)) return false;
+        } else if (a == "--share") {
+            if (!value(i, "--share", o.shareLevel)) return false;
+        } else if (a == "--open") {
+            if (!value(i, "--open", v)) return false;
+            o.openCode = v;
         } else if (a == "--seed") {
             std::uint32_t seed = 0;
             if (!value(i, "--seed", v)) return false;

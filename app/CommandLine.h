@@ -29,6 +29,8 @@ struct AppOptions {
     std::string statePath;
     std::string screenshotPath;
     std::string importLevelPath;  ///< --import-level FILE: run the authoring import and print
+    std::string shareLevel;       ///< --share NAME|FILE: print the level's link and code
+    std::optional<std::string> openCode;  ///< --open CODE|LINK: add the level to the user's, start on it
 };
 
 /// Parses argv; returns false with a message for a bad command line.

@@ -9,6 +9,7 @@
 #include "Game/ColorMismatches.h"
 #include "Game/DeckContainerEdit.h"
 #include "Game/EditorPigData.h"
+#include "Game/EditorSession.h"
 #include "Game/HoldingContainerEdit.h"
 #include "Game/LevelEditorManager.h"
 #include "Game/PigController.h"
@@ -16,9 +17,11 @@
 #include "ScriptRunner.h"
 #include "UI/ColorMismatchWarning.h"
 #include "UI/ColorPaletteManager.h"
+#include "UI/LevelSharePanel.h"
 #include "UI/EditorMessagePopup.h"
 #include "UI/PigEditorPopup.h"
 #include "UI/PlayerSetupWarningPopup.h"
+#include "engine/Button.h"
 #include "engine/Camera.h"
 #include "engine/Collider.h"
 #include "engine/Color.h"
@@ -49,6 +52,7 @@
 //               ColorWarningPopup among them while they show)
 //   painter     the flat painter: board (codes by row, row 0 first), deck (per column: {colorCode,
 //               ammo}), json (its JSON field's text), selectedTool
+//   share       the last SHARE's {link, code}, else null
 //   message     the message popup's text while it shows, else null
 
 namespace Quorvel {
@@ -134,7 +138,8 @@ nlohmann::ordered_json ColorizerState(Engine::World& world) {
 nlohmann::ordered_json VisibleEditorPanels(Engine::World& world) {
     nlohmann::ordered_json panels = nlohmann::ordered_json::array();
     for (const char* name : {"SpawnPanel", "ColorizePanel", "ColorPickerPanel", "PlayersPanel",
-                             "PainterPanel", "OpenPanel", "MessagePopup", "SetUpPigsFirstPopup"})
+                             "PainterPanel", "OpenPanel", "LevelActionsPanel", "SharePanel", "MessagePopup",
+                             "SetUpPigsFirstPopup", "ReplaceLevelPopup"})
         if (world.FindNode(name)) panels.push_back(name);
     // Popups made on demand: the pig editor and the blocks-and-bullets warning.
     if (const PlayerSetupManager* setup = world.FindObjectOfType<PlayerSetupManager>())
@@ -204,6 +209,25 @@ nlohmann::ordered_json CaptureEditorState(Engine::World& world) {
     state["mismatches"] = std::move(mismatches);
     state["panels"] = VisibleEditorPanels(world);
     state["painter"] = PainterState();
+    if (const LevelSharePanel* sharing = world.FindObjectOfType<LevelSharePanel>(true);
+        sharing && !sharing->LastCode().empty())
+        state["share"] = {{"link", sharing->LastLink()}, {"code", sharing->LastCode()}};
+    else
+        state["share"] = nullptr;
+    const LevelEditorManager* hub = LevelEditorManager::Instance.Get();
+    state["levelName"] = hub && hub->levelNameInput ? hub->levelNameInput->GetText() : std::string();
+    // The author's steps to undo and redo, and whether the two buttons take taps.
+    if (const EditorSession* session = world.FindObjectOfType<EditorSession>()) {
+        const auto takes = [](const Engine::Handle<Engine::Button>& button) {
+            return button && button->IsInteractable();
+        };
+        state["history"] = {{"undo", session->undoSteps.size()},
+                            {"redo", session->redoSteps.size()},
+                            {"undoButton", takes(session->undoButton)},
+                            {"redoButton", takes(session->redoButton)}};
+    } else {
+        state["history"] = nullptr;
+    }
     const EditorMessagePopup* popup = world.FindObjectOfType<EditorMessagePopup>();
     if (popup && popup->IsShowing() && popup->messageText)
         state["message"] = popup->messageText->text;

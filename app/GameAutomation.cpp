@@ -7,6 +7,7 @@
 
 #include "Core/GameManager.h"
 #include "Game/BlockController.h"
+#include "Game/LevelSharing.h"
 #include "Game/PigController.h"
 #include "ScriptRunner.h"
 #include "EditorAutomation.h"
@@ -333,6 +334,19 @@ void RegisterGameCommands(ScriptRunner& runner, Engine::World& world) {
     runner.Register("back", 0, 0, [&world](const ScriptLine&, std::string&) {
         world.QueueBackPress();
         return true;
+    }, true);
+
+    // A shared level's code or link: added to the user's levels, then started as --open does.
+    runner.Register("open-code", 1, 1, [&world](const ScriptLine& l, std::string& error) {
+        std::string name;
+        std::string why;
+        if (!LevelSharing::AddToUserLevels(l.args[0], name, why)) {
+            error = "cannot open the shared level: " + why;
+            return false;
+        }
+        Engine::Log::Info("Opened the shared level '" + name + "'");
+        LevelSharing::RequestStart(name);
+        return world.LoadScene("Game");
     }, true);
 
     RegisterEditorCommands(runner, world);

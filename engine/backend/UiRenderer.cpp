@@ -301,6 +301,14 @@ void UiRenderer::DrawInputField(InputField& field, const Placement& place, bool 
                                      field.IsInteractable() ? field.textColor.a : field.textColor.a * 0.5f)));
     ImGui::SetCursorScreenPos(ToIm(place.min));
     ImGuiInputTextFlags flags = field.IsInteractable() ? 0 : ImGuiInputTextFlags_ReadOnly;
+    // ImGui knows only the fields: where the UI model finds another element over this one under the
+    // mouse (a button, a panel, a popup), the field must not see the mouse, so a press there neither
+    // focuses it nor keeps it focused.
+    ImGuiIO& io = ImGui::GetIO();
+    const ImVec2 mouse = io.MousePos;
+    if (mouse.x >= place.min.x && mouse.x <= place.max.x && mouse.y >= place.min.y &&
+        mouse.y <= place.max.y && UiModule::FindHandler(module.HitTest({mouse.x, mouse.y})) != &field)
+        io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
     bool changed;
     if (field.multiLine) {
         changed = ImGui::InputTextMultiline("##field", &buffer, ImVec2(size.x, size.y), flags);
@@ -308,6 +316,7 @@ void UiRenderer::DrawInputField(InputField& field, const Placement& place, bool 
         ImGui::SetNextItemWidth(size.x);
         changed = ImGui::InputText("##field", &buffer, flags);
     }
+    io.MousePos = mouse;
     const bool active = ImGui::IsItemActive();
     const bool left = ImGui::IsItemDeactivated();
     ImGui::PopStyleColor();

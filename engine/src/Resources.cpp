@@ -78,6 +78,7 @@ namespace {
 struct FoundFile {
     std::string path;
     std::string relative;
+    bool userAdded = false;
 };
 
 // The files under every Resources/<folder> below base whose name ends in extension; those that
@@ -150,6 +151,8 @@ std::vector<TextAsset> Resources::LoadAllText(const std::string& folder, const s
             if (same != files.begin() + static_cast<std::ptrdiff_t>(packaged) && !same->path.empty()) {
                 Log::Info("Resources: " + user.path + " replaces the packaged " + same->path);
                 same->path.clear();
+            } else {
+                user.userAdded = true;
             }
             files.push_back(std::move(user));
         }
@@ -167,6 +170,7 @@ std::vector<TextAsset> Resources::LoadAllText(const std::string& folder, const s
         }
         asset.name = fs::path(file.path).stem().string();
         asset.path = file.path;
+        asset.userAdded = file.userAdded;
         assets.push_back(std::move(asset));
     }
     for (auto& [path, reason] : failures) {

@@ -445,6 +445,7 @@ void World::Step(float realDelta) {
     // 2. input
     pointer.pressedThisFrame = false;
     pointer.releasedThisFrame = false;
+    pointer.pressTakenByUi = false;
     frameEvents.swap(pointerQueue);
     pointerQueue.clear();
     for (const PointerEvent& e : frameEvents) {

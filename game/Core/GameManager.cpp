@@ -115,6 +115,8 @@ void GameManager::Start() {
 void GameManager::LoadLevelsFromResources() {
     Engine::Log::Info("[GameManager] Loading JSON levels from Resources...");
     levels.clear();
+    userLevelCount = 0;
+    std::vector<LevelData> userLevels;
 
     const std::string folder(LEVELS_RESOURCES_PATH);
     std::vector<Engine::UnreadableFile> unreadable;
@@ -142,7 +144,7 @@ void GameManager::LoadLevelsFromResources() {
                     continue;
                 }
                 level->levelName = asset.name;
-                levels.push_back(std::move(*level));
+                (asset.userAdded ? userLevels : levels).push_back(std::move(*level));
                 Engine::Log::Info("[GameManager] Loaded level: " + asset.name + " from Resources");
             } else {
                 Engine::Log::Error("[GameManager] Failed to parse JSON from " + asset.name);
@@ -152,6 +154,8 @@ void GameManager::LoadLevelsFromResources() {
         }
     }
 
+    userLevelCount = static_cast<int>(userLevels.size());
+    for (LevelData& level : userLevels) levels.push_back(std::move(level));
     if (levels.empty()) Engine::Log::Warning("[GameManager] No levels found in Resources/Levels folder!");
     SortAndLogLevels();
 }
@@ -161,9 +165,13 @@ void GameManager::LoadAllJsonLevels() { LoadLevelsFromResources(); }
 void GameManager::SortAndLogLevels() {
     // The natural order is no strict weak order (a01 ties with a1b and with a1c, which differ),
     // and std::sort may run past the range with such a comparator; the merge sort never does.
-    std::stable_sort(levels.begin(), levels.end(), [](const LevelData& a, const LevelData& b) {
+    const auto byName = [](const LevelData& a, const LevelData& b) {
         return NaturalCompare(a.levelName, b.levelName) < 0;
-    });
+    };
+    const std::ptrdiff_t size = static_cast<std::ptrdiff_t>(levels.size());
+    const auto shippedEnd = levels.begin() + std::clamp<std::ptrdiff_t>(size - userLevelCount, 0, size);
+    std::stable_sort(levels.begin(), shippedEnd, byName);
+    std::stable_sort(shippedEnd, levels.end(), byName);
     Engine::Log::Info("[GameManager] Levels sorted in order:");
     for (std::size_t i = 0; i < levels.size(); ++i) {
         Engine::Log::Info("  [" + std::to_string(i) + "] " + levels[i].levelName);
@@ -282,6 +290,8 @@ void GameManager::LoadLevel(int levelIndex) {
 
     UpdateTraceUI();
     RefreshPowerupUI();
+    // No block to clear, no block whose destruction would ever ask: the level is won as it starts.
+    CheckWinCondition();
 }
 
 void GameManager::EndFlights() {

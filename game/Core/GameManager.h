@@ -55,7 +55,8 @@ public:
     /// The single match controller, set in Awake; none once it is destroyed.
     static Engine::Handle<GameManager> Instance;
 
-    std::vector<LevelData> levels;              ///< the catalogue, in natural order of levelName
+    std::vector<LevelData> levels;              ///< the catalogue: the packaged levels, then the user's own, each in natural order of levelName
+    int userLevelCount = 0;                     ///< the last userLevelCount levels are the user's own; the rest are packaged (or the user's files in their place)
     int maxTraces = 5;                          ///< traces per level (from the level, raised by extra trays)
     float slotSpacing = 1.4f;                   ///< from the level; read by the editor's save
     float gridSize = 0.6f;                      ///< from the level; block centre distance
@@ -105,7 +106,8 @@ public:
     void LoadLevelsFromResources();
     /// Same as LoadLevelsFromResources.
     void LoadAllJsonLevels();
-    /// Sorts the catalogue in natural order of levelName and lists it in the log.
+    /// Sorts the packaged levels and, after them, the user's own, each in natural order of
+    /// levelName, and lists the catalogue in the log.
     void SortAndLogLevels();
     /// Natural order of two texts: digit runs compare by value; negative, zero or positive.
     static int NaturalCompare(std::string_view a, std::string_view b);

@@ -1,6 +1,7 @@
 #include "Game/EditorSession.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -21,8 +22,11 @@
 #include "UI/EditorMessagePopup.h"
 #include "UI/PictureChooser.h"
 #include "UI/PigEditorPopup.h"
+#include "UI/LevelThumbnail.h"
 #include "UI/PlayerSetupWarningPopup.h"
+#include "UI/UserLevelActions.h"
 #include "engine/Button.h"
+#include "engine/Image.h"
 #include "engine/InputField.h"
 #include "engine/Log.h"
 #include "engine/Mathf.h"
@@ -44,7 +48,6 @@ using Engine::Color;
 using Json = nlohmann::ordered_json;
 
 // The preferences key that the game starts its level from.
-constexpr const char* CURRENT_LEVEL_KEY = "CurrentLevelName";
 
 Engine::MeshRenderer* ColorRenderer(Engine::Node& node) {
     return node.GetComponentInChildren<Engine::MeshRenderer>();
@@ -88,6 +91,85 @@ Color CodeColor(const LevelData& level, int code, const std::vector<Color>& buil
 
 void ShowAmmo(PigController& pig) {
     if (Engine::TextLabel* label = pig.ammoText.Get()) label->text = std::to_string(pig.ammo);
+}
+
+// The steps of the editor that opened the play-test, for the editor that opens after it.
+struct KeptHistory {
+    std::vector<std::string> undoSteps, redoSteps;
+};
+KeptHistory& Kept() {
+    static KeptHistory kept;
+    return kept;
+}
+
+// The flat painter's board (by row, row 0 first) and deck ([code, ammo] per pig, by column).
+Json PainterJson(const LevelEditorManager& hub) {
+    Json board = Json::array();
+    for (int y = 0; y < hub.gridHeight; ++y) {
+        Json row = Json::array();
+        for (int x = 0; x < hub.gridWidth; ++x) {
+            const auto ux = static_cast<std::size_t>(x), uy = static_cast<std::size_t>(y);
+            row.push_back(ux < hub.gridData.size() && uy < hub.gridData[ux].size() ? hub.gridData[ux][uy]
+                                                                                   : 0);
+        }
+        board.push_back(std::move(row));
+    }
+    Json deck = Json::array();
+    for (const std::vector<EditorPigData>& column : hub.deckData) {
+        Json pigs = Json::array();
+        for (const EditorPigData& pig : column) pigs.push_back(Json::array({pig.colorCode, pig.ammo}));
+        deck.push_back(std::move(pigs));
+    }
+    return Json{{"board", std::move(board)}, {"deck", std::move(deck)}};
+}
+
+bool ReadInt32(const Json& value, std::int32_t& out) {
+    if (!value.is_number_integer()) return false;
+    if (value.is_number_unsigned()) {
+        const auto v = value.get<std::uint64_t>();
+        if (v > static_cast<std::uint64_t>(INT32_MAX)) return false;
+        out = static_cast<std::int32_t>(v);
+        return true;
+    }
+    const auto v = value.get<std::int64_t>();
+    if (v < INT32_MIN || v > INT32_MAX) return false;
+    out = static_cast<std::int32_t>(v);
+    return true;
+}
+
+// Lays PainterJson's form back onto the painter; false (the painter as it was) for any other form.
+bool ApplyPainterJson(LevelEditorManager& hub, const Json& painter) {
+    if (!painter.is_object()) return false;
+    const auto board = painter.find("board");
+    const auto deck = painter.find("deck");
+    if (board == painter.end() || deck == painter.end() || !board->is_array() || !deck->is_array() ||
+        board->size() != static_cast<std::size_t>(std::max(hub.gridHeight, 0)) ||
+        deck->size() > static_cast<std::size_t>(LevelData::MAX_DECK_COLUMNS))
+        return false;
+    std::vector<std::vector<std::int32_t>> grid(static_cast<std::size_t>(std::max(hub.gridWidth, 0)),
+                                                std::vector<std::int32_t>(board->size(), 0));
+    for (std::size_t y = 0; y < board->size(); ++y) {
+        const Json& row = (*board)[y];
+        if (!row.is_array() || row.size() != grid.size()) return false;
+        for (std::size_t x = 0; x < grid.size(); ++x)
+            if (!ReadInt32(row[x], grid[x][y])) return false;
+    }
+    std::vector<std::vector<EditorPigData>> columns;
+    std::size_t pigCount = 0;
+    for (const Json& column : *deck) {
+        if (!column.is_array()) return false;
+        pigCount += column.size();
+        if (pigCount > static_cast<std::size_t>(LevelData::MAX_DECK_PIGS)) return false;
+        std::vector<EditorPigData>& pigs = columns.emplace_back();
+        for (const Json& pig : column) {
+            EditorPigData data;
+            if (!pig.is_array() || pig.size() != 2 || !ReadInt32(pig[0], data.colorCode) ||
+                !ReadInt32(pig[1], data.ammo))
+                return false;
+            pigs.push_back(data);
+        }
+    }
+    return hub.SetPainter(std::move(grid), std::move(columns));
 }
 
 }  // namespace
@@ -143,6 +225,7 @@ std::string EditorSession::CaptureDocument() const {
         pigs.push_back(std::move(entry));
     }
     editor["pigs"] = std::move(pigs);
+    editor["painter"] = PainterJson(*manager);
     doc["editor"] = std::move(editor);
     return doc.dump();
 }
@@ -212,6 +295,18 @@ bool EditorSession::ApplyLevel(const LevelData& level, std::string& error) {
         gm->availableTraces = level.maxTraces;
     }
     SetSlider(traysSlider, static_cast<float>(level.maxTraces));
+
+    // Every cell needs its block: blocks removed by color leave holes that only a layout fills
+    // (dropping the removed ones and cloning fresh ones at the end), and the cells below are then
+    // colored in grid order, so the stage comes back exactly.
+    const auto gone = [](const Engine::Handle<Engine::Node>& block) {
+        return !block || block->IsDestroyPending();
+    };
+    if (static_cast<int>(grid.spawnedBlocks.size()) != rows * cols ||
+        std::any_of(grid.spawnedBlocks.begin(), grid.spawnedBlocks.end(), gone)) {
+        std::erase_if(grid.spawnedBlocks, gone);
+        grid.UpdateLayout();
+    }
 
     // Blocks: the palette's colors, else the built-in ones; an empty cell's block is hidden.
     std::vector<Color> colors;
@@ -328,6 +423,8 @@ bool EditorSession::ApplyDocument(const std::string& text, std::string& error) {
             ShowAmmo(pig);
         }
     }
+    if (const auto painter = editor.find("painter"); painter != editor.end())
+        if (LevelEditorManager* manager = hub.Get()) ApplyPainterJson(*manager, *painter);
     return true;
 }
 
@@ -345,6 +442,8 @@ void EditorSession::Start() {
     blankDocument = CaptureDocument();
     const bool back = PlayTest::IsActive();
     PlayTest::End();
+    KeptHistory kept = std::move(Kept());
+    Kept() = {};
     const std::string path = DraftPath();
     std::error_code ec;
     if (restoreDraft && !path.empty() && std::filesystem::exists(path, ec)) {
@@ -361,14 +460,26 @@ void EditorSession::Start() {
         } else {
             Engine::Log::Info("Editor: draft restored from " + path);
             Tell(back ? "Back from the play-test" : "Your last draft is back on the stage");
+            if (back) {
+                undoSteps = std::move(kept.undoSteps);
+                redoSteps = std::move(kept.redoSteps);
+            }
         }
     }
     adopting = true;
+    ShowHistoryButtons();
+}
+
+void EditorSession::ShowHistoryButtons() {
+    if (Engine::Button* button = undoButton.Get()) button->interactable = !undoSteps.empty();
+    if (Engine::Button* button = redoButton.Get()) button->interactable = !redoSteps.empty();
 }
 
 void EditorSession::LateUpdate() {
+    ShowHistoryButtons();
     // A press still held (a slider being dragged) is one step that has not ended yet.
-    if (Engine::World* world = GetWorld(); !world || world->Pointer().held) return;
+    Engine::World* world = GetWorld();
+    if (!world || world->Pointer().held) return;
     const std::string doc = CaptureDocument();
     if (doc.empty()) return;
     if (doc != lastSeen) {
@@ -380,11 +491,17 @@ void EditorSession::LateUpdate() {
         dirty = dirty || (committed != doc && !committed.empty());
         committed = doc;
     } else if (doc != committed) {
-        if (!committed.empty()) undoSteps.push_back(std::move(committed));
+        const Engine::UiModule& ui = world->GetModule<Engine::UiModule>();
+        const std::uint64_t typingRun = ui.GetTypingField() ? ui.GetTypingRun() : 0;
+        // More letters of the same typing: the step that the first letters began goes on.
+        const bool sameTyping = typingRun != 0 && typingRun == stepTypingRun && !undoSteps.empty();
+        if (!sameTyping && !committed.empty()) undoSteps.push_back(std::move(committed));
         if (undoSteps.size() > MAX_UNDO_STEPS) undoSteps.erase(undoSteps.begin());
         redoSteps.clear();
         committed = doc;
+        stepTypingRun = typingRun;
         dirty = true;
+        ShowHistoryButtons();
     }
     if (dirty && Engine::Time::UnscaledTime() - lastWrite >= AUTOSAVE_INTERVAL) WriteDraft();
 }
@@ -420,6 +537,8 @@ bool EditorSession::MoveStep(std::vector<std::string>& from, std::vector<std::st
     ApplyDocument(target, error);
     committed = std::move(target);
     adopting = true;
+    stepTypingRun = 0;
+    ShowHistoryButtons();
     dirty = true;
     lastSeen.clear();
     return true;
@@ -430,8 +549,17 @@ bool EditorSession::MoveStep(std::vector<std::string>& from, std::vector<std::st
 void EditorSession::NewStage() {
     if (Engine::Node* panel = openPanel.Get()) panel->SetActive(false);
     if (blankDocument.empty()) return;
+    // A new stage, not a new painter: the board painted so far stays for TO STAGE.
+    std::string fresh = blankDocument;
+    if (const LevelEditorManager* manager = hub.Get()) {
+        Json doc = Json::parse(blankDocument, nullptr, false);
+        if (doc.is_object() && doc.contains("editor") && doc["editor"].is_object()) {
+            doc["editor"]["painter"] = PainterJson(*manager);
+            fresh = doc.dump();
+        }
+    }
     std::string error;
-    if (!ApplyDocument(blankDocument, error)) return;
+    if (!ApplyDocument(fresh, error)) return;
     if (PictureChooser* chooser = pictures.Get()) chooser->ShowNext(0);
     Tell("A new stage");
 }
@@ -464,34 +592,70 @@ void EditorSession::ShowOpenList() {
     Engine::Node* list = openList.Get();
     if (!world || !list || !openItemTemplate) return;
     for (Engine::Node* child : list->GetChildren()) world->Destroy(child);
+    struct Entry {
+        std::string name;
+        bool own = false;
+        std::unique_ptr<LevelData> level;
+    };
+    std::vector<Entry> entries;
     std::vector<Engine::UnreadableFile> unreadable;
-    std::vector<std::string> names;
     for (const Engine::TextAsset& asset :
          Engine::Resources::LoadAllText(std::string(GameManager::LEVELS_RESOURCES_PATH), ".json", unreadable))
-        if (std::find(names.begin(), names.end(), asset.name) == names.end()) names.push_back(asset.name);
-    std::stable_sort(names.begin(), names.end(),
-                     [](const std::string& a, const std::string& b) { return NaturalCompare(a, b) < 0; });
+        if (std::none_of(entries.begin(), entries.end(), [&](const Entry& e) { return e.name == asset.name; }))
+            entries.push_back({asset.name, asset.userAdded, LevelData::CreateFromJson(asset.text)});
+    // The author's own levels first, then the packaged ones, each in natural order.
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        if (a.own != b.own) return a.own;
+        return NaturalCompare(a.name, b.name) < 0;
+    });
     const Engine::Handle<EditorSession> self(this);
-    for (const std::string& name : names) {
+    for (const Entry& entry : entries) {
         Engine::Node* item = world->Instantiate(*openItemTemplate, list);
         if (!item) continue;
+        const std::string name = entry.name;
         item->SetName("Open_" + name);
-        if (auto* label = item->GetComponentInChildren<Engine::Text>(true)) label->text = name;
+        if (Engine::Node* label = item->FindInDescendants("Label"))
+            if (auto* text = label->GetComponent<Engine::Text>()) text->text = name;
+        if (Engine::Node* picture = item->FindInDescendants("Picture")) {
+            std::shared_ptr<Engine::Texture2D> thumbnail = entry.level ? LevelThumbnail::Make(*entry.level) : nullptr;
+            if (auto* image = picture->GetComponent<Engine::Image>()) image->texture = thumbnail;
+            picture->SetActive(thumbnail != nullptr);
+        }
+        if (auto* face = item->GetComponent<Engine::Image>()) face->color = entry.own ? ownLevelFace : packagedLevelFace;
         if (auto* button = item->GetComponent<Engine::Button>())
             button->onClick.AddListener([self, name] {
                 if (EditorSession* session = self.Get()) session->OpenLevel(name);
             });
+        if (Engine::Node* menu = item->FindInDescendants("LevelMenuButton")) {
+            menu->SetActive(entry.own);
+            if (auto* button = menu->GetComponent<Engine::Button>())
+                button->onClick.AddListener([self, name] {
+                    if (EditorSession* session = self.Get())
+                        if (UserLevelActions* actions = session->levelActions.Get()) actions->Show(name);
+                });
+        }
     }
     if (Engine::Node* panel = openPanel.Get()) panel->SetActive(true);
 }
 
 bool EditorSession::PainterToStage() {
     LevelEditorManager* manager = hub.Get();
-    const Engine::InputField* field = manager ? manager->jsonInputField.Get() : nullptr;
-    const std::string text =
-        field && !field->GetText().empty() ? field->GetText() : (manager ? manager->GenerateJSON() : "");
-    std::unique_ptr<LevelData> level = LevelData::CreateFromJson(text);
-    std::string error = level ? std::string() : "the JSON text holds no level";
+    if (!manager) return false;
+    // What the board shows, whatever the JSON field holds; the keys the painter's text does not
+    // carry (trays, holding row, colorizer, block size...) keep the stage's values.
+    const Json painted = Json::parse(manager->GenerateJSON(), nullptr, false);
+    Json merged =
+        Json::parse(manager->BuildLevelData(manager->GetLevelName()).ExportToJson(), nullptr, false);
+    std::unique_ptr<LevelData> level;
+    if (painted.is_object() && painted.contains("level") && painted["level"].is_object() &&
+        merged.is_object() && merged.contains("level") && merged["level"].is_object()) {
+        Json& target = merged["level"];
+        // The painter's codes are its named colors, not entries of the stage's palette.
+        if (!painted["level"].contains("palette")) target.erase("palette");
+        for (const auto& [key, value] : painted["level"].items()) target[key] = value;
+        level = LevelData::CreateFromJson(merged.dump());
+    }
+    std::string error = level ? std::string() : "the painted level cannot be read";
     if (level) {
         if (const Engine::InputField* name = manager->levelNameInput.Get())
             level->levelName = name->GetText();
@@ -508,23 +672,54 @@ bool EditorSession::PainterToStage() {
 
 void EditorSession::PlayTest() {
     LevelEditorManager* manager = hub.Get();
-    if (!manager) return;
-    const Engine::Handle<EditorSession> self(this);
-    manager->SaveThen([self](const std::string& levelName) {
-        EditorSession* session = self.Get();
-        Engine::World* world = session ? session->GetWorld() : nullptr;
-        if (!world) return;
-        Engine::Prefs::SetString(CURRENT_LEVEL_KEY, levelName);
-        Engine::Prefs::Save();
-        session->committed = session->CaptureDocument();
-        session->WriteDraft();
-        PlayTest::Begin(levelName);
-        Engine::Log::Info("Editor: play-testing level '" + levelName + "'");
-        world->LoadScene("Game");
+    Engine::World* world = GetWorld();
+    if (!manager || !world) return;
+    // As for SAVE, the pigs come first; nothing is written to the levels, so the catalogue stays
+    // as it was until the author saves.
+    if (const PlayerSetupManager* pigSetup = setup.Get(); pigSetup && !pigSetup->playersAreSetUp) {
+        if (manager->firstSetUpPlayersPopup)
+            manager->StartRoutine(manager->ShowPopupRoutine(manager->firstSetUpPlayersPopup));
+        return;
+    }
+    const std::string levelName = manager->GetLevelName();
+    LevelData level = manager->BuildLevelData(levelName);
+    // A level without blocks never ends, one without pigs never clears a block: nothing to try.
+    const bool hasBlock = std::any_of(level.layoutRows.begin(), level.layoutRows.end(), [](const LevelRow& row) {
+        return std::any_of(row.cells.begin(), row.cells.end(), [](int code) { return code != 0; });
     });
+    const bool hasPig = std::any_of(level.deck.begin(), level.deck.end(),
+                                    [](const DeckColumn& column) { return !column.pigs.empty(); });
+    if (!hasBlock || !hasPig) {
+        Engine::Log::Error("Editor: level '" + levelName + "' cannot be play-tested: it has no " +
+                           (hasBlock ? "pigs" : "blocks"));
+        Tell(std::string("Nothing to play: the stage has no ") + (hasBlock ? "pigs" : "blocks"));
+        return;
+    }
+    // A copy beside the draft, where the catalogue does not look: what was tried can be read back.
+    if (const std::string& user = Engine::Resources::GetUserFolder(); !user.empty()) {
+        const std::filesystem::path copy = std::filesystem::path(user) / PLAY_TEST_FILE_NAME;
+        std::string why;
+        if (!Engine::WriteFileAtomic(copy.string(), level.ExportToJson(), why))
+            Engine::Log::Warning("Editor: the play-test copy " + copy.string() + " cannot be written: " + why);
+    }
+    committed = CaptureDocument();
+    WriteDraft();
+    // The editor after the play-test opens on this draft; the steps that led here go with it.
+    Kept() = {undoSteps, redoSteps};
+    PlayTest::Begin(levelName, std::move(level));
+    Engine::Log::Info("Editor: play-testing level '" + levelName + "'");
+    world->LoadScene("Game");
 }
 
 bool EditorSession::CloseTopmost() {
+    if (LevelEditorManager* manager = hub.Get(); manager && manager->IsAskingToReplace()) {
+        manager->CancelReplace();
+        return true;
+    }
+    if (UserLevelActions* actions = levelActions.Get(); actions && actions->IsOpen()) {
+        actions->Close();
+        return true;
+    }
     if (ColorMismatchWarning* shown = warning.Get(); shown && shown->IsOpen()) {
         if (Engine::World* world = GetWorld()) world->Destroy(shown->activeWarning->GetNode());
         return true;

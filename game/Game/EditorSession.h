@@ -9,20 +9,25 @@
 // picture does not repaint them) and counts the pigs as set up.
 //
 // On top of that: undo and redo (every author action is one step: a document that changed and
-// held still for a frame with the pointer up, so a slider drag is one step), the draft written
+// held still for a frame with the pointer up, so a slider drag is one step, and the letters typed
+// into one field without any other action between them are one step too; the steps outlive a
+// play-test, as the stage does), the draft written
 // into the user's folder at most once a second after a change and when the editor closes (and
 // read back when it opens), opening any level of the catalogue, and the play-test.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "Data/LevelData.h"
 #include "engine/Behaviour.h"
+#include "engine/Color.h"
 #include "engine/Event.h"
 #include "engine/Node.h"
 #include "engine/Object.h"
 
 namespace Engine {
+class Button;
 class Slider;
 struct KeyPress;
 }  // namespace Engine
@@ -40,11 +45,14 @@ class HoldingContainerEdit;
 class LevelEditorManager;
 class PictureChooser;
 class PlayerSetupManager;
+class UserLevelActions;
 
 class EditorSession : public Engine::Behaviour {
 public:
     static constexpr const char* DRAFT_FILE_NAME = "editor-draft.json";
     static constexpr const char* DAMAGED_DRAFT_FILE_NAME = "editor-draft.bad.json";
+    /// The level of the last play-test, in the user's folder beside the draft (no level folder).
+    static constexpr const char* PLAY_TEST_FILE_NAME = "editor-playtest.json";
     /// Steps kept for undo (the oldest go first).
     static constexpr std::size_t MAX_UNDO_STEPS = 200;
     /// Seconds (real time) between two draft writes at the most.
@@ -67,7 +75,13 @@ public:
     Engine::Handle<Engine::Node> painterPanel;
     Engine::Handle<Engine::Node> openPanel;         ///< the list of levels to open
     Engine::Handle<Engine::Node> openList;          ///< parent of its level buttons
-    Engine::Handle<Engine::Node> openItemTemplate;  ///< one level button: a button and a label below it
+    Engine::Handle<Engine::Node>
+        openItemTemplate;  ///< one level button (Button, Image) with children "Picture" (Image), "Label" (Text), "LevelMenuButton"
+    Engine::Handle<UserLevelActions> levelActions;  ///< the card a user level's menu button opens
+    Engine::Color ownLevelFace{1.0f, 0.93f, 0.75f, 1.0f};  ///< an item of the author's own levels
+    Engine::Color packagedLevelFace{1.0f, 1.0f, 1.0f, 1.0f};  ///< an item of a packaged level
+    Engine::Handle<Engine::Button> undoButton;      ///< not interactable while there is nothing to undo
+    Engine::Handle<Engine::Button> redoButton;      ///< not interactable while there is nothing to redo
     bool restoreDraft = true;                       ///< open on the draft when there is one
 
     std::vector<std::string> undoSteps;  ///< documents before each step, oldest first
@@ -96,13 +110,15 @@ public:
     bool Redo();
     /// Lays the empty stage the editor opened with onto the stage (one step: undo brings the work back).
     void NewStage();
-    /// Shows the list of the catalogue's levels (packaged and the user's) to open.
+    /// Shows the list of the catalogue's levels to open: the user's own first (each with its menu
+    /// of rename, duplicate, delete), then the packaged ones; each with its picture.
     void ShowOpenList();
     /// Lays the catalogue's level of that name onto the stage.
     bool OpenLevel(const std::string& levelName);
     /// Lays the painter's JSON text onto the stage.
     bool PainterToStage();
-    /// Saves with the checks of Save, then plays the saved level in the game, back to the editor.
+    /// Plays the stage's level in the game (the pigs set up first), back to the editor; nothing is
+    /// saved and the catalogue's files stay as they were.
     void PlayTest();
     /// Closes the open popup or panel, the topmost first; false when none was open.
     bool CloseTopmost();
@@ -118,11 +134,13 @@ private:
     void Tell(const std::string& text);
     // Lays the last document of `from` onto the stage; the stage as it was goes onto `to`.
     bool MoveStep(std::vector<std::string>& from, std::vector<std::string>& to);
-    std::string blankDocument;  // the empty stage the editor opened with, for New
-    std::string lastSeen;       // the document of the previous frame
-    std::string committed;      // the document after the last step
-    bool adopting = true;       // the next document that holds still becomes `committed` without a step
-    bool dirty = false;         // the draft is behind the stage
+    std::string blankDocument;        // the empty stage the editor opened with, for New
+    std::string lastSeen;             // the document of the previous frame
+    std::string committed;            // the document after the last step
+    bool adopting = true;             // the next document that holds still becomes `committed` without a step
+    std::uint64_t stepTypingRun = 0;  // the typing run (UiModule) the last step came from, or 0
+    void ShowHistoryButtons();
+    bool dirty = false;  // the draft is behind the stage
     double lastWrite = -1e9;
     Engine::ListenerId keyListener = 0;
 };

@@ -12,6 +12,7 @@
 #include "Core/GameManager.h"
 #include "Game/BlockColorizer.h"
 #include "Game/BlockContainerEdit.h"
+#include "Game/ColorMismatches.h"
 #include "Game/DeckContainerEdit.h"
 #include "Game/HoldingContainerEdit.h"
 #include "Game/PigController.h"
@@ -251,6 +252,22 @@ void LevelEditorManager::RefreshDeckUI() {
     }
 }
 
+bool LevelEditorManager::SetPainter(std::vector<std::vector<std::int32_t>> board,
+                                    std::vector<std::vector<EditorPigData>> deck) {
+    if (board.size() != static_cast<std::size_t>(std::max(gridWidth, 0))) return false;
+    for (const std::vector<std::int32_t>& column : board)
+        if (column.size() != static_cast<std::size_t>(std::max(gridHeight, 0))) return false;
+    gridData = std::move(board);
+    for (const Engine::Handle<LevelEditorCell>& handle : gridCells)
+        if (LevelEditorCell* cell = handle.Get();
+            cell && cell->x >= 0 && cell->y >= 0 && cell->x < gridWidth && cell->y < gridHeight)
+            cell->SetColor(GetColorFromCode(
+                gridData[static_cast<std::size_t>(cell->x)][static_cast<std::size_t>(cell->y)]));
+    deckData = std::move(deck);
+    RefreshDeckUI();
+    return true;
+}
+
 Engine::Color LevelEditorManager::GetColorFromCode(int code) const {
     switch (code) {
         case 1:
@@ -331,7 +348,7 @@ bool LevelEditorManager::ParseJSON(const std::string& json) {
             entry.name = std::string(name.data(), name.size());
             if (!ReadNumber(x, "block", blocks.size() + 1, entry.x, error) ||
                 !ReadNumber(y, "block", blocks.size() + 1, entry.y, error)) {
-                Engine::Log::Error(error);
+                ReportSaveError(error);
                 return false;
             }
             blocks.push_back(std::move(entry));
@@ -347,21 +364,29 @@ bool LevelEditorManager::ParseJSON(const std::string& json) {
             entry.name = std::string(name.data(), name.size());
             if (!ReadNumber(slot, "pig", pigs.size() + 1, entry.slot, error) ||
                 !ReadNumber(ammo, "pig", pigs.size() + 1, entry.ammo, error)) {
-                Engine::Log::Error(error);
+                ReportSaveError(error);
                 return false;
             }
             // Every slot up to the highest becomes a column: a slot in the billions would exhaust memory.
             if (entry.slot >= LevelData::MAX_DECK_COLUMNS) {
-                Engine::Log::Error("Level JSON not loaded: pig entry " + std::to_string(pigs.size() + 1) +
-                                   " names slot " + std::to_string(entry.slot) +
-                                   ", beyond the last deck column " +
-                                   std::to_string(LevelData::MAX_DECK_COLUMNS - 1) +
-                                   "; the board and the deck are unchanged.");
+                ReportSaveError("Level JSON not loaded: pig entry " + std::to_string(pigs.size() + 1) +
+                                " names slot " + std::to_string(entry.slot) +
+                                ", beyond the last deck column " +
+                                std::to_string(LevelData::MAX_DECK_COLUMNS - 1) +
+                                "; the board and the deck are unchanged.");
                 return false;
             }
             highestSlot = std::max(highestSlot, entry.slot);
             pigs.push_back(std::move(entry));
         }
+    }
+
+    if (blocks.empty() && pigs.empty()) {
+        // Nothing to load is no reason to wipe what the author painted.
+        const std::string text =
+            "No level in the JSON text (no block or pig entry): the board and the deck are unchanged.";
+        ReportSaveError(text);
+        return false;
     }
 
     // Apply: a fresh board of the painter's own size, then the entries in text order.
@@ -392,6 +417,9 @@ bool LevelEditorManager::ParseJSON(const std::string& json) {
         deckData[static_cast<std::size_t>(pig.slot)].push_back({GetCodeFromName(pig.name), pig.ammo});
     RefreshDeckUI();
     Engine::Log::Info("Level Loaded from JSON!");
+    ShowMessage("Level loaded from the JSON text: " + std::to_string(blocks.size()) +
+                (blocks.size() == 1 ? " block, " : " blocks, ") + std::to_string(pigs.size()) +
+                (pigs.size() == 1 ? " pig" : " pigs"));
     return true;
 }
 
@@ -416,22 +444,132 @@ void LevelEditorManager::SaveThen(std::function<void(const std::string&)> afterS
         ReportSaveError("Level '" + Printable(name) + "' not saved: " + reason + ".");
         return;
     }
-    if (ColorMismatchWarning* warning = mismatchWarning.Get()) {
+    // A level that cannot be played is no level: one without blocks never ends, one without pigs
+    // never clears a block.
+    const LevelData level = BuildLevelData(name);
+    bool hasBlock = false;
+    for (const LevelRow& row : level.layoutRows)
+        hasBlock =
+            hasBlock || std::any_of(row.cells.begin(), row.cells.end(), [](int code) { return code != 0; });
+    const bool hasPig = std::any_of(level.deck.begin(), level.deck.end(),
+                                    [](const DeckColumn& column) { return !column.pigs.empty(); });
+    if (!hasBlock || !hasPig) {
+        ReportSaveError("Level '" + name + "' not saved: it has no " + (hasBlock ? "pigs" : "blocks") +
+                        ", so it cannot be played.");
+        return;
+    }
+
+    // One level, one file, whatever the letter case: the catalogue's spelling is taken.
+    bool packaged = false;
+    const std::string existing = Engine::Resources::GetUserFolder().empty()
+                                     ? std::string()
+                                     : FindLevelNameIgnoringCase(name, packaged);
+    // The user's own level: the same file at once. A packaged one takes its spelling on REPLACE.
+    if (!existing.empty() && existing != name && !(packaged && replacePopup))
+        if (Engine::InputField* field = levelNameInput.Get()) field->SetText(existing);
+    if (!existing.empty() && packaged && replacePopup) {
+        if (replaceText)
+            replaceText->text =
+                "Level '" + existing + "' is a level of the game. Replace it with this stage?";
         const Engine::Handle<LevelEditorManager> self(this);
-        const bool shown = warning->Show(
-            [self] {
+        if (Engine::Button* replace = replaceButton.Get()) {
+            replace->onClick.RemoveAllListeners();
+            replace->onClick.AddListener([self, existing] {
                 LevelEditorManager* hub = self.Get();
                 if (!hub) return;
-                if (PlayerSetupManager* setup = hub->playerSetupManager.Get()) setup->SetupPlayers();
-                hub->SaveWithOverwriteNotice();
-            },
-            [self] {
-                if (LevelEditorManager* hub = self.Get()) hub->SaveWithOverwriteNotice();
+                if (Engine::Node* popup = hub->replacePopup.Get()) popup->SetActive(false);
+                if (Engine::InputField* field = hub->levelNameInput.Get()) field->SetText(existing);
+                hub->SaveAfterName();
             });
-        // The author decides first; the chosen button saves.
-        if (shown) return;
+        }
+        if (Engine::Button* cancel = cancelReplaceButton.Get()) {
+            cancel->onClick.RemoveAllListeners();
+            cancel->onClick.AddListener([self] {
+                if (LevelEditorManager* hub = self.Get()) hub->CancelReplace();
+            });
+        }
+        replacePopup->SetActive(true);
+        return;
     }
-    SaveWithOverwriteNotice();
+    SaveAfterName();
+}
+
+bool LevelEditorManager::IsAskingToReplace() const {
+    return replacePopup && replacePopup->IsActiveInHierarchy();
+}
+
+void LevelEditorManager::CancelReplace() {
+    if (Engine::Node* popup = replacePopup.Get()) popup->SetActive(false);
+    pendingAfterSave = nullptr;
+    ShowMessage("Level '" + GetLevelName() + "' not saved: the game's level of that name stays as it is.");
+}
+
+std::string LevelEditorManager::FindLevelNameIgnoringCase(const std::string& name, bool& packaged) {
+    packaged = false;
+    const auto lower = [](std::string text) {
+        std::transform(text.begin(), text.end(), text.begin(),
+                       [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
+        return text;
+    };
+    const std::string wanted = lower(name);
+    std::error_code ec;
+    // The user's levels: the files the editor saves.
+    for (fs::directory_iterator it(GetLevelsFolderPath(), ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path& path = it->path();
+        if (path.extension() == ".json" && lower(path.stem().string()) == wanted) return path.stem().string();
+    }
+    std::vector<Engine::UnreadableFile> unreadable;
+    const std::string user = Engine::Resources::GetUserFolder();
+    for (const Engine::TextAsset& asset : Engine::Resources::LoadAllText(
+             std::string(GameManager::LEVELS_RESOURCES_PATH), ".json", unreadable)) {
+        if (lower(asset.name) != wanted) continue;
+        const bool isUsers = !user.empty() && asset.path.rfind(user, 0) == 0;
+        packaged = !isUsers;
+        return asset.name;
+    }
+    return {};
+}
+
+void LevelEditorManager::SaveAfterName() {
+    if (!AskAboutMismatches()) SaveWithOverwriteNotice();
+}
+
+bool LevelEditorManager::AskAboutMismatches() {
+    ColorMismatchWarning* warning = mismatchWarning.Get();
+    if (!warning) return false;
+    const Engine::Handle<LevelEditorManager> self(this);
+    return warning->Show(
+        [self] {
+            LevelEditorManager* hub = self.Get();
+            if (!hub) return;
+            PlayerSetupManager* setup = hub->playerSetupManager.Get();
+            if (setup) setup->SetupPlayers();
+            // Dealing again cannot give a color a pig that the deck does not have: say so and ask
+            // again, so that nothing is saved until the author adds pigs or ignores it knowingly.
+            const ColorMismatchWarning* shown = hub->mismatchWarning.Get();
+            if (shown && shown->blockContainer && shown->deckContainer &&
+                !FindColorMismatches(*shown->blockContainer, *shown->deckContainer).empty()) {
+                std::size_t pigs = 0;
+                for (Engine::Node* child : shown->deckContainer->GetChildren())
+                    if (child->IsActiveSelf() && child->GetComponent<PigController>()) ++pigs;
+                const std::size_t colors = setup ? setup->cachedAvailableColors.size() : 0;
+                const std::string text = "FIX cannot make every color add up: " + std::to_string(colors) +
+                                         " colors and " + std::to_string(pigs) +
+                                         (pigs == 1 ? " pig" : " pigs") +
+                                         ". Not saved: add pigs to the deck, or save as it is with IGNORE.";
+                Engine::Log::Warning(text);
+                hub->AskAboutMismatches();
+                hub->ShowMessage(text);
+                // Over the warning just made, not dimmed behind it.
+                if (EditorMessagePopup* messages = hub->messagePopup.Get())
+                    if (Engine::Node* popup = messages->popup.Get()) popup->SetAsLastSibling();
+                return;
+            }
+            hub->SaveWithOverwriteNotice();
+        },
+        [self] {
+            if (LevelEditorManager* hub = self.Get()) hub->SaveWithOverwriteNotice();
+        });
 }
 
 void LevelEditorManager::SaveWithOverwriteNotice() {

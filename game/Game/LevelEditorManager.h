@@ -30,6 +30,7 @@
 namespace Engine {
 class Button;
 class InputField;
+class Text;
 }  // namespace Engine
 
 namespace Quorvel {
@@ -79,6 +80,10 @@ public:
     Engine::Handle<HoldingContainerEdit> holdingContainerEdit;  ///< source of the holding settings
     Engine::Handle<EditorMessagePopup> messagePopup;            ///< shows the outcome of a save on screen
     Engine::Handle<ColorMismatchWarning> mismatchWarning;  ///< asked before writing when colors do not add up
+    Engine::Handle<Engine::Node> replacePopup;             ///< asks before a save replaces a packaged level
+    Engine::Handle<Engine::Text> replaceText;              ///< its question
+    Engine::Handle<Engine::Button> replaceButton;          ///< REPLACE: the save goes on
+    Engine::Handle<Engine::Button> cancelReplaceButton;    ///< CANCEL: nothing is saved
     Engine::Handle<Engine::Node>
         cellTemplate;  ///< one board cell: LevelEditorCell, a button and an image on its root
     Engine::Handle<Engine::Node> columnTemplate;  ///< one deck column panel with its add (and remove) button
@@ -119,6 +124,10 @@ public:
     void RefreshDeckUI();
     /// The display color of a code.
     Engine::Color GetColorFromCode(int code) const;
+    /// Replaces the board (gridData[x][y], gridWidth x gridHeight; false and nothing changed for
+    /// another size) and the deck, and shows both (undo and the draft bring the painter back so).
+    bool SetPainter(std::vector<std::vector<std::int32_t>> board,
+                    std::vector<std::vector<EditorPigData>> deck);
 
     // ---- JSON text exchange ----------------------------------------------------------------------
     /// Puts GenerateJSON's text on the clipboard and into the JSON field.
@@ -138,11 +147,21 @@ public:
     static int GetCodeFromName(const std::string& name);
 
     // ---- saving the stage ------------------------------------------------------------------------
-    /// The Save button: refused (popup) until the pigs are set up; then the name check; then, when
-    /// the stage's colors do not add up, the mismatch warning, whose fix (set the pigs up again) and
-    /// ignore choices go on to save; otherwise saves at once. Warns on screen and in the log before
-    /// replacing an existing file.
+    /// The Save button: refused (popup) until the pigs are set up; then the name check; refused for
+    /// a stage with no blocks or no pigs; a name equal to a level's name in another letter case is
+    /// that level (its spelling is taken), and replacing a packaged level asks first (REPLACE /
+    /// CANCEL); then, when the stage's colors do not add up, the mismatch warning: FIX sets the pigs
+    /// up again and saves, unless the deck has too few pigs for every color to add up (then it says
+    /// so and asks again: IGNORE saves as it is); otherwise saves at once. Warns on screen and in the
+    /// log before replacing an existing file.
     void OnSaveLevelButtonClicked();
+    /// The level of the catalogue whose name equals name in any letter case: the user's levels
+    /// first, then the packaged ones; empty when there is none. `packaged` tells which it is.
+    static std::string FindLevelNameIgnoringCase(const std::string& name, bool& packaged);
+    /// Whether the replace question shows now.
+    bool IsAskingToReplace() const;
+    /// Closes the replace question as CANCEL does.
+    void CancelReplace();
     /// The same save, then afterSave with the level's name once the file is written (not when the
     /// save is refused, fails or waits on a warning that is closed without a choice).
     void SaveThen(std::function<void(const std::string&)> afterSave);
@@ -175,6 +194,10 @@ private:
     std::function<void(const std::string&)> pendingAfterSave;
     /// The save after the warning: the overwrite notice, then SaveLevelToFile.
     void SaveWithOverwriteNotice();
+    /// The save after the name and the replace question: the mismatch warning, or the save.
+    void SaveAfterName();
+    /// Shows the mismatch warning; false when every color adds up.
+    bool AskAboutMismatches();
     /// Logs text as an error and shows it on screen.
     void ReportSaveError(const std::string& text);
     void ShowMessage(const std::string& text);

@@ -70,7 +70,9 @@ void PlayerSetupManager::Start() {
 }
 
 void PlayerSetupManager::Update() {
-    if (slidersPlayersPanel && slidersPlayersPanel->IsActiveSelf() && Engine::Input::GetPointerDown())
+    // A press that a UI element took (a button, a slider, the popup and its buttons) is not a tap
+    // on the stage behind it.
+    if (slidersPlayersPanel && slidersPlayersPanel->IsActiveSelf() && Engine::Input::GetScenePointerDown())
         HandleClick();
 }
 
@@ -161,9 +163,23 @@ void PlayerSetupManager::SetupPlayers() {
                      [](const auto& a, const auto& b) { return a.first < b.first; });
 
     const int colorCount = static_cast<int>(entries.size());
+    std::vector<int> open;
     for (std::size_t i = 0; i < keyed.size(); ++i) {
         PigController* pig = keyed[i].second;
-        const int index = i < entries.size() ? static_cast<int>(i) : Engine::Random::Range(0, colorCount);
+        int index = static_cast<int>(i);
+        if (i >= entries.size()) {
+            // A pig more goes to a color that still has more blocks than pigs, so that every pig
+            // carries a shot; only once every color has as many pigs as blocks may one go without.
+            open.clear();
+            for (int k = 0; k < colorCount; ++k)
+                if (static_cast<int>(entries[static_cast<std::size_t>(k)].pigs.size()) <
+                    entries[static_cast<std::size_t>(k)].blocks)
+                    open.push_back(k);
+            index =
+                open.empty()
+                    ? Engine::Random::Range(0, colorCount)
+                    : open[static_cast<std::size_t>(Engine::Random::Range(0, static_cast<int>(open.size())))];
+        }
         ColorEntry& entry = entries[static_cast<std::size_t>(index)];
         entry.pigs.push_back(pig);
         pig->colorCode = entry.code;

@@ -68,7 +68,9 @@ public:
     void OnSetupButtonClicked();
     /// Whether the stage may open; otherwise false and the message to show.
     bool CheckConditions(std::string& errorMessage) const;
-    /// The automatic setup: block color codes, then pig colors, codes and ammo.
+    /// The automatic setup: block color codes, then pig colors, codes and ammo. The first pigs
+    /// take every color once; a pig more takes a color that still has more blocks than pigs, so a
+    /// pig goes without a shot only when the deck holds more pigs than the picture has blocks.
     void SetupPlayers();
     /// Casts a ray through the pointer and opens the popup of the pig it hits.
     void HandleClick();

@@ -19,8 +19,10 @@
 #include "UI/ColorPaletteManager.h"
 #include "UI/EditorMessagePopup.h"
 #include "UI/LevelEditorCell.h"
+#include "UI/LevelSharePanel.h"
 #include "UI/PainterColumnRemover.h"
 #include "UI/PictureChooser.h"
+#include "UI/UserLevelActions.h"
 #include "engine/Button.h"
 #include "engine/GridLayoutGroup.h"
 #include "engine/HorizontalLayoutGroup.h"
@@ -49,6 +51,8 @@ constexpr float BOARD_Y = 130.0f;  // top edge of the board
 constexpr float TOOL_SIZE = 96.0f;
 constexpr Vector2 COLUMN_SIZE{150.0f, 300.0f};
 constexpr float PIG_SLOT = 46.0f;
+// The tint of UNDO and REDO while they have nothing to do: a washed-out grey of their face.
+constexpr Engine::Color HISTORY_IDLE_TINT{0.8f, 0.8f, 0.84f, 0.38f};
 
 Node* TemplateChild(Node& parent, const std::string& name) {
     Node* node = Engine::World::CreateTemplateChild(parent, name);
@@ -136,20 +140,94 @@ Node* HubScreen(Screen& s, const std::string& name, const std::string& title, co
     return panel;
 }
 
+// The card a level of the author's own opens from the OPEN list: its name, a field for the new
+// name with RENAME, DUPLICATE, DELETE (pressed twice) and CLOSE.
+UserLevelActions* BuildUserLevelActions(Screen& s, EditorSession* session) {
+    Engine::World& w = s.world;
+    Node* panel = Element(w, "LevelActionsPanel", s.canvas);
+    Stretch(*panel);
+    AddImage(*panel, DIM);
+    Node* card = Element(w, "LevelActionsCard", panel);
+    AtOffset(*card, {0.5f, 0.5f}, {0.0f, 0.0f}, {900.0f, 560.0f});
+    AddImage(*card, WHITE);
+    auto* actions = panel->AddComponent<UserLevelActions>();
+    actions->session = session;
+    actions->messages = s.messages;
+    actions->panel = panel;
+    Node* title = Element(w, "LevelActionsTitle", card);
+    AtOffset(*title, {0.5f, 1.0f}, {0.0f, -60.0f}, {840.0f, 80.0f});
+    actions->titleText = AddText(*title, "Level", 48.0f, PINK);
+    Node* fieldNode = Element(w, "LevelRenameField", card);
+    AtOffset(*fieldNode, {0.5f, 1.0f}, {-130.0f, -180.0f}, {560.0f, 100.0f});
+    AddImage(*fieldNode, {0.94f, 0.93f, 0.97f, 1.0f});
+    auto* field = fieldNode->AddComponent<Engine::InputField>();
+    field->fontSize = 36.0f;
+    field->textColor = INK;
+    field->characterLimit = LevelEditorManager::MAX_LEVEL_NAME_LENGTH;
+    actions->nameField = field;
+    actions->renameBtn = AddCaptionButton(w, card, "LevelRenameButton", "RENAME", BLUE, {0.5f, 1.0f},
+                                          {290.0f, -180.0f}, {240.0f, 100.0f}, 36.0f);
+    actions->duplicateBtn = AddCaptionButton(w, card, "LevelDuplicateButton", "DUPLICATE", GOLD, {0.5f, 1.0f},
+                                             {-210.0f, -330.0f}, {380.0f, 110.0f}, 38.0f);
+    actions->deleteBtn = AddCaptionButton(w, card, "LevelDeleteButton", "DELETE", CORAL, {0.5f, 1.0f},
+                                          {210.0f, -330.0f}, {380.0f, 110.0f}, 38.0f);
+    if (Node* caption = actions->deleteBtn->GetNode()->FindInDescendants("Label"))
+        actions->deleteCaption = caption->GetComponent<Engine::Text>();
+    else
+        actions->deleteCaption = actions->deleteBtn->GetNode()->GetComponentInChildren<Engine::Text>(true);
+    actions->closeBtn = AddCaptionButton(w, card, "LevelActionsCloseButton", "CLOSE", GREEN, {0.5f, 0.0f},
+                                         {0.0f, 90.0f}, {380.0f, 110.0f}, 38.0f);
+    return actions;
+}
+
+// SHARE's popup over the stage: the link and the code in a field to select, COPY and CLOSE.
+void BuildSharePanel(Screen& s, Engine::Button* share) {
+    Engine::World& w = s.world;
+    Node* panel = Element(w, "SharePanel", s.canvas);
+    Stretch(*panel);
+    AddImage(*panel, DIM);
+    Node* card = Element(w, "ShareCard", panel);
+    AtOffset(*card, {0.5f, 0.5f}, {0.0f, 0.0f}, {1000.0f, 760.0f});
+    AddImage(*card, WHITE);
+    Node* title = Element(w, "ShareTitle", card);
+    AtOffset(*title, {0.5f, 1.0f}, {0.0f, -60.0f}, {940.0f, 80.0f});
+    AddText(*title, "SHARE THIS LEVEL", 52.0f, PINK);
+    Node* hint = Element(w, "ShareHint", card);
+    AtOffset(*hint, {0.5f, 1.0f}, {0.0f, -125.0f}, {940.0f, 50.0f});
+    AddText(*hint, "The link is copied. Whoever opens it plays this level.", 30.0f, SOFT_INK, false);
+    Node* fieldNode = Element(w, "ShareField", card);
+    AtOffset(*fieldNode, {0.5f, 1.0f}, {0.0f, -370.0f}, {940.0f, 400.0f});
+    AddImage(*fieldNode, {0.94f, 0.93f, 0.97f, 1.0f});
+    auto* field = fieldNode->AddComponent<Engine::InputField>();
+    field->multiLine = true;
+    field->fontSize = 26.0f;
+    field->textColor = INK;
+    auto* sharing = panel->AddComponent<LevelSharePanel>();
+    sharing->hub = s.stage.hub;
+    sharing->shareBtn = share;
+    sharing->panel = panel;
+    sharing->linkField = field;
+    sharing->copyBtn = AddCaptionButton(w, card, "ShareCopyButton", "COPY LINK", GREEN, {0.5f, 0.0f},
+                                        {200.0f, 80.0f}, {340.0f, 104.0f}, 38.0f);
+    sharing->closeBtn = AddCaptionButton(w, card, "ShareCloseButton", "CLOSE", CORAL, {0.5f, 0.0f},
+                                         {-200.0f, 80.0f}, {340.0f, 104.0f}, 38.0f);
+    // The panel's own Start wires the buttons; it runs once even though the panel starts hidden.
+}
+
 }  // namespace
 
 void BuildLevelActions(Screen& s) {
     Engine::World& w = s.world;
     Node* bar = s.topBar;
     Node* nameNode = Element(w, "LevelNameField", bar);
-    AtOffset(*nameNode, {0.0f, 0.5f}, {315.0f, 0.0f}, {310.0f, 96.0f});
+    AtOffset(*nameNode, {0.0f, 0.5f}, {272.0f, 0.0f}, {224.0f, 96.0f});
     auto* name = nameNode->AddComponent<Engine::InputField>();
     name->fontSize = 38.0f;
     name->textColor = INK;
     name->characterLimit = LevelEditorManager::MAX_LEVEL_NAME_LENGTH;
     AddFieldHint(w, *nameNode, "Level name", 36.0f);
-    Engine::Button* save = AddCaptionButton(w, bar, "SaveButton", "SAVE", GREEN, {0.0f, 0.5f}, {990.0f, 0.0f},
-                                            {140.0f, 116.0f}, 38.0f);
+    Engine::Button* save = AddCaptionButton(w, bar, "SaveButton", "SAVE", GREEN, {0.0f, 0.5f}, {1000.0f, 0.0f},
+                                            {120.0f, 116.0f}, 34.0f);
 
     // The hub is set up before it wakes: its node stays inactive until BuildPainter is done.
     Node* hubNode = w.CreateNode("EditorHub");
@@ -174,6 +252,23 @@ void BuildLevelActions(Screen& s) {
     AtOffset(*text, {0.5f, 0.5f}, {0.0f, 0.0f}, {900.0f, 130.0f});
     AddText(*text, "Set up the pigs first: open PIGS, then save", 44.0f, WHITE);
     hub->firstSetUpPlayersPopup = popup;
+
+    // Replacing a level of the game asks first; the dimmed screen around the card takes every tap.
+    Node* ask = Element(w, "ReplaceLevelPopup", s.canvas);
+    Stretch(*ask);
+    AddImage(*ask, DIM);
+    Node* card = Element(w, "ReplaceLevelCard", ask);
+    AtOffset(*card, {0.5f, 0.5f}, {0.0f, 0.0f}, {900.0f, 520.0f});
+    AddImage(*card, WHITE);
+    Node* question = Element(w, "ReplaceLevelText", card);
+    AtOffset(*question, {0.5f, 1.0f}, {0.0f, -150.0f}, {820.0f, 220.0f});
+    hub->replaceText = AddText(*question, "", 42.0f, INK, false);
+    hub->replaceButton = AddCaptionButton(w, card, "ReplaceButton", "REPLACE", CORAL, {0.5f, 0.0f},
+                                          {-210.0f, 100.0f}, {360.0f, 120.0f}, 44.0f);
+    hub->cancelReplaceButton = AddCaptionButton(w, card, "CancelReplaceButton", "CANCEL", GREEN, {0.5f, 0.0f},
+                                                {210.0f, 100.0f}, {360.0f, 120.0f}, 44.0f);
+    ask->SetActive(false);
+    hub->replacePopup = ask;
 }
 
 void BuildPainter(Screen& s) {
@@ -308,9 +403,23 @@ void BuildDocumentActions(Screen& s) {
     Node* item = st.content->CreateTemplate("OpenLevelItem");
     Rect(*item)->SetSizeDelta({320.0f, 104.0f});
     AddButton(*item, WHITE);
+    // The level's picture at the left, its name, and for the author's own levels a menu button.
+    Node* picture = TemplateChild(*item, "Picture");
+    AtOffset(*picture, {0.0f, 0.5f}, {52.0f, 0.0f}, {80.0f, 80.0f});
+    AddImage(*picture, WHITE, nullptr, false);
     Node* label = TemplateChild(*item, "Label");
-    Stretch(*label);
-    AddText(*label, "Level", 34.0f, INK);
+    Engine::RectTransform* labelRect = Rect(*label);
+    labelRect->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+    labelRect->SetSizeDelta({-170.0f, 0.0f});
+    labelRect->SetAnchoredPosition({14.0f, 0.0f});
+    AddText(*label, "Level", 28.0f, INK);
+    Node* menu = TemplateChild(*item, "LevelMenuButton");
+    AtOffset(*menu, {1.0f, 0.5f}, {-36.0f, 0.0f}, {60.0f, 84.0f});
+    AddButton(*menu, GOLD);
+    Node* dots = TemplateChild(*menu, "Label");
+    Stretch(*dots);
+    AddText(*dots, "...", 34.0f, WHITE);
+    menu->SetActive(false);
     Engine::Button* fresh = AddCaptionButton(w, panel, "NewStageButton", "NEW STAGE", CORAL, {0.5f, 0.0f},
                                              {0.0f, 100.0f}, {460.0f, 120.0f}, 44.0f);
     panel->SetActive(false);
@@ -335,6 +444,7 @@ void BuildDocumentActions(Screen& s) {
     session->openPanel = panel;
     session->openList = list;
     session->openItemTemplate = item;
+    session->levelActions = BuildUserLevelActions(s, session);
     st.session = session;
     const Engine::Handle<EditorSession> handle(session);
 
@@ -345,11 +455,19 @@ void BuildDocumentActions(Screen& s) {
         button->onClick.AddPersistentListener([handle, run] {
             if (EditorSession* live = handle.Get()) run(*live);
         });
+        return button;
     };
-    action("OpenButton", "OPEN", BLUE, 530.0f, 100.0f, [](EditorSession& e) { e.ShowOpenList(); });
-    action("UndoButton", "UNDO", GOLD, 640.0f, 100.0f, [](EditorSession& e) { e.Undo(); });
-    action("RedoButton", "REDO", GOLD, 750.0f, 100.0f, [](EditorSession& e) { e.Redo(); });
-    action("PlayTestButton", "PLAY", PINK, 860.0f, 100.0f, [](EditorSession& e) { e.PlayTest(); });
+    action("OpenButton", "OPEN", BLUE, 440.0f, 100.0f, [](EditorSession& e) { e.ShowOpenList(); });
+    session->undoButton =
+        action("UndoButton", "UNDO", GOLD, 550.0f, 100.0f, [](EditorSession& e) { e.Undo(); });
+    session->redoButton =
+        action("RedoButton", "REDO", GOLD, 660.0f, 100.0f, [](EditorSession& e) { e.Redo(); });
+    // With nothing to undo or redo they stand greyed, and take no taps.
+    for (Engine::Button* history : {session->undoButton.Get(), session->redoButton.Get()})
+        history->disabledColor = HISTORY_IDLE_TINT;
+    action("PlayTestButton", "PLAY", PINK, 770.0f, 100.0f, [](EditorSession& e) { e.PlayTest(); });
+    BuildSharePanel(s, AddCaptionButton(w, bar, "ShareButton", "SHARE", BLUE, {0.0f, 0.5f}, {880.0f, 0.0f},
+                                        {100.0f, 116.0f}, 24.0f));
     fresh->onClick.AddPersistentListener([handle] {
         if (EditorSession* live = handle.Get()) live->NewStage();
     });

@@ -613,6 +613,7 @@ void BuildEditorUi(Engine::World& world, EditorStage& stage) {
     // The panels that cover the bottom panel go over everything else in it (the tab row included).
     for (const char* name : {"ColorPickerPanel", "PlayersPanel"})
         if (Node* cover = world.FindNode(name, true)) cover->SetAsLastSibling();
+    if (Node* replace = world.FindNode("ReplaceLevelPopup", true)) replace->SetAsLastSibling();
     // Messages show over every screen.
     s.messages->popup->SetAsLastSibling();
     if (Node* pigsFirst = world.FindNode("SetUpPigsFirstPopup", true)) pigsFirst->SetAsLastSibling();

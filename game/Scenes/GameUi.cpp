@@ -11,7 +11,12 @@
 #include "Scenes/SoundClips.h"
 #include "Scenes/UiIcons.h"
 #include "Scenes/UiKit.h"
+#include "UI/AddLevelPopup.h"
+#include "UI/HowToPlay.h"
 #include "UI/LevelsScreen.h"
+#include "UI/RequestedLevelStart.h"
+#include "Data/LevelShareCode.h"
+#include "engine/InputField.h"
 #include "UI/MainMenu.h"
 #include "UI/PlayTestReturn.h"
 #include "UI/ScreenCurtain.h"
@@ -60,6 +65,7 @@ constexpr float MARGIN = 20.0f;
 constexpr Vector2 MENU_TITLE_BLOCK{1000.0f, 1150.0f};
 constexpr Vector2 MENU_PLAY_BLOCK{960.0f, 570.0f};
 constexpr Vector2 POPUP_CARD{1040.0f, 900.0f};
+constexpr Vector2 HOW_TO_PLAY_CARD{1000.0f, 1100.0f};
 constexpr Vector2 RESULT_BLOCK{920.0f, 1344.0f};  // the card and its button row below
 constexpr Vector2 RESULT_CARD{920.0f, 1000.0f};
 constexpr Vector2 LEVELS_HEADER{700.0f, 200.0f};
@@ -210,6 +216,54 @@ Node* BuildLevelButtonTemplate(Builder& b) {
     return root;
 }
 
+Engine::Text* Banner(Builder& b, Node* card, const std::string& name, const std::string& text, Color color,
+                     float width);
+
+// The ? button beside the editor's, and the card it opens: three pictures, a line each.
+void BuildHowToPlay(Builder& b, Node* canvas, Node* menuPanel) {
+    Node* helpNode = Element(b, "HowToPlayButton", menuPanel);
+    AtOffset(*helpNode, {0.0f, 1.0f}, {CORNER_OFFSET.x + 170.0f, CORNER_OFFSET.y}, {ROUND_BUTTON, ROUND_BUTTON});
+    Engine::Button* help = AddButton(*helpNode, WHITE);
+    Label(b, helpNode, "Label", "?", 84.0f, BLUE);
+
+    // Inside the menu's panel: it goes when the menu goes.
+    Node* panel = Element(b, "HowToPlayPanel", menuPanel);
+    Stretch(*panel);
+    AddImage(*panel, DIM, nullptr, false);
+    Node* backdrop = Element(b, "HowToPlayBackdrop", panel);
+    Stretch(*backdrop);
+    Engine::Button* backdropButton = AddButton(*backdrop, {1.0f, 1.0f, 1.0f, 0.0f});
+    Node* card = Block(b, "HowToPlayCard", panel, HOW_TO_PLAY_CARD, Window(MARGIN), Window(MARGIN));
+    AddImage(*card, WHITE);  // takes the taps on the card, which close nothing
+    Banner(b, card, "HowToPlayTitle", "HOW TO PLAY", PINK, 900.0f);
+    const struct {
+        std::shared_ptr<const Engine::Texture2D> picture;
+        Color color;
+        const char* line;
+    } steps[] = {
+        {UiIcons::PigFace(false), PINK, "Tap the front pig of a column: it rides the belt and shoots the blocks of its color."},
+        {UiIcons::Tray(), GREEN, "A pig needs a tray to ride. One with shots left waits in a holding slot; tap it to send it again."},
+        {UiIcons::Check(), BLUE, "Clear every block to win. A pig that finds no free slot loses the level."},
+    };
+    for (int i = 0; i < 3; ++i) {
+        const float down = 300.0f + 250.0f * static_cast<float>(i);
+        Node* disk = Element(b, "HowToPlayPicture" + std::to_string(i + 1), card);
+        FromTop(*disk, down, {190.0f, 190.0f}, -340.0f);
+        AddImage(*disk, steps[i].color, b.disk, false);
+        Icon(b, disk, steps[i].picture, WHITE, 120.0f);
+        Node* text = Element(b, "HowToPlayLine" + std::to_string(i + 1), card);
+        FromTop(*text, down, {640.0f, 220.0f}, 110.0f);
+        AddText(*text, steps[i].line, 44.0f, INK, false, TextAnchor::MiddleLeft);
+    }
+    Engine::Button* close = AddCaptionButton(b.world, card, "HowToPlayCloseButton", "GOT IT!", GREEN, {0.5f, 0.0f},
+                                             {0.0f, 110.0f}, {460.0f, 140.0f}, 64.0f, WHITE);
+    auto* howTo = canvas->AddComponent<HowToPlay>();
+    howTo->openBtn = help;
+    howTo->panel = panel;
+    howTo->closeBtn = close;
+    howTo->backdropBtn = backdropButton;
+}
+
 void BuildMainMenu(Builder& b, Node* canvas, MainMenu& menu, Engine::Button*& soundButton,
                    Engine::Image*& soundIcon, Engine::Button*& levelsButton) {
     Node* panel = Element(b, "MainMenuPanel", canvas);
@@ -292,6 +346,8 @@ void BuildMainMenu(Builder& b, Node* canvas, MainMenu& menu, Engine::Button*& so
         PlayClick();
         world->LoadScene("Editor");
     });
+
+    BuildHowToPlay(b, canvas, panel);
 }
 
 // ---- levels screen ---------------------------------------------------------------------------
@@ -321,6 +377,27 @@ Node* BuildLevelTileTemplate(Builder& b) {
     return root;
 }
 
+// A tile of the user's own levels: its picture, its name below, the check when cleared.
+Node* BuildUserLevelTileTemplate(Builder& b, const LevelsScreen& screen) {
+    Node* root = b.content->CreateTemplate("UserLevelTile");
+    Rect(*root)->SetSizeDelta(screen.userTileSize);
+    AddButton(*root, WHITE);
+    Node* picture = Engine::World::CreateTemplateChild(*root, "Picture");
+    AtOffset(*picture, {0.5f, 1.0f}, {0.0f, -18.0f - screen.pictureBox.y * 0.5f}, screen.pictureBox);
+    AddImage(*picture, WHITE, nullptr, false);
+    Node* name = Engine::World::CreateTemplateChild(*root, "Name");
+    AtOffset(*name, {0.5f, 0.0f}, {0.0f, 36.0f}, {screen.userTileSize.x - 16.0f, 48.0f});
+    AddText(*name, "Level", 28.0f, INK);
+    Node* check = Engine::World::CreateTemplateChild(*root, "Check");
+    AtOffset(*check, {1.0f, 1.0f}, {-26.0f, -26.0f}, {46.0f, 46.0f});
+    AddImage(*check, GREEN, b.disk, false);
+    Node* tick = Engine::World::CreateTemplateChild(*check, "Icon");
+    AtOffset(*tick, {0.5f, 0.5f}, {0.0f, 0.0f}, {30.0f, 30.0f});
+    AddImage(*tick, WHITE, UiIcons::Check(), false);
+    check->SetActive(false);
+    return root;
+}
+
 void BuildLevelsScreen(Builder& b, Node* canvas, MainMenu& menu, Engine::Button* openButton) {
     Node* panel = Element(b, "LevelsPanel", canvas);
     Stretch(*panel);
@@ -339,7 +416,7 @@ void BuildLevelsScreen(Builder& b, Node* canvas, MainMenu& menu, Engine::Button*
     Node* header = Block(b, "LevelsHeader", panel, LEVELS_HEADER, headerRegion, headerRegion);
     Node* title = Element(b, "LevelsTitle", header);
     FromTop(*title, 70.0f, {700.0f, 130.0f});
-    AddText(*title, "LEVELS", 110.0f, PINK);
+    screen->titleText = AddText(*title, "LEVELS", 110.0f, PINK);
     Node* progress = Element(b, "LevelsProgress", header);
     FromTop(*progress, 165.0f, {700.0f, 60.0f});
     screen->progressText = AddText(*progress, "0 OF 0 CLEARED", 46.0f, SOFT_INK);
@@ -359,6 +436,8 @@ void BuildLevelsScreen(Builder& b, Node* canvas, MainMenu& menu, Engine::Button*
     layout->constraintCount = 5;
     screen->tiles = tiles;
     screen->tileTemplate = BuildLevelTileTemplate(b);
+    screen->tileSize = {LEVEL_TILE, LEVEL_TILE};
+    screen->userTileTemplate = BuildUserLevelTileTemplate(b, *screen);
     screen->reachedFace = WHITE;
     screen->furthestFace = {1.0f, 0.86f, 0.45f, 1.0f};
     screen->aheadFace = {0.88f, 0.88f, 0.93f, 1.0f};
@@ -368,8 +447,42 @@ void BuildLevelsScreen(Builder& b, Node* canvas, MainMenu& menu, Engine::Button*
     screen->nextBtn = RoundButton(b, grid, "LevelsNextButton", {0.5f, 0.0f}, {330.0f, 60.0f},
                                   UiIcons::Arrow(true), BLUE, nullptr, 120.0f);
     Node* page = Element(b, "LevelsPageText", grid);
-    AtOffset(*page, {0.5f, 0.0f}, {0.0f, 60.0f}, {400.0f, 80.0f});
+    AtOffset(*page, {0.5f, 0.0f}, {0.0f, 146.0f}, {400.0f, 50.0f});
     screen->pageText = AddText(*page, "PAGE 1 / 1", 46.0f, SOFT_INK);
+
+    // ADD LEVEL: a level someone shared, pasted as its code or link.
+    auto* adder = canvas->AddComponent<AddLevelPopup>();
+    adder->openBtn = AddCaptionButton(b.world, grid, "AddLevelButton", "ADD LEVEL", GREEN, {0.5f, 0.0f},
+                                      {0.0f, 58.0f}, {360.0f, 96.0f}, 42.0f);
+    Node* popup = Element(b, "AddLevelPopup", panel);
+    Stretch(*popup);
+    AddImage(*popup, DIM);
+    Node* card = Element(b, "AddLevelCard", popup);
+    AtOffset(*card, {0.5f, 0.5f}, {0.0f, 0.0f}, {960.0f, 620.0f});
+    AddImage(*card, WHITE);  // takes the taps on the card
+    Node* heading = Element(b, "AddLevelTitle", card);
+    FromTop(*heading, 70.0f, {900.0f, 90.0f});
+    AddText(*heading, "ADD A LEVEL", 64.0f, PINK);
+    Node* hint = Element(b, "AddLevelHint", card);
+    FromTop(*hint, 145.0f, {900.0f, 60.0f});
+    AddText(*hint, "Paste the code or link you were sent", 38.0f, SOFT_INK, false);
+    Node* fieldNode = Element(b, "AddLevelField", card);
+    FromTop(*fieldNode, 250.0f, {880.0f, 110.0f});
+    AddImage(*fieldNode, {0.94f, 0.93f, 0.97f, 1.0f});
+    auto* field = fieldNode->AddComponent<Engine::InputField>();
+    field->fontSize = 34.0f;
+    field->textColor = INK;
+    field->characterLimit = static_cast<int>(LevelShareCode::MAX_CODE_CHARS) + 4096;
+    Node* message = Element(b, "AddLevelMessage", card);
+    FromTop(*message, 360.0f, {900.0f, 90.0f});
+    adder->messageText = AddText(*message, "", 32.0f, CORAL, false);
+    adder->addBtn = AddCaptionButton(b.world, card, "AddLevelConfirmButton", "ADD", GREEN, {0.5f, 0.0f},
+                                     {190.0f, 95.0f}, {320.0f, 110.0f}, 46.0f);
+    adder->cancelBtn = AddCaptionButton(b.world, card, "AddLevelCancelButton", "CANCEL", CORAL, {0.5f, 0.0f},
+                                        {-190.0f, 95.0f}, {320.0f, 110.0f}, 46.0f);
+    adder->popup = popup;
+    adder->codeField = field;
+    screen->addLevelPopup = popup;
     panel->SetActive(false);
 }
 
@@ -690,6 +803,7 @@ MainMenu* BuildGameUi(Engine::World& world, GameManager* gm) {
         playTest->returnButtons.emplace_back(world.FindNode(name, true));
     for (const char* name : {"HomeButton", "ClearedHomeButton", "FailedHomeButton"})
         playTest->homeButtons.emplace_back(world.FindNode(name, true));
+    canvasNode->AddComponent<RequestedLevelStart>()->menu = menu;
     return menu;
 }
 

@@ -1,5 +1,7 @@
 #include "UI/MainMenu.h"
 
+#include "Core/PlayTest.h"
+
 #include <string>
 
 #include "Core/GameManager.h"
@@ -229,7 +231,8 @@ void MainMenu::OnLevelSelected(int levelIndex) {
     if (GameManager* gm = GameManager::Instance.Get()) {
         gm->LoadLevel(levelIndex);
         UpdateCurrentLevelText();
-        LevelProgress::RecordReached(gm->levels, gm->currentLevelIndex);
+        // A play-test is the author's trial, not the player's progress.
+        if (!PlayTest::IsActive()) LevelProgress::RecordReached(gm->levels, gm->currentLevelIndex);
     }
 }
 
@@ -251,7 +254,7 @@ void MainMenu::ShowGameOver(bool win) {
 
     const Engine::Handle<MainMenu> self(this);
     if (win) {
-        if (GameManager* gm = GameManager::Instance.Get()) {
+        if (GameManager* gm = GameManager::Instance.Get(); gm && !PlayTest::IsActive()) {
             // Where the player is moves on with the win: a start before CONTINUE opens the level
             // CONTINUE and HOME would open, the one the progress reached.
             gm->SetResumeLevel(NextLevelIndex());

@@ -4,7 +4,6 @@
 #include "Core/PlayTest.h"
 #include "UI/MainMenu.h"
 #include "engine/Button.h"
-#include "engine/Log.h"
 #include "engine/World.h"
 
 namespace Quorvel {
@@ -27,14 +26,10 @@ void PlayTestReturn::Start() {
     GameManager* gm = GameManager::Instance.Get();
     MainMenu* screens = menu.Get();
     if (!gm || !screens) return;
-    int index = -1;
-    for (std::size_t i = 0; i < gm->levels.size(); ++i)
-        if (gm->levels[i].levelName == PlayTest::LevelName()) index = static_cast<int>(i);
-    if (index < 0) {
-        Engine::Log::Error("Play-test: the level '" + PlayTest::LevelName() + "' is not in the catalogue");
-        return;
-    }
-    screens->OnLevelSelected(index);
+    // The stage's level joins this scene's catalogue only, among the user's own, and is gone with it.
+    gm->levels.push_back(PlayTest::Level());
+    ++gm->userLevelCount;
+    screens->OnLevelSelected(static_cast<int>(gm->levels.size()) - 1);
 }
 
 void PlayTestReturn::ReturnToEditor() {

@@ -1,5 +1,5 @@
 #pragma once
-// The game's side of the editor's play-test: when the editor opened the game on a level it saved,
+// The game's side of the editor's play-test: when the editor opened the game on the stage's level,
 // that level starts at once (no main menu), and the HUD's home button gives way to one that goes
 // back to the editor.
 

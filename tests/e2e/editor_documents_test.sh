@@ -52,6 +52,28 @@ json_check "$WORK/hud.json" 's["buttons"].get("EditorReturnButton") and "HomeBut
     "the HUD shows the way back to the editor in place of Home"
 json_check "$WORK/won.json" 's["isGameOver"] and s["activeBlocks"] == 0 and "LevelClearedPanel" in s["panels"]'
 json_check "$WORK/back.json" 's["scene"] == "Editor" and s["message"] == "Back from the play-test"'
+# A play-test under a name never saved: the game plays the stage's level, but no level file is
+# written, the catalogue stays as it was, and the progress keeps nothing of it.
+cat > "$WORK/unsaved.txt" <<SCRIPT
+frames 2
+type LevelNameField Just Trying
+click PlayTestButton
+frames 2
+state $WORK/trying.json
+SCRIPT
+run_game "$WORK/unsaved.log" --editor --prefs "$WORK/prefs.json" --script "$WORK/unsaved.txt"
+[ "$status" -eq 0 ] || { tail -20 "$WORK/unsaved.log"; fail "the unsaved play-test failed"; }
+json_check "$WORK/trying.json" 's["level"]["name"] == "Just Trying" and s["panels"] == ["HudPanel"]' \
+    "an unsaved stage is play-tested"
+json_check "$WORK/trying.json" '"Just Trying" not in s["progress"]["cleared"] and s["progress"]["furthest"] != "Just Trying"' \
+    "a play-test is no progress"
+[ ! -e "$USER_DIR/Quorvel/Resources/Levels/Just Trying.json" ] || fail "the play-test wrote a level file"
+[ -f "$USER_DIR/editor-playtest.json" ] || fail "no play-test copy beside the draft"
+printf 'frames 2\nstate %s\n' "$WORK/catalogue.json" > "$WORK/catalogue.txt"
+run_game "$WORK/catalogue.log" --prefs "$WORK/prefs.json" --script "$WORK/catalogue.txt"
+shipped=$(ls "$ASSETS/Quorvel/Resources/Levels"/*.json | wc -l)
+json_check "$WORK/catalogue.json" "s['level']['catalogueSize'] == $shipped + 1" "the catalogue holds PlayMe only"
+
 python3 - "$WORK/stage.json" "$WORK/back.json" <<'PY' || fail "the stage after the play-test differs from the one before"
 import json, sys
 before, after = (json.load(open(p))["stage"] for p in sys.argv[1:])

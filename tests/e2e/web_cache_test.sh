@@ -5,7 +5,7 @@
 SOURCE_DIR=${2:?usage: $0 QUORVEL_BINARY SOURCE_DIR}
 build="$SOURCE_DIR/tools/web/build.sh"
 command -v flock >/dev/null 2>&1 || { echo "SKIP: no flock"; exit 77; }
-for package in libsdl2-dev libsdl2-mixer-dev libimgui-dev libbullet-dev libre2-dev; do
+for package in libsdl2-dev libsdl2-mixer-dev libimgui-dev libbullet-dev libre2-dev zlib1g-dev; do
     dpkg-query -W "$package" >/dev/null 2>&1 || { echo "SKIP: $package is not installed"; exit 77; }
 done
 
@@ -32,7 +32,7 @@ fake_build() {
     done
     echo "end $lib" >>"$RECIPE_LOG"
 }
-for lib in sdl2 sdl2_mixer imgui bullet re2; do
+for lib in sdl2 sdl2_mixer imgui bullet re2 zlib; do
     eval "build_$lib() { fake_build $lib \"\$1\"; }"
 done
 EOF
@@ -40,7 +40,7 @@ EOF
 new_cache() {
     cache="$work/cache-$1"
     mkdir -p "$cache"
-    for package in libsdl2-dev libsdl2-mixer-dev libimgui-dev libbullet-dev libre2-dev; do
+    for package in libsdl2-dev libsdl2-mixer-dev libimgui-dev libbullet-dev libre2-dev zlib1g-dev; do
         name="$(dpkg-query -W -f='${source:Package}' "$package")"
         version="$(dpkg-query -W -f='${source:Version}' "$package")"
         mkdir -p "$cache/src/${name}_$version/unpacked"
@@ -64,8 +64,8 @@ run_build >"$work/second.out" 2>&1 &
 second=$!
 wait "$first" || fail "the first of two runs at once failed: $(cat "$work/first.out")"
 wait "$second" || fail "the second of two runs at once failed: $(cat "$work/second.out")"
-[ "$(done_count)" -eq 5 ] || fail "two runs at once left $(done_count) of 5 libraries done"
-for lib in sdl2 sdl2_mixer imgui bullet re2; do
+[ "$(done_count)" -eq 6 ] || fail "two runs at once left $(done_count) of 6 libraries done"
+for lib in sdl2 sdl2_mixer imgui bullet re2 zlib; do
     [ "$(grep -c "^start $lib$" "$log")" -eq 1 ] || fail "$lib was built $(grep -c "^start $lib$" "$log") times by two runs"
 done
 for dir in "$cache"/*/; do
@@ -86,7 +86,7 @@ for mode in BROKEN FAILING; do
         [ ! -e "$(find "$cache" -maxdepth 1 -name 're2_*' -print -quit)/.done" ] || fail "the stopped re2 was marked done ($mode)"
     : >"$log"
     run_build >"$work/$mode-again.out" 2>&1 || fail "the run after a $mode recipe failed: $(cat "$work/$mode-again.out")"
-    [ "$(done_count)" -eq 5 ] || fail "the run after a $mode recipe left $(done_count) of 5 libraries done"
+    [ "$(done_count)" -eq 6 ] || fail "the run after a $mode recipe left $(done_count) of 6 libraries done"
 done
 
 [ "$failures" -eq 0 ] || exit 1

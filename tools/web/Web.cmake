@@ -2,7 +2,7 @@
 # the script built from Debian's sources, under the same target names as the native build's
 # pkg-config lookups, so the rest of CMakeLists.txt is shared.
 
-foreach(dep SDL2 SDL2_MIXER IMGUI BULLET RE2)
+foreach(dep SDL2 SDL2_MIXER IMGUI BULLET RE2 ZLIB)
   set(QUORVEL_WEB_${dep} "" CACHE PATH "Install prefix of the web build of ${dep} (tools/web/build.sh)")
   if(NOT IS_DIRECTORY "${QUORVEL_WEB_${dep}}")
     message(FATAL_ERROR "QUORVEL_WEB_${dep} names no folder: build for the web with `make web`")
@@ -25,6 +25,7 @@ quorvel_web_library(Threads::Threads "" "")
 quorvel_web_library(PkgConfig::BULLET "${QUORVEL_WEB_BULLET}/include/bullet"
                     "${QUORVEL_WEB_BULLET}/lib/libBulletCollision.a;${QUORVEL_WEB_BULLET}/lib/libLinearMath.a")
 quorvel_web_library(PkgConfig::RE2 "${QUORVEL_WEB_RE2}/include" "${QUORVEL_WEB_RE2}/lib/libre2.a")
+quorvel_web_library(ZLIB::ZLIB "${QUORVEL_WEB_ZLIB}/include" "${QUORVEL_WEB_ZLIB}/lib/libz.a")
 quorvel_web_library(PkgConfig::SDL2 "${QUORVEL_WEB_SDL2}/include/SDL2" "${QUORVEL_WEB_SDL2}/lib/libSDL2.a")
 quorvel_web_library(PkgConfig::SDL2_MIXER "${QUORVEL_WEB_SDL2_MIXER}/include/SDL2"
                     "${QUORVEL_WEB_SDL2_MIXER}/lib/libSDL2_mixer.a")

@@ -43,9 +43,9 @@ fi
 # ---- which sources --------------------------------------------------------------------------------
 # Each library is built from the source package of the -dev package the native build links, at the
 # version installed (tools/deps.txt has them all).
-libraries=(sdl2 sdl2_mixer imgui bullet re2)
+libraries=(sdl2 sdl2_mixer imgui bullet re2 zlib)
 declare -A binary=([sdl2]=libsdl2-dev [sdl2_mixer]=libsdl2-mixer-dev [imgui]=libimgui-dev
-                   [bullet]=libbullet-dev [re2]=libre2-dev)
+                   [bullet]=libbullet-dev [re2]=libre2-dev [zlib]=zlib1g-dev)
 declare -A source_name source_version key
 # The cache key also holds the recipe (the build function's text) and the compiler, so a change of
 # flags or of emscripten builds anew.
@@ -130,6 +130,19 @@ build_re2() {
     cmake --install web-build >install.log
 }
 
+build_zlib() {
+    local prefix=$1
+    # The deflate and inflate streams and their checksums (share codes); no file functions.
+    mkdir -p web-build "$prefix/include" "$prefix/lib"
+    local objects=()
+    for file in adler32 crc32 deflate inffast inflate inftrees trees zutil; do
+        emcc $web_cflags -DHAVE_UNISTD_H -I. -c "$file.c" -o "web-build/$file.o"
+        objects+=("web-build/$file.o")
+    done
+    emar rcs "$prefix/lib/libz.a" "${objects[@]}"
+    cp zlib.h zconf.h "$prefix/include/"
+}
+
 # shellcheck source=/dev/null
 [ -z "$test_recipes" ] || . "$test_recipes"
 
@@ -147,7 +160,7 @@ fi
 declare -A installed=([sdl2]="lib/libSDL2.a include/SDL2/SDL.h" [sdl2_mixer]="lib/libSDL2_mixer.a include/SDL2/SDL_mixer.h"
                       [imgui]="lib/libimgui.a include/imgui/imgui.h"
                       [bullet]="lib/libBulletCollision.a lib/libLinearMath.a include/bullet/btBulletCollisionCommon.h"
-                      [re2]="lib/libre2.a include/re2/re2.h")
+                      [re2]="lib/libre2.a include/re2/re2.h" [zlib]="lib/libz.a include/zlib.h")
 declare -A prefixes
 missing=()
 for lib in "${libraries[@]}"; do
@@ -289,7 +302,8 @@ emcmake cmake -S "$root" -B "$cmake_dir" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel 
     -DQUORVEL_WEB_OUTPUT="$out" \
     -DQUORVEL_WEB_SDL2="${prefixes[sdl2]}" -DQUORVEL_WEB_SDL2_MIXER="${prefixes[sdl2_mixer]}" \
     -DQUORVEL_WEB_IMGUI="${prefixes[imgui]}" -DQUORVEL_WEB_BULLET="${prefixes[bullet]}" \
-    -DQUORVEL_WEB_RE2="${prefixes[re2]}" >"$root/build/web-cmake.log" 2>&1 || {
+    -DQUORVEL_WEB_RE2="${prefixes[re2]}" -DQUORVEL_WEB_ZLIB="${prefixes[zlib]}" \
+    ${QUORVEL_SHARE_BASE:+-DQUORVEL_SHARE_BASE="$QUORVEL_SHARE_BASE"} >"$root/build/web-cmake.log" 2>&1 || {
     cat "$root/build/web-cmake.log" >&2
     die "configuring failed"
 }

@@ -6,7 +6,9 @@
 // Address parameters: editor (the level editor), seed=N, dt=SECONDS (a fixed step per frame, for
 // replayable runs), script=PATH (a script file of this site, started with the first frame),
 // samples=N (multisampling of the 3D view; 4 by default, 1 on screens denser than 2 pixels per
-// CSS pixel). A value the program would refuse is left out with a warning in the console.
+// CSS pixel). A value the program would refuse is left out with a warning in the console. A
+// shared level's link ends in #level=CODE: the level is added to the user's levels and the game
+// starts on it (--open).
 
 (function () {
   "use strict";
@@ -39,6 +41,16 @@
     if (step >= 0.0001 && step <= 1) args.push("--dt", dt);
     else warn("dt=" + dt + " is not a number of seconds from 0.0001 to 1; it is left out");
   }
+  var LEVEL_KEY = "#level=";
+  if (window.location.hash.indexOf(LEVEL_KEY) === 0) {
+    args.push("--open", window.location.hash.slice(LEVEL_KEY.length));
+    // Once opened, the level is the user's: a reload starts at the menu as usual.
+    window.history.replaceState(null, "", window.location.pathname + window.location.search);
+  }
+  // Another shared link pasted into the address bar of this page changes only the fragment.
+  window.addEventListener("hashchange", function () {
+    if (window.location.hash.indexOf(LEVEL_KEY) === 0) window.location.reload();
+  });
   Module["arguments"] = args;
 
   var deviceRatio = window.devicePixelRatio || 1;

@@ -15,6 +15,7 @@ struct TextAsset {
     std::string name;   ///< file name without extension
     std::string text;
     std::string path;   ///< full path it was read from
+    bool userAdded = false;  ///< a file of the user's folder that replaces no packaged file
 };
 
 /// A resource file that exists but cannot be read (a dangling link, a link loop, a FIFO, a device,

@@ -16,7 +16,9 @@
 // control is a click (Button: onClick; Toggle: flips); a press on a slider sets its value from the
 // pointer's place along its width and the held pointer drags it. The frame's presses and releases
 // (World::PointerEventsThisFrame) are handled one by one in their order, each at its own place:
-// at a low frame rate the release of one tap and the press of the next fall into one frame. Hover follows the
+// at a low frame rate the release of one tap and the press of the next fall into one frame. A press
+// that lands on any UI element is taken by it: the world's PointerState::pressTakenByUi is set, and
+// Input::GetScenePointerDown() (what rays into the scene listen to) stays false. Hover follows the
 // last known pointer place (mouse-like: it stays after a release) and starts with the first pointer event.
 //
 // Contract with a drawing backend (such as the Dear ImGui one), which reads the model and feeds
@@ -36,6 +38,7 @@
 //     enabled camera) unless SetWorldToScreen installs another projection; points behind the
 //     camera, or no camera at all, leave them neither hit nor placed on screen.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -113,13 +116,22 @@ public:
     /// Keys pressed outside text editing.
     Event<const KeyPress&> onKeyPressed;
 
+    // ---- typing -----------------------------------------------------------------------------------
+    /// The input field the user is typing into: the target of the user's last action when that was
+    /// a text edit; any other action (a click, a slider, a toggle, a key, a drop, leaving the field,
+    /// a press anywhere but on that field) ends the typing. nullptr when not typing.
+    InputField* GetTypingField() const;
+    /// Grows by one whenever typing begins (after another action, or in another field): the edits
+    /// of one run share its number, so a history can keep them as one step.
+    std::uint64_t GetTypingRun() const { return typingRun; }
+
     // ---- pointer ----------------------------------------------------------------------------------
     /// Switches automatic pointer hit testing on or off (on by default; the ImGui backend turns it
     /// off). Turning it off ends the current press; hover is left as it is.
     void SetPointerHitTesting(bool enabled);
     bool IsPointerHitTesting() const { return pointerHitTesting; }
-    /// The node of the topmost raycast-target graphic at a window pixel, or nullptr: root canvases
-    /// by draw order (screen space over world space, then higher sortOrder, then later in the
+    /// The node of the topmost raycast-target graphic (or input field) at a window pixel, or nullptr: root
+    /// canvases by draw order (screen space over world space, then higher sortOrder, then later in the
     /// scene), within a canvas later in depth-first order (children over parents, later siblings
     /// over earlier ones).
     Node* HitTest(Vector2 screenPixel) const;
@@ -171,6 +183,8 @@ private:
     bool pointerHitTesting = true;
     bool pointerSeen = false;
     Handle<Selectable> pressed;
+    Handle<InputField> typingField;
+    std::uint64_t typingRun = 0;
     std::vector<Handle<Node>> hovered;  // topmost hovered node first, then its ancestors
     WorldToScreen worldToScreen;
 };

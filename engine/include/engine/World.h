@@ -62,6 +62,9 @@ struct PointerState {
     bool held = false;
     Vector2 position;                ///< window pixels, origin top-left, y down
     bool backThisFrame = false;      ///< the back key (Escape, a phone's back button) went down
+    /// The press of this frame landed on a UI element, which takes it (set in step 2 by the UI
+    /// module): it is meant for that element, not for the scene behind it.
+    bool pressTakenByUi = false;
 };
 
 class World {
@@ -150,6 +153,8 @@ public:
     /// next frame's step 2, where it reads as Input::GetBackDown() for that frame.
     void QueueBackPress() { backQueued = true; }
     const PointerState& Pointer() const { return pointer; }
+    /// Frame step 2 (the UI module): this frame's press landed on a UI element.
+    void MarkPressTakenByUi() { pointer.pressTakenByUi = true; }
     /// This frame's pointer events in the order they were queued (from step 2 of the frame on): a
     /// release and the next press may fall into one frame, and the UI handles them one by one.
     const std::vector<PointerEvent>& PointerEventsThisFrame() const { return frameEvents; }
@@ -245,6 +250,11 @@ struct Time {
 /// Convenience access to the current world's primary pointer.
 struct Input {
     static bool GetPointerDown() { return World::Current().Pointer().pressedThisFrame; }
+    /// A press this frame that no UI element took: one meant for the scene (a ray into the stage).
+    static bool GetScenePointerDown() {
+        const PointerState& pointer = World::Current().Pointer();
+        return pointer.pressedThisFrame && !pointer.pressTakenByUi;
+    }
     static bool GetPointerUp() { return World::Current().Pointer().releasedThisFrame; }
     static bool GetPointer() { return World::Current().Pointer().held; }
     static Vector2 PointerPosition() { return World::Current().Pointer().position; }

@@ -47,11 +47,16 @@ void LayoutSubtree(Node& node, bool isCanvasNode) {
     }
 }
 
-// Raycast-target graphics of a canvas in draw order (depth first, parents before children).
-void CollectTargets(Node& node, std::vector<Graphic*>& out) {
+// The nodes of a canvas that pointer hits stop at, in draw order (depth first, parents before
+// children): those with a raycast-target graphic, and input fields, which the backend draws and
+// edits in their rectangle whether or not they carry a graphic of their own.
+void CollectTargets(Node& node, std::vector<Node*>& out) {
     if (!node.IsActiveInHierarchy()) return;
+    bool target = false;
     for (Graphic* g : node.GetComponents<Graphic>())
-        if (g->raycastTarget && g->IsActiveAndEnabled()) out.push_back(g);
+        target = target || (g->raycastTarget && g->IsActiveAndEnabled());
+    if (const auto* field = node.GetComponent<InputField>(); field && field->IsActiveAndEnabled()) target = true;
+    if (target) out.push_back(&node);
     for (std::size_t i = 0; i < node.GetChildCount(); ++i) CollectTargets(*node.GetChild(i), out);
 }
 
@@ -175,8 +180,25 @@ void UiModule::QueueFileDrop(std::string path) {
     queue.push_back(std::move(q));
 }
 
+InputField* UiModule::GetTypingField() const { return typingField.Get(); }
+
 void UiModule::Dispatch(Queued& item) {
     Component* target = item.target.Get();
+    switch (item.kind) {
+        case Queued::Kind::Text:
+            if (auto* field = dynamic_cast<InputField*>(target); field && field->IsInteractable()) {
+                if (typingField.Get() != field) ++typingRun;
+                typingField = field;
+            }
+            break;
+        case Queued::Kind::Enter:
+        case Queued::Kind::Exit:
+        case Queued::Kind::Hover:
+            break;
+        default:
+            typingField = nullptr;
+            break;
+    }
     switch (item.kind) {
         case Queued::Kind::Click:
             if (auto* button = dynamic_cast<Button*>(target)) button->Click();
@@ -225,10 +247,10 @@ void UiModule::SetPointerHitTesting(bool enabled) {
 Node* UiModule::HitTest(Vector2 screenPixel) const {
     std::vector<Canvas*> canvases = GetCanvasesInDrawOrder();
     for (auto canvas = canvases.rbegin(); canvas != canvases.rend(); ++canvas) {
-        std::vector<Graphic*> targets;
+        std::vector<Node*> targets;
         CollectTargets(*(*canvas)->GetNode(), targets);
-        for (auto g = targets.rbegin(); g != targets.rend(); ++g)
-            if (RectTransform::NodeContains(*(*g)->GetNode(), screenPixel)) return (*g)->GetNode();
+        for (auto n = targets.rbegin(); n != targets.rend(); ++n)
+            if (RectTransform::NodeContains(**n, screenPixel)) return *n;
     }
     return nullptr;
 }
@@ -260,8 +282,11 @@ void UiModule::ProcessPointer() {
         Node* hit = HitTest(event.position);
         UpdateHover(hit);
         if (event.kind == PointerEvent::Kind::Down) {
+            // The element under the press takes it, control or not: the scene behind gets nothing.
+            if (hit) world.MarkPressTakenByUi();
             Selectable* handler = FindHandler(hit);
             pressed = handler;
+            if (handler != typingField.Get()) typingField = nullptr;
             if (auto* slider = dynamic_cast<Slider*>(handler); slider && slider->IsInteractable())
                 DragSlider(*slider, event.position);
             continue;

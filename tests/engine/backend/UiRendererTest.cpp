@@ -101,3 +101,34 @@ TEST_F(UiRendererTest, AClickOnAButtonIsOneClickAndStillReachesTheScene) {
     Frame(3);
     EXPECT_EQ(clicks, 1);
 }
+
+TEST_F(UiRendererTest, APressOnAnElementOverAFieldNeverFocusesTheField) {
+    struct Case {
+        const char* name;
+        bool button;  // a button over the field, else a plain panel
+        float y;      // canvas units; the window point is 480 - y / 2
+    };
+    for (const Case& c : {Case{"a button", true, 400.0f}, Case{"a panel", false, -400.0f}}) {
+        SCOPED_TRACE(c.name);
+        const int pointY = static_cast<int>(480.0f - c.y * 0.5f);
+        Node* fieldNode = Control("Path", c.y);
+        auto* field = fieldNode->AddComponent<InputField>();
+        Node* cover = Control("Cover", c.y);  // a later sibling: drawn and hit over the field
+        int clicks = 0;
+        if (c.button) cover->AddComponent<Button>()->onClick.AddListener([&] { ++clicks; });
+        Frame();
+        Click(270, pointY);
+        Type("zz");
+        Frame(2);
+        EXPECT_EQ(field->GetText(), "") << "the keys went into the field under the press";
+        EXPECT_EQ(clicks, c.button ? 1 : 0);
+        cover->SetActive(false);  // uncovered, the same press focuses the field
+        Frame();
+        Click(270, pointY);
+        Type("ok");
+        Frame(2);
+        EXPECT_EQ(field->GetText(), "ok");
+        Click(10, 10);  // leave the field
+        Frame(2);
+    }
+}

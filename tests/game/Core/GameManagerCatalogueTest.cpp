@@ -74,6 +74,22 @@ TEST_F(GameManagerCatalogue, SortsInNaturalOrderAndListsTheOrderInTheLog) {
     EXPECT_TRUE(log.Contains("[GameManager] Loaded level: Level10 from Resources"));
 }
 
+TEST_F(GameManagerCatalogue, TheUsersOwnLevelsComeAfterThePackagedOnesAndAReplacementKeepsItsPlace) {
+    for (const char* name : {"Level2", "Level1", "Level10"}) AddFile(std::string(name) + ".json", LevelText(name));
+    EngineTest::TempFolder user;
+    const std::string previousUser = Engine::Resources::GetUserFolder();
+    Engine::Resources::SetUserFolder(user.Root().string());
+    // "Apple" and "Heart Test" would sort among the packaged levels by name; "Level2" replaces one.
+    for (const char* name : {"Heart Test", "Apple", "Level2", "Level 11b"})
+        user.Write(std::string("Quorvel/Resources/Levels/") + name + ".json", LevelText(name, 9));
+    gm->LoadLevelsFromResources();
+    Engine::Resources::SetUserFolder(previousUser);
+
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Level1", "Level2", "Level10", "Apple", "Heart Test", "Level 11b"}));
+    EXPECT_EQ(gm->userLevelCount, 3);
+    EXPECT_EQ(gm->levels[1].maxTraces, 9) << "the user's Level2 stands in the packaged one's place";
+}
+
 TEST_F(GameManagerCatalogue, FileNameReplacesTheLevelNameOfTheText) {
     AddFile("Meadow.json", LevelText("Something Else"));
     RunStartUp();

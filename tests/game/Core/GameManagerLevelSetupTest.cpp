@@ -316,7 +316,7 @@ TEST_F(GameManagerLevelSetup, AnyLevelContentBuildsAndPlaysWithoutFailing) {
         RunInFrame([&] { gm->LoadLevel(0); });
         EXPECT_EQ(gm->activeBlocks.size(), c.blocks);
         for (int i = 0; i < 30; ++i) world.Step(DT);
-        EXPECT_FALSE(gm->isGameOver);
+        EXPECT_EQ(gm->isGameOver, c.blocks == 0) << "only a level without blocks is over, won at its start";
     }
 }
 

@@ -97,15 +97,18 @@ TEST_F(GameManagerOutcome, ALossStaysWhenTheLastBlockGoesAfterIt) {
     EXPECT_EQ(audio->CountPlays("win"), 0);
 }
 
-TEST_F(GameManagerOutcome, StandingBlocksOrNoBlocksAtAllDecideNothing) {
+TEST_F(GameManagerOutcome, StandingBlocksDecideNothingAndALevelWithoutBlocksIsWonAtItsStart) {
     Load(MakeLevel("Standing", {{1, 1}}));
     gm->CheckWinCondition();
-    EXPECT_FALSE(gm->isGameOver);
-
-    Load(MakeLevel("Empty", {}));
     StepSeconds(0.5f);
     EXPECT_FALSE(gm->isGameOver);
     EXPECT_FALSE(menu->levelClearedPanel->IsActiveSelf());
+
+    // Nothing could ever end a match without blocks.
+    Load(MakeLevel("Empty", {}));
+    EXPECT_TRUE(gm->isGameOver);
+    EXPECT_TRUE(menu->levelClearedPanel->IsActiveSelf());
+    EXPECT_FALSE(menu->gameOverPanel->IsActiveSelf());
 }
 
 TEST_F(GameManagerOutcome, AReturningPigWithNoFreeSlotLosesTheMatch) {

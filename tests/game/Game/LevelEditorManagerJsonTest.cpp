@@ -182,7 +182,6 @@ TEST(LevelEditorJson, TheReaderTakesExactlyTheWrittenEntryShapes) {
         Deck deck;
     };
     const std::vector<Case> cases = {
-        {"no entries", "{}", {}, {}},
         {"x equal to the width is skipped",
          R"({"x":12,"y":0,"color":"pink"} {"x":3,"y":12,"color":"pink"} {"x":11,"y":11,"color":"blue"})",
          {{11, 11, 2}},
@@ -194,10 +193,6 @@ TEST(LevelEditorJson, TheReaderTakesExactlyTheWrittenEntryShapes) {
         {"names in any case, numbers and other words empty",
          R"({"x":0,"y":0,"color":"Yellow"}{"x":1,"y":0,"color":"7"}{"x":2,"y":0,"color":"red"}{"x":3,"y":0,"color":"BLUE"})",
          {{0, 0, 4}, {3, 0, 2}},
-         {}},
-        {"spaces, another key order or a negative number do not match",
-         R"({ "x":1,"y":1,"color":"pink"} {"x": 1,"y":1,"color":"pink"} {"y":1,"x":1,"color":"pink"} {"x":-1,"y":1,"color":"pink"})",
-         {},
          {}},
         {"the size in the text is ignored",
          R"({"level":{"gridWidth":3,"gridHeight":3,"blocks":[{"x":8,"y":9,"color":"pink"}]}})",
@@ -218,10 +213,6 @@ TEST(LevelEditorJson, TheReaderTakesExactlyTheWrittenEntryShapes) {
          "\"ammo\": 6 }\n",
          {},
          {{}, {{2, 6}}}},
-        {"negative ammo or a numeric color do not match a pig",
-         "{ \"slot\": 0, \"color\": \"pink\", \"ammo\": -5 }\n{ \"slot\": 0, \"color\": 2, \"ammo\": 5 }\n",
-         {},
-         {}},
         {"a word color that is a number reads as 0",
          "{ \"slot\": 0, \"color\": \"2\", \"ammo\": 5 }\n",
          {},
@@ -282,6 +273,16 @@ TEST(LevelEditorJson, ATextThatDoesNotReadLeavesThePainterAsItWas) {
          good + "{ \"slot\": " + std::to_string(Quorvel::LevelData::MAX_DECK_COLUMNS) +
              ", \"color\": \"blue\", \"ammo\": 1 }\n",
          "pig entry 2 names slot 10000, beyond the last deck column 9999"},
+        // A text without a single entry is no level: the painting stays.
+        {"no entries", "{}", "No level in the JSON text"},
+        {"no text shaped like an entry", "hello", "No level in the JSON text"},
+        {"a broken level", "\"level\": zz{", "No level in the JSON text"},
+        {"spaces, another key order or a negative number do not match",
+         R"({ "x":1,"y":1,"color":"pink"} {"x": 1,"y":1,"color":"pink"} {"y":1,"x":1,"color":"pink"} {"x":-1,"y":1,"color":"pink"})",
+         "No level in the JSON text"},
+        {"negative ammo or a numeric color do not match a pig",
+         "{ \"slot\": 0, \"color\": \"pink\", \"ammo\": -5 }\n{ \"slot\": 0, \"color\": 2, \"ammo\": 5 }\n",
+         "No level in the JSON text"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

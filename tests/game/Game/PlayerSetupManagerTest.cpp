@@ -288,6 +288,29 @@ TEST(PlayerSetup, RandomizeKeepsEveryColorsTotalOverManySeeds) {
     EXPECT_GT(outcomes.size(), 50u) << "randomize deals new colors and ammo";
 }
 
+TEST(PlayerSetup, EveryDealtPigHasAShotWhileThePictureHasBlocksEnough) {
+    struct Case {
+        std::vector<int> blocks;  // per color: red, blue, green, yellow
+        int pigs;
+    };
+    const Color colors[] = {PlayerSetupScene::RED, PlayerSetupScene::BLUE, PlayerSetupScene::GREEN,
+                            PlayerSetupScene::YELLOW};
+    for (const Case& c :
+         {Case{{30, 2, 1, 1}, 17}, Case{{5, 5, 1}, 9}, Case{{3, 1, 1, 1}, 6}, Case{{2, 2}, 4}}) {
+        PlayerSetupScene scene;
+        for (std::size_t k = 0; k < c.blocks.size(); ++k) scene.AddBlocks(colors[k], c.blocks[k]);
+        const std::vector<PigController*> pigs = scene.AddPigs(c.pigs);
+        for (std::uint32_t seed = 1; seed <= 60; ++seed) {
+            SCOPED_TRACE("pigs " + std::to_string(c.pigs) + ", seed " + std::to_string(seed));
+            Engine::Random::InitState(seed);
+            scene.manager->SetupPlayers();
+            auto sums = AmmoByColor(pigs);
+            for (std::size_t k = 0; k < c.blocks.size(); ++k) EXPECT_EQ(sums[colors[k]], c.blocks[k]);
+            for (const PigController* pig : pigs) ASSERT_GE(pig->ammo, 1);
+        }
+    }
+}
+
 TEST(PlayerSetup, MoreColorsThanPigsLeavesTheLastColorsWithoutPigs) {
     for (std::uint32_t seed = 1; seed <= 20; ++seed) {
         PlayerSetupScene scene;

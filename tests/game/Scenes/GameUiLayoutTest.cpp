@@ -16,6 +16,7 @@
 #include "Scenes/GameScene.h"
 #include "Scenes/GameUi.h"
 #include "Scenes/GameViewFit.h"
+#include "UI/HowToPlay.h"
 #include "UI/LevelsScreen.h"
 #include "UI/MainMenu.h"
 #include "engine/AudioBackend.h"
@@ -83,11 +84,13 @@ protected:
               &menu->handPickerPopup, &menu->shufflePopup, &menu->superShootPopup, &menu->trayPopup})
             screens.push_back(handle->Get());
         screens.push_back(world.FindObjectOfType<Quorvel::LevelsScreen>()->panel.Get());
+        // The main menu's card, over the menu it belongs to.
+        screens.push_back(world.FindObjectOfType<Quorvel::HowToPlay>()->panel.Get());
         return screens;
     }
 
     void ShowOnly(Engine::Node* screen) {
-        for (Engine::Node* other : Screens()) other->SetActive(other == screen);
+        for (Engine::Node* other : Screens()) other->SetActive(other == screen || screen->IsChildOf(other));
         // The levels screen shows its tiles once opened.
         auto* levels = world.FindObjectOfType<Quorvel::LevelsScreen>();
         if (screen == levels->panel.Get()) levels->Open();
@@ -199,7 +202,8 @@ TEST_P(GameUiLayoutTest, EveryScreenStaysInsideTheWindowAndNothingOnItOverlaps) 
                     EXPECT_FALSE(Overlap(a, ScreenRectOf(*button)))
                         << where << ": the text '" << texts[i]->text << "' lies on " << button->GetName();
         }
-        EXPECT_GE(buttons.size(), 2u) << where;
+        // Every screen has its buttons; the card's only own one is GOT IT.
+        EXPECT_GE(buttons.size(), screen->GetName() == "HowToPlayPanel" ? 1u : 2u) << where;
         if (HasFailure()) return;
     }
 }

@@ -14,6 +14,7 @@
 #include "engine/Image.h"
 #include "engine/Prefs.h"
 #include "engine/Text.h"
+#include "engine/Texture.h"
 #include "engine/UiModule.h"
 #include "game/Core/MatchFixture.h"
 
@@ -51,6 +52,14 @@ protected:
         Engine::World::CreateTemplateChild(*tileTemplate, "Check");
         Engine::World::CreateTemplateChild(*tileTemplate, "Mark");
         screen->tileTemplate = tileTemplate.get();
+        userTileTemplate->AddComponent<Engine::Image>();
+        userTileTemplate->AddComponent<Engine::Button>();
+        Engine::World::CreateTemplateChild(*userTileTemplate, "Picture")->AddComponent<Engine::Image>();
+        Engine::World::CreateTemplateChild(*userTileTemplate, "Name")->AddComponent<Engine::Text>();
+        Engine::World::CreateTemplateChild(*userTileTemplate, "Check");
+        screen->userTileTemplate = userTileTemplate.get();
+        screen->titleText = world.CreateNode("LevelsTitle", screen->panel)->AddComponent<Engine::Text>();
+        screen->tiles->AddComponent<Engine::GridLayoutGroup>();
         world.Step(DT);
     }
 
@@ -77,6 +86,7 @@ protected:
     }
 
     std::unique_ptr<Engine::Node> tileTemplate = Engine::World::CreateTemplate("LevelTile");
+    std::unique_ptr<Engine::Node> userTileTemplate = Engine::World::CreateTemplate("UserLevelTile");
     MainMenu* menu = nullptr;
     LevelsScreen* screen = nullptr;
 };
@@ -155,6 +165,49 @@ TEST_F(LevelsScreenTest, TheBackButtonAndTheBackKeyReturnToTheMenu) {
     world.Step(DT);
     EXPECT_FALSE(screen->IsOpen());
     EXPECT_TRUE(menu->mainMenuPanel->IsActiveSelf());
+}
+
+
+TEST_F(LevelsScreenTest, TheUsersLevelsHaveTheirOwnPagesWithPicturesAndNames) {
+    // 23 levels: the last 15 are the user's (8 packaged), on two pages of twelve after one page.
+    gm->userLevelCount = 15;
+    gm->levels[9].layoutRows = {{{1, 0, 2}}, {{0, 3, 0}}};
+    gm->levels[9].palette = {{0.1f, 0.2f, 0.3f, 1.0f}, {0.9f, 0.8f, 0.7f, 1.0f}};
+    gm->levels[9].levelName = "A Level With A Long Name";
+    Quorvel::LevelProgress::RecordCleared(gm->levels, 9);
+    Click(screen->openBtn.Get());
+    EXPECT_EQ(screen->Page(), 1) << "the furthest level reached, the user's first after the cleared one";
+    screen->ShowPage(0);
+    world.Step(DT);
+    EXPECT_EQ(screen->PageCount(), 3);
+    EXPECT_EQ(Tiles().size(), 8u);
+    EXPECT_EQ(screen->titleText->text, "LEVELS");
+    EXPECT_EQ(screen->progressText->text, "0 OF 8 CLEARED");
+
+    Click(screen->nextBtn.Get());
+    const std::vector<Engine::Node*> tiles = Tiles();
+    ASSERT_EQ(tiles.size(), 12u);
+    EXPECT_EQ(screen->titleText->text, "MY LEVELS");
+    EXPECT_EQ(screen->progressText->text, "1 OF 15 CLEARED");
+    EXPECT_EQ(tiles[0]->GetName(), "LevelTile9");
+    EXPECT_EQ(screen->tiles->GetComponent<Engine::GridLayoutGroup>()->constraintCount, screen->userTileColumns);
+    Engine::Node* mine = tiles[1];
+    EXPECT_EQ(mine->FindInDescendants("Name")->GetComponent<Engine::Text>()->text, "A Level With\u2026");
+    EXPECT_TRUE(Shows(mine, "Check"));
+    // The picture: three columns by two rows, row 0 at the bottom, the empty cells clear.
+    const auto& picture = mine->FindInDescendants("Picture")->GetComponent<Engine::Image>()->texture;
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->GetWidth() * 2, picture->GetHeight() * 3);
+    const int cell = picture->GetWidth() / 3;
+    EXPECT_EQ(picture->GetPixel(1, 1), gm->levels[9].palette[0]);                  // row 0, column 0
+    EXPECT_EQ(picture->GetPixel(cell + 1, 1).a, 0.0f);                            // row 0, column 1: empty
+    EXPECT_EQ(picture->GetPixel(2 * cell + 1, 1), gm->levels[9].palette[1]);      // row 0, column 2
+    EXPECT_EQ(picture->GetPixel(cell + 1, cell + 1), (Engine::Color{0.0f, 1.0f, 0.0f, 1.0f}));  // code 3: built-in green
+
+    Click(screen->nextBtn.Get());
+    EXPECT_EQ(Tiles().size(), 3u);
+    Click(Tiles()[2]->GetComponent<Engine::Button>());
+    EXPECT_EQ(gm->currentLevelIndex, 22);
 }
 
 }  // namespace
