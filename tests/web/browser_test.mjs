@@ -50,7 +50,10 @@ async function point(page, target) {
 
 // A key held for a few frames (the UI reads the keys once a frame), with a modifier held around it.
 async function chord(page, key, modifier = "Control") {
-  const pause = () => new Promise((resolve) => setTimeout(resolve, 250));
+  const pause = async () => {
+    const frames = await page.evaluate(() => window.quorvel.timing().frames);
+    await page.waitForFunction((f) => window.quorvel.timing().frames >= f + 3, { timeout: 60000 }, frames);
+  };
   if (modifier) await page.keyboard.down(modifier);
   await page.keyboard.down(key);
   await pause();

@@ -104,12 +104,20 @@ export async function openPage(browser, { touch = false, shape = SHAPES.window, 
 }
 
 /// Waits until `test(state)` holds for the page's state snapshot; throws with the last snapshot.
-export async function waitForState(page, test, what, timeoutMs = 60000) {
+/// The card a person's first visit opens over the menu (how to play) is closed first, as a person
+/// would.
+export async function waitForState(page, test, what, timeoutMs = 120000) {
   const start = Date.now();
   let state = null;
   for (;;) {
     state = await page.evaluate(() => (window.quorvel && window.quorvel.running() ? window.quorvel.state() : null));
-    if (state && test(state)) return state;
+    if (state && Array.isArray(state.panels) && state.panels.includes("HowToPlayPanel")) {
+      await page.evaluate(() => {
+        if (window.quorvel.scriptStatus() !== "running") window.quorvel.runScript("click HowToPlayCloseButton\nframes 2");
+      });
+    } else if (state && test(state)) {
+      return state;
+    }
     if (Date.now() - start > timeoutMs)
       throw new Error(`timed out waiting for ${what}; last state: ${JSON.stringify(state).slice(0, 600)}`);
     await new Promise((resolve) => setTimeout(resolve, 100));
