@@ -111,7 +111,7 @@ export async function waitForState(page, test, what, timeoutMs = 120000) {
   let state = null;
   for (;;) {
     state = await page.evaluate(() => (window.quorvel && window.quorvel.running() ? window.quorvel.state() : null));
-    if (state && Array.isArray(state.panels) && state.panels.includes("HowToPlayPanel")) {
+    if (state && state.buttons && state.buttons.HowToPlayCloseButton) {
       await page.evaluate(() => {
         if (window.quorvel.scriptStatus() !== "running") window.quorvel.runScript("click HowToPlayCloseButton\nframes 2");
       });
