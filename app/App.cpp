@@ -1,5 +1,10 @@
 #include "App.h"
 
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <signal.h>
+#include <sys/prctl.h>
+#endif
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +20,7 @@
 #include "UI/HowToPlay.h"
 #include "GameAutomation.h"
 #include "ScriptRunner.h"
+#include "Solver.h"
 #include "Version.h"
 #include "Windowed.h"
 #include "engine/Log.h"
@@ -91,6 +97,43 @@ int RunImportLevel(const std::string& path) {
     return capture.Texts(Engine::LogLevel::Error).empty() ? 0 : 1;
 }
 
+/// `--solve`: the verdict line on standard output, the winning script to --out or after it.
+int RunSolve(const AppOptions& options) {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    // Asked by the editor: the search ends with the editor that asked.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+#endif
+    SolveOptions solve;
+    solve.level = options.solveLevel;
+    solve.budget = options.budget;
+    solve.seed = options.seed ? *options.seed : solve.seed;
+    solve.powerUps = options.powerUps;
+    solve.jobs = options.jobs;
+    solve.memoryMB = static_cast<std::size_t>(options.memoryMB);
+    solve.replay = options.replay;
+    solve.progress = true;
+    const SolveReport report = Solve(solve);
+    if (report.verdict == Verdict::Error) {
+        Engine::Log::SetConsoleEnabled(true);
+        Engine::Log::Error(report.error);
+        return 1;
+    }
+    std::printf("%s\n", VerdictLine(report).c_str());
+    if (report.verdict == Verdict::Win) {
+        std::string text;
+        for (const std::string& line : report.script) text += line + "\n";
+        if (options.outPath.empty()) {
+            std::fputs(text.c_str(), stdout);
+        } else if (!Engine::WriteFileAtomic(options.outPath, text)) {
+            Engine::Log::SetConsoleEnabled(true);
+            Engine::Log::Error("cannot write the script to " + options.outPath);
+            return 1;
+        }
+    }
+    std::fflush(stdout);
+    return VerdictExitCode(report.verdict);
+}
+
 /// The level a --share argument names: a level file, else a level of the catalogue by name (the
 /// exact name first, then in any letter case).
 std::unique_ptr<LevelData> ShareSource(const std::string& nameOrFile) {
@@ -148,6 +191,7 @@ int RunShare(const std::string& nameOrFile) {
 int RunHeadless(Engine::World& world, const AppOptions& options, ScriptRunner* script) {
     long frame = 0;
     long limit = options.frames ? *options.frames : (script ? -1 : 1);
+    std::unique_ptr<ScriptRunner> replay;
     for (;;) {
         if (script) {
             auto status = script->Advance();
@@ -158,6 +202,7 @@ int RunHeadless(Engine::World& world, const AppOptions& options, ScriptRunner* s
             if (status == ScriptRunner::Status::Finished && !options.frames) break;
         }
         if (limit >= 0 && frame >= limit) break;
+        AdvanceSolutionReplay(world, replay);
         world.Step(options.dt);
         ++frame;
     }
@@ -192,6 +237,7 @@ int RunApp(int argc, char** argv) {
     const std::string userDir = options.userDir.empty() ? DefaultUserDir() : options.userDir;
     Engine::Resources::SetUserFolder(userDir);
     if (!options.importLevelPath.empty()) return RunImportLevel(options.importLevelPath);
+    if (!options.solveLevel.empty()) return RunSolve(options);
     if (!options.shareLevel.empty()) return RunShare(options.shareLevel);
     if (options.openCode) {
         std::string name;
@@ -236,8 +282,9 @@ int RunApp(int argc, char** argv) {
     }
 
     // The first-start card is for a person at the menu, not for scripts or headless runs.
-    HowToPlay::SetOpensOnFirstStart(!options.headless && options.scriptPath.empty() && !options.frames &&
-                                    options.screenshotPath.empty());
+    // (a fixed step is a replay's, too).
+    HowToPlay::SetOpensOnFirstStart(!options.headless && !options.fixedStep && options.scriptPath.empty() &&
+                                    !options.frames && options.screenshotPath.empty());
     const bool editor = options.editor && !options.openCode;
     if (!world.LoadScene(editor ? "Editor" : "Game")) return 1;
 

@@ -16,7 +16,9 @@ const char* UsageText() {
            "               [--headless] [--frames N] [--dt SECONDS] [--script FILE] [--state FILE]\n"
            "               [--screenshot FILE] [--open CODE|LINK]\n"
            "       quorvel --import-level FILE\n"
-           "       quorvel --share NAME|FILE\n";
+           "       quorvel --share NAME|FILE\n"
+           "       quorvel --solve NAME|FILE [--budget SECONDS] [--seed N] [--power-ups] [--jobs N]\n"
+           "               [--memory MB] [--out FILE] [--replay] [--data-dir DIR] [--user-dir DIR]\n";
 }
 
 namespace {
@@ -43,6 +45,7 @@ bool ParseCommandLine(int argc, const char* const* argv, AppOptions& o, std::str
         out = argv[++i];
         return true;
     };
+    std::string solverOption;  // the last option that only --solve takes
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         std::string v;
@@ -72,6 +75,44 @@ bool ParseCommandLine(int argc, const char* const* argv, AppOptions& o, std::str
             if (!value(i, "--screenshot", o.screenshotPath)) return false;
         } else if (a == "--import-level") {
             if (!value(i, "--import-level", o.importLevelPath)) return false;
+        } else if (a == "--solve") {
+            if (!value(i, "--solve", o.solveLevel)) return false;
+            if (o.solveLevel.empty()) {
+                error = "--solve needs a level name or file";
+                return false;
+            }
+        } else if (a == "--budget") {
+            if (!value(i, "--budget", v)) return false;
+            double budget = 0;
+            if (!ParseNumber(v, budget) || !std::isfinite(budget) || budget <= 0 || budget > 86400) {
+                error = "--budget needs seconds above 0 and at most 86400, not '" + v + "'";
+                return false;
+            }
+            o.budget = budget;
+            solverOption = a;
+        } else if (a == "--jobs") {
+            if (!value(i, "--jobs", v)) return false;
+            if (!ParseNumber(v, o.jobs) || o.jobs < 1 || o.jobs > 1024) {
+                error = "--jobs needs a whole number from 1 to 1024, not '" + v + "'";
+                return false;
+            }
+            solverOption = a;
+        } else if (a == "--memory") {
+            if (!value(i, "--memory", v)) return false;
+            if (!ParseNumber(v, o.memoryMB) || o.memoryMB < 1 || o.memoryMB > 1048576) {
+                error = "--memory needs megabytes from 1 to 1048576, not '" + v + "'";
+                return false;
+            }
+            solverOption = a;
+        } else if (a == "--out") {
+            if (!value(i, "--out", o.outPath)) return false;
+            solverOption = a;
+        } else if (a == "--power-ups") {
+            o.powerUps = true;
+            solverOption = a;
+        } else if (a == "--replay") {
+            o.replay = true;
+            solverOption = a;
         } else if (a == "--share") {
             if (!value(i, "--share", o.shareLevel)) return false;
         } else if (a == "--open") {
@@ -117,6 +158,10 @@ bool ParseCommandLine(int argc, const char* const* argv, AppOptions& o, std::str
             error = "unknown option '" + a + "'";
             return false;
         }
+    }
+    if (!solverOption.empty() && o.solveLevel.empty()) {
+        error = solverOption + " needs --solve";
+        return false;
     }
     if (!o.screenshotPath.empty() && o.headless) {
         error = "--screenshot needs a window; leave out --headless";

@@ -29,6 +29,13 @@ struct AppOptions {
     std::string statePath;
     std::string screenshotPath;
     std::string importLevelPath;  ///< --import-level FILE: run the authoring import and print
+    std::string solveLevel;       ///< --solve NAME|FILE: search for a win and print the verdict
+    double budget = 10.0;         ///< --budget SECONDS of search
+    bool powerUps = false;        ///< --power-ups: the search also spends power-ups
+    int jobs = 0;                 ///< --jobs N search processes at a time (0: one per core)
+    long memoryMB = 1024;         ///< --memory MB: cap of the solver's table of states
+    std::string outPath;          ///< --out FILE: where the winning script goes (else standard output)
+    bool replay = false;          ///< --replay: the search without fork(), as in the browser
     std::string shareLevel;       ///< --share NAME|FILE: print the level's link and code
     std::optional<std::string> openCode;  ///< --open CODE|LINK: add the level to the user's, start on it
 };

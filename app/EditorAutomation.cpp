@@ -1,9 +1,12 @@
 #include "EditorAutomation.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "Core/GameManager.h"
+#include "Game/SolverService.h"
 #include "Game/BlockColorizer.h"
 #include "Game/BlockContainerEdit.h"
 #include "Game/ColorMismatches.h"
@@ -14,6 +17,7 @@
 #include "Game/LevelEditorManager.h"
 #include "Game/PigController.h"
 #include "Game/PlayerSetupManager.h"
+#include "Game/StagePainter.h"
 #include "ScriptRunner.h"
 #include "UI/ColorMismatchWarning.h"
 #include "UI/ColorPaletteManager.h"
@@ -21,6 +25,9 @@
 #include "UI/EditorMessagePopup.h"
 #include "UI/PigEditorPopup.h"
 #include "UI/PlayerSetupWarningPopup.h"
+#include "UI/VisionPreview.h"
+#include "Utils/ColorSymbols.h"
+#include "Utils/ColorVision.h"
 #include "engine/Button.h"
 #include "engine/Camera.h"
 #include "engine/Collider.h"
@@ -50,10 +57,14 @@
 //   mismatches  the colors whose bullets differ from their blocks: {color, blockCount, bulletCount}
 //   panels      the names of the editor's panels and popups that are showing (PigEditorPopup and
 //               ColorWarningPopup among them while they show)
+//   solver      {running, verdict: the last answer ("Winnable: 14 taps", "Cannot be won",
+//               "Not proven in 5 s") or null, hasSolution}
 //   painter     the flat painter: board (codes by row, row 0 first), deck (per column: {colorCode,
 //               ammo}), json (its JSON field's text), selectedTool
 //   share       the last SHARE's {link, code}, else null
 //   message     the message popup's text while it shows, else null
+//   tools       the stage's painting tools: {tool: "brush" | "eraser" | "eyedropper" | "fill" |
+//               "replace", color: the brush's color "#RRGGBBAA" or null}
 
 namespace Quorvel {
 
@@ -139,7 +150,7 @@ nlohmann::ordered_json VisibleEditorPanels(Engine::World& world) {
     nlohmann::ordered_json panels = nlohmann::ordered_json::array();
     for (const char* name : {"SpawnPanel", "ColorizePanel", "ColorPickerPanel", "PlayersPanel",
                              "PainterPanel", "OpenPanel", "LevelActionsPanel", "SharePanel", "MessagePopup",
-                             "SetUpPigsFirstPopup", "ReplaceLevelPopup"})
+                             "SetUpPigsFirstPopup", "ReplaceLevelPopup", "DealAgainPopup"})
         if (world.FindNode(name)) panels.push_back(name);
     // Popups made on demand: the pig editor and the blocks-and-bullets warning.
     if (const PlayerSetupManager* setup = world.FindObjectOfType<PlayerSetupManager>())
@@ -180,6 +191,15 @@ nlohmann::ordered_json PainterState() {
             {"selectedTool", hub->selectedToolColor}};
 }
 
+nlohmann::ordered_json ToolsState(Engine::World& world) {
+    const StagePainter* painter = world.FindObjectOfType<StagePainter>(true);
+    if (!painter) return nullptr;
+    const ColorPaletteManager* palette = painter->palette.Get();
+    nlohmann::ordered_json color = nullptr;
+    if (palette && palette->hasSelectedColor) color = Color::ToHexRGBA(palette->selectedColor);
+    return {{"tool", StagePainter::ToolName(painter->tool)}, {"color", std::move(color)}};
+}
+
 bool ParseIndex(const std::string& text, long& out) {
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     return ec == std::errc() && end == text.data() + text.size();
@@ -187,15 +207,37 @@ bool ParseIndex(const std::string& text, long& out) {
 
 }  // namespace
 
+nlohmann::ordered_json SolverState() {
+    const std::string& verdict = SolverService::LastVerdict();
+    return {{"running", SolverService::IsRunning()},
+            {"verdict", verdict.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(verdict)},
+            {"hasSolution", !SolverService::LastSolution().empty()}};
+}
+
 nlohmann::ordered_json CaptureEditorState(Engine::World& world) {
     nlohmann::ordered_json state;
     state["scene"] = world.GetSceneName();
     state["stage"] = StageState(world);
     state["colorizer"] = ColorizerState(world);
     nlohmann::ordered_json palette = nlohmann::ordered_json::array();
-    if (const ColorPaletteManager* manager = world.FindObjectOfType<ColorPaletteManager>(true))
+    nlohmann::ordered_json confusable = nlohmann::ordered_json::array();
+    if (const ColorPaletteManager* manager = world.FindObjectOfType<ColorPaletteManager>(true)) {
         for (const Color& c : manager->uniqueColors) palette.push_back(Color::ToHexRGBA(c));
+        for (const ColorVision::Pair& pair : ColorVision::ConfusablePairs(manager->uniqueColors))
+            confusable.push_back(
+                {{"colors",
+                  {Color::ToHexRGBA(manager->uniqueColors[static_cast<std::size_t>(pair.a)]),
+                   Color::ToHexRGBA(manager->uniqueColors[static_cast<std::size_t>(pair.b)])}},
+                 {"deficiency", ColorVision::Name(pair.deficiency)},
+                 {"deltaE", pair.deltaE}});
+    }
     state["palette"] = std::move(palette);
+    // Pairs of the palette that a color-vision deficiency would confuse (marked on the row).
+    state["confusableColors"] = std::move(confusable);
+    state["colorSymbols"] = ColorSymbols::IsOn();
+    // How the stage is shown: "normal", or as a deficiency sees it.
+    const VisionPreview* preview = world.FindObjectOfType<VisionPreview>(true);
+    state["visionPreview"] = preview ? preview->ModeName() : std::string("normal");
     const PlayerSetupManager* setup = world.FindObjectOfType<PlayerSetupManager>();
     state["playersAreSetUp"] = setup && setup->playersAreSetUp;
     nlohmann::ordered_json mismatches = nlohmann::ordered_json::array();
@@ -209,6 +251,7 @@ nlohmann::ordered_json CaptureEditorState(Engine::World& world) {
     state["mismatches"] = std::move(mismatches);
     state["panels"] = VisibleEditorPanels(world);
     state["painter"] = PainterState();
+    state["solver"] = SolverState();
     if (const LevelSharePanel* sharing = world.FindObjectOfType<LevelSharePanel>(true);
         sharing && !sharing->LastCode().empty())
         state["share"] = {{"link", sharing->LastLink()}, {"code", sharing->LastCode()}};
@@ -233,10 +276,110 @@ nlohmann::ordered_json CaptureEditorState(Engine::World& world) {
         state["message"] = popup->messageText->text;
     else
         state["message"] = nullptr;
+    state["tools"] = ToolsState(world);
     return state;
 }
 
+namespace {
+
+// The window pixel of a stage cell's top, for a press through the real pointer path; false with
+// the reason when the cell cannot be pressed.
+bool StageCellPoint(Engine::World& world, const std::string& rowText, const std::string& colText,
+                    Engine::Vector2& at, std::string& error) {
+    const StagePainter* painter = world.FindObjectOfType<StagePainter>();
+    const BlockContainerEdit* grid = world.FindObjectOfType<BlockContainerEdit>();
+    const Engine::Camera* camera = Engine::Camera::Main();
+    if (!painter || !grid || !camera) {
+        error = "the editor's stage is not there to press";
+        return false;
+    }
+    long row = 0, col = 0;
+    const int rows = Rounded(grid->rowsSlider), cols = Rounded(grid->colsSlider);
+    if (!ParseIndex(rowText, row) || !ParseIndex(colText, col) || row < 0 || col < 0 || row >= rows ||
+        col >= cols) {
+        error = "stage cell " + rowText + " " + colText + " out of range (the grid has " +
+                std::to_string(rows) + " rows and " + std::to_string(cols) + " columns)";
+        return false;
+    }
+    const Engine::Vector3 p =
+        camera->WorldToScreenPoint(painter->CellTop(static_cast<int>(row), static_cast<int>(col)));
+    if (!(p.z > 0.0f) || p.x < 0.0f || p.y < 0.0f || p.x > static_cast<float>(world.ScreenWidth()) ||
+        p.y > static_cast<float>(world.ScreenHeight())) {
+        error = "stage cell " + rowText + " " + colText + " is off-screen";
+        return false;
+    }
+    at = {p.x, p.y};
+    if (world.GetModule<Engine::UiModule>().IsPointerOverUi(at)) {
+        error = "stage cell " + rowText + " " + colText + " lies under the UI";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void RegisterEditorCommands(ScriptRunner& runner, Engine::World& world) {
+    // Headless frames outrun the solver's real seconds: the script waits for its answer instead.
+    runner.Register(
+        "wait-solver", 0, 0,
+        [](const ScriptLine&, std::string&) {
+            SolverService::WaitUntilEnded(60.0);
+            return true;
+        },
+        true);
+    runner.Register(
+        "tap-stage-block", 2, 2,
+        [&world](const ScriptLine& l, std::string& error) {
+            Engine::Vector2 at;
+            if (!StageCellPoint(world, l.args[0], l.args[1], at, error)) return false;
+            world.QueuePointerMove(at);
+            world.QueuePointerDown(at);
+            world.QueuePointerUp(at);
+            return true;
+        },
+        true);
+
+    runner.Register(
+        "wheel", 3, 3,
+        [&world](const ScriptLine& l, std::string& error) {
+            char* end = nullptr;
+            float values[3];
+            for (int i = 0; i < 3; ++i) {
+                const std::string& word = l.args[static_cast<std::size_t>(i)];
+                values[i] = std::strtof(word.c_str(), &end);
+                if (word.empty() || *end != '\0' || !std::isfinite(values[i])) {
+                    error = "wheel needs X Y STEPS as numbers, not '" + word + "'";
+                    return false;
+                }
+            }
+            world.QueueViewGesture({Engine::ViewGesture::Kind::Wheel, {values[0], values[1]}, values[2], {}});
+            // As a real wheel: the pointer there, and a list under it scrolls.
+            world.QueuePointerMove({values[0], values[1]});
+            world.QueueWheel(values[2]);
+            return true;
+        },
+        true);
+
+    runner.Register(
+        "drag-stage", 4, 4,
+        [&world](const ScriptLine& l, std::string& error) {
+            Engine::Vector2 from, to;
+            if (!StageCellPoint(world, l.args[0], l.args[1], from, error) ||
+                !StageCellPoint(world, l.args[2], l.args[3], to, error))
+                return false;
+            // A finger's way: the press, small moves all along, the release.
+            constexpr int MOVES = 24;
+            world.QueuePointerMove(from);
+            world.QueuePointerDown(from);
+            for (int i = 1; i <= MOVES; ++i) {
+                const float t = static_cast<float>(i) / static_cast<float>(MOVES);
+                world.QueuePointerMove(from + (to - from) * t);
+            }
+            world.QueuePointerUp(to);
+            return true;
+        },
+        true);
+
     runner.Register(
         "tap-stage-pig", 1, 1,
         [&world](const ScriptLine& l, std::string& error) {

@@ -1,12 +1,16 @@
 #include "GameAutomation.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "Core/GameManager.h"
+#include "Core/TapTargets.h"
 #include "Game/BlockController.h"
+#include "Game/SolverService.h"
 #include "Game/LevelSharing.h"
 #include "Game/PigController.h"
 #include "ScriptRunner.h"
@@ -17,6 +21,7 @@
 #include "UI/LevelProgress.h"
 #include "UI/LevelsScreen.h"
 #include "UI/MainMenu.h"
+#include "Utils/ColorSymbols.h"
 #include "engine/Button.h"
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
@@ -25,6 +30,7 @@
 #include "engine/Image.h"
 #include "engine/InputField.h"
 #include "engine/Log.h"
+#include "engine/RectTransform.h"
 #include "engine/Resources.h"
 #include "engine/Slider.h"
 #include "engine/Toggle.h"
@@ -39,15 +45,20 @@
 //   traces         {available, max}
 //   powerUps       {handPicker, shuffle, superShoot, extraTray, handPickerActive}
 //   activeBlocks   blocks still standing
-//   deck           per column, front pig first: {colorCode, ammo}
+//   blocks         every standing block: {colorCode, screen: the window pixel of its top face's middle}
+//   deck           per column, front pig first: {colorCode, ammo, tapRect}; tapRect is the window
+//                  rectangle [x, y, w, h] where a press launches the front pig (null behind it)
 //   holding        per entry of GameManager::holdingPigs: null, or {colorCode, ammo, state}
+//   holdingSlots   per holding slot with its crate: {slot, pig (null, or {colorCode, ammo, state}),
+//                  tapRect}
 //   pigs           every pig of the scene: {colorCode, ammo, state, holdingIndex}; state is a
 //                  PigState name ("Deck", "Jumping", "OnBelt", "Returning", "Holding",
 //                  "JumpingToHolding")
 //   panels         names of the menu's panels and popups that are showing, and "LevelsPanel"
-//   buttons        every active button by node name: {interactable, color}
+//   buttons        every active button by node name: {interactable, color, tapRect}
 //   progress       {cleared: names of the cleared levels, furthest: the furthest level reached}
 //   lossReason     why the match was lost: "None", "NoFreeSlot" or "SlotCollision"
+//   colorSymbols   whether a symbol per color code is drawn on blocks and pigs
 
 namespace Quorvel {
 
@@ -192,15 +203,30 @@ nlohmann::ordered_json VisiblePanels(Engine::World& world) {
     return panels;
 }
 
-// Every button on screen by node name: whether it takes taps, and the color of its face.
+nlohmann::ordered_json RectJson(const Engine::Rect& r) { return {r.x, r.y, r.width, r.height}; }
+
+// Every button on screen by node name: whether it takes taps, the color of its face, and the
+// window rectangle it takes presses over.
 nlohmann::ordered_json VisibleButtons(Engine::World& world) {
     nlohmann::ordered_json buttons = nlohmann::ordered_json::object();
     for (const Engine::Button* button : world.FindObjectsOfType<Engine::Button>()) {
         const Engine::Image* face = button->GetComponent<Engine::Image>();
-        buttons[button->GetNode()->GetName()] = {
+        nlohmann::ordered_json entry = {
             {"interactable", button->IsInteractable()},
             {"color", face ? Engine::Color::ToHexRGBA(face->color) : std::string()},
         };
+        std::array<Vector2, 4> corners;
+        if (Engine::RectTransform::ScreenCornersOf(*button->GetNode(), corners)) {
+            Vector2 lo = corners[0], hi = corners[0];
+            for (const Vector2& c : corners) {
+                lo = {std::min(lo.x, c.x), std::min(lo.y, c.y)};
+                hi = {std::max(hi.x, c.x), std::max(hi.y, c.y)};
+            }
+            entry["tapRect"] = RectJson(Engine::Rect::MinMax(lo, hi));
+        } else {
+            entry["tapRect"] = nullptr;
+        }
+        buttons[button->GetNode()->GetName()] = std::move(entry);
     }
     return buttons;
 }
@@ -352,6 +378,28 @@ void RegisterGameCommands(ScriptRunner& runner, Engine::World& world) {
     RegisterEditorCommands(runner, world);
 }
 
+bool AdvanceSolutionReplay(Engine::World& world, std::unique_ptr<ScriptRunner>& replay) {
+    if (!replay) {
+        std::string text;
+        if (!SolverService::TakeReplay(text)) return false;
+        replay = std::make_unique<ScriptRunner>(world);
+        replay->SetFrameStep(1.0 / 60.0);
+        RegisterGameCommands(*replay, world);
+        std::string error;
+        if (!replay->LoadText(text, error)) {
+            Engine::Log::Error("Play-test: the solution cannot be replayed: " + error);
+            replay.reset();
+            return false;
+        }
+    }
+    const ScriptRunner::Status status = replay->Advance();
+    if (status == ScriptRunner::Status::NeedsFrame) return true;
+    if (status == ScriptRunner::Status::Failed)
+        Engine::Log::Error("Play-test: the solution stopped: " + replay->Error());
+    replay.reset();
+    return false;
+}
+
 nlohmann::ordered_json CaptureState(Engine::World& world) {
     if (world.GetSceneName() == "Editor") return CaptureEditorState(world);
     nlohmann::ordered_json state;
@@ -361,6 +409,7 @@ nlohmann::ordered_json CaptureState(Engine::World& world) {
         state["level"] = nullptr;
         state["panels"] = VisiblePanels(world);
         state["buttons"] = VisibleButtons(world);
+        state["colorSymbols"] = ColorSymbols::IsOn();
         return state;
     }
     const int count = static_cast<int>(gm->levels.size());
@@ -379,12 +428,30 @@ nlohmann::ordered_json CaptureState(Engine::World& world) {
     int blocks = 0;
     for (const auto& block : gm->activeBlocks) blocks += block ? 1 : 0;
     state["activeBlocks"] = blocks;
+    // Where each standing block's top face shows, for checks of what the screen draws on it.
+    nlohmann::ordered_json blockPoints = nlohmann::ordered_json::array();
+    if (const Engine::Camera* camera = Engine::Camera::Main())
+        for (const auto& block : gm->activeBlocks) {
+            if (!block) continue;
+            const Engine::Node* node = block->GetNode();
+            const Vector3 top = node->TransformPoint({0.0f, 0.28f, 0.0f});
+            const Vector3 p = camera->WorldToScreenPoint(top);
+            blockPoints.push_back({{"colorCode", block->colorCode}, {"screen", {p.x, p.y}}});
+        }
+    state["blocks"] = std::move(blockPoints);
 
+    TapTargets::Layout targets;
+    if (const Engine::Camera* camera = Engine::Camera::Main()) targets = TapTargets::Compute(*gm, *camera);
     nlohmann::ordered_json deck = nlohmann::ordered_json::array();
-    for (const auto& column : gm->deckColumns) {
+    for (std::size_t c = 0; c < gm->deckColumns.size(); ++c) {
         nlohmann::ordered_json pigs = nlohmann::ordered_json::array();
-        for (const auto& pig : column)
-            if (pig) pigs.push_back(PigSummary(*pig));
+        for (const auto& pig : gm->deckColumns[c]) {
+            if (!pig) continue;
+            nlohmann::ordered_json entry = PigSummary(*pig);
+            const bool front = pig.Get() == gm->deckColumns[c].front().Get();
+            entry["tapRect"] = front && c < targets.columns.size() ? RectJson(targets.columns[c]) : nullptr;
+            pigs.push_back(std::move(entry));
+        }
         deck.push_back(std::move(pigs));
     }
     state["deck"] = std::move(deck);
@@ -400,6 +467,20 @@ nlohmann::ordered_json CaptureState(Engine::World& world) {
         holding.push_back(std::move(entry));
     }
     state["holding"] = std::move(holding);
+
+    nlohmann::ordered_json slots = nlohmann::ordered_json::array();
+    for (std::size_t i = 0; i < targets.slots.size(); ++i) {
+        const PigController* pig = i < gm->holdingPigs.size() ? gm->holdingPigs[i].Get() : nullptr;
+        nlohmann::ordered_json resident = nullptr;
+        if (pig) {
+            resident = PigSummary(*pig);
+            resident["state"] = StateName(pig->state);
+        }
+        slots.push_back({{"slot", static_cast<int>(i)},
+                         {"pig", std::move(resident)},
+                         {"tapRect", RectJson(targets.slots[i])}});
+    }
+    state["holdingSlots"] = std::move(slots);
 
     nlohmann::ordered_json pigs = nlohmann::ordered_json::array();
     for (const PigController* pig : world.FindObjectsOfType<PigController>(true)) {
@@ -420,14 +501,19 @@ nlohmann::ordered_json CaptureState(Engine::World& world) {
         {"cleared", std::move(cleared)},
         {"furthest", gm->levels.empty() ? std::string() : gm->levels[static_cast<std::size_t>(furthest)].levelName},
     };
+    state["solver"] = SolverState();
     state["lossReason"] = gm->lossReason == LossReason::NoFreeSlot      ? "NoFreeSlot"
                           : gm->lossReason == LossReason::SlotCollision ? "SlotCollision"
                                                                         : "None";
+    state["colorSymbols"] = ColorSymbols::IsOn();
     return state;
 }
 
 bool WriteState(Engine::World& world, const std::string& path) {
-    return Engine::WriteFileAtomic(path, CaptureState(world).dump(2) + "\n");
+    // Names come from files and fields and may be any bytes; the snapshot is UTF-8 text, with a
+    // replacement character for every byte that is not.
+    return Engine::WriteFileAtomic(
+        path, CaptureState(world).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n");
 }
 
 }  // namespace Quorvel

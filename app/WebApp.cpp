@@ -141,7 +141,7 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* quorvel_state() {
     using Quorvel::run;
     if (!run) return "null";
-    run->reply = Quorvel::CaptureState(*run->world).dump();
+    run->reply = Quorvel::CaptureState(*run->world).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     return run->reply.c_str();
 }
 

@@ -1,9 +1,11 @@
 // The windowed run on the engine's SDL2 / OpenGL / Dear ImGui front end.
 #ifdef QUORVEL_HAS_BACKEND
 
+#include <memory>
 #include <string>
 
 #include "CommandLine.h"
+#include "GameAutomation.h"
 #include "GameWindow.h"
 #include "ScriptRunner.h"
 #include "WebApp.h"
@@ -69,8 +71,13 @@ int RunWindowed(Engine::World& world, const AppOptions& options, ScriptRunner* s
     // Like the headless run: until the script ends, or for --frames frames; a bare --screenshot
     // pictures the first frame.
     const long limit = options.frames ? *options.frames : (script || options.screenshotPath.empty() ? -1 : 1);
+    // A player's run is held to the display's rate and idles when nothing changes; a scripted or
+    // counted run goes as fast as the machine draws.
+    const bool paced = !script && limit < 0;
+    window.SetSkipUnchanged(paced);
     long frame = 0;
     int code = 0;
+    std::unique_ptr<ScriptRunner> replay;
     for (;;) {
         if (!window.PumpEvents()) break;
         if (window.IsMinimized()) {
@@ -87,9 +94,13 @@ int RunWindowed(Engine::World& world, const AppOptions& options, ScriptRunner* s
             if (status == ScriptRunner::Status::Finished && !options.frames) break;
         }
         if (limit >= 0 && frame >= limit) break;
-        world.Step(options.fixedStep ? options.dt : window.NextFrameDelta());
+        // SHOW SOLUTION replays at the step the solver played at, whatever the display does.
+        const bool replaying = AdvanceSolutionReplay(world, replay);
+        const float delta = window.NextFrameDelta();
+        world.Step(replaying ? 1.0f / 60.0f : options.fixedStep ? options.dt : delta);
         ++frame;
         window.Present();
+        if (paced) window.Pace();
     }
     if (code == 0 && !options.screenshotPath.empty() && !CaptureWindow(window, world, options.screenshotPath))
         code = 1;

@@ -4,23 +4,46 @@
 // (BlockContainerEdit::UpdateLayout cloning 399 blocks, with the colorizer off and on; the way back
 // to 1 x 1 and the destruction of the surplus run outside the timing). Both should stay well inside
 // a frame: the painting at most 1 ms, the layout at most 2 ms.
+//
+// Painting by hand in the editor scene as the app builds it, on a 20 x 20 stage: a brush stroke
+// across all 400 blocks through the pointer path (aim: at most 2 ms), a fill of 400 connected
+// blocks (at most 1 ms), and a whole editor frame (no drawing: bench_render measures drawing) while
+// a finger drags the brush over the stage (aim: 60 frames a second and more). And the memory a
+// 4096 x 4096 picture costs when loaded as it is and as the editor loads it (reduced on load).
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
+#ifdef QUORVEL_HAS_BACKEND
+#include "GameWindow.h"
+#endif
 #include "Game/BlockColorizer.h"
 #include "Game/BlockContainerEdit.h"
 #include "Game/BlockController.h"
+#include "Game/StagePainter.h"
+#include "Scenes/EditorScene.h"
+#include "UI/ColorPaletteManager.h"
+#include "UI/PictureChooser.h"
+#include "engine/Camera.h"
 #include "engine/Collider.h"
 #include "engine/Log.h"
 #include "engine/Mesh.h"
 #include "engine/MeshRenderer.h"
+#include "engine/Prefs.h"
+#include "engine/Resources.h"
 #include "engine/Slider.h"
 #include "engine/Text.h"
 #include "engine/TextLabel.h"
 #include "engine/Texture.h"
+#include "engine/UiModule.h"
 #include "engine/World.h"
 
 namespace {
@@ -126,6 +149,221 @@ void BM_UpdateLayout1x1To20x20(benchmark::State& state) {
     state.counters["blocks"] = static_cast<double>(stage.edit->spawnedBlocks.size());
 }
 BENCHMARK(BM_UpdateLayout1x1To20x20)->ArgName("colorizer")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// ---- painting by hand ------------------------------------------------------------------------------
+
+// The editor scene at 540 x 960 with a 20 x 20 stage, every block one color, the camera settled.
+struct EditorScene {
+    Engine::World world;
+    Quorvel::StagePainter* painter = nullptr;
+    Quorvel::ColorPaletteManager* palette = nullptr;
+    Quorvel::BlockContainerEdit* grid = nullptr;
+
+    EditorScene() {
+        Engine::Log::SetConsoleEnabled(false);
+        Engine::Resources::SetDataFolder(QUORVEL_ASSETS_DIR);
+        Engine::Resources::SetUserFolder("");  // no draft is read or written
+        Engine::Prefs::Install(Engine::PrefsStore());
+        world.SetScreenSize(540, 960);
+        world.RegisterScene("Editor", [](Engine::World& w) { Quorvel::BuildEditorScene(w); });
+        world.LoadScene("Editor");
+        world.Step(DT);
+        grid = world.FindObjectOfType<Quorvel::BlockContainerEdit>();
+        painter = world.FindObjectOfType<Quorvel::StagePainter>();
+        palette = world.FindObjectOfType<Quorvel::ColorPaletteManager>(true);
+        auto& ui = world.GetModule<Engine::UiModule>();
+        ui.QueueSliderValue(grid->rowsSlider.Get(), static_cast<float>(GRID));
+        ui.QueueSliderValue(grid->colsSlider.Get(), static_cast<float>(GRID));
+        for (int i = 0; i < 240; ++i) world.Step(DT);
+    }
+    // The window pixels of every cell, row by row back and forth: one stroke over them all.
+    std::vector<Engine::Vector2> Serpentine() const {
+        std::vector<Engine::Vector2> path;
+        const Engine::Camera* camera = Engine::Camera::Main();
+        for (int r = 0; r < GRID; ++r)
+            for (int i = 0; i < GRID; ++i) {
+                const int c = r % 2 == 0 ? i : GRID - 1 - i;
+                const Engine::Vector3 p = camera->WorldToScreenPoint(painter->CellTop(r, c));
+                path.push_back({p.x, p.y});
+            }
+        return path;
+    }
+};
+
+constexpr Engine::Color PAINT_A{0.9f, 0.3f, 0.4f, 1.0f};
+constexpr Engine::Color PAINT_B{0.2f, 0.5f, 0.9f, 1.0f};
+
+void BM_BrushStrokeAcross400Blocks(benchmark::State& state) {
+    EditorScene scene;
+    const std::vector<Engine::Vector2> path = scene.Serpentine();
+    scene.painter->SelectTool(Quorvel::StagePainter::Tool::Brush);
+    bool flip = false;
+    int painted = 0;
+    for (auto _ : state) {
+        // Each stroke paints every block: the colors alternate from stroke to stroke.
+        scene.palette->SelectColor((flip = !flip) ? PAINT_A : PAINT_B);
+        scene.painter->BeginStroke(path.front());
+        for (std::size_t i = 1; i < path.size(); ++i) scene.painter->ContinueStroke(path[i]);
+        scene.painter->EndStroke();
+        benchmark::ClobberMemory();
+    }
+    for (const auto& block : scene.grid->spawnedBlocks)
+        if (block->GetComponent<Engine::MeshRenderer>()->GetColor() == (flip ? PAINT_A : PAINT_B)) ++painted;
+    state.counters["blocks_painted"] = painted;
+}
+BENCHMARK(BM_BrushStrokeAcross400Blocks)->Unit(benchmark::kMicrosecond);
+
+void BM_Fill400Blocks(benchmark::State& state) {
+    EditorScene scene;
+    bool flip = false;
+    int painted = 0;
+    for (auto _ : state) {
+        painted = scene.painter->FillFrom(0, 0, (flip = !flip) ? PAINT_A : PAINT_B);
+        benchmark::DoNotOptimize(painted);
+    }
+    state.counters["blocks_painted"] = painted;
+}
+BENCHMARK(BM_Fill400Blocks)->Unit(benchmark::kMicrosecond);
+
+// One editor frame while the finger is down and moving over the stage, painting as it goes.
+void BM_EditorFrameWhileDragging20x20(benchmark::State& state) {
+    EditorScene scene;
+    const std::vector<Engine::Vector2> path = scene.Serpentine();
+    scene.palette->SelectColor(PAINT_A);
+    scene.world.QueuePointerMove(path.front());
+    scene.world.QueuePointerDown(path.front());
+    scene.world.Step(DT);
+    std::size_t next = 1;
+    bool flip = false;
+    for (auto _ : state) {
+        if (next == path.size()) {
+            next = 0;
+            scene.palette->SelectColor((flip = !flip) ? PAINT_B : PAINT_A);
+        }
+        scene.world.QueuePointerMove(path[next++]);
+        scene.world.Step(DT);
+    }
+    state.counters["frames_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["stroking"] = scene.painter->IsStroking() ? 1 : 0;
+}
+BENCHMARK(BM_EditorFrameWhileDragging20x20)->Unit(benchmark::kMicrosecond);
+
+#ifdef QUORVEL_HAS_BACKEND
+// The same frame drawn in a window at 540 x 960 (vsync off; under Xvfb with mesa's software
+// renderer, what the figure is meant for); skipped without a display.
+void BM_EditorWindowedFrameWhileDragging20x20(benchmark::State& state) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) {
+        state.SkipWithError("no display: run under Xvfb (xvfb-run -a bench_editor)");
+        return;
+    }
+    Engine::GameWindow window;
+    Engine::GameWindow::Settings settings;
+    settings.title = "Quorvel editor benchmark";
+    settings.vsync = false;
+    settings.sound = false;
+    if (!window.Open(settings)) {
+        state.SkipWithError("no window could be opened");
+        return;
+    }
+    EditorScene scene;
+    window.Attach(scene.world);
+    const std::vector<Engine::Vector2> path = scene.Serpentine();
+    scene.palette->SelectColor(PAINT_A);
+    scene.world.QueuePointerMove(path.front());
+    scene.world.QueuePointerDown(path.front());
+    scene.world.Step(DT);
+    window.Present();
+    std::size_t next = 1;
+    bool flip = false;
+    for (auto _ : state) {
+        if (next == path.size()) {
+            next = 0;
+            scene.palette->SelectColor((flip = !flip) ? PAINT_B : PAINT_A);
+        }
+        scene.world.QueuePointerMove(path[next++]);
+        scene.world.Step(DT);
+        window.Present();
+    }
+    state.counters["frames_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["draw_calls"] = window.LastFrameStats().drawCalls;
+    window.Detach();
+}
+BENCHMARK(BM_EditorWindowedFrameWhileDragging20x20)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0)
+    ->UseRealTime();
+#endif
+
+// ---- a large picture ---------------------------------------------------------------------------
+
+long ProcKilobytes(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::string(field).size()));
+    return -1;
+}
+
+// A 4096 x 4096 photo-like PNG (a smooth gradient with a pattern), written once into a temporary folder.
+const std::string& LargePicturePath() {
+    static const std::string path = [] {
+        const auto folder = std::filesystem::temp_directory_path() /
+                            ("quorvel-bench-" + std::to_string(static_cast<long>(::getpid())));
+        std::filesystem::create_directories(folder);
+        const std::string file = (folder / "large.png").string();
+        constexpr int SIDE = 4096;
+        std::vector<std::uint8_t> rgba(static_cast<std::size_t>(SIDE) * SIDE * 4);
+        for (int y = 0; y < SIDE; ++y)
+            for (int x = 0; x < SIDE; ++x) {
+                std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * SIDE + x) * 4];
+                p[0] = static_cast<std::uint8_t>(x / 16);
+                p[1] = static_cast<std::uint8_t>(y / 16);
+                p[2] = static_cast<std::uint8_t>((x ^ y) & 0xFF);
+                p[3] = 255;
+            }
+        Engine::Texture2D::SavePng(file, SIDE, SIDE, rgba);
+        std::atexit(
+            [] { std::filesystem::remove_all(std::filesystem::path(LargePicturePath()).parent_path()); });
+        return file;
+    }();
+    return path;
+}
+
+// Argument: the longest side kept (0: the picture as it is; the editor's chooser keeps
+// PictureChooser::MAX_PICTURE_SIDE). Counters: the megabytes the loaded picture keeps, and how far
+// the resident set rose during the load at its peak.
+void BM_Load4096x4096Picture(benchmark::State& state) {
+    const std::string& path = LargePicturePath();
+    const int maxSide = static_cast<int>(state.range(0));
+    double keptMb = 0, peakRiseMb = 0;
+    for (auto _ : state) {
+        {
+            std::ofstream reset("/proc/self/clear_refs");
+            reset << "5";  // the peak resident set starts again from the current one
+        }
+        const long before = ProcKilobytes("VmRSS:");
+        auto picture = Engine::Texture2D::LoadFromFile(path, maxSide);
+        const long peak = ProcKilobytes("VmHWM:");
+        if (!picture) {
+            state.SkipWithError("the picture did not load");
+            break;
+        }
+        keptMb = static_cast<double>(picture->GetPixelData().size() * sizeof(Engine::Color)) / 1e6;
+        peakRiseMb = static_cast<double>(peak - before) / 1e3;
+        benchmark::DoNotOptimize(picture.get());
+    }
+    state.counters["kept_MB"] = keptMb;
+    state.counters["peak_rise_MB"] = peakRiseMb;
+}
+BENCHMARK(BM_Load4096x4096Picture)
+    ->ArgName("maxSide")
+    ->Arg(0)
+    ->Arg(Quorvel::PictureChooser::MAX_PICTURE_SIDE)
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,7 +3,9 @@
 // written into a temporary data folder and played in the real game scene; a player loop taps
 // front deck pigs (and parked pigs) through the pointer, as a finger would, whenever the belt has
 // room. Prints the median, 99th percentile and worst cost of one frame (World::Step), the cost of
-// GameManager::LoadLevel for that level, and the peak resident memory.
+// GameManager::LoadLevel for that level, the heap allocations made inside frames (a counting
+// operator new: a steady frame, one that builds and destroys nothing, makes none) and the peak
+// resident memory.
 //
 // usage: bench_match [--frames N] [--loads N]
 //   --frames N  frames of the match (default: until it ends, at most 20000); 0 skips the match
@@ -13,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -34,6 +38,33 @@
 #include "engine/Random.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
+
+// Every heap allocation of the process goes through these, counted.
+namespace {
+std::atomic<long> allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new(std::size_t size, std::align_val_t align) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    const std::size_t a = static_cast<std::size_t>(align);
+    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size, std::align_val_t align) { return operator new(size, align); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -183,13 +214,18 @@ int main(int argc, char** argv) {
 
         std::vector<double> frames;
         frames.reserve(static_cast<std::size_t>(frameLimit));
+        std::vector<double> frameAllocations;
+        frameAllocations.reserve(static_cast<std::size_t>(frameLimit));
         Player player;
         long frame = 0;
         for (; frame < frameLimit; ++frame) {
             PlayerMove(world, *gm, player);
+            const long allocationsBefore = allocations.load(std::memory_order_relaxed);
             const auto start = Clock::now();
             world.Step(DT);
             frames.push_back(Ms(Clock::now() - start));
+            frameAllocations.push_back(
+                static_cast<double>(allocations.load(std::memory_order_relaxed) - allocationsBefore));
             if (!fixedFrames && gm->isGameOver) break;
         }
 
@@ -202,6 +238,11 @@ int main(int argc, char** argv) {
                     gm->activeBlocks.size(), blocksAtStart);
         std::printf("  frame (World::Step): median %.4f ms, p99 %.4f ms, worst %.4f ms\n", Percentile(frames, 0.5),
                     Percentile(frames, 0.99), Percentile(frames, 1.0));
+        const auto quiet = std::count(frameAllocations.begin(), frameAllocations.end(), 0.0);
+        std::printf("  heap allocations in a frame: median %.0f, p99 %.0f, most %.0f; %.1f%% of frames make none\n",
+                    Percentile(frameAllocations, 0.5), Percentile(frameAllocations, 0.99),
+                    Percentile(frameAllocations, 1.0),
+                    frameAllocations.empty() ? 0.0 : 100.0 * static_cast<double>(quiet) / frameAllocations.size());
         std::printf("  GameManager::LoadLevel: median %.3f ms of %zu loads\n", Percentile(loads, 0.5), loads.size());
         std::printf("  peak memory (ru_maxrss): %ld KiB\n", usage.ru_maxrss);
         if (blocksAtStart != static_cast<std::size_t>(SIDE * SIDE)) {

@@ -7,9 +7,15 @@
 //     ground, a directional light with shadows, a HUD card.
 //   BM_RenderGameStress: the real game scene and its HUD on a generated 40 x 40 level with 10
 //     columns of 16 pigs, a pig launched every half second while the belt has room.
+//   BM_RenderGameStressWithSymbols: the same with the color symbols on every block and pig.
 //
 // `bench_render --screenshot PREFIX` also writes PREFIX-stress.png and PREFIX-game.png; `--samples N`
 // sets the multisampling (4 by default, as the game draws).
+//
+// Then the app itself (the quorvel beside this program, with a temporary preferences file and user
+// folder): the CPU seconds per second its main menu uses over 10 s of idling in a 540 x 960 window,
+// and the median time from starting it to its first drawn frame and exit, windowed and headless
+// (`--frames 1`, five runs each). `--no-app` leaves these out; `--app PATH` measures another build.
 
 #include <benchmark/benchmark.h>
 
@@ -21,13 +27,23 @@ int main() {
 }
 #else
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Core/GameManager.h"
@@ -35,6 +51,7 @@ int main() {
 #include "GameWindow.h"
 #include "Scenes/GameScene.h"
 #include "Scenes/GameUi.h"
+#include "Utils/ColorSymbols.h"
 #include "engine/Button.h"
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
@@ -305,11 +322,12 @@ void BM_RenderStressScene(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderStressScene)->Unit(benchmark::kMillisecond)->MinTime(5.0)->UseRealTime();
 
-void BM_RenderGameStress(benchmark::State& state) {
+void RunGameStress(benchmark::State& state, bool symbols) {
     if (!window) {
         state.SkipWithError("no display: run under Xvfb (xvfb-run -a bench_render)");
         return;
     }
+    Engine::Prefs::SetInt(Quorvel::ColorSymbols::PREFS_KEY, symbols ? 1 : 0);
     GameStress game;
     window->Attach(game.world);
     // Two seconds of play before the timing: pigs on the belt, the first blocks gone.
@@ -332,15 +350,129 @@ void BM_RenderGameStress(benchmark::State& state) {
     Report(state);
     state.counters["blocks"] = static_cast<double>(game.manager ? game.manager->activeBlocks.size() : 0);
     window->Detach();
+    Engine::Prefs::SetInt(Quorvel::ColorSymbols::PREFS_KEY, 0);
 }
+
+void BM_RenderGameStress(benchmark::State& state) { RunGameStress(state, false); }
 BENCHMARK(BM_RenderGameStress)->Unit(benchmark::kMillisecond)->MinTime(5.0)->UseRealTime();
+// The same with the color symbols on: a mark on every block and pig.
+void BM_RenderGameStressWithSymbols(benchmark::State& state) { RunGameStress(state, true); }
+BENCHMARK(BM_RenderGameStressWithSymbols)->Unit(benchmark::kMillisecond)->MinTime(5.0)->UseRealTime();
+
+// ---- the app: idle CPU and start time ------------------------------------------------------------
+
+extern "C" char** environ;
+
+std::string appOverride;  // --app PATH: measure another build of the app
+
+std::filesystem::path AppPath() {
+    if (!appOverride.empty()) return appOverride;
+    std::error_code ec;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path() : self.parent_path() / "quorvel";
+}
+
+pid_t Spawn(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+/// User and system CPU seconds a running process has used so far (from /proc).
+double CpuSeconds(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t close = text.rfind(')');
+    if (close == std::string::npos) return 0.0;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    double ticks = 0.0;
+    for (int i = 3; i <= 15 && fields >> field; ++i)
+        if (i == 14 || i == 15) ticks += std::atof(field.c_str());
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+std::vector<std::string> AppArgs(const std::filesystem::path& app, const std::filesystem::path& home) {
+    return {app.string(), "--prefs", (home / "prefs.json").string(), "--user-dir", (home / "user").string(),
+            "--size", "540x960"};
+}
+
+void MeasureApp() {
+    const std::filesystem::path app = AppPath();
+    if (app.empty() || !std::filesystem::exists(app)) {
+        std::printf("app figures: no quorvel beside this program\n");
+        return;
+    }
+    const std::filesystem::path home =
+        std::filesystem::temp_directory_path() / ("quorvel_bench_app_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(home / "user");
+    const bool windowed = window != nullptr;
+
+    if (windowed) {
+        // The main menu, left alone: five seconds to start and settle (the deck behind it fades in),
+        // then ten seconds measured.
+        const pid_t pid = Spawn(AppArgs(app, home));
+        if (pid > 0) {
+            std::this_thread::sleep_for(std::chrono::seconds(5));
+            const double before = CpuSeconds(pid);
+            const auto start = std::chrono::steady_clock::now();
+            std::this_thread::sleep_for(std::chrono::seconds(10));
+            const double used = CpuSeconds(pid) - before;
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            kill(pid, SIGTERM);
+            int status = 0;
+            waitpid(pid, &status, 0);
+            std::printf("idle main menu (540 x 960 window): %.3f CPU seconds per second over %.1f s\n",
+                        used / seconds, seconds);
+        }
+    }
+
+    auto startTime = [&](bool headless) {
+        std::vector<double> runs;
+        for (int i = 0; i < 6; ++i) {
+            std::vector<std::string> args = AppArgs(app, home);
+            if (headless) args.push_back("--headless");
+            args.insert(args.end(), {"--frames", "1"});
+            const auto start = std::chrono::steady_clock::now();
+            const pid_t pid = Spawn(args);
+            if (pid <= 0) return -1.0;
+            int status = 0;
+            waitpid(pid, &status, 0);
+            if (i > 0) runs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+        std::sort(runs.begin(), runs.end());
+        return runs[runs.size() / 2];
+    };
+    if (windowed)
+        std::printf("start to first drawn frame and exit, windowed: median %.1f ms of 5 runs\n", startTime(false));
+    std::printf("start to first frame and exit, headless: median %.1f ms of 5 runs\n", startTime(true));
+    std::error_code ec;
+    std::filesystem::remove_all(home, ec);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     int samples = 4;
+    bool measureApp = true;
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--no-app") == 0) {
+            measureApp = false;
+            continue;
+        }
+        if (std::strcmp(argv[i], "--app") == 0 && i + 1 < argc) {
+            appOverride = argv[++i];
+            continue;
+        }
         if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
             screenshotPrefix = argv[++i];
             continue;
@@ -377,6 +509,7 @@ int main(int argc, char** argv) {
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (measureApp) MeasureApp();
     std::error_code ec;
     std::filesystem::remove_all(data, ec);
     return 0;

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -36,20 +37,44 @@ std::string FindFont(const char* fileName) {
 
 }  // namespace
 
+FontAtlas::FontAtlas() = default;
+
 FontAtlas::~FontAtlas() {
+    if (worker.joinable()) worker.join();
     if (texture) glDeleteTextures(1, &texture);
 }
 
-bool FontAtlas::Build(ImFontAtlas& atlas, float pixelScale) {
-    atlas.Clear();
+void FontAtlas::Start(float pixelScale) {
+    if (worker.joinable()) worker.join();
+    if (!atlas) atlas = std::make_unique<ImFontAtlas>();
+    startedScale = pixelScale;
+    rasterised = false;
+    // ImGui counts its allocations in the current context: with none, the atlas touches nothing
+    // shared and may be built beside the main thread. The browser build has no threads.
+#ifdef __EMSCRIPTEN__
+    Rasterise(pixelScale);
+#else
+    if (ImGui::GetCurrentContext()) {
+        Rasterise(pixelScale);
+        return;
+    }
+    try {
+        worker = std::thread([this, pixelScale] { Rasterise(pixelScale); });
+    } catch (const std::system_error&) {
+        Rasterise(pixelScale);  // no thread to be had: rasterised here
+    }
+#endif
+}
+
+void FontAtlas::Rasterise(float pixelScale) {
+    atlas->Clear();
     regular.clear();
     bold.clear();
     // Room around each glyph for the outline the label shader draws and for bilinear taps.
-    atlas.TexGlyphPadding = 3;
+    atlas->TexGlyphPadding = 3;
     const std::string regularPath = FindFont("DejaVuSans.ttf");
     const std::string boldPath = FindFont("DejaVuSans-Bold.ttf");
-    if (regularPath.empty() || boldPath.empty())
-        Log::Warning("DejaVu fonts not found (install fonts-dejavu-core); text uses the built-in font");
+    missingFonts = regularPath.empty() || boldPath.empty();
     for (float size : FONT_SIZES) {
         ImFontConfig config;
         config.OversampleH = 1;
@@ -58,31 +83,39 @@ bool FontAtlas::Build(ImFontAtlas& atlas, float pixelScale) {
         const float pixels = size * pixelScale;
         ImFont* r = regularPath.empty()
                         ? nullptr
-                        : atlas.AddFontFromFileTTF(regularPath.c_str(), pixels, &config, GLYPH_RANGES);
+                        : atlas->AddFontFromFileTTF(regularPath.c_str(), pixels, &config, GLYPH_RANGES);
         ImFont* b = boldPath.empty()
                         ? nullptr
-                        : atlas.AddFontFromFileTTF(boldPath.c_str(), pixels, &config, GLYPH_RANGES);
+                        : atlas->AddFontFromFileTTF(boldPath.c_str(), pixels, &config, GLYPH_RANGES);
         if (r) regular.push_back(r);
         if (b) bold.push_back(b);
     }
     if (regular.empty() && bold.empty()) {
-        ImFont* fallback = atlas.AddFontDefault();
+        ImFont* fallback = atlas->AddFontDefault();
         regular.push_back(fallback);
     }
     if (regular.empty()) regular = bold;
     if (bold.empty()) bold = regular;
+    rasterised = atlas->Build();
+}
 
-    unsigned char* pixels = nullptr;
-    if (!atlas.Build()) {
+bool FontAtlas::Finish(float pixelScale) {
+    if (!atlas) Start(pixelScale);
+    if (worker.joinable()) worker.join();
+    if (pixelScale != startedScale) Rasterise(startedScale = pixelScale);
+    // The log is the main thread's: what the rasterising found is told here.
+    if (missingFonts) Log::Warning("DejaVu fonts not found (install fonts-dejavu-core); text uses the built-in font");
+    if (!rasterised) {
         Log::Error("The font atlas cannot be built");
         return false;
     }
+    unsigned char* pixels = nullptr;
     if (!texture) glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
     // One channel of coverage, a quarter of RGBA's memory (the atlas is the largest texture, and
     // a phone's pixel ratio multiplies it). WebGL has no texture swizzle, so the shaders that
     // sample the atlas read the coverage from red themselves.
-    atlas.GetTexDataAsAlpha8(&pixels, &width, &height);
+    atlas->GetTexDataAsAlpha8(&pixels, &width, &height);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
@@ -94,8 +127,8 @@ bool FontAtlas::Build(ImFontAtlas& atlas, float pixelScale) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 3);
     glGenerateMipmap(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, 0);
-    atlas.SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(texture)));
-    atlas.ClearTexData();
+    atlas->SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(texture)));
+    atlas->ClearTexData();
     return true;
 }
 

@@ -53,6 +53,10 @@ GameWindow::~GameWindow() {
 }
 
 bool GameWindow::Open(const Settings& settings) {
+    // The fonts rasterise while the window and its context are made (one pixel per point is the
+    // usual case; a high-DPI window has them rasterised again).
+    imgui = std::make_unique<ImGuiLayer>();
+    imgui->StartFonts(1.0f);
     // Touch is read from finger events; SDL's mouse copies of them would press twice.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -113,9 +117,11 @@ bool GameWindow::Open(const Settings& settings) {
     }
 #endif
     UpdateSizes();
+    SDL_DisplayMode mode;
+    if (SDL_GetWindowDisplayMode(sdl->window, &mode) == 0 && mode.refresh_rate > 0)
+        displayRate = mode.refresh_rate;
 
     const float pixelScale = windowWidth > 0 ? static_cast<float>(framebufferWidth) / windowWidth : 1.0f;
-    imgui = std::make_unique<ImGuiLayer>();
     if (!imgui->Init(sdl->window, pixelScale)) {
         Log::Error("The UI layer cannot be set up");
         return false;
@@ -212,6 +218,7 @@ bool GameWindow::PumpEvents() {
     bool open = true;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        eventsSincePace = true;
         switch (event.type) {
             case SDL_QUIT:
                 open = false;
@@ -236,6 +243,7 @@ bool GameWindow::PumpEvents() {
                     case SDL_WINDOWEVENT_MAXIMIZED:
                     case SDL_WINDOWEVENT_EXPOSED:
                         minimized = (SDL_GetWindowFlags(sdl->window) & SDL_WINDOW_MINIMIZED) != 0;
+                        drewBefore = false;  // what the window showed may be gone: draw the next frame
                         break;
                     case SDL_WINDOWEVENT_LEAVE:
                         imgui->PointerLeave();
@@ -245,8 +253,25 @@ bool GameWindow::PumpEvents() {
                 }
                 imgui->ProcessEvent(event);
                 break;
+            case SDL_MOUSEWHEEL: {
+                imgui->ProcessEvent(event);
+                if (event.wheel.which == SDL_TOUCH_MOUSEID || !world) break;
+                const float steps = static_cast<float>(event.wheel.y) *
+                                    (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f);
+                // The same steps scroll a list under the pointer; the stage's view leaves gestures
+                // over the UI alone.
+                if (steps != 0.0f) world->QueueViewGesture({ViewGesture::Kind::Wheel, mouseAt, steps, {}});
+                world->QueueWheel(steps);
+                break;
+            }
             case SDL_MOUSEMOTION:
                 if (event.motion.which == SDL_TOUCH_MOUSEID) break;
+                mouseAt = {static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)};
+                if (rightDragging && world) {
+                    const Vector2 at{static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)};
+                    world->QueueViewGesture({ViewGesture::Kind::Pan, at, 0.0f, at - rightLast});
+                    rightLast = at;
+                }
                 imgui->PointerMove(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
                 if (world)
                     world->QueuePointerMove(
@@ -254,7 +279,14 @@ bool GameWindow::PumpEvents() {
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
-                if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
+                if (event.button.which == SDL_TOUCH_MOUSEID) break;
+                mouseAt = {static_cast<float>(event.button.x), static_cast<float>(event.button.y)};
+                if (event.button.button == SDL_BUTTON_RIGHT) {
+                    rightDragging = event.type == SDL_MOUSEBUTTONDOWN;
+                    rightLast = {static_cast<float>(event.button.x), static_cast<float>(event.button.y)};
+                    break;
+                }
+                if (event.button.button != SDL_BUTTON_LEFT) break;
                 const Vector2 at{static_cast<float>(event.button.x), static_cast<float>(event.button.y)};
                 const bool down = event.type == SDL_MOUSEBUTTONDOWN;
                 imgui->PointerMove(at.x, at.y);
@@ -270,8 +302,45 @@ bool GameWindow::PumpEvents() {
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
             case SDL_FINGERUP: {
-                // The first finger down is the primary pointer until it lifts; others are ignored.
+                // The first finger down is the primary pointer until it lifts; a second one beside it
+                // makes a pinch and a pan of the two (the pointer stays where it was meanwhile);
+                // others are ignored.
                 const std::int64_t finger = static_cast<std::int64_t>(event.tfinger.fingerId);
+                const Vector2 fingerAt{event.tfinger.x * static_cast<float>(windowWidth),
+                                       event.tfinger.y * static_cast<float>(windowHeight)};
+                auto pinch = [&](Vector2 first, Vector2 second) {
+                    const Vector2 middleBefore = (primaryAt + secondAt) * 0.5f;
+                    const float apartBefore = (secondAt - primaryAt).Magnitude();
+                    const Vector2 middle = (first + second) * 0.5f;
+                    const float apart = (second - first).Magnitude();
+                    if (world && apartBefore > 1.0f && apart > 1.0f)
+                        world->QueueViewGesture(
+                            {ViewGesture::Kind::Pinch, middle, apart / apartBefore, middle - middleBefore});
+                    primaryAt = first;
+                    secondAt = second;
+                };
+                if (fingerDown && finger != primaryFinger) {
+                    if (event.type == SDL_FINGERDOWN && !secondFingerDown) {
+                        secondFingerDown = true;
+                        secondFinger = finger;
+                        secondAt = fingerAt;
+                    } else if (secondFingerDown && finger == secondFinger) {
+                        if (event.type == SDL_FINGERUP)
+                            secondFingerDown = false;
+                        else if (event.type == SDL_FINGERMOTION)
+                            pinch(primaryAt, fingerAt);
+                    }
+                    break;
+                }
+                if (fingerDown && finger == primaryFinger && secondFingerDown) {
+                    if (event.type == SDL_FINGERMOTION) {
+                        pinch(fingerAt, secondAt);
+                        break;
+                    }
+                    if (event.type == SDL_FINGERUP) secondFingerDown = false;
+                }
+                if (event.type == SDL_FINGERDOWN ? !fingerDown : finger == primaryFinger)
+                    primaryAt = fingerAt;
                 if (event.type == SDL_FINGERDOWN) {
                     if (fingerDown) break;
                     fingerDown = true;
@@ -366,14 +435,15 @@ float GameWindow::NextFrameDelta() {
 
 void GameWindow::DrawFrame(World& target) {
     UpdateSizes();
+    skippedDraw = false;
     if (framebufferWidth <= 0 || framebufferHeight <= 0) return;
-    scene->Render(target, framebufferWidth, framebufferHeight);
+    scene->Prepare(target, framebufferWidth, framebufferHeight);
 
     const float pixelScale = windowWidth > 0 ? static_cast<float>(framebufferWidth) / windowWidth : 1.0f;
     imgui->NewFrame(target.Time().unscaledDeltaTime, windowWidth, windowHeight, framebufferWidth,
                     framebufferHeight);
     ui->Draw(target, pixelScale);
-    const int uiCalls = imgui->Render();
+    imgui->Finish();
 
     // A phone shows its on-screen keyboard only while a text field is being edited.
     const bool wantsText = imgui->WantsTextInput();
@@ -393,6 +463,19 @@ void GameWindow::DrawFrame(World& target) {
 #endif
     }
 
+    const std::uint64_t signature = scene->LastStats().signature * 0x9E3779B97F4A7C15ull ^ imgui->LastSignature();
+    const bool unchanged = drewBefore && signature == lastSignature;
+    lastSignature = signature;
+    drewBefore = true;
+    if (unchanged && skipUnchanged) {
+        // What the window shows is this very picture: nothing to draw, nothing to swap.
+        skippedDraw = true;
+        stats.unchanged = true;
+        return;
+    }
+    scene->Draw();
+    const int uiCalls = imgui->Submit();
+
     const SceneRenderer::Stats& sceneStats = scene->LastStats();
     stats.sceneDrawCalls = sceneStats.drawCalls;
     stats.uiDrawCalls = uiCalls;
@@ -401,10 +484,40 @@ void GameWindow::DrawFrame(World& target) {
     stats.labels = sceneStats.labels;
     stats.shadowRedraws = sceneStats.shadowRedraws;
     stats.triangles = sceneStats.triangles;
+    stats.unchanged = unchanged;
 }
 
 void GameWindow::Present() {
-    if (sdl->window) SDL_GL_SwapWindow(sdl->window);
+    if (sdl->window && !skippedDraw) SDL_GL_SwapWindow(sdl->window);
+}
+
+void GameWindow::Pace() {
+#ifndef __EMSCRIPTEN__
+    const bool quiet = stats.unchanged && !eventsSincePace && !textInput;
+    eventsSincePace = false;
+    unchangedFrames = quiet ? unchangedFrames + 1 : 0;
+    const std::uint64_t frequency = SDL_GetPerformanceFrequency();
+    std::uint64_t now = SDL_GetPerformanceCounter();
+    if (unchangedFrames >= IDLE_AFTER_FRAMES) {
+        // Nothing to show that is not on screen already: a few frames a second, or at once on input.
+        SDL_WaitEventTimeout(nullptr, IDLE_WAIT_MILLISECONDS);
+        nextFrameAt = SDL_GetPerformanceCounter();
+        return;
+    }
+    const std::uint64_t interval = frequency / static_cast<std::uint64_t>(std::max(displayRate, 1));
+    if (nextFrameAt == 0 || now > nextFrameAt + interval) nextFrameAt = now;  // late: no catching up
+    nextFrameAt += interval;
+    while (now < nextFrameAt) {
+        const std::uint64_t left = (nextFrameAt - now) * 1000 / frequency;
+        if (left >= 1) {
+            SDL_Delay(static_cast<Uint32>(left));
+        } else {
+            SDL_Delay(0);
+        }
+        now = SDL_GetPerformanceCounter();
+        if (left < 1) break;  // under a millisecond left: close enough
+    }
+#endif
 }
 
 bool GameWindow::SaveScreenshot(const std::string& path) {

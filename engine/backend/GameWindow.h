@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/Vector.h"
+
 namespace Engine {
 
 class ImGuiLayer;
@@ -38,11 +40,16 @@ public:
         int labels = 0;
         int shadowRedraws = 0;  ///< 1 when the cached shadows of still things were redrawn
         long triangles = 0;     ///< 3D triangles submitted, shadow pass included
+        bool unchanged = false; ///< it drew exactly what the frame before it drew
     };
 
     /// Frame deltas are clamped to this, so a stall (a dragged window, a debugger) is one long
     /// frame rather than a jump that tunnels pigs through blocks.
     static constexpr float MAX_FRAME_DELTA = 0.1f;
+    /// Frames in a row that draw the same picture with no window event before the loop idles.
+    static constexpr int IDLE_AFTER_FRAMES = 8;
+    /// While idle, the longest wait for a window event between two frames (four frames a second).
+    static constexpr int IDLE_WAIT_MILLISECONDS = 250;
 
     GameWindow();
     ~GameWindow();
@@ -80,6 +87,15 @@ public:
     void Redraw(World& world) { DrawFrame(world); }
     /// Shows the frame just drawn.
     void Present();
+    /// Between two frames of a free-running loop: waits out the rest of the display's frame
+    /// interval (nothing where vsync already waited), or, once IDLE_AFTER_FRAMES frames drew the
+    /// same picture with no window event, waits for an event for up to IDLE_WAIT_MILLISECONDS.
+    void Pace();
+    /// Whether a frame that would draw exactly what the window shows is left undrawn (and its
+    /// Present does not swap). Off by default: a screenshot reads the frame just drawn.
+    void SetSkipUnchanged(bool skip) { skipUnchanged = skip; }
+    /// Frames per second the loop is held to: the display's refresh rate, 60 when it names none.
+    int DisplayRate() const { return displayRate; }
     /// Writes the frame just drawn (before Present) as a PNG; logs and returns false on failure.
     bool SaveScreenshot(const std::string& path);
 
@@ -109,7 +125,22 @@ private:
     bool ownsClipboard = false;
     bool fingerDown = false;
     std::int64_t primaryFinger = 0;
+    // Camera gestures: a drag with the secondary mouse button, and a second finger beside the first.
+    Vector2 mouseAt;  // where the mouse was last seen: the wheel zooms there
+    bool rightDragging = false;
+    Vector2 rightLast;
+    bool secondFingerDown = false;
+    std::int64_t secondFinger = 0;
+    Vector2 primaryAt, secondAt;
     std::uint64_t lastCounter = 0;
+    int displayRate = 60;
+    std::uint64_t nextFrameAt = 0;       // performance counter at which the next frame may start
+    std::uint64_t lastSignature = 0;     // of the frame drawn last
+    bool drewBefore = false;
+    bool eventsSincePace = false;        // a window event arrived since the last Pace
+    int unchangedFrames = 0;
+    bool skipUnchanged = false;
+    bool skippedDraw = false;            // the last DrawFrame drew nothing (unchanged picture)
 };
 
 }  // namespace Engine

@@ -1,5 +1,7 @@
 #include "ImGuiLayer.h"
 
+#include "FrameHash.h"
+
 #include <imgui.h>
 
 #include <cfloat>
@@ -53,10 +55,13 @@ ImGuiLayer::~ImGuiLayer() {
 bool ImGuiLayer::Init(SDL_Window* sdlWindow, float pixelScale) {
     window = sdlWindow;
     IMGUI_CHECKVERSION();
-    context = ImGui::CreateContext();
+    // The fonts first (their rasterising may still be running): the context shares their atlas.
+    if (!fonts.Finish(pixelScale)) return false;
+    context = ImGui::CreateContext(fonts.Atlas());
     ImGui::SetCurrentContext(context);
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // no imgui.ini next to the player's working folder
+    io.ConfigInputTextCursorBlink = false;  // the caret stays put, so it shows in every frame
     io.LogFilename = nullptr;
     io.BackendPlatformName = "quorvel_sdl2";
     io.BackendRendererName = "quorvel_gl33";
@@ -102,8 +107,6 @@ bool ImGuiLayer::Init(SDL_Window* sdlWindow, float pixelScale) {
     style.Colors[ImGuiCol_FrameBgActive] = ImVec4(0, 0, 0, 0);
     style.Colors[ImGuiCol_TextSelectedBg] = ImVec4(0.35f, 0.6f, 1.0f, 0.45f);
     style.Colors[ImGuiCol_ScrollbarBg] = ImVec4(0, 0, 0, 0);
-
-    if (!fonts.Build(*io.Fonts, pixelScale)) return false;
 
     if (!program.Build("imgui", VERTEX_SOURCE, FRAGMENT_SOURCE)) return false;
     projectionLocation = program.Uniform("projection");
@@ -199,9 +202,37 @@ void ImGuiLayer::NewFrame(float deltaSeconds, int windowWidth, int windowHeight,
 }
 
 int ImGuiLayer::Render() {
+    Finish();
+    return Submit();
+}
+
+int ImGuiLayer::Submit() {
+    ImGui::SetCurrentContext(context);
+    return RenderDrawData(ImGui::GetDrawData());
+}
+
+void ImGuiLayer::Finish() {
     ImGui::SetCurrentContext(context);
     ImGui::Render();
-    return RenderDrawData(ImGui::GetDrawData());
+    ImDrawData* data = ImGui::GetDrawData();
+    FrameHash hash;
+    if (data) {
+        hash.AddValue(data->DisplaySize);
+        hash.AddValue(data->FramebufferScale);
+        for (int n = 0; n < data->CmdListsCount; ++n) {
+            const ImDrawList* list = data->CmdLists[n];
+            hash.Add(list->VtxBuffer.Data, static_cast<std::size_t>(list->VtxBuffer.Size) * sizeof(ImDrawVert));
+            hash.Add(list->IdxBuffer.Data, static_cast<std::size_t>(list->IdxBuffer.Size) * sizeof(ImDrawIdx));
+            for (const ImDrawCmd& command : list->CmdBuffer) {
+                hash.AddValue(command.ClipRect);
+                hash.AddValue(command.TextureId);
+                hash.AddValue(command.ElemCount);
+                hash.AddValue(command.IdxOffset);
+                hash.AddValue(command.VtxOffset);
+            }
+        }
+    }
+    signature = hash.Value();
 }
 
 bool ImGuiLayer::WantsTextInput() const {

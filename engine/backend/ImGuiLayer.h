@@ -40,10 +40,18 @@ public:
                   int framebufferHeight);
     /// Ends the frame and draws it over the bound framebuffer; returns the GL draw calls made.
     int Render();
+    /// The first half of Render: ends the frame and takes its signature, drawing nothing.
+    void Finish();
+    /// The second half: draws what the last Finish ended; returns the GL draw calls made.
+    int Submit();
+    /// Hash of what the last Render drew: equal for frames that look alike.
+    std::uint64_t LastSignature() const { return signature; }
     /// Whether an ImGui text field has keyboard focus (the window then shows the text input).
     bool WantsTextInput() const;
 
     const FontAtlas& Fonts() const { return fonts; }
+    /// Starts rasterising the fonts early (Init waits for them), for `pixelScale` pixels per point.
+    void StartFonts(float pixelScale) { fonts.Start(pixelScale); }
 
 private:
     int RenderDrawData(ImDrawData* data);
@@ -58,6 +66,7 @@ private:
     GLuint sampler = 0;
     GLint projectionLocation = -1, textureLocation = -1, coverageLocation = -1;
     bool buttonDown = false;
+    std::uint64_t signature = 0;
     bool pressLatched = false;  // a press released within one frame still shows as held once
     std::string clipboardText;  // keeps ImGui's clipboard read alive until the next one
 };

@@ -1,9 +1,12 @@
 #pragma once
 // Coarse stand-ins for dense meshes drawn small: a software rasteriser pays per vertex, and a block
-// a dozen pixels wide looks the same with a twentieth of its triangles.
+// a dozen pixels wide looks the same with a twentieth of its triangles. The reduction and the
+// triangle orders are meshoptimizer's.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace Engine {
 
@@ -16,15 +19,19 @@ public:
 
     struct Result {
         std::shared_ptr<const Mesh> mesh;  ///< nullptr: no smaller stand-in
-        float error = 0.0f;                ///< farthest any surface point moved along its normal, mesh units
+        float error = 0.0f;                ///< how far the surface moved at most, mesh units
     };
 
-    /// A simplified copy of `mesh` by vertex clustering on a grid of `cellsPerAxis` cells along
-    /// each side of its bounds: every cell's vertices merge into one position, kept smooth where
-    /// their normals agree and split by facing where they do not (the edges of a rounded block),
-    /// so neighbouring triangles stay joined. No mesh when the result would not be smaller or has
-    /// no triangles left.
+    /// A simplified copy of `mesh` at the detail of `cellsPerAxis` steps along each side of its
+    /// bounds (about 3 cellsPerAxis^2 triangles): meshoptimizer's edge collapses over the welded
+    /// surface (seams between split vertices stay shut), or its sloppy simplifier where those stop
+    /// early; each corner keeps the original vertex at its place whose normal fits its triangle.
+    /// No mesh when the result would not be smaller, has no triangles left, or has a crack.
     static Result Simplify(const Mesh& mesh, int cellsPerAxis);
+
+    /// `indices` of `mesh` reordered for the vertex cache and then against overdraw (the same
+    /// triangles, each with its winding).
+    static std::vector<std::uint32_t> OptimizedOrder(const Mesh& mesh);
 };
 
 }  // namespace Engine

@@ -1,5 +1,7 @@
 #include "SceneRenderer.h"
 
+#include "FrameHash.h"
+
 #include <imgui.h>
 
 #include <algorithm>
@@ -31,8 +33,8 @@ namespace {
 
 // Both lit shaders come in two builds: with a texture (TEXTURED, uvs passed on) and without.
 // Instance attributes 3..7: the model matrix's three rows, colour (bytes), and emission rgb with
-// w = flags (1: receives shadows, 2: unlit) + smoothness * 0.99 as the fraction. Few attributes
-// and few varyings: a software rasteriser pays for each, per vertex and per triangle.
+// w = flags (1: receives shadows, 2: unlit, 4: alpha cut-out) + smoothness * 0.99 as the fraction. Few
+// attributes and few varyings: a software rasteriser pays for each, per vertex and per triangle.
 const char* LIT_VERTEX = R"(
 layout(location = 0) in vec3 inPosition;
 layout(location = 1) in vec3 inNormal;
@@ -91,7 +93,15 @@ uniform float shadowTexel;       // world units per shadow-map texel
 uniform sampler2DShadow shadowMap;
 uniform vec3 skyAmbient;
 uniform vec3 groundAmbient;
+uniform int filterOn;            // the camera's color preview
+uniform mat3 colorFilter;
 out vec4 fragColor;
+
+vec3 Filtered(vec3 c) {
+    if (filterOn == 0) return c;
+    vec3 linear = pow(clamp(c, 0.0, 1.0), vec3(2.2));
+    return pow(clamp(colorFilter * linear, 0.0, 1.0), vec3(1.0 / 2.2));
+}
 
 float ShadowVisibility(vec3 normal) {
     // Normal offset plus the slope bias of the depth pass keeps lit faces free of acne.
@@ -110,12 +120,16 @@ float ShadowVisibility(vec3 normal) {
 
 void main() {
     vec4 base = color;
+    int flags = int(extra.w);
 #ifdef TEXTURED
     base *= texture(mainTexture, uv);
+    if ((flags & 4) != 0) {
+        if (base.a < 0.5) discard;
+        base.a = 1.0;
+    }
 #endif
-    int flags = int(extra.w);
     if ((flags & 2) != 0) {
-        fragColor = vec4(base.rgb + extra.rgb, base.a);
+        fragColor = vec4(Filtered(base.rgb + extra.rgb), base.a);
         return;
     }
     vec3 n = normalize(worldNormal);
@@ -142,7 +156,7 @@ void main() {
 
     vec3 lit = base.rgb * (ambient + lightColor * diffuse * 0.55 * direct) +
                lightColor * specular * direct + vec3(rim) * skyAmbient + extra.rgb;
-    fragColor = vec4(lit, base.a);
+    fragColor = vec4(Filtered(lit), base.a);
 }
 )";
 
@@ -462,10 +476,11 @@ SceneRenderer::GpuMesh* SceneRenderer::Upload(const std::shared_ptr<const Mesh>&
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
                  GL_STATIC_DRAW);
+    // The same triangles in an order that reuses transformed vertices and shades fewer pixels twice.
+    const std::vector<std::uint32_t> order = MeshLod::OptimizedOrder(*mesh);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ebo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)), mesh->indices.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(order.size() * sizeof(std::uint32_t)),
+                 order.data(), GL_STATIC_DRAW);
     const GLsizei stride = 8 * sizeof(float);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
@@ -539,7 +554,8 @@ void SceneRenderer::AppendBatches(const std::vector<Item>& items, std::vector<In
         instance.extra[0] = material.emission.r;
         instance.extra[1] = material.emission.g;
         instance.extra[2] = material.emission.b;
-        const float flags = (renderer.receiveShadows ? 1.0f : 0.0f) + (material.unlit ? 2.0f : 0.0f);
+        const float flags = (renderer.receiveShadows ? 1.0f : 0.0f) + (material.unlit ? 2.0f : 0.0f) +
+                            (material.alphaClip ? 4.0f : 0.0f);
         instance.extra[3] = flags + std::clamp(material.smoothness, 0.0f, 1.0f) * 0.99f;
         const int index = static_cast<int>(out.size());
         out.push_back(instance);
@@ -806,11 +822,84 @@ void SceneRenderer::UploadInstances() {
 }
 
 void SceneRenderer::Render(World& world, int width, int height) {
+    Prepare(world, width, height);
+    Draw();
+}
+
+void SceneRenderer::Prepare(World& world, int width, int height) {
     stats = {};
     ++frame;
     if (frame % 120 == 0) EvictUnused();
+    pending = {};
+    pending.width = width;
+    pending.height = height;
     if (width <= 0 || height <= 0) return;
 
+    Camera* camera = Camera::Main();
+    FrameHash hash;
+    hash.AddValue(width);
+    hash.AddValue(height);
+    if (camera && camera->GetWorld() == &world) {
+        pending.hasCamera = true;
+        pending.view = camera->ViewMatrix();
+        pending.projection = camera->ProjectionMatrix(static_cast<float>(width) / height);
+        pending.viewProjection = pending.projection * pending.view;
+        pending.cameraPosition = camera->GetNode()->GetPosition();
+        pending.nearPlane = camera->nearClipPlane;
+        pending.filterColors = camera->filterColors;
+        pending.colorMatrix = camera->colorMatrix;
+        Gather(world, *camera, pending.view, width, height);
+
+        Vector3 lightDirection = DEFAULT_LIGHT_DIRECTION.Normalized();
+        bool lightShadows = true;
+        if (const RenderRegistry* registry = world.TryGetModule<RenderRegistry>()) {
+            if (const DirectionalLight* light = registry->FindMainLight()) {
+                lightDirection = light->GetDirection();
+                pending.lightColor = light->color;
+                pending.lightIntensity = light->intensity;
+                lightShadows = light->shadows;
+                pending.shadowStrength = std::clamp(light->shadowStrength, 0.0f, 1.0f);
+            }
+        }
+        if (lightDirection == Vector3::Zero()) lightDirection = DEFAULT_LIGHT_DIRECTION.Normalized();
+        pending.lightDirection = lightDirection;
+
+        instances.clear();
+        AppendBatches(opaqueItems, instances, opaqueBatches);
+        // Small things first, the ground last: it is mostly hidden, and the depth test then spares
+        // shading what lies under the blocks.
+        std::stable_sort(opaqueBatches.begin(), opaqueBatches.end(),
+                         [](const Batch& a, const Batch& b) { return a.largest < b.largest; });
+        AppendBatches(translucentItems, instances, translucentBatches);
+        pending.shadowsOn = shadowFbo && lightShadows && pending.shadowStrength > 0.0f &&
+                            pending.lightIntensity > 0.0f &&
+                            FitLight(lightDirection, pending.lightViewProjection, pending.shadowTexel);
+        BuildLabels(world, *camera, pending.view);
+
+        hash.AddValue(pending.viewProjection);
+        hash.AddValue(pending.lightViewProjection);
+        hash.AddValue(pending.lightColor);
+        hash.AddValue(pending.lightIntensity);
+        hash.AddValue(pending.shadowStrength);
+        hash.AddValue(pending.shadowsOn);
+        hash.AddValue(pending.filterColors);
+        hash.AddValue(pending.colorMatrix);
+        for (const std::vector<Batch>* list : {&opaqueBatches, &translucentBatches})
+            for (const Batch& batch : *list) {
+                hash.AddValue(batch.mesh);
+                hash.AddValue(batch.texture);
+                hash.AddValue(batch.first);
+                hash.AddValue(batch.count);
+            }
+        hash.Add(instances.data(), instances.size() * sizeof(Instance));
+        hash.Add(labelVertices.data(), labelVertices.size() * sizeof(LabelVertex));
+    }
+    stats.signature = hash.Value();
+}
+
+void SceneRenderer::Draw() {
+    const int width = pending.width, height = pending.height;
+    if (width <= 0 || height <= 0) return;
     const bool multisampled = EnsureTarget(width, height);
     const GLuint target = multisampled ? msaaFbo : 0;
     glBindFramebuffer(GL_FRAMEBUFFER, target);
@@ -821,64 +910,36 @@ void SceneRenderer::Render(World& world, int width, int height) {
     glClearColor(SKY_HORIZON[0], SKY_HORIZON[1], SKY_HORIZON[2], 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    Camera* camera = Camera::Main();
-    if (camera && camera->GetWorld() == &world) {
-        const Matrix4x4 view = camera->ViewMatrix();
-        const Matrix4x4 projection = camera->ProjectionMatrix(static_cast<float>(width) / height);
-        const Matrix4x4 viewProjection = projection * view;
-        const Vector3 cameraPosition = camera->GetNode()->GetPosition();
-        Gather(world, *camera, view, width, height);
-
-        Vector3 lightDirection = DEFAULT_LIGHT_DIRECTION.Normalized();
-        Color lightColor = Color::White();
-        float lightIntensity = 1.0f;
-        bool lightShadows = true;
-        float shadowStrength = 0.55f;
-        if (const RenderRegistry* registry = world.TryGetModule<RenderRegistry>()) {
-            if (const DirectionalLight* light = registry->FindMainLight()) {
-                lightDirection = light->GetDirection();
-                lightColor = light->color;
-                lightIntensity = light->intensity;
-                lightShadows = light->shadows;
-                shadowStrength = std::clamp(light->shadowStrength, 0.0f, 1.0f);
-            }
-        }
-        if (lightDirection == Vector3::Zero()) lightDirection = DEFAULT_LIGHT_DIRECTION.Normalized();
-
-        instances.clear();
-        AppendBatches(opaqueItems, instances, opaqueBatches);
-        // Small things first, the ground last: it is mostly hidden, and the depth test then spares
-        // shading what lies under the blocks.
-        std::stable_sort(opaqueBatches.begin(), opaqueBatches.end(),
-                         [](const Batch& a, const Batch& b) { return a.largest < b.largest; });
-        AppendBatches(translucentItems, instances, translucentBatches);
+    if (pending.hasCamera) {
         UploadInstances();
-
-        Matrix4x4 lightViewProjection;
-        float shadowTexel = 0.0f;
-        const bool shadowsOn = shadowFbo && lightShadows && shadowStrength > 0.0f && lightIntensity > 0.0f &&
-                               FitLight(lightDirection, lightViewProjection, shadowTexel);
-        GLuint shadowMap = shadowsOn ? RenderShadows(lightViewProjection) : 0;
+        const bool shadowsOn = pending.shadowsOn;
+        GLuint shadowMap = shadowsOn ? RenderShadows(pending.lightViewProjection) : 0;
         if (!shadowsOn) cachedShadowValid = false;
         glBindFramebuffer(GL_FRAMEBUFFER, target);
         glViewport(0, 0, width, height);
 
+        const Vector3 lightDirection = pending.lightDirection;
+        const Color lightColor = pending.lightColor;
+        const float lightIntensity = pending.lightIntensity;
         for (GlProgram* program : {&litProgram, &texturedProgram}) {
             program->Use();
-            glUniformMatrix4fv(program->Uniform("viewProjection"), 1, GL_FALSE, &viewProjection.m[0][0]);
+            glUniformMatrix4fv(program->Uniform("viewProjection"), 1, GL_FALSE, &pending.viewProjection.m[0][0]);
             glUniformMatrix4fv(program->Uniform("lightViewProjection"), 1, GL_FALSE,
-                               &lightViewProjection.m[0][0]);
-            glUniform3f(program->Uniform("cameraPosition"), cameraPosition.x, cameraPosition.y,
-                        cameraPosition.z);
+                               &pending.lightViewProjection.m[0][0]);
+            glUniform3f(program->Uniform("cameraPosition"), pending.cameraPosition.x, pending.cameraPosition.y,
+                        pending.cameraPosition.z);
             glUniform3f(program->Uniform("lightDirection"), lightDirection.x, lightDirection.y,
                         lightDirection.z);
             glUniform3f(program->Uniform("lightColor"), lightColor.r * lightIntensity,
                         lightColor.g * lightIntensity, lightColor.b * lightIntensity);
-            glUniform1f(program->Uniform("shadowStrength"), shadowStrength);
+            glUniform1f(program->Uniform("shadowStrength"), pending.shadowStrength);
             glUniform1i(program->Uniform("shadowsOn"), shadowsOn ? 1 : 0);
-            glUniform1f(program->Uniform("shadowTexel"), shadowTexel);
+            glUniform1f(program->Uniform("shadowTexel"), pending.shadowTexel);
             SetUniform3(program->Uniform("skyAmbient"), SKY_AMBIENT);
             SetUniform3(program->Uniform("groundAmbient"), GROUND_AMBIENT);
+            glUniform1i(program->Uniform("filterOn"), pending.filterColors ? 1 : 0);
+            // Rows in the camera, columns in GL: the transpose flag turns them.
+            glUniformMatrix3fv(program->Uniform("colorFilter"), 1, GL_TRUE, pending.colorMatrix.data());
         }
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadowMap ? shadowMap : cachedShadowTexture);
@@ -902,8 +963,7 @@ void SceneRenderer::Render(World& world, int width, int height) {
         stats.instances = static_cast<int>(opaqueItems.size() + translucentItems.size());
 
         glDisable(GL_CULL_FACE);
-        BuildLabels(world, *camera, view);
-        DrawLabels(view, projection, camera->nearClipPlane);
+        DrawLabels(pending.view, pending.projection, pending.nearPlane);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
         glBindVertexArray(0);

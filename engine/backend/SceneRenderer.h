@@ -6,6 +6,7 @@
 
 #include "Gl.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -37,6 +38,7 @@ public:
         int labels = 0;         ///< text labels drawn
         int shadowRedraws = 0;  ///< 1 when the cached shadows of still casters were redrawn
         long triangles = 0;     ///< triangles submitted, shadow pass included
+        std::uint64_t signature = 0;  ///< hash of what was drawn: equal frames look alike
     };
 
     SceneRenderer() = default;
@@ -49,6 +51,11 @@ public:
     bool Init(const FontAtlas* fonts, int samples);
     /// Draws the world's scene and resolves it into framebuffer 0 of `width` x `height` pixels.
     void Render(World& world, int width, int height);
+    /// The CPU half of Render: gathers what the frame shows and its signature (LastStats), no GL
+    /// drawing; Draw then draws it.
+    void Prepare(World& world, int width, int height);
+    /// The GL half of Render, for what the last Prepare gathered.
+    void Draw();
     const Stats& LastStats() const { return stats; }
 
     static constexpr int SHADOW_MAP_SIZE = 1024;
@@ -143,6 +150,21 @@ private:
     std::vector<LabelVertex> labelVertices;
     std::uint64_t frame = 0;
     Stats stats;
+    // What Prepare gathered for Draw.
+    struct Pending {
+        int width = 0, height = 0;
+        bool hasCamera = false;
+        Matrix4x4 view, projection, viewProjection, lightViewProjection;
+        Vector3 cameraPosition, lightDirection;
+        float nearPlane = 0.1f;
+        Color lightColor = Color::White();
+        float lightIntensity = 1.0f;
+        float shadowStrength = 0.55f;
+        float shadowTexel = 0.0f;
+        bool shadowsOn = false;
+        bool filterColors = false;
+        std::array<float, 9> colorMatrix{};
+    } pending;
 };
 
 }  // namespace Engine

@@ -1,6 +1,7 @@
 #include "UiRenderer.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <imgui_stdlib.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "engine/InputField.h"
 #include "engine/Node.h"
 #include "engine/RectTransform.h"
+#include "engine/ScrollView.h"
 #include "engine/Slider.h"
 #include "engine/Text.h"
 #include "engine/TextAnchor.h"
@@ -79,6 +81,7 @@ void UiRenderer::Draw(World& world, float scale) {
     pixelScale = scale > 0.0f ? scale : 1.0f;
     UiModule& module = world.GetModule<UiModule>();
     module.UpdateLayout();
+    focus = module.GetFocused();
     const ImGuiIO& io = ImGui::GetIO();
     display = {io.DisplaySize.x, io.DisplaySize.y};
 
@@ -101,7 +104,8 @@ void UiRenderer::Draw(World& world, float scale) {
 void UiRenderer::DrawNode(Node& node, UiModule& module) {
     if (!node.IsActiveInHierarchy()) return;
     Placement place;
-    if (Place(node, place)) {
+    const bool placed = Place(node, place);
+    if (placed) {
         const Button* button = node.GetComponent<Button>();
         bool hasBackground = false;
         for (const Image* image : node.GetComponents<Image>()) {
@@ -119,7 +123,29 @@ void UiRenderer::DrawNode(Node& node, UiModule& module) {
         for (const Text* text : node.GetComponents<Text>())
             if (text->IsVisible()) DrawText(*text, place);
     }
+    // A scroll view shows its content through its viewport only, with a thumb at its right edge
+    // while there is more than fits.
+    const ScrollView* view = node.GetComponent<ScrollView>();
+    const bool clips = placed && view && view->IsActiveAndEnabled() && place.axisAligned;
+    if (clips) ImGui::PushClipRect(ToIm(place.min), ToIm(place.max), true);
     for (std::size_t i = 0; i < node.GetChildCount(); ++i) DrawNode(*node.GetChild(i), module);
+    if (clips) {
+        ImGui::PopClipRect();
+        if (view->CanScroll()) DrawScrollThumb(*view, place);
+    }
+}
+
+void UiRenderer::DrawScrollThumb(const ScrollView& view, const Placement& place) {
+    const float height = place.max.y - place.min.y;
+    const float content = view.GetContentHeight();
+    if (height <= 0.0f || content <= 0.0f) return;
+    const float shown = std::clamp(view.GetViewportHeight() / content, 0.05f, 1.0f);
+    const float along = view.GetMaxOffset() > 0.0f ? view.GetOffset() / view.GetMaxOffset() : 0.0f;
+    const float thumb = height * shown;
+    const float top = place.min.y + (height - thumb) * along;
+    const float width = std::max(4.0f, 10.0f * place.pointsPerUnit);
+    drawList->AddRectFilled(ImVec2(place.max.x - width * 1.5f, top), ImVec2(place.max.x - width * 0.5f, top + thumb),
+                            ToU32({0.2f, 0.16f, 0.28f, 0.35f}), width * 0.5f);
 }
 
 void UiRenderer::DrawImage(const Image& image, const Placement& place, bool isButtonFace) {
@@ -227,8 +253,10 @@ void UiRenderer::DrawSlider(const Slider& slider, const Placement& place) {
     const float knob = std::min(size.y * 0.5f, size.x * 0.25f);
     const float track = std::max(3.0f, size.y * 0.28f);
     const float midY = (place.min.y + place.max.y) * 0.5f;
-    const float left = place.min.x + knob;
-    const float right = place.max.x - knob;
+    float from = 0.0f, to = 1.0f;  // the same span the pointer maps onto
+    Slider::TrackSpan(size.x, size.y, from, to);
+    const float left = place.min.x + size.x * from;
+    const float right = place.min.x + size.x * to;
     const float knobX = left + (right - left) * fraction;
     const Color accent = active ? ACCENT_COLOR : Mix(ACCENT_COLOR, TRACK_COLOR, 0.7f);
 
@@ -240,6 +268,10 @@ void UiRenderer::DrawSlider(const Slider& slider, const Placement& place) {
     drawList->AddCircleFilled(ImVec2(knobX, midY + knob * 0.12f), knob, ToU32(SHADOW_COLOR), 32);
     drawList->AddCircleFilled(ImVec2(knobX, midY), knob, ToU32(Color::White()), 32);
     drawList->AddCircle(ImVec2(knobX, midY), knob, ToU32(accent), 32, std::max(1.5f, knob * 0.14f));
+    // The focused slider (the arrow keys move it) wears a ring round its knob.
+    if (focus == &slider)
+        drawList->AddCircle(ImVec2(knobX, midY), knob * 1.25f, ToU32(WithAlpha(accent, 0.55f)), 32,
+                            std::max(1.5f, knob * 0.12f));
 }
 
 void UiRenderer::DrawToggle(const Toggle& toggle, const Placement& place) {
@@ -319,6 +351,24 @@ void UiRenderer::DrawInputField(InputField& field, const Placement& place, bool 
     io.MousePos = mouse;
     const bool active = ImGui::IsItemActive();
     const bool left = ImGui::IsItemDeactivated();
+    // A steady caret a few pixels wide in the accent color, over ImGui's thin one, so that it shows
+    // on any screen (single-line fields: their text is one run from the left padding).
+    if (active && !field.multiLine)
+        if (const ImGuiInputTextState* state = ImGui::GetInputTextState(ImGui::GetItemID())) {
+            const char* text = buffer.c_str();
+            const char* at = text;
+            for (int chars = 0; *at && chars < state->Stb.cursor; ++chars) {
+                ++at;
+                while ((static_cast<unsigned char>(*at) & 0xC0) == 0x80) ++at;  // the rest of a UTF-8 sequence
+            }
+            const float x = place.min.x + padX + font->CalcTextSizeA(points, FLT_MAX, 0.0f, text, at).x - state->ScrollX;
+            const float top = place.min.y + std::max(padY, size.y * 0.18f);
+            const float bottom = place.max.y - std::max(padY, size.y * 0.18f);
+            const float width = std::max(2.0f, points * 0.09f);
+            if (x >= place.min.x && x <= place.max.x)
+                drawList->AddRectFilled(ImVec2(x - width * 0.5f, top), ImVec2(x + width * 0.5f, bottom),
+                                        ToU32(ACCENT_COLOR), width * 0.5f);
+        }
     ImGui::PopStyleColor();
     ImGui::PopStyleVar(2);
     ImGui::SetWindowFontScale(1.0f);

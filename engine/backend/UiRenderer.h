@@ -27,6 +27,8 @@ class FontAtlas;
 class Image;
 class InputField;
 class Node;
+class ScrollView;
+class Selectable;
 class Slider;
 class Text;
 class Texture2D;
@@ -60,11 +62,13 @@ private:
     void DrawImage(const Image& image, const Placement& place, bool isButtonFace);
     void DrawText(const Text& text, const Placement& place);
     void DrawSlider(const Slider& slider, const Placement& place);
+    void DrawScrollThumb(const ScrollView& view, const Placement& place);
     void DrawToggle(const Toggle& toggle, const Placement& place);
     void DrawInputField(InputField& field, const Placement& place, bool hasBackground, UiModule& module);
     ImFont* FontFor(float points, bool bold) const;
 
     const FontAtlas& fonts;
+    const Selectable* focus = nullptr;  // the control the arrow keys go to
     ImDrawList* drawList = nullptr;
     float pixelScale = 1.0f;
     Vector2 display;

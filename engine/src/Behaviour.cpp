@@ -6,7 +6,8 @@
 
 namespace Engine {
 
-Component::Component(const Component& other) : Object(other), cloner(other.cloner) {}
+Component::Component(const Component& other)
+    : Object(other), cloner(other.cloner), frameCallbacks(other.frameCallbacks) {}
 
 World* Component::GetWorld() const { return node ? node->GetWorld() : nullptr; }
 

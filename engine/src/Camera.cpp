@@ -59,13 +59,18 @@ Matrix4x4 Camera::ViewMatrix() const {
 }
 
 Matrix4x4 Camera::ProjectionMatrix(float aspect) const {
-    return Matrix4x4::Perspective(fieldOfView, aspect, nearClipPlane, farClipPlane);
+    Matrix4x4 projection = Matrix4x4::Perspective(fieldOfView, aspect, nearClipPlane, farClipPlane);
+    // Clip x and y gain a share of the depth (clip w), which moves every point by a constant in
+    // normalized device coordinates (two units across the screen).
+    projection.m[2][0] = 2.0f * lensShift.x;
+    projection.m[2][1] = 2.0f * lensShift.y;
+    return projection;
 }
 
 Vector3 Camera::ViewDirectionAt(Vector2 screenPixel) const {
     const Vector2 size = ScreenSize();
-    const float ndcX = 2.0f * screenPixel.x / size.x - 1.0f;
-    const float ndcY = 1.0f - 2.0f * screenPixel.y / size.y;
+    const float ndcX = 2.0f * screenPixel.x / size.x - 1.0f - 2.0f * lensShift.x;
+    const float ndcY = 1.0f - 2.0f * screenPixel.y / size.y - 2.0f * lensShift.y;
     const float tanHalf = std::tan(fieldOfView * Mathf::DEG2RAD * 0.5f);
     return {ndcX * tanHalf * (size.x / size.y), ndcY * tanHalf, 1.0f};
 }

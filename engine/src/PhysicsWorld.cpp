@@ -336,7 +336,10 @@ PhysicsWorld::PhysicsWorld(World&)
 
 PhysicsWorld::~PhysicsWorld() {
     // The collision world detaches its objects when it goes, so they must still exist then.
-    for (auto& [key, entry] : entries) RemoveFromWorld(*entry);
+    for (auto& entry : entries) {
+        RemoveFromWorld(*entry);
+        entry->collider->physicsEntry = nullptr;
+    }
     dirty.clear();
     collisionWorld.reset();
     entries.clear();
@@ -349,20 +352,25 @@ PhysicsWorld::~PhysicsWorld() {
 void PhysicsWorld::MarkChanged(Collider& collider) {
     Node* node = collider.GetNode();
     if (!node || !node->IsInScene()) return;
-    auto& slot = entries[&collider];
-    if (!slot) {
-        slot = std::make_unique<Entry>();
-        slot->collider = &collider;
+    auto* entry = static_cast<Entry*>(collider.physicsEntry);
+    if (!entry) {
+        auto owned = std::make_unique<Entry>();
+        entry = owned.get();
+        entry->collider = &collider;
+        entry->index = entries.size();
+        entries.push_back(std::move(owned));
+        collider.physicsEntry = entry;
     }
-    if (slot->queueSlot != NOT_QUEUED) return;
-    slot->queueSlot = dirty.size();
-    dirty.push_back(slot.get());
+    if (entry->queueSlot != NOT_QUEUED) return;
+    entry->queueSlot = dirty.size();
+    dirty.push_back(entry);
 }
 
 void PhysicsWorld::OnComponentDestroyed(Component* component) {
-    auto it = entries.find(component);
-    if (it == entries.end()) return;
-    Entry& entry = *it->second;
+    auto* collider = dynamic_cast<Collider*>(component);
+    auto* found = collider ? static_cast<Entry*>(collider->physicsEntry) : nullptr;
+    if (!found) return;
+    Entry& entry = *found;
     RemoveFromWorld(entry);
     if (entry.queueSlot != NOT_QUEUED) {
         Entry* last = dirty.back();
@@ -370,7 +378,14 @@ void PhysicsWorld::OnComponentDestroyed(Component* component) {
         last->queueSlot = entry.queueSlot;
         dirty.pop_back();
     }
-    entries.erase(it);
+    collider->physicsEntry = nullptr;
+    const std::size_t index = entry.index;
+    std::unique_ptr<Entry> gone = std::move(entries[index]);
+    if (index + 1 != entries.size()) {
+        entries[index] = std::move(entries.back());
+        entries[index]->index = index;
+    }
+    entries.pop_back();
 }
 
 std::size_t PhysicsWorld::ParticipatingCount() const {
@@ -395,9 +410,10 @@ void PhysicsWorld::Sync() {
         peakLeaves = static_cast<std::size_t>(set.m_leaves);
     }
     if (dirty.empty()) return;
-    std::vector<Entry*> batch = std::move(dirty);
+    batch.swap(dirty);
     dirty.clear();
-    std::vector<Entry*> joining, moved;
+    joining.clear();
+    moved.clear();
     for (Entry* entry : batch) {
         entry->queueSlot = NOT_QUEUED;
         switch (PrepareEntry(*entry)) {
@@ -413,6 +429,7 @@ void PhysicsWorld::Sync() {
     }
     const std::size_t changes = joining.size() + moved.size();
     const std::size_t after = static_cast<std::size_t>(std::max(set.m_leaves, 0)) + joining.size();
+    batch.clear();
     if (changes >= BULK_CHANGE && changes * BULK_SHARE >= after) {
         ApplyInBulk(joining, moved);
         peakLeaves = static_cast<std::size_t>(set.m_leaves);

@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/Collider.h"
@@ -63,6 +62,7 @@ private:
         Vector3 axes[3];       // world directions of the box's local x, y and z, unit length
         bool inWorld = false;
         std::size_t queueSlot = NOT_QUEUED;
+        std::size_t index = 0;  // place in `entries`
     };
 
     struct Candidate {
@@ -91,8 +91,9 @@ private:
     std::unique_ptr<btBroadphaseInterface> broadphase;
     btDbvtBroadphase* tree = nullptr;  // `broadphase`, for walking its trees
     std::unique_ptr<btCollisionWorld> collisionWorld;
-    std::unordered_map<const Component*, std::unique_ptr<Entry>> entries;
+    std::vector<std::unique_ptr<Entry>> entries;  // each collider's is reached from the collider
     std::vector<Entry*> dirty;
+    std::vector<Entry*> batch, joining, moved;  // one sync's lists, kept so that a sync allocates nothing
     std::size_t peakLeaves = 0;    // most leaves in the broadphase tree since it was last built whole
     std::vector<Candidate> stack;  // kept between casts so that a cast allocates nothing
 };

@@ -1,6 +1,8 @@
 #include "engine/Resources.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -190,7 +192,15 @@ bool WriteFileAtomic(const std::string& path, const std::string& contents) {
 
 bool WriteFileAtomic(const std::string& path, const std::string& contents, std::string& error) {
     const std::string tmpPath = path + ".tmp";
-    if (!WriteFileSynced(tmpPath, contents, error) || !RenameFile(tmpPath, path, error)) {
+    // The reason names the file at fault: a failure on the temporary file is no fault of path's.
+    std::string why;
+    if (!WriteFileSynced(tmpPath, contents, why)) {
+        error = "cannot write its temporary file " + tmpPath + ": " + why;
+        std::remove(tmpPath.c_str());
+        return false;
+    }
+    if (!RenameFile(tmpPath, path, why)) {
+        error = "cannot put " + tmpPath + " in its place: " + why;
         std::remove(tmpPath.c_str());
         return false;
     }
@@ -204,51 +214,70 @@ bool ReadFile(const std::string& path, std::string& contents) {
 }
 
 bool ReadFile(const std::string& path, std::string& contents, std::string& error, std::size_t maxBytes) {
-    auto tooLarge = [&] {
-        constexpr std::size_t MIB = 1024u * 1024u;
-        error =
-            "larger than " + (maxBytes % MIB == 0 && maxBytes > 0 ? std::to_string(maxBytes / MIB) + " MiB"
-                                                                  : std::to_string(maxBytes) + " bytes");
+    ReadFailure failure = ReadFailure::None;
+    return ReadFile(path, contents, error, maxBytes, failure);
+}
+
+bool ReadFile(const std::string& path, std::string& contents, std::string& error, std::size_t maxBytes,
+              ReadFailure& failure) {
+    auto fail = [&](ReadFailure kind, std::string why) {
+        failure = kind;
+        error = std::move(why);
         return false;
     };
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        error = std::generic_category().message(errno);
-        return false;
+    auto tooLarge = [&] {
+        constexpr std::size_t MIB = 1024u * 1024u;
+        return fail(ReadFailure::TooLarge,
+                    "larger than " + (maxBytes % MIB == 0 && maxBytes > 0 ? std::to_string(maxBytes / MIB) + " MiB"
+                                                                          : std::to_string(maxBytes) + " bytes"));
+    };
+    failure = ReadFailure::None;
+    // Opened without blocking and looked at before a byte is read: opening a FIFO for reading
+    // waits for a writer, and reading a pipe or a device may never end.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int code = errno;
+        return fail(code == ENOENT || code == ENOTDIR ? ReadFailure::NotFound : ReadFailure::Failed,
+                    std::generic_category().message(code));
     }
     struct stat info {};
-    if (::fstat(::fileno(file), &info) == 0) {
-        if (S_ISDIR(info.st_mode)) {
-            std::fclose(file);
-            error = "is a folder";
-            return false;
-        }
-        if (S_ISREG(info.st_mode) && static_cast<unsigned long long>(info.st_size) > maxBytes) {
-            std::fclose(file);
-            return tooLarge();
-        }
+    if (::fstat(fd, &info) != 0) {
+        const int code = errno;
+        ::close(fd);
+        return fail(ReadFailure::Failed, std::generic_category().message(code));
     }
-    // Read one byte past the limit at most: a file that grows, or one without end, stops there.
+    if (S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        return fail(ReadFailure::NotAFile, "is a folder");
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return fail(ReadFailure::NotAFile, "not a regular file");
+    }
+    if (static_cast<unsigned long long>(info.st_size) > maxBytes) {
+        ::close(fd);
+        return tooLarge();
+    }
+    // A regular file reads the same either way; blocking reads are the ordinary ones.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    // Read one byte past the limit at most: a file that grows stops there.
     std::string text;
     char buffer[16384];
-    bool failed = false;
     while (text.size() <= maxBytes) {
         const std::size_t left = maxBytes - text.size();
         const std::size_t want = left >= sizeof buffer ? sizeof buffer : left + 1;
-        const std::size_t count = std::fread(buffer, 1, want, file);
-        if (count == 0) {
-            if (std::ferror(file) != 0) {
-                failed = true;
-                error = std::generic_category().message(errno);
-            }
-            break;
+        const ssize_t count = ::read(fd, buffer, want);
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            const int code = errno;
+            ::close(fd);
+            return fail(ReadFailure::Failed, std::generic_category().message(code));
         }
-        text.append(buffer, count);
+        if (count == 0) break;
+        text.append(buffer, static_cast<std::size_t>(count));
     }
-    std::fclose(file);
-    if (failed) {
-        return false;
-    }
+    ::close(fd);
     if (text.size() > maxBytes) {
         return tooLarge();
     }

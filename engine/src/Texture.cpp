@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "ExifOrientation.h"
 #include "engine/Log.h"
 #include "engine/Mathf.h"
 #include "engine/Resources.h"
@@ -45,51 +46,85 @@ std::shared_ptr<Texture2D> Texture2D::Create(std::string name, int width, int he
     return std::make_shared<Texture2D>(Token{}, std::move(name), width, height, fill);
 }
 
-std::shared_ptr<Texture2D> Texture2D::LoadFromFile(const std::string& path) {
-    std::string contents;
-    if (!ReadFile(path, contents)) {
-        Log::Error("Texture: could not read " + path);
-        return nullptr;
-    }
-    auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(contents.data()), contents.size());
-    auto texture = LoadFromMemory(bytes, std::filesystem::path(path).stem().string());
-    if (!texture) Log::Error("Texture: could not load " + path);
+std::shared_ptr<Texture2D> Texture2D::LoadFromFile(const std::string& path, int maxSide) {
+    std::string reason;
+    auto texture = LoadFromFile(path, reason, maxSide);
+    if (!texture) Log::Error("Texture: could not load " + path + ": " + reason);
     return texture;
 }
 
-std::shared_ptr<Texture2D> Texture2D::LoadFromMemory(std::span<const std::uint8_t> bytes, std::string name) {
+std::shared_ptr<Texture2D> Texture2D::LoadFromFile(const std::string& path, std::string& reason, int maxSide) {
+    std::string contents, error;
+    ReadFailure failure = ReadFailure::None;
+    if (!ReadFile(path, contents, error, MAX_READ_FILE_BYTES, failure)) {
+        switch (failure) {
+            case ReadFailure::NotFound:
+                reason = "not found";
+                break;
+            case ReadFailure::NotAFile:
+                reason = "not a file (" + error + ")";
+                break;
+            case ReadFailure::TooLarge:
+                reason = "too large: the file is " + error;
+                break;
+            default:
+                reason = "cannot be read (" + error + ")";
+                break;
+        }
+        return nullptr;
+    }
+    auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(contents.data()), contents.size());
+    return LoadFromMemory(bytes, std::filesystem::path(path).stem().string(), reason, maxSide);
+}
+
+std::shared_ptr<Texture2D> Texture2D::LoadFromMemory(std::span<const std::uint8_t> bytes, std::string name,
+                                                     int maxSide) {
+    std::string reason;
+    auto texture = LoadFromMemory(bytes, name, reason, maxSide);
+    if (!texture) Log::Error("Texture '" + name + "': " + reason);
+    return texture;
+}
+
+std::shared_ptr<Texture2D> Texture2D::LoadFromMemory(std::span<const std::uint8_t> bytes, std::string name,
+                                                     std::string& reason, int maxSide) {
+    constexpr const char* NOT_A_PICTURE = "not a PNG or JPEG picture";
     // stb takes the length as an int.
     if (bytes.empty() || bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
-        Log::Error("Texture '" + name + "': no image data");
+        reason = std::string(NOT_A_PICTURE) + " (no image data)";
         return nullptr;
     }
     int w = 0, h = 0, channelsInFile = 0;
+    auto tooLarge = [&] {
+        reason = "too large: " + std::to_string(w) + " x " + std::to_string(h) + " pixels is more than the " +
+                 std::to_string(MAX_SIZE) + " per side and " + std::to_string(MAX_PIXELS) +
+                 " in all that are accepted";
+        return nullptr;
+    };
     // The header first: a file that claims more pixels than the program will hold is refused
     // before a single byte is decoded (a small file can claim gigabytes).
     if (stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channelsInFile) &&
         (!ValidSize(w, h) || static_cast<long long>(w) * h > MAX_PIXELS)) {
-        Log::Error("Texture '" + name + "': " + std::to_string(w) + "x" + std::to_string(h) +
-                   " pixels is more than the " + std::to_string(MAX_SIZE) + " per side and " +
-                   std::to_string(MAX_PIXELS) + " in all that are accepted");
-        return nullptr;
+        return tooLarge();
     }
     stbi_uc* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channelsInFile, 4);
     if (!data) {
-        Log::Error("Texture '" + name + "': cannot decode image (" + stbi_failure_reason() + ")");
+        const std::string why = stbi_failure_reason() ? stbi_failure_reason() : "";
+        // stb's own size limit (2^24 per side) meets a header it could not even read.
+        if (why == "too large")
+            reason = "too large: more than the " + std::to_string(MAX_SIZE) + " pixels per side and " +
+                     std::to_string(MAX_PIXELS) + " in all that are accepted";
+        else
+            reason = std::string(NOT_A_PICTURE) + " (" + why + ")";
         return nullptr;
     }
-    if (!ValidSize(w, h)) {
+    if (!ValidSize(w, h) || static_cast<long long>(w) * h > MAX_PIXELS) {
         stbi_image_free(data);
-        Log::Error("Texture '" + name + "': size " + std::to_string(w) + "x" + std::to_string(h) + " is too large");
-        return nullptr;
+        return tooLarge();
     }
-    auto texture = std::make_shared<Texture2D>(Token{}, std::move(name), w, h, Color::Clear());
-    for (int fileRow = 0; fileRow < h; ++fileRow) {
-        const stbi_uc* src = data + static_cast<std::size_t>(fileRow) * static_cast<std::size_t>(w) * 4;
-        Color* dst = texture->pixels.data() + static_cast<std::size_t>(h - 1 - fileRow) * static_cast<std::size_t>(w);
-        for (int x = 0; x < w; ++x, src += 4)
-            dst[x] = {src[0] / 255.0f, src[1] / 255.0f, src[2] / 255.0f, src[3] / 255.0f};
-    }
+    int outW = 0, outH = 0;
+    std::vector<Color> upright = UprightPixels(data, w, h, JpegOrientation(bytes), maxSide, outW, outH);
+    auto texture = std::make_shared<Texture2D>(Token{}, std::move(name), outW, outH, Color::Clear());
+    texture->pixels = std::move(upright);
     stbi_image_free(data);
     return texture;
 }

@@ -10,8 +10,11 @@ namespace Engine {
 
 namespace {
 World* currentWorld = nullptr;
+std::size_t moduleIdCounter = 0;
 constexpr double WAIT_EPSILON = 1e-6;  // absorbs clock rounding so 6 x (1/60) s meets a 0.1 s wait
 }  // namespace
+
+std::size_t detail::NextModuleId() { return moduleIdCounter++; }
 
 World::World() : previous(currentWorld) { currentWorld = this; }
 
@@ -29,7 +32,14 @@ World::~World() {
     for (Node* n : all) Destroy(n);
     FlushDestroyed();
     roots.clear();
-    behaviours.clear();
+    unstarted.clear();
+    updaters.clear();
+    lateUpdaters.clear();
+    // The latest module first: a module may use those that existed before it.
+    for (auto it = moduleOrder.rbegin(); it != moduleOrder.rend(); ++it)
+        for (auto& owned : modules)
+            if (owned.get() == *it) owned.reset();
+    moduleOrder.clear();
     modules.clear();
     if (currentWorld == this) currentWorld = previous;
 }
@@ -225,8 +235,18 @@ Node* World::FindNode(const std::string& wanted, bool includeInactive) const {
 void World::RegisterComponent(Component& component) {
     if (auto* b = dynamic_cast<Behaviour*>(&component)) {
         b->creationOrder = NextCreationOrder();
-        b->registryIndex = behaviours.size();
-        behaviours.push_back(b);
+        if (!b->started) {
+            b->startSlot = unstarted.size();
+            unstarted.push_back(b);
+        }
+        if (component.frameCallbacks & Component::CALLS_UPDATE) {
+            b->updateSlot = updaters.size();
+            updaters.push_back(b);
+        }
+        if (component.frameCallbacks & Component::CALLS_LATE_UPDATE) {
+            b->lateUpdateSlot = lateUpdaters.size();
+            lateUpdaters.push_back(b);
+        }
     }
 }
 
@@ -276,10 +296,16 @@ void World::BehaviourEnabledChanged(Behaviour& b) {
 void World::ReleaseComponent(Component& c) {
     if (auto* b = dynamic_cast<Behaviour*>(&c)) {
         StopRoutines(*b);
-        if (b->registryIndex < behaviours.size() && behaviours[b->registryIndex] == b) {
-            behaviours[b->registryIndex] = nullptr;
-            behavioursDirty = true;
-        }
+        auto leave = [this, b](std::vector<Behaviour*>& list, std::size_t& slot) {
+            if (slot < list.size() && list[slot] == b) {
+                list[slot] = nullptr;
+                behavioursDirty = true;
+            }
+            slot = Behaviour::NO_SLOT;
+        };
+        leave(unstarted, b->startSlot);
+        leave(updaters, b->updateSlot);
+        leave(lateUpdaters, b->lateUpdateSlot);
     }
     for (WorldModule* m : moduleOrder) m->OnComponentDestroyed(&c);
 }
@@ -377,11 +403,19 @@ void World::FlushDestroyed() {
             if (Node* n = h.Get()) nodes.push_back(n);
         DestroyNodes(nodes);
     }
-    if (behavioursDirty) {
-        behaviours.erase(std::remove(behaviours.begin(), behaviours.end(), nullptr), behaviours.end());
-        for (std::size_t i = 0; i < behaviours.size(); ++i) behaviours[i]->registryIndex = i;
-        behavioursDirty = false;
-    }
+    CompactBehaviourLists();
+}
+
+void World::CompactBehaviourLists() {
+    if (!behavioursDirty) return;
+    auto compact = [](std::vector<Behaviour*>& list, std::size_t Behaviour::*slot) {
+        list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+        for (std::size_t i = 0; i < list.size(); ++i) list[i]->*slot = i;
+    };
+    compact(unstarted, &Behaviour::startSlot);
+    compact(updaters, &Behaviour::updateSlot);
+    compact(lateUpdaters, &Behaviour::lateUpdateSlot);
+    behavioursDirty = false;
 }
 
 // ---- scenes -----------------------------------------------------------------------------------
@@ -448,6 +482,8 @@ void World::Step(float realDelta) {
     pointer.pressTakenByUi = false;
     frameEvents.swap(pointerQueue);
     pointerQueue.clear();
+    frameGestures.swap(gestureQueue);
+    gestureQueue.clear();
     for (const PointerEvent& e : frameEvents) {
         pointer.position = e.position;
         if (e.kind == PointerEvent::Kind::Down) {
@@ -460,6 +496,8 @@ void World::Step(float realDelta) {
     }
     pointer.backThisFrame = backQueued;
     backQueued = false;
+    pointer.wheelThisFrame = wheelQueued;
+    wheelQueued = 0.0f;
     for (std::size_t i = 0; i < moduleOrder.size(); ++i) moduleOrder[i]->OnInput(*this);
 
     auto runnable = [](Behaviour* b) {
@@ -467,28 +505,34 @@ void World::Step(float realDelta) {
     };
 
     // 3. Start (through handles: a Start may free other behaviours by flushing destructions)
-    {
-        std::vector<Handle<Behaviour>> unstarted;
-        for (Behaviour* b : behaviours)
-            if (b && !b->started) unstarted.emplace_back(b);
-        for (const Handle<Behaviour>& handle : unstarted) {
+    if (!unstarted.empty()) {
+        startScratch.clear();
+        for (Behaviour* b : unstarted)
+            if (b) startScratch.emplace_back(b);
+        for (const Handle<Behaviour>& handle : startScratch) {
             Behaviour* b = handle.Get();
             if (runnable(b) && !b->started) {
                 b->started = true;
+                if (b->startSlot < unstarted.size() && unstarted[b->startSlot] == b) {
+                    unstarted[b->startSlot] = nullptr;
+                    behavioursDirty = true;
+                }
+                b->startSlot = Behaviour::NO_SLOT;
                 b->Start();
             }
         }
+        startScratch.clear();
+        CompactBehaviourLists();
     }
     // 4. Update (behaviours that have not started yet were created during this frame)
-    {
-        std::vector<Behaviour*> snapshot = behaviours;
-        for (Behaviour* b : snapshot)
-            if (runnable(b) && b->started) b->Update();
-    }
+    callScratch.assign(updaters.begin(), updaters.end());
+    for (Behaviour* b : callScratch)
+        if (runnable(b) && b->started) b->Update();
     // 5. routines
     {
-        auto snapshot = routines;
-        for (auto& s : snapshot) {
+        routineScratch.clear();
+        for (auto& s : routines) routineScratch.push_back(s.get());
+        for (detail::RoutineState* s : routineScratch) {
             if (s->done || s->cancelled || !s->root || s->running) continue;
             if (time.frameCount <= s->waitFrame) continue;
             bool ready = s->wait != detail::RoutineState::Wait::Seconds ||
@@ -498,11 +542,9 @@ void World::Step(float realDelta) {
         CleanupRoutines();
     }
     // 6. LateUpdate
-    {
-        std::vector<Behaviour*> snapshot = behaviours;
-        for (Behaviour* b : snapshot)
-            if (runnable(b) && b->started) b->LateUpdate();
-    }
+    callScratch.assign(lateUpdaters.begin(), lateUpdaters.end());
+    for (Behaviour* b : callScratch)
+        if (runnable(b) && b->started) b->LateUpdate();
     // 7. drawing
     if (drawer) drawer(*this);
     // 8. destruction, then a requested scene change

@@ -239,6 +239,7 @@ void GameManager::LoadLevel(int levelIndex) {
     }
     holdingPigs.assign(static_cast<std::size_t>(holdingCount), nullptr);
     SetupHoldingVisuals(holdingCount, holdingSpacing);
+    HoldingChanged();
 
     Engine::World* world = GetWorld();
     const int rows = level.Rows();
@@ -336,6 +337,7 @@ void GameManager::ClearScene() {
 
     activeBlocks.clear();
     holdingPigs.clear();
+    HoldingChanged();
 }
 
 void GameManager::SetupHoldingVisuals(int count, float spacing) {
@@ -378,26 +380,38 @@ void GameManager::SetupHoldingVisuals(int count, float spacing) {
         }
         holdingCubes.emplace_back(cube);
     }
+    HoldingChanged();
 }
+
+void GameManager::HoldingChanged() { onHoldingChanged.Invoke(); }
 
 // ---- belt path --------------------------------------------------------------------------------
 
 Engine::Vector3 GameManager::GetSmoothPathPoint(float t) const {
     const std::size_t n = beltCorners.size();
     if (n < 4) return {};
-    std::vector<Engine::Vector3> corners;
-    corners.reserve(n);
-    for (const Engine::Handle<Engine::Node>& corner : beltCorners) {
+    // Every riding pig asks twice a frame: a loop of a few corners needs no heap.
+    constexpr std::size_t KEPT_CORNERS = 8;
+    Engine::Vector3 keptCorners[KEPT_CORNERS];
+    float keptLengths[KEPT_CORNERS];
+    std::vector<Engine::Vector3> manyCorners;
+    std::vector<float> manyLengths;
+    if (n > KEPT_CORNERS) {
+        manyCorners.resize(n);
+        manyLengths.resize(n);
+    }
+    Engine::Vector3* corners = n > KEPT_CORNERS ? manyCorners.data() : keptCorners;
+    float* straightLengths = n > KEPT_CORNERS ? manyLengths.data() : keptLengths;
+    for (std::size_t i = 0; i < n; ++i) {
         // A destroyed corner leaves no loop to follow.
-        if (!corner) return {};
-        corners.push_back(corner->GetPosition());
+        if (!beltCorners[i]) return {};
+        corners[i] = beltCorners[i]->GetPosition();
     }
 
     t = Engine::Mathf::Clamp01(t);
     const float radius = beltCornerRadius;
     const float cornerLength = radius * BELT_PI * 0.5f;
 
-    std::vector<float> straightLengths(n);
     float total = 0.0f;
     for (std::size_t i = 0; i < n; ++i) {
         const Engine::Vector3 a = corners[i];
@@ -534,6 +548,7 @@ void GameManager::CheckWinCondition() {
     if (!activeBlocks.empty() || isGameOver) return;
     if (MainMenu* menu = uiController.Get()) menu->ShowGameOver(true);
     isGameOver = true;
+    HoldingChanged();
 }
 
 void GameManager::TriggerGameOver(LossReason reason) {
@@ -546,6 +561,7 @@ void GameManager::TriggerGameOver() {
     if (isGameOver) return;
     if (MainMenu* menu = uiController.Get()) menu->ShowGameOver(false);
     isGameOver = true;
+    HoldingChanged();
 }
 
 void GameManager::ToggleHandPicker() {
@@ -566,6 +582,7 @@ void GameManager::UseHandPicker() {
 
 void GameManager::ActivateShuffle() {
     if (shuffleCount <= 0) return;
+    onDeckShuffling.Invoke();
     --shuffleCount;
     ShuffleDeck();
     PlayClip(&SoundManager::jumpClip);

@@ -6,6 +6,7 @@
 
 #include "Data/LevelData.h"
 #include "engine/Behaviour.h"
+#include "engine/Event.h"
 #include "engine/Node.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
@@ -97,6 +98,14 @@ public:
     float lastTrayEquipTime = -100.0f;         ///< unscaled time of the last accepted tray request
     LossReason lossReason = LossReason::None;  ///< why the match in play was lost (None until then)
 
+    /// Raised by ActivateShuffle just before the deck is dealt anew.
+    Engine::Event<> onDeckShuffling;
+    /// Raised when a holding slot is taken or freed, the holding row is laid out anew, or the match
+    /// ends: what the holding row's feedback waits for.
+    Engine::Event<> onHoldingChanged;
+    /// Raises onHoldingChanged; code that changes holdingPigs, holdingCubes or isGameOver calls it.
+    void HoldingChanged();
+
     /// Registers the instance and fills the free traces.
     void Awake() override;
     /// Start-up: loads the catalogue, picks the stored level, shows the HUD and builds the level.
@@ -148,6 +157,8 @@ public:
     void ActivateSuperShoot();
     /// Adds one trace (maximum and free) when an extra tray is left.
     void ActivateExtraTray();
+    /// The trays flying to the belt or back to the stack (entries of landed ones compare as none).
+    const std::vector<Engine::Handle<Engine::Node>>& TrayFlights() const { return trayFlights; }
 
 private:
     std::vector<Engine::Handle<Engine::Node>> trayFlights;  // trays of the running tray routines

@@ -5,8 +5,10 @@
 
 #include "Core/GameManager.h"
 #include "Core/SoundManager.h"
+#include "Core/TapTargets.h"
 #include "Game/PigController.h"
 #include "engine/Camera.h"
+#include "engine/Haptics.h"
 #include "engine/Log.h"
 #include "engine/Physics.h"
 #include "engine/World.h"
@@ -15,6 +17,9 @@ namespace Quorvel {
 
 namespace {
 constexpr float TAP_RAY_DISTANCE = 1000.0f;
+// Buzz lengths on a phone: a crisp tick when a pig leaves, a longer one when a tap is refused.
+constexpr int LAUNCH_BUZZ_MS = 15;
+constexpr int REFUSED_BUZZ_MS = 40;
 }
 
 void InputManager::Start() { Engine::Log::Info("✅ InputManager Script has started running!"); }
@@ -39,18 +44,38 @@ void InputManager::Update() {
         return;
     }
 
-    const Engine::Ray ray = camera->ScreenPointToRay(Engine::Input::PointerPosition());
+    const Engine::Vector2 pointer = Engine::Input::PointerPosition();
+    const Engine::Ray ray = camera->ScreenPointToRay(pointer);
+    // A finger is wider than a pig: a press inside a front pig's or a holding slot's rectangle
+    // means that pig (TapTargets), where the ray meets the crate, the pig behind or nothing.
+    const TapTargets::Layout targets = TapTargets::Compute(*gm, *camera);
     Engine::RaycastHit hit;
     if (!Engine::Physics::Raycast(ray, hit, TAP_RAY_DISTANCE) || !hit.node) {
+        if (PigController* pig = TapTargets::PigAt(*gm, targets, pointer)) {
+            Engine::Log::Info("🐷 Found PigController on: " + pig->GetNode()->GetName());
+            TryActivatePig(pig);
+            return;
+        }
         Engine::Log::Info("💨 Raycast hit nothing (Air).");
         return;
     }
     Engine::Log::Info("🎯 RAY HIT: " + hit.node->GetName());
 
     PigController* pig = hit.node->GetComponentInParent<PigController>();
+    // A collider riding on the camera is a curtain that a panel over the scene raises: the press
+    // stays on the panel.
+    const bool onCurtain = hit.node->GetComponentInParent<Engine::Camera>() != nullptr;
+    if (!pig && !onCurtain) pig = TapTargets::PigAt(*gm, targets, pointer);
     if (!pig) {
         Engine::Log::Info("⚠️ Hit object '" + hit.node->GetName() + "' has no PigController.");
         return;
+    }
+    // The pig behind a front pig, pressed inside the front pig's rectangle, means the front pig;
+    // with the hand picker armed the pig itself is meant.
+    if (pig->state == PigState::Deck && !gm->isHandPickerActive) {
+        const int column = TapTargets::ColumnAt(targets, pointer);
+        if (column >= 0 && column == pig->colIndex)
+            if (PigController* front = TapTargets::PigAt(*gm, targets, pointer)) pig = front;
     }
     Engine::Log::Info("🐷 Found PigController on: " + pig->GetNode()->GetName());
     TryActivatePig(pig);
@@ -66,10 +91,12 @@ void InputManager::TryActivatePig(PigController* pig) {
             return entry.Get() == pig;
         });
         if (it != slots.end()) *it = nullptr;
+        gm->HoldingChanged();
         // A holding pig leaves without a trace check and without the hand picker.
     } else if (pig->state == PigState::Deck) {
         if (gm->availableTraces <= 0) {
             Engine::Log::Info("No traces left!");
+            Engine::Haptics::Vibrate(REFUSED_BUZZ_MS);
             return;
         }
         const int columnCount = static_cast<int>(gm->deckColumns.size());
@@ -80,6 +107,7 @@ void InputManager::TryActivatePig(PigController* pig) {
                              gm->deckColumns[static_cast<std::size_t>(pig->colIndex)].front().Get() == pig;
         if (!atFront && !gm->isHandPickerActive) {
             Engine::Log::Info("Pig is not at front of line.");
+            Engine::Haptics::Vibrate(REFUSED_BUZZ_MS);
             onPigNotAtFront.Invoke(pig);
             return;
         }
@@ -100,11 +128,13 @@ void InputManager::TryActivatePig(PigController* pig) {
             }
         }
         gm->holdingPigs.emplace_back(pig);
+        gm->HoldingChanged();
     } else {
         return;
     }
 
     if (SoundManager* sound = SoundManager::Instance.Get()) sound->PlaySFX(sound->popClip, 1.0f);
+    Engine::Haptics::Vibrate(LAUNCH_BUZZ_MS);
     pig->JumpToBelt();
 }
 

@@ -42,6 +42,13 @@ public:
     /// The shortest text that reads back as the same 32-bit float ("0.6"); null when not finite.
     static std::string FormatFloat(float value);
 
+    /// Text written into a document, a state snapshot or a screen is UTF-8: file names are bytes
+    /// on disk and may be anything (Latin-1 "caf\xe9.png"). Whether text is well-formed UTF-8.
+    static bool IsValidUtf8(std::string_view text);
+    /// The text with every byte that is not part of a well-formed UTF-8 sequence replaced by
+    /// U+FFFD, the replacement character (what a dump with the replace handler writes too).
+    static std::string ValidUtf8(std::string_view text);
+
     /// Deepest nesting of brackets and braces outside string literals.
     static int NestingDepth(std::string_view text);
 };

@@ -250,6 +250,19 @@ std::unique_ptr<LevelData> LevelData::CreateFromJson(std::string_view json, Json
     return data;
 }
 
+std::unique_ptr<LevelData> LevelData::ReadFromJson(std::string_view json, std::string& error) {
+    error.clear();
+    LevelJsonLvl level;
+    if (json.empty() || ReadLevelText(json, JsonReader::Fast, level, error) != ReadOutcome::Level) {
+        return nullptr;
+    }
+    auto data = std::make_unique<LevelData>();
+    if (!data->ImportData(level, error)) {
+        return nullptr;
+    }
+    return data;
+}
+
 void LevelData::ImportFromJson(JsonReader reader) {
     if (jsonInput.empty()) {
         Engine::Log::Error("JSON Input is empty!");

@@ -72,6 +72,9 @@ public:
     /// (logged as "Error parsing JSON: ...") a text that cannot be read.
     static std::unique_ptr<LevelData> CreateFromJson(std::string_view json,
                                                      JsonReader reader = JsonReader::Fast);
+    /// The same without the log line: nullptr with the reason in `error` (empty for an empty text
+    /// or one without a level).
+    static std::unique_ptr<LevelData> ReadFromJson(std::string_view json, std::string& error);
     /// "Import Level From JSON": replaces this record's content with the level in jsonInput, and
     /// only if the whole text reads; logs the outcome.
     void ImportFromJson(JsonReader reader = JsonReader::Fast);

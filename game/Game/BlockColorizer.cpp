@@ -36,6 +36,7 @@ void BlockColorizer::Start() {
     lastOffset = overlayOffset;
     lastScale = overlayScale;
     lastMaxColors = maxColors;
+    lastTransparentIsEmpty = transparentIsEmpty;
     colorSeed = Engine::Random::Range(0, SEED_RANGE);
 }
 
@@ -47,13 +48,24 @@ void BlockColorizer::Update() {
     }
     const bool unchanged = SqrDistance(overlayOffset, lastOffset) < SETTINGS_EPSILON_SQR &&
                            SqrDistance(overlayScale, lastScale) < SETTINGS_EPSILON_SQR &&
-                           maxColors == lastMaxColors && sourceImage == lastTexture;
+                           maxColors == lastMaxColors && sourceImage == lastTexture &&
+                           transparentIsEmpty == lastTransparentIsEmpty;
     if (unchanged) return;
     ApplyColors();
     lastTexture = sourceImage;
     lastOffset = overlayOffset;
     lastScale = overlayScale;
     lastMaxColors = maxColors;
+    lastTransparentIsEmpty = transparentIsEmpty;
+}
+
+bool BlockColorizer::IsCutOut(const Engine::Texture2D& picture) {
+    bool transparent = false, opaque = false;
+    for (const Engine::Color& pixel : picture.GetPixelData()) {
+        (pixel.a < TRANSPARENT_ALPHA ? transparent : opaque) = true;
+        if (transparent && opaque) return true;
+    }
+    return false;
 }
 
 void BlockColorizer::ApplyColors() {
@@ -73,46 +85,61 @@ void BlockColorizer::ApplyColors() {
     const int cols = Engine::Mathf::RoundToInt(grid->colsSlider->GetValue());
     if (rows <= 0 || cols <= 0) return;
 
-    std::vector<Engine::MeshRenderer*> renderers;
-    renderers.reserve(grid->spawnedBlocks.size());
-    for (const Engine::Handle<Engine::Node>& handle : grid->spawnedBlocks) {
-        const Engine::Node* block = handle.Get();
-        if (!block || !block->IsActiveInHierarchy()) continue;
-        if (Engine::MeshRenderer* renderer = block->GetComponentInChildren<Engine::MeshRenderer>())
-            renderers.push_back(renderer);
-    }
-    if (renderers.empty()) return;
-
+    // Every block samples its own cell (index k is row k / cols, column k % cols), whatever stands
+    // empty before it: a gap left by an eraser, a removed color or an opened level must not shift
+    // the picture under the blocks after it.
+    struct Cell {
+        Engine::Node* block;
+        Engine::MeshRenderer* renderer;
+        Engine::Color sample;
+    };
+    const std::size_t cellCount =
+        std::min(grid->spawnedBlocks.size(), static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols));
     const float imageAspect =
         static_cast<float>(sourceImage->GetWidth()) / static_cast<float>(sourceImage->GetHeight());
-
-    std::vector<Engine::Color> samples;
-    samples.reserve(renderers.size());
-    for (std::size_t i = 0; i < renderers.size(); ++i) {
-        const Engine::Vector2 uv = SamplePoint(static_cast<int>(i), rows, cols, imageAspect);
-        const float u = uv.x;
-        const float v = uv.y;
-        Engine::Color sample = Engine::Color::Clear();
-        const bool outside = u < -OVERLAY_MARGIN || v > 1.0f + OVERLAY_MARGIN || u > 1.0f + OVERLAY_MARGIN ||
-                             v < -OVERLAY_MARGIN;
-        if (!outside) {
-            sample = sourceImage->GetPixelBilinear(Engine::Mathf::Clamp01(u), Engine::Mathf::Clamp01(v));
-            if (sample.a < TRANSPARENT_ALPHA) sample = Engine::Color::Clear();
-        }
-        samples.push_back(sample);
+    std::vector<Cell> cells;
+    cells.reserve(cellCount);
+    for (std::size_t k = 0; k < cellCount; ++k) {
+        Engine::Node* block = grid->spawnedBlocks[k].Get();
+        if (!block || block->IsDestroyPending()) continue;
+        // While transparent parts count as empty, the picture decides which cells hold a block, so
+        // hidden blocks take part too; otherwise only the blocks on show are painted.
+        const bool hiddenHere = std::find(hiddenByPicture.begin(), hiddenByPicture.end(),
+                                          Engine::Handle<Engine::Node>(block)) != hiddenByPicture.end();
+        if (!transparentIsEmpty && !block->IsActiveInHierarchy() && !hiddenHere) continue;
+        Engine::MeshRenderer* renderer = block->GetComponentInChildren<Engine::MeshRenderer>(true);
+        if (!renderer) continue;
+        cells.push_back({block, renderer, SampleAt(static_cast<int>(k), rows, cols, imageAspect)});
     }
+    if (cells.empty()) return;
 
     std::vector<Engine::Color> pixels;
-    pixels.reserve(samples.size());
-    for (const Engine::Color& sample : samples)
-        if (sample.a > TRANSPARENT_ALPHA) pixels.push_back(sample);
+    pixels.reserve(cells.size());
+    for (const Cell& cell : cells)
+        if (cell.sample.a > TRANSPARENT_ALPHA) pixels.push_back(cell.sample);
     const std::vector<Engine::Color> palette = QuantizeColors(pixels, maxColors);
 
-    for (std::size_t i = 0; i < renderers.size(); ++i) {
-        const Engine::Color& sample = samples[i];
-        renderers[i]->SetColor(sample.a <= TRANSPARENT_ALPHA ? EMPTY_COLOR
-                                                             : FindNearestColor(sample, palette));
+    hiddenByPicture.clear();
+    for (const Cell& cell : cells) {
+        const bool transparent = cell.sample.a <= TRANSPARENT_ALPHA;
+        cell.block->SetActive(!(transparentIsEmpty && transparent));
+        if (transparentIsEmpty && transparent) hiddenByPicture.emplace_back(cell.block);
+        if (transparent) {
+            if (!transparentIsEmpty) cell.renderer->SetColor(EMPTY_COLOR);
+            continue;
+        }
+        cell.renderer->SetColor(FindNearestColor(cell.sample, palette));
     }
+}
+
+Engine::Color BlockColorizer::SampleAt(int index, int rows, int cols, float imageAspect) const {
+    const Engine::Vector2 uv = SamplePoint(index, rows, cols, imageAspect);
+    const bool outside = uv.x < -OVERLAY_MARGIN || uv.y > 1.0f + OVERLAY_MARGIN ||
+                         uv.x > 1.0f + OVERLAY_MARGIN || uv.y < -OVERLAY_MARGIN;
+    if (outside) return Engine::Color::Clear();
+    const Engine::Color sample =
+        sourceImage->GetPixelBilinear(Engine::Mathf::Clamp01(uv.x), Engine::Mathf::Clamp01(uv.y));
+    return sample.a < TRANSPARENT_ALPHA ? Engine::Color::Clear() : sample;
 }
 
 Engine::Vector2 BlockColorizer::SamplePoint(int index, int rows, int cols, float imageAspect) const {
@@ -121,12 +148,13 @@ Engine::Vector2 BlockColorizer::SamplePoint(int index, int rows, int cols, float
     const float gridAspect = static_cast<float>(cols) / static_cast<float>(rows);
     float u = (static_cast<float>(c) + 0.5f) / static_cast<float>(cols);
     float v = (static_cast<float>(r) + 0.5f) / static_cast<float>(rows);
-    // The picture keeps its proportions: along the axis on which the grid is relatively longer,
-    // the grid reaches beyond the picture on both sides.
+    // The picture keeps its proportions and sits in the middle of the grid: along the axis on which
+    // the grid is relatively longer, the grid reaches beyond the picture on both sides, so the
+    // coordinate along that axis spreads by the ratio of the two aspects.
     if (gridAspect > imageAspect)
-        v = (v - 0.5f) / (imageAspect / gridAspect) + 0.5f;
+        u = (u - 0.5f) * (gridAspect / imageAspect) + 0.5f;
     else
-        u = (u - 0.5f) / (gridAspect / imageAspect) + 0.5f;
+        v = (v - 0.5f) * (imageAspect / gridAspect) + 0.5f;
     u = overlayOffset.x + ((u - 0.5f) * overlayScale.x + 0.5f);
     v = overlayOffset.y + ((v - 0.5f) * overlayScale.y + 0.5f);
     return {u, v};

@@ -9,6 +9,7 @@
 
 #include "engine/Behaviour.h"
 #include "engine/Color.h"
+#include "engine/Node.h"
 #include "engine/Object.h"
 #include "engine/Vector.h"
 
@@ -45,6 +46,12 @@ public:
     int lastMaxColors = 0;                                 ///< maxColors at the last application
     std::shared_ptr<const Engine::Texture2D> lastTexture;  ///< sourceImage at the last application
     int colorSeed = 0;                                     ///< seed of the clustering's random start
+    /// Cells over transparent parts of the picture (or beyond it) are left empty, their blocks
+    /// hidden, instead of painted EMPTY_COLOR; on by default for a cut-out picture.
+    bool transparentIsEmpty = false;
+    bool lastTransparentIsEmpty = false;  ///< transparentIsEmpty at the last application
+    /// The blocks the picture's transparent parts hid; they come back when the switch goes off.
+    std::vector<Engine::Handle<Engine::Node>> hiddenByPicture;
 
     /// Finds the grid, records the current settings and draws the first seed.
     void Start() override;
@@ -53,9 +60,16 @@ public:
     /// Paints the grid now.
     void ApplyColors();
     /// Where grid cell `index` (row index / cols, column index % cols) of a rows x cols grid samples
-    /// an image of aspect width / height: cell centre, aspect spread, then overlayOffset and
-    /// overlayScale, not yet clamped. rows and cols are at least 1.
+    /// an image of aspect width / height: the cell centre with the picture fitted into the grid
+    /// (proportions kept, centred), then overlayOffset and overlayScale, not yet clamped. rows and
+    /// cols are at least 1.
     Engine::Vector2 SamplePoint(int index, int rows, int cols, float imageAspect) const;
+    /// The sample of grid cell `index`: the bilinear sample at SamplePoint, or (0, 0, 0, 0) beyond
+    /// the picture or where it is transparent.
+    Engine::Color SampleAt(int index, int rows, int cols, float imageAspect) const;
+    /// Whether a picture is a cut-out: some pixels count as transparent (alpha below
+    /// TRANSPARENT_ALPHA) and some do not.
+    static bool IsCutOut(const Engine::Texture2D& picture);
     /// The palette: at most k colors from the opaque samples (k-means, seeded by colorSeed).
     std::vector<Engine::Color> QuantizeColors(const std::vector<Engine::Color>& pixels, int k);
     /// The palette entry nearest to target (the target itself when the palette is empty).

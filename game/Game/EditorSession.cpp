@@ -8,8 +8,11 @@
 #include "Core/GameManager.h"
 #include "Core/NaturalCompare.h"
 #include "Core/PlayTest.h"
+#include "Data/DocumentReader.h"
+#include "Data/JsonFields.h"
 #include "Game/BlockColorizer.h"
 #include "Game/BlockContainerEdit.h"
+#include "Game/EditorSolver.h"
 #include "Game/BlockController.h"
 #include "Game/DeckContainerEdit.h"
 #include "Game/HoldingContainerEdit.h"
@@ -55,11 +58,32 @@ Engine::MeshRenderer* ColorRenderer(Engine::Node& node) {
 
 Json ColorArray(Color c) { return Json::array({c.r, c.g, c.b, c.a}); }
 
-bool ReadColor(const Json& value, Color& out) {
-    if (!value.is_array() || value.size() < 4) return false;
-    for (std::size_t i = 0; i < 4; ++i)
-        if (!value[i].is_number()) return false;
-    out = {value[0].get<float>(), value[1].get<float>(), value[2].get<float>(), value[3].get<float>()};
+std::string ToHex(const std::string& bytes) {
+    static constexpr char DIGITS[] = "0123456789abcdef";
+    std::string out;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        out += DIGITS[byte >> 4];
+        out += DIGITS[byte & 15];
+    }
+    return out;
+}
+
+bool FromHex(const std::string& text, std::string& out) {
+    if (text.size() % 2 != 0) return false;
+    auto digit = [](char c) {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    std::string bytes;
+    for (std::size_t i = 0; i < text.size(); i += 2) {
+        const int high = digit(text[i]), low = digit(text[i + 1]);
+        if (high < 0 || low < 0) return false;
+        bytes += static_cast<char>(high * 16 + low);
+    }
+    out = std::move(bytes);
     return true;
 }
 
@@ -123,22 +147,8 @@ Json PainterJson(const LevelEditorManager& hub) {
     return Json{{"board", std::move(board)}, {"deck", std::move(deck)}};
 }
 
-bool ReadInt32(const Json& value, std::int32_t& out) {
-    if (!value.is_number_integer()) return false;
-    if (value.is_number_unsigned()) {
-        const auto v = value.get<std::uint64_t>();
-        if (v > static_cast<std::uint64_t>(INT32_MAX)) return false;
-        out = static_cast<std::int32_t>(v);
-        return true;
-    }
-    const auto v = value.get<std::int64_t>();
-    if (v < INT32_MIN || v > INT32_MAX) return false;
-    out = static_cast<std::int32_t>(v);
-    return true;
-}
-
 // Lays PainterJson's form back onto the painter; false (the painter as it was) for any other form.
-bool ApplyPainterJson(LevelEditorManager& hub, const Json& painter) {
+bool ApplyPainterJson(LevelEditorManager& hub, const nlohmann::json& painter) {
     if (!painter.is_object()) return false;
     const auto board = painter.find("board");
     const auto deck = painter.find("deck");
@@ -149,22 +159,22 @@ bool ApplyPainterJson(LevelEditorManager& hub, const Json& painter) {
     std::vector<std::vector<std::int32_t>> grid(static_cast<std::size_t>(std::max(hub.gridWidth, 0)),
                                                 std::vector<std::int32_t>(board->size(), 0));
     for (std::size_t y = 0; y < board->size(); ++y) {
-        const Json& row = (*board)[y];
+        const nlohmann::json& row = (*board)[y];
         if (!row.is_array() || row.size() != grid.size()) return false;
         for (std::size_t x = 0; x < grid.size(); ++x)
-            if (!ReadInt32(row[x], grid[x][y])) return false;
+            if (!DocumentReader::ReadInt(row[x], grid[x][y])) return false;
     }
     std::vector<std::vector<EditorPigData>> columns;
     std::size_t pigCount = 0;
-    for (const Json& column : *deck) {
+    for (const nlohmann::json& column : *deck) {
         if (!column.is_array()) return false;
         pigCount += column.size();
         if (pigCount > static_cast<std::size_t>(LevelData::MAX_DECK_PIGS)) return false;
         std::vector<EditorPigData>& pigs = columns.emplace_back();
-        for (const Json& pig : column) {
+        for (const nlohmann::json& pig : column) {
             EditorPigData data;
-            if (!pig.is_array() || pig.size() != 2 || !ReadInt32(pig[0], data.colorCode) ||
-                !ReadInt32(pig[1], data.ammo))
+            if (!pig.is_array() || pig.size() != 2 || !DocumentReader::ReadInt(pig[0], data.colorCode) ||
+                !DocumentReader::ReadInt(pig[1], data.ammo))
                 return false;
             pigs.push_back(data);
         }
@@ -196,12 +206,16 @@ std::string EditorSession::CaptureDocument() const {
 
     Json editor = Json::object();
     const Engine::InputField* name = manager->levelNameInput.Get();
-    editor["levelName"] = name ? name->GetText() : std::string();
+    editor["levelName"] = JsonFields::ValidUtf8(name ? name->GetText() : std::string());
     const PictureChooser* chooser = pictures.Get();
-    editor["picture"] = chooser ? chooser->currentPath : std::string();
+    const std::string picture = chooser ? chooser->currentPath : std::string();
+    editor["picture"] = JsonFields::ValidUtf8(picture);
+    // A file name is bytes on disk: one that is no UTF-8 is kept byte for byte too.
+    if (!JsonFields::IsValidUtf8(picture)) editor["pictureBytes"] = ToHex(picture);
     const BlockColorizer* paint = colorizer.Get();
     editor["colorSeed"] = paint ? paint->colorSeed : 0;
     editor["canColorize"] = paint && paint->canColorize;
+    editor["transparentIsEmpty"] = paint && paint->transparentIsEmpty;
     const PlayerSetupManager* pigSetup = setup.Get();
     editor["playersAreSetUp"] = !pigSetup || pigSetup->playersAreSetUp;
     // The exact colors: the level's palette keeps them to a byte and merges near ones.
@@ -227,7 +241,7 @@ std::string EditorSession::CaptureDocument() const {
     editor["pigs"] = std::move(pigs);
     editor["painter"] = PainterJson(*manager);
     doc["editor"] = std::move(editor);
-    return doc.dump();
+    return doc.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 std::string EditorSession::CheckFits(const LevelData& level) const {
@@ -276,6 +290,7 @@ bool EditorSession::ApplyLevel(const LevelData& level, std::string& error) {
         paint->lastScale = paint->overlayScale;
         paint->lastMaxColors = paint->maxColors;
         paint->lastTexture = paint->sourceImage;
+        paint->lastTransparentIsEmpty = paint->transparentIsEmpty;
     }
     if (BlockColorizerUI* panel = colorizerUi.Get()) panel->UpdateUIFromColorizer();
 
@@ -347,59 +362,83 @@ bool EditorSession::ApplyLevel(const LevelData& level, std::string& error) {
         pigSetup->cachedAvailableColors = colors;
     }
     if (LevelEditorManager* manager = hub.Get())
-        if (Engine::InputField* name = manager->levelNameInput.Get()) name->SetText(level.levelName);
+        if (Engine::InputField* name = manager->levelNameInput.Get())
+            name->SetText(JsonFields::ValidUtf8(level.levelName));
     return true;
 }
 
 bool EditorSession::ApplyDocument(const std::string& text, std::string& error) {
-    const Json doc = Json::parse(text, nullptr, false);
+    documentProblems.clear();
+    // Refused before parsing, as the level reader does, so that nothing recurses without bound.
+    if (JsonFields::NestingDepth(text) > LevelData::MAX_JSON_DEPTH) {
+        error = "it is nested deeper than " + std::to_string(LevelData::MAX_JSON_DEPTH) + " levels";
+        return false;
+    }
+    // Plain json, whose objects insert a key in logarithmic time (ordered_json's take linear time,
+    // so a document with an object of many keys would take quadratic time to read). A document is
+    // the program's own text, without comments: "//" in a picture's path is no comment.
+    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
         error = "it is not JSON text";
         return false;
     }
-    std::unique_ptr<LevelData> level = LevelData::CreateFromJson(text);
+    const auto levelPart = doc.find("level");
+    std::unique_ptr<LevelData> level;
+    if (levelPart != doc.end()) {
+        const nlohmann::json wrapper = {{"level", *levelPart}};
+        level = LevelData::ReadFromJson(wrapper.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), error);
+    }
     if (!level) {
-        error = "it holds no level";
+        error = error.empty() ? "it holds no level" : "its level cannot be read: " + error;
         return false;
     }
     if (!ApplyLevel(*level, error)) return false;
 
     const auto found = doc.find("editor");
-    if (found == doc.end() || !found->is_object()) return true;
-    const Json& editor = *found;
+    if (found == doc.end()) return true;
+    if (!found->is_object()) {
+        documentProblems.push_back(JsonFields::TypeError("editor", "an object", *found));
+        return true;
+    }
+    DocumentReader editor(*found, "editor");
     if (LevelEditorManager* manager = hub.Get())
-        if (Engine::InputField* name = manager->levelNameInput.Get();
-            name && editor.value("levelName", Json()).is_string())
-            name->SetText(editor["levelName"].get<std::string>());
+        if (Engine::InputField* name = manager->levelNameInput.Get()) {
+            const std::string levelName = editor.String("levelName", name->GetText());
+            name->SetText(JsonFields::ValidUtf8(levelName));
+        }
     if (PictureChooser* chooser = pictures.Get()) {
-        const std::string picture = editor.value("picture", std::string());
+        // A file name that is no UTF-8 is kept byte for byte beside its printable form.
+        std::string picture = editor.String("picture", std::string());
+        if (const std::string bytes = editor.String("pictureBytes", std::string()); !bytes.empty())
+            if (std::string raw; FromHex(bytes, raw)) picture = std::move(raw);
         if (!picture.empty() && picture != chooser->currentPath) chooser->LoadPicture(picture);
     }
     if (BlockColorizer* paint = colorizer.Get()) {
-        if (editor.value("colorSeed", Json()).is_number_integer())
-            paint->colorSeed = editor["colorSeed"].get<int>();
+        paint->colorSeed = editor.Int("colorSeed", paint->colorSeed);
         paint->lastTexture = paint->sourceImage;  // a picture loaded just now repaints nothing either
     }
     if (PlayerSetupManager* pigSetup = setup.Get())
-        pigSetup->playersAreSetUp = editor.value("playersAreSetUp", true);
+        pigSetup->playersAreSetUp = editor.Bool("playersAreSetUp", true);
     // The switch as the document had it, set last: the layouts above ran with it off, so nothing
     // was repainted.
     if (BlockColorizer* paint = colorizer.Get()) {
-        paint->canColorize = editor.value("canColorize", false);
+        paint->canColorize = editor.Bool("canColorize", false);
+        paint->transparentIsEmpty = editor.Bool("transparentIsEmpty", paint->transparentIsEmpty);
+        paint->lastTransparentIsEmpty = paint->transparentIsEmpty;
         if (BlockColorizerUI* panel = colorizerUi.Get()) panel->UpdateUIFromColorizer();
     }
 
     // The exact colors, where the document has them for this very stage.
     BlockContainerEdit& grid = *blocks.Get();
-    const Json cells = editor.value("cells", Json());
+    const nlohmann::json* cells = editor.Array("cells");
     const int cellCount = Count(grid.rowsSlider) * Count(grid.colsSlider);
-    if (cells.is_array() && static_cast<int>(cells.size()) == cellCount) {
+    if (cells && static_cast<int>(cells->size()) == cellCount) {
         std::vector<Color> colors;
         for (int k = 0; k < cellCount && k < static_cast<int>(grid.spawnedBlocks.size()); ++k) {
             Engine::Node* node = grid.spawnedBlocks[static_cast<std::size_t>(k)].Get();
             if (!node) continue;
             Color color;
-            const bool shown = ReadColor(cells[static_cast<std::size_t>(k)], color);
+            const bool shown = DocumentReader::ReadColor((*cells)[static_cast<std::size_t>(k)], color);
             node->SetActive(shown);
             if (!shown) continue;
             if (Engine::MeshRenderer* renderer = ColorRenderer(*node)) renderer->SetColor(color);
@@ -407,24 +446,26 @@ bool EditorSession::ApplyDocument(const std::string& text, std::string& error) {
         }
         if (PlayerSetupManager* pigSetup = setup.Get()) pigSetup->cachedAvailableColors = colors;
     }
-    const Json pigs = editor.value("pigs", Json());
+    const nlohmann::json* pigs = editor.Array("pigs");
     std::vector<PigController*> stagePigs = StagePigs(*deck.Get());
-    if (pigs.is_array() && pigs.size() == stagePigs.size()) {
+    if (pigs && pigs->size() == stagePigs.size()) {
         for (std::size_t i = 0; i < stagePigs.size(); ++i) {
-            const Json& entry = pigs[i];
+            const nlohmann::json& entry = (*pigs)[i];
             Color color;
-            if (!ReadColor(entry, color) || entry.size() < 6 || !entry[4].is_number_integer() ||
-                !entry[5].is_number_integer())
+            int ammo = 0, code = 0;
+            if (!DocumentReader::ReadColor(entry, color) || entry.size() < 6 ||
+                !DocumentReader::ReadInt(entry[4], ammo) || !DocumentReader::ReadInt(entry[5], code))
                 continue;
             PigController& pig = *stagePigs[i];
             if (Engine::MeshRenderer* renderer = ColorRenderer(*pig.GetNode())) renderer->SetColor(color);
-            pig.ammo = entry[4].get<std::int32_t>();
-            pig.colorCode = entry[5].get<std::int32_t>();
+            pig.ammo = ammo;
+            pig.colorCode = code;
             ShowAmmo(pig);
         }
     }
-    if (const auto painter = editor.find("painter"); painter != editor.end())
+    if (const auto painter = found->find("painter"); painter != found->end())
         if (LevelEditorManager* manager = hub.Get()) ApplyPainterJson(*manager, *painter);
+    documentProblems = editor.Problems();
     return true;
 }
 
@@ -446,23 +487,32 @@ void EditorSession::Start() {
     Kept() = {};
     const std::string path = DraftPath();
     std::error_code ec;
-    if (restoreDraft && !path.empty() && std::filesystem::exists(path, ec)) {
+    if (restoreDraft && !path.empty() && std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
         std::string text, error;
         if (!Engine::ReadFile(path, text, error) || !ApplyDocument(text, error)) {
-            const std::string bad =
-                (std::filesystem::path(path).parent_path() / DAMAGED_DRAFT_FILE_NAME).string();
-            std::filesystem::remove(bad, ec);
-            std::filesystem::rename(path, bad, ec);
-            Engine::Log::Warning("Editor: the draft " + path + " cannot be read (" + error +
-                                 "); it is kept as " + bad);
-            Tell("Your last draft could not be read; it is kept as " + std::string(DAMAGED_DRAFT_FILE_NAME) +
-                 ". A new stage starts.");
+            SetDamagedDraftAside(path, error);
         } else {
             Engine::Log::Info("Editor: draft restored from " + path);
-            Tell(back ? "Back from the play-test" : "Your last draft is back on the stage");
             if (back) {
                 undoSteps = std::move(kept.undoSteps);
                 redoSteps = std::move(kept.redoSteps);
+            }
+            if (!documentProblems.empty()) {
+                // The screen names the settings, the log says what is wrong with each.
+                std::string list;
+                for (const std::string& problem : documentProblems) {
+                    Engine::Log::Warning("Editor: the draft " + path + ": " + problem + "; it takes its default");
+                    const std::size_t open = problem.find('"'), close = problem.find('"', open + 1);
+                    const std::string setting = open != std::string::npos && close != std::string::npos
+                                                    ? problem.substr(open + 1, close - open - 1)
+                                                    : problem;
+                    list += (list.empty() ? "" : ", ") + setting;
+                }
+                Tell("Your last draft is back on the stage, but " +
+                     std::string(documentProblems.size() == 1 ? "a setting" : "settings") +
+                     " could not be read and took the default: " + list);
+            } else {
+                Tell(back ? "Back from the play-test" : "Your last draft is back on the stage");
             }
         }
     }
@@ -506,13 +556,58 @@ void EditorSession::LateUpdate() {
     if (dirty && Engine::Time::UnscaledTime() - lastWrite >= AUTOSAVE_INTERVAL) WriteDraft();
 }
 
+void EditorSession::SetDamagedDraftAside(const std::string& path, const std::string& why) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(path).parent_path();
+    // Never onto an earlier damaged draft: the first free name of editor-draft.bad.json,
+    // editor-draft.bad-2.json, ...
+    std::string badName;
+    std::error_code ec;
+    for (int n = 1; n <= MAX_DAMAGED_DRAFTS && badName.empty(); ++n) {
+        const std::string name = n == 1 ? std::string(DAMAGED_DRAFT_FILE_NAME)
+                                        : "editor-draft.bad-" + std::to_string(n) + ".json";
+        if (!fs::exists(fs::symlink_status(folder / name, ec))) badName = name;
+    }
+    std::string failure = badName.empty() ? "there are " + std::to_string(MAX_DAMAGED_DRAFTS) +
+                                                " damaged drafts already"
+                                          : std::string();
+    if (failure.empty()) {
+        fs::rename(path, folder / badName, ec);
+        if (ec) failure = ec.message();
+    }
+    if (failure.empty()) {
+        Engine::Log::Warning("Editor: the draft " + path + " cannot be read (" + why + "); it is kept as " +
+                             (folder / badName).string());
+        Tell("Your last draft could not be read (" + why + "); it is kept as " + badName +
+             ". A new stage starts.");
+        return;
+    }
+    // The damaged draft stays where it is, and this session writes no draft over it.
+    draftLocked = true;
+    Engine::Log::Error("Editor: the draft " + path + " cannot be read (" + why +
+                       ") and cannot be set aside (" + failure + "); it stays as it is and no draft is written");
+    Tell("Your last draft could not be read (" + why + ") nor set aside (" + failure +
+         "); the editor will not write a draft over it. A new stage starts.");
+}
+
 bool EditorSession::WriteDraft() {
     const std::string path = DraftPath();
-    if (path.empty() || committed.empty()) return false;
+    if (path.empty() || committed.empty() || draftLocked) return false;
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
     lastWrite = Engine::Time::UnscaledTime();
-    if (!Engine::WriteFileAtomic(path, committed)) return false;
+    std::string error;
+    if (!Engine::WriteFileAtomic(path, committed, error)) {
+        // Told once, until a write succeeds again: every second would bury every other message.
+        if (!draftWriteFailing) {
+            Engine::Log::Error("Editor: the draft cannot be written to " + path + ": " + error);
+            Tell("Your work cannot be kept as a draft (" + error + "). Save the level to keep it.");
+        }
+        draftWriteFailing = true;
+        return false;
+    }
+    if (draftWriteFailing) Engine::Log::Info("Editor: the draft is written again to " + path);
+    draftWriteFailing = false;
     dirty = false;
     return true;
 }
@@ -615,7 +710,7 @@ void EditorSession::ShowOpenList() {
         const std::string name = entry.name;
         item->SetName("Open_" + name);
         if (Engine::Node* label = item->FindInDescendants("Label"))
-            if (auto* text = label->GetComponent<Engine::Text>()) text->text = name;
+            if (auto* text = label->GetComponent<Engine::Text>()) text->text = JsonFields::ValidUtf8(name);
         if (Engine::Node* picture = item->FindInDescendants("Picture")) {
             std::shared_ptr<Engine::Texture2D> thumbnail = entry.level ? LevelThumbnail::Make(*entry.level) : nullptr;
             if (auto* image = picture->GetComponent<Engine::Image>()) image->texture = thumbnail;
@@ -706,6 +801,8 @@ void EditorSession::PlayTest() {
     WriteDraft();
     // The editor after the play-test opens on this draft; the steps that led here go with it.
     Kept() = {undoSteps, redoSteps};
+    // The play-test's HUD shows whether the level can be won, and SHOW SOLUTION when it can.
+    if (EditorSolver* solver = EditorSolver::Instance.Get()) solver->SolveLevel(level.ExportToJson(), levelName, "");
     PlayTest::Begin(levelName, std::move(level));
     Engine::Log::Info("Editor: play-testing level '" + levelName + "'");
     world->LoadScene("Game");
@@ -734,8 +831,8 @@ bool EditorSession::CloseTopmost() {
         panel->SetActive(false);
         return true;
     }
-    if (ColorPaletteManager* colors = palette.Get(); colors && colors->currentColorIndex >= 0) {
-        colors->CloseColorPicker();
+    if (ColorPaletteManager* colors = palette.Get(); colors && colors->IsPickerOpen()) {
+        colors->CancelColorPicker();
         return true;
     }
     if (Engine::Node* panel = painterPanel.Get(); panel && panel->IsActiveSelf()) {

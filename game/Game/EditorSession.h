@@ -51,6 +51,8 @@ class EditorSession : public Engine::Behaviour {
 public:
     static constexpr const char* DRAFT_FILE_NAME = "editor-draft.json";
     static constexpr const char* DAMAGED_DRAFT_FILE_NAME = "editor-draft.bad.json";
+    /// Damaged drafts kept side by side at the most (editor-draft.bad.json, editor-draft.bad-2.json, ...).
+    static constexpr int MAX_DAMAGED_DRAFTS = 100;
     /// The level of the last play-test, in the user's folder beside the draft (no level folder).
     static constexpr const char* PLAY_TEST_FILE_NAME = "editor-playtest.json";
     /// Steps kept for undo (the oldest go first).
@@ -84,11 +86,14 @@ public:
     Engine::Handle<Engine::Button> redoButton;      ///< not interactable while there is nothing to redo
     bool restoreDraft = true;                       ///< open on the draft when there is one
 
+    /// What the last ApplyDocument could not read and left at its default, one line each.
+    std::vector<std::string> documentProblems;
     std::vector<std::string> undoSteps;  ///< documents before each step, oldest first
     std::vector<std::string> redoSteps;  ///< documents undone, the latest last
 
     /// Opens the draft when there is one; wires the keys.
     void Start() override;
+
     /// Finds the author's steps and writes the draft.
     void LateUpdate() override;
     /// The editor closes: the draft is written when anything changed since.
@@ -132,6 +137,11 @@ public:
 
 private:
     void Tell(const std::string& text);
+    // Renames a draft that does not read to the first free damaged-draft name, and says so; when
+    // that fails the draft stays and no draft is written this session.
+    void SetDamagedDraftAside(const std::string& path, const std::string& why);
+    bool draftLocked = false;        // a damaged draft that could not be set aside is never written over
+    bool draftWriteFailing = false;  // the last draft write failed (told once)
     // Lays the last document of `from` onto the stage; the stage as it was goes onto `to`.
     bool MoveStep(std::vector<std::string>& from, std::vector<std::string>& to);
     std::string blankDocument;        // the empty stage the editor opened with, for New

@@ -1,3 +1,4 @@
+#include "Game/EditorSolver.h"
 #include "Game/LevelEditorManager.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <re2/re2.h>
 
 #include "Core/GameManager.h"
+#include "Data/JsonFields.h"
 #include "Game/BlockColorizer.h"
 #include "Game/BlockContainerEdit.h"
 #include "Game/ColorMismatches.h"
@@ -17,10 +19,12 @@
 #include "Game/HoldingContainerEdit.h"
 #include "Game/PigController.h"
 #include "Game/PlayerSetupManager.h"
+#include "UI/ColorBadges.h"
 #include "UI/ColorMismatchWarning.h"
 #include "UI/EditorMessagePopup.h"
 #include "UI/LevelEditorCell.h"
 #include "UI/PigEditorPopup.h"
+#include "Utils/ColorVision.h"
 #include "engine/Button.h"
 #include "engine/Clipboard.h"
 #include "engine/Image.h"
@@ -111,6 +115,7 @@ bool IsReservedDeviceName(std::string stem) {
     std::transform(stem.begin(), stem.end(), stem.begin(),
                    [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; });
     if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL") return true;
+    if (stem == "CONIN$" || stem == "CONOUT$" || stem == "CLOCK$") return true;
     return stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")) && stem[3] >= '1' &&
            stem[3] <= '9';
 }
@@ -167,6 +172,7 @@ void LevelEditorManager::InitializeGrid() {
             cell->x = x;
             cell->y = y;
             cell->SetColor(emptyColor);
+            ColorBadges::ShowSymbol(*cell->GetNode(), 0);
             gridCells.emplace_back(cell);
         }
     }
@@ -190,6 +196,7 @@ void LevelEditorManager::OnCellClicked(LevelEditorCell& cell) {
         return;
     gridData[static_cast<std::size_t>(cell.x)][static_cast<std::size_t>(cell.y)] = selectedToolColor;
     cell.SetColor(GetColorFromCode(selectedToolColor));
+    ColorBadges::ShowSymbol(*cell.GetNode(), selectedToolColor);
 }
 
 void LevelEditorManager::AddDeckColumn() {
@@ -367,7 +374,14 @@ bool LevelEditorManager::ParseJSON(const std::string& json) {
                 ReportSaveError(error);
                 return false;
             }
-            // Every slot up to the highest becomes a column: a slot in the billions would exhaust memory.
+            // The level reader's limits: every pig and every column up to the highest slot is a
+            // panel on screen, and a deck of 100,000 pigs freezes the painter for good.
+            if (pigs.size() >= static_cast<std::size_t>(LevelData::MAX_DECK_PIGS)) {
+                ReportSaveError("Level JSON not loaded: it holds more than " +
+                                std::to_string(LevelData::MAX_DECK_PIGS) +
+                                " pig entries, the most a level's deck takes; the board and the deck are unchanged.");
+                return false;
+            }
             if (entry.slot >= LevelData::MAX_DECK_COLUMNS) {
                 ReportSaveError("Level JSON not loaded: pig entry " + std::to_string(pigs.size() + 1) +
                                 " names slot " + std::to_string(entry.slot) +
@@ -410,7 +424,10 @@ bool LevelEditorManager::ParseJSON(const std::string& json) {
                     break;
                 }
         }
-        if (cell) cell->SetColor(GetColorFromCode(code));
+        if (cell) {
+            cell->SetColor(GetColorFromCode(code));
+            ColorBadges::ShowSymbol(*cell->GetNode(), code);
+        }
     }
     deckData.resize(static_cast<std::size_t>(highestSlot + 1));
     for (const PigEntry& pig : pigs)
@@ -574,18 +591,9 @@ bool LevelEditorManager::AskAboutMismatches() {
 
 void LevelEditorManager::SaveWithOverwriteNotice() {
     const std::string name = GetLevelName();
-    std::string reason;
-    std::string notice;
-    std::error_code ec;
-    if (IsValidLevelName(name, reason) && !Engine::Resources::GetUserFolder().empty() &&
-        fs::exists(fs::path(GetLevelsFolderPath()) / (name + ".json"), ec)) {
-        notice = "Level '" + name + "' already exists and will be overwritten!";
-        Engine::Log::Warning(notice);
-        ShowMessage(notice);
-    }
-    // The saved message replaces the notice on screen; keep both lines there.
+    // One message, once the file is written (SaveLevelToFile's, which says when it replaced one):
+    // a notice before it would tell of a save not yet done.
     const bool saved = SaveLevelToFile();
-    if (saved && !notice.empty()) ShowMessage(notice + "\nSaved level '" + name + "'");
     std::function<void(const std::string&)> then = std::move(pendingAfterSave);
     pendingAfterSave = nullptr;
     if (saved && then) then(name);
@@ -618,12 +626,26 @@ bool LevelEditorManager::SaveLevelToFile() {
     }
     const std::string path = (folder / (name + ".json")).string();
     std::string error;
+    std::error_code existsError;
+    const bool replacing = fs::exists(fs::symlink_status(path, existsError));
     if (!Engine::WriteFileAtomic(path, text, error)) {
         ReportSaveError("Level '" + name + "' not saved: could not write " + path + ": " + error + ".");
         return false;
     }
     Engine::Log::Info("Level saved to: " + path);
-    ShowMessage("Saved level '" + name + "'");
+    if (replacing) Engine::Log::Warning("Level '" + name + "' already existed and was overwritten");
+    const std::string savedLine = "Saved level '" + name + "'" + (replacing ? " over the level of that name" : "");
+    // Colors that a player with a color-vision deficiency could mistake for each other are named
+    // with the saved message; they never keep a level from being saved.
+    colorVisionNotes.clear();
+    for (const ColorVision::Pair& pair : ColorVision::ConfusablePairs(level.palette)) {
+        const std::string line = "Colors " + ColorVision::Describe(pair, level.palette);
+        Engine::Log::Warning("Level '" + name + "': " + line);
+        colorVisionNotes += "\n" + line;
+    }
+    ShowMessage(savedLine + colorVisionNotes);
+    // The answer, whether the level can be won, follows in the same message.
+    if (EditorSolver* solver = EditorSolver::Instance.Get()) solver->SolveLevel(text, name, savedLine + colorVisionNotes);
     return true;
 }
 
@@ -755,6 +777,23 @@ bool LevelEditorManager::IsValidLevelName(const std::string& name, std::string& 
         }
         if ((byte & 0xC0) != 0x80) ++codePoints;
     }
+    if (name.find_first_not_of(' ') == std::string::npos) {
+        reason = "the name is blank";
+        return false;
+    }
+    // Characters that other systems' file names cannot hold: the level would not copy there.
+    if (name.find_first_of(":*?\"<>|") != std::string::npos) {
+        reason = "the name must not contain any of : * ? \" < > |";
+        return false;
+    }
+    if (name.back() == '.' || name.back() == ' ') {
+        reason = "the name must not end with a dot or a space";
+        return false;
+    }
+    if (!JsonFields::IsValidUtf8(name)) {
+        reason = "the name is not UTF-8 text";
+        return false;
+    }
     const std::string stem = name.substr(0, name.find('.'));
     if (IsReservedDeviceName(stem)) {
         reason = "\"" + stem + "\" is a reserved device name";
@@ -762,6 +801,11 @@ bool LevelEditorManager::IsValidLevelName(const std::string& name, std::string& 
     }
     if (codePoints > MAX_LEVEL_NAME_LENGTH) {
         reason = "the name is longer than " + std::to_string(MAX_LEVEL_NAME_LENGTH) + " characters";
+        return false;
+    }
+    if (name.size() > MAX_LEVEL_NAME_BYTES) {
+        reason = "the name takes " + std::to_string(name.size()) + " bytes; a file name holds " +
+                 std::to_string(MAX_LEVEL_NAME_BYTES) + " at most";
         return false;
     }
     return true;

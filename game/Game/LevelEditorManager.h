@@ -53,6 +53,9 @@ public:
     static constexpr const char* DEFAULT_LEVEL_NAME = "NewLevel";
     /// Longest level name, counted in characters (UTF-8 code points), not bytes.
     static constexpr int MAX_LEVEL_NAME_LENGTH = 64;
+    /// Longest level name in bytes: the longest file a save writes is NAME.json.tmp, and a file
+    /// name holds 255 bytes on the usual file systems (ext4, btrfs, tmpfs, NTFS in UTF-16 aside).
+    static constexpr std::size_t MAX_LEVEL_NAME_BYTES = 255 - std::char_traits<char>::length(".json.tmp");
     /// A node of this name in a deck column panel is its remove button: RefreshDeckUI wires it to
     /// RemoveColumn and leaves it out of the search for the panel's add button.
     static constexpr const char* REMOVE_COLUMN_BUTTON_NAME = "RemoveColumnButton";
@@ -138,8 +141,9 @@ public:
     /// names; every line ends with a line feed.
     std::string GenerateJSON() const;
     /// Reads block and pig entries out of json and, when all of them read, replaces the board and
-    /// the deck with them. Returns false, with one error line and nothing changed, when an entry
-    /// holds a number too large for 32 bits or a pig slot beyond LevelData::MAX_DECK_COLUMNS.
+    /// the deck with them. Returns false, with one error line (shown on screen too) and nothing
+    /// changed, when an entry holds a number too large for 32 bits or a pig slot beyond
+    /// LevelData::MAX_DECK_COLUMNS, or the text holds more than LevelData::MAX_DECK_PIGS pigs.
     bool ParseJSON(const std::string& json);
     /// "pink", "blue", "green", "yellow" for codes 1 to 4, "empty" for any other.
     static std::string GetColorName(int code);
@@ -152,8 +156,8 @@ public:
     /// that level (its spelling is taken), and replacing a packaged level asks first (REPLACE /
     /// CANCEL); then, when the stage's colors do not add up, the mismatch warning: FIX sets the pigs
     /// up again and saves, unless the deck has too few pigs for every color to add up (then it says
-    /// so and asks again: IGNORE saves as it is); otherwise saves at once. Warns on screen and in the
-    /// log before replacing an existing file.
+    /// so and asks again: IGNORE saves as it is); otherwise saves at once. Replacing an existing
+    /// file is told on screen and in the log once it is done.
     void OnSaveLevelButtonClicked();
     /// The level of the catalogue whose name equals name in any letter case: the user's levels
     /// first, then the packaged ones; empty when there is none. `packaged` tells which it is.
@@ -175,10 +179,12 @@ public:
     std::string GetLevelName() const;
     /// The user's folder joined with "Quorvel", "Resources" and "Levels".
     static std::string GetLevelsFolderPath();
-    /// Whether name can be a level file's name: not empty, no '/' or '\\', not "." or "..", no
-    /// leading dot, no control characters, not a reserved device name (CON, PRN, AUX, NUL, COM1 to
-    /// COM9, LPT1 to LPT9, in any letter case and with any extension), at most
-    /// MAX_LEVEL_NAME_LENGTH code points. Otherwise false with the reason in words.
+    /// Whether name can be a level file's name: not empty or blank, no '/' or '\\', not "." or "..",
+    /// no leading dot, no control characters, none of : * ? " < > |, no dot or space at the end,
+    /// UTF-8 text, not a reserved device name (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9,
+    /// CONIN$, CONOUT$, CLOCK$, in any letter case and with any extension), at most
+    /// MAX_LEVEL_NAME_LENGTH code points and MAX_LEVEL_NAME_BYTES bytes. Otherwise false with the
+    /// reason in words.
     static bool IsValidLevelName(const std::string& name, std::string& reason);
 
     /// An ordered list of (color, code) pairs: the palette built by one save.
@@ -192,7 +198,9 @@ public:
 
 private:
     std::function<void(const std::string&)> pendingAfterSave;
-    /// The save after the warning: the overwrite notice, then SaveLevelToFile.
+    // The lines of the last save that name colors a color-vision deficiency could confuse.
+    std::string colorVisionNotes;
+    /// The save after the warning: SaveLevelToFile (which tells of a file replaced), then afterSave.
     void SaveWithOverwriteNotice();
     /// The save after the name and the replace question: the mismatch warning, or the save.
     void SaveAfterName();

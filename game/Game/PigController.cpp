@@ -1,8 +1,10 @@
 #include "Game/PigController.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Core/GameManager.h"
@@ -111,11 +113,18 @@ void PigController::OnDestroy() {
     if (holdingIndex >= 0 && holdingIndex < static_cast<int>(gm->holdingPigs.size()) &&
         gm->holdingPigs[holdingIndex].Get() == this) {
         gm->holdingPigs[holdingIndex] = nullptr;
+        gm->HoldingChanged();
     }
 }
 
 void PigController::ShowAmmo() {
-    if (Engine::TextLabel* label = ammoText.Get()) label->text = std::to_string(ammo);
+    Engine::TextLabel* label = ammoText.Get();
+    if (!label) return;
+    // Most frames the count is what the label shows already.
+    char digits[16];
+    const char* end = std::to_chars(digits, digits + sizeof digits, ammo).ptr;
+    const std::string_view shown(digits, static_cast<std::size_t>(end - digits));
+    if (label->text != shown) label->text.assign(shown);
 }
 
 void PigController::SetTraceVisible(bool visible) {
@@ -357,6 +366,7 @@ void PigController::ReturnToHolding() {
         return;
     }
     gm->holdingPigs[slot] = this;
+    gm->HoldingChanged();
     holdingIndex = pendingHoldingIndex = slot;
     SetTraceVisible(false);
 
@@ -424,6 +434,7 @@ Engine::Routine PigController::HoldingFlight(Engine::Vector3 destination, bool f
                     }
                     holdingIndex = pendingHoldingIndex = slot;
                     gm->holdingPigs[slot] = this;
+                    gm->HoldingChanged();
                     if (Node* cube = GetHoldingCube(slot)) {
                         node->SetParent(cube, true);
                         destination = cube->GetPosition();
@@ -510,6 +521,7 @@ void PigController::UpdateHoldingPosition() {
         const int lower = holdingIndex - 1;
         gm->holdingPigs[lower] = this;
         if (holdingIndex < static_cast<int>(gm->holdingPigs.size())) gm->holdingPigs[holdingIndex] = nullptr;
+        gm->HoldingChanged();
         holdingIndex = pendingHoldingIndex = lower;
         if (Node* cube = GetHoldingCube(lower)) {
             node->SetParent(cube, true);

@@ -1,5 +1,7 @@
 #include "Game/PlayerSetupManager.h"
 
+#include "Game/ColorMismatches.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <functional>
@@ -10,6 +12,7 @@
 #include "Game/BlockController.h"
 #include "Game/PigController.h"
 #include "UI/BlockEditorTabManager.h"
+#include "UI/EditorMessagePopup.h"
 #include "UI/PigEditorPopup.h"
 #include "engine/Button.h"
 #include "engine/Camera.h"
@@ -65,8 +68,22 @@ void PlayerSetupManager::Start() {
     Wire(backButton, [self] {
         if (self) self->OnBackButtonClicked();
     });
+    Wire(dealAgainButton, [self] {
+        if (!self) return;
+        if (self->dealAgainPopup) self->dealAgainPopup->SetActive(false);
+        self->SetupPlayers();
+    });
+    Wire(keepPigsButton, [self] {
+        if (self && self->dealAgainPopup) self->dealAgainPopup->SetActive(false);
+    });
     if (firstSetupBlocksPopup) firstSetupBlocksPopup->SetActive(false);
     if (slidersPlayersPanel) slidersPlayersPanel->SetActive(false);
+    if (dealAgainPopup) dealAgainPopup->SetActive(false);
+}
+
+bool PlayerSetupManager::PigsAddUp() const {
+    if (!blockContainer || !deckContainer) return true;
+    return FindColorMismatches(*blockContainer, *deckContainer).empty();
 }
 
 void PlayerSetupManager::Update() {
@@ -79,6 +96,10 @@ void PlayerSetupManager::Update() {
 void PlayerSetupManager::OnSetupButtonClicked() {
     std::string message;
     if (!CheckConditions(message)) {
+        if (EditorMessagePopup* shared = messages.Get()) {
+            shared->Show(message, popupDuration);
+            return;
+        }
         if (popupText) popupText->text = message;
         StartRoutine(ShowPopupRoutine());
         return;
@@ -90,7 +111,11 @@ void PlayerSetupManager::OnSetupButtonClicked() {
         setupPlayersButton->GetNode()->SetActive(false);
     if (mainCameraController) mainCameraController->SetEnabled(false);
     if (cameraController) cameraController->FocusOnPlayers();
-    SetupPlayers();
+    // Opening the stage again must not throw away what the author set by hand.
+    if (!playersAreSetUp)
+        SetupPlayers();
+    else if (dealAgainPopup && !PigsAddUp())
+        dealAgainPopup->SetActive(true);
 }
 
 bool PlayerSetupManager::CheckConditions(std::string& errorMessage) const {
@@ -207,6 +232,13 @@ void PlayerSetupManager::SetupPlayers() {
         }
         for (PigController* pig : entry.pigs) ShowAmmo(*pig);
     }
+    // An open popup shows its pig as dealt now.
+    if (PigEditorPopup* popup = activePopup.Get(); popup && popup->GetNode()->IsActiveSelf())
+        if (PigController* pig = popupPig.Get()) {
+            popup->ShowAmmo(pig->ammo);
+            if (const Engine::MeshRenderer* renderer = ColorRenderer(*pig->GetNode()))
+                popup->MarkColor(renderer->GetColor());
+        }
 }
 
 void PlayerSetupManager::HandleClick() {
@@ -269,18 +301,22 @@ void PlayerSetupManager::ShowPigPopup(PigController* pig) {
     const Engine::MeshRenderer* renderer = ColorRenderer(*pig->GetNode());
     const Color current = renderer ? renderer->GetColor() : Color{};
     const Engine::Handle<PigController> target(pig);
+    const Engine::Handle<PigEditorPopup> shown(popup);
+    popupPig = target;
     popup->Setup(
         cachedAvailableColors, current, pig->ammo,
-        [target](Color color) {
+        [target, shown](Color color) {
             // Only the displayed color: the save step reads pig colors from the renderer.
             if (!target) return;
             if (Engine::MeshRenderer* r = ColorRenderer(*target->GetNode())) r->SetColor(color);
+            if (PigEditorPopup* open = shown.Get()) open->MarkColor(color);
         },
         [target](std::int32_t ammo) {
             if (!target) return;
             target->ammo = ammo;
             ShowAmmo(*target);
         });
+    popup->MarkColor(current);
 }
 
 Engine::Routine PlayerSetupManager::ShowPopupRoutine() {
@@ -294,6 +330,9 @@ void PlayerSetupManager::OnBackButtonClicked() { PerformBack(); }
 
 void PlayerSetupManager::PerformBack() {
     if (slidersPlayersPanel) slidersPlayersPanel->SetActive(false);
+    // A pig's popup left open would float over the stage and still edit its pig.
+    if (PigEditorPopup* popup = activePopup.Get()) popup->GetNode()->SetActive(false);
+    if (dealAgainPopup) dealAgainPopup->SetActive(false);
     if (setupButtonContainer)
         setupButtonContainer->SetActive(true);
     else if (setupPlayersButton)

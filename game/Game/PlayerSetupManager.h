@@ -26,6 +26,7 @@ namespace Quorvel {
 
 class CameraController;
 class CameraFocusController;
+class EditorMessagePopup;
 class PigController;
 class PigEditorPopup;
 
@@ -42,6 +43,9 @@ public:
 
     Engine::Handle<Engine::Node> firstSetupBlocksPopup;  ///< message popup when the stage cannot open
     Engine::Handle<Engine::Text> popupText;              ///< the message popup's text
+    /// The editor's shared message popup: when set, the message goes there (under its timers,
+    /// so that no other message's end hides it) in place of firstSetupBlocksPopup.
+    Engine::Handle<EditorMessagePopup> messages;
     Engine::Handle<Engine::Node> slidersPlayersPanel;   ///< the open stage's panel; its active flag is "open"
     Engine::Handle<Engine::Button> setupPlayersButton;  ///< opens the stage
     Engine::Handle<Engine::Button> randomizeButton;     ///< runs the automatic setup again
@@ -58,14 +62,24 @@ public:
     Engine::Handle<PigEditorPopup> activePopup;              ///< the popup made last; at most one exists
     std::vector<Engine::Color> cachedAvailableColors;  ///< block colors of the last setup, first met first
     bool playersAreSetUp = false;  ///< set by the first setup with both containers; never cleared
+    Engine::Handle<PigController> popupPig;  ///< the pig the active popup edits
+    /// Asks whether to deal the pigs again when the stage opens over pigs that no longer add up to
+    /// the blocks (the blocks changed, or single pigs were edited by hand); without it they stay.
+    Engine::Handle<Engine::Node> dealAgainPopup;
+    Engine::Handle<Engine::Button> dealAgainButton;  ///< deals again and closes the question
+    Engine::Handle<Engine::Button> keepPigsButton;   ///< keeps the pigs as they are
 
     /// Wires the three buttons and hides the message popup and the stage panel.
     void Start() override;
     /// While the stage is open, a pointer press this frame runs HandleClick.
     void Update() override;
 
-    /// Opens the stage when CheckConditions allows it, else shows the message popup.
+    /// Opens the stage when CheckConditions allows it, else shows the message popup. The pigs are
+    /// dealt only when they never were; later, when they no longer add up to the blocks, the
+    /// author is asked first (dealAgainPopup), so that hand edits are never dealt over unasked.
     void OnSetupButtonClicked();
+    /// Whether the stage's pigs carry, color by color, as many shots as there are blocks.
+    bool PigsAddUp() const;
     /// Whether the stage may open; otherwise false and the message to show.
     bool CheckConditions(std::string& errorMessage) const;
     /// The automatic setup: block color codes, then pig colors, codes and ammo. The first pigs

@@ -15,12 +15,14 @@
 #include "Scenes/SceneContent.h"
 #include "Scenes/UiIcons.h"
 #include "UI/BlockColorizerUI.h"
+#include "UI/ColorBadges.h"
 #include "UI/ColorMismatchWarning.h"
 #include "UI/ColorPaletteManager.h"
 #include "UI/EditorMessagePopup.h"
 #include "UI/LevelEditorCell.h"
 #include "UI/LevelSharePanel.h"
 #include "UI/PainterColumnRemover.h"
+#include "UI/PainterDeckSizer.h"
 #include "UI/PictureChooser.h"
 #include "UI/UserLevelActions.h"
 #include "engine/Button.h"
@@ -31,6 +33,7 @@
 #include "engine/LayoutElement.h"
 #include "engine/Node.h"
 #include "engine/RectTransform.h"
+#include "engine/ScrollView.h"
 #include "engine/Slider.h"
 #include "engine/Text.h"
 #include "engine/VerticalLayoutGroup.h"
@@ -47,10 +50,13 @@ using namespace UiKit;
 // The painter in canvas units, below the top bar, from its top edge down.
 constexpr float CELL = 62.0f;
 constexpr float CELL_GAP = 5.0f;
-constexpr float BOARD_Y = 130.0f;  // top edge of the board
+constexpr float PAINTER_TOP = 120.0f;  // the painter's scrolling part starts below its title row
+constexpr float BOARD_Y = 130.0f - PAINTER_TOP + 20.0f;  // top edge of the board
 constexpr float TOOL_SIZE = 96.0f;
-constexpr Vector2 COLUMN_SIZE{150.0f, 300.0f};
+constexpr Vector2 COLUMN_SIZE{150.0f, 520.0f};  // nine pigs
 constexpr float PIG_SLOT = 46.0f;
+constexpr int PAINTER_DECK_COLUMNS_PER_ROW = 6;
+constexpr float JSON_HEIGHT = 350.0f;
 // The tint of UNDO and REDO while they have nothing to do: a washed-out grey of their face.
 constexpr Engine::Color HISTORY_IDLE_TINT{0.8f, 0.8f, 0.84f, 0.38f};
 
@@ -140,6 +146,22 @@ Node* HubScreen(Screen& s, const std::string& name, const std::string& title, co
     return panel;
 }
 
+/// A scroll view filling `parent` from `top` canvas units below its top edge down to `bottom` above
+/// its bottom edge; returns the content node (its children placed from the viewport's top).
+Node* ScrollArea(Engine::World& w, Node* parent, const std::string& name, float top, float bottom) {
+    Node* viewport = Element(w, name + "View", parent);
+    Engine::RectTransform* rect = Rect(*viewport);
+    rect->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+    rect->SetPivot({0.5f, 1.0f});
+    rect->SetAnchoredPosition({0.0f, -top});
+    rect->SetSizeDelta({0.0f, -top - bottom});
+    AddImage(*viewport, {1.0f, 1.0f, 1.0f, 0.0f});  // takes the drags between the controls
+    auto* view = viewport->AddComponent<Engine::ScrollView>();
+    Node* content = Element(w, name, viewport);
+    view->content = content;
+    return content;
+}
+
 // The card a level of the author's own opens from the OPEN list: its name, a field for the new
 // name with RENAME, DUPLICATE, DELETE (pressed twice) and CLOSE.
 UserLevelActions* BuildUserLevelActions(Screen& s, EditorSession* session) {
@@ -224,7 +246,8 @@ void BuildLevelActions(Screen& s) {
     auto* name = nameNode->AddComponent<Engine::InputField>();
     name->fontSize = 38.0f;
     name->textColor = INK;
-    name->characterLimit = LevelEditorManager::MAX_LEVEL_NAME_LENGTH;
+    // Above the longest name: a longer one is cut, but still too long to save, never saved as its prefix.
+    name->characterLimit = 4 * LevelEditorManager::MAX_LEVEL_NAME_LENGTH;
     AddFieldHint(w, *nameNode, "Level name", 36.0f);
     Engine::Button* save = AddCaptionButton(w, bar, "SaveButton", "SAVE", GREEN, {0.0f, 0.5f}, {1000.0f, 0.0f},
                                             {120.0f, 116.0f}, 34.0f);
@@ -278,7 +301,9 @@ void BuildPainter(Screen& s) {
     const Engine::Handle<LevelEditorManager> hubHandle(hub);
 
     // The painter covers everything under the top bar while it is open.
-    Node* panel = HubScreen(s, "PainterPanel", "FLAT PAINTER", "PainterBackButton");
+    Node* screen = HubScreen(s, "PainterPanel", "FLAT PAINTER", "PainterBackButton");
+    // Below the title row everything scrolls when the window is too short for it.
+    Node* panel = ScrollArea(w, screen, "PainterRows", PAINTER_TOP, 0.0f);
 
     // The board: 12 x 12 cell buttons, row 0 at the bottom as the game shows a level.
     Node* board = Element(w, "PainterBoard", panel);
@@ -306,6 +331,7 @@ void BuildPainter(Screen& s) {
         Node* tool = Element(w, std::string(tools[i].name) + "Tool", panel);
         AtOffset(*tool, {0.0f, 1.0f}, {290.0f + i * 118.0f, -y}, {TOOL_SIZE, TOOL_SIZE});
         auto* button = AddButton(*tool, hub->GetColorFromCode(tools[i].code));
+        ColorBadges::ShowSymbol(*tool, tools[i].code);
         button->onClick.AddPersistentListener(hubHandle, &LevelEditorManager::SelectColorTool, tools[i].code);
     }
     y += 120.0f;
@@ -319,6 +345,7 @@ void BuildPainter(Screen& s) {
         Node* icon = Element(w, "Icon", tool);
         AtOffset(*icon, {0.5f, 0.5f}, {0.0f, 0.0f}, {TOOL_SIZE * 0.7f, TOOL_SIZE * 0.7f});
         AddImage(*icon, hub->GetColorFromCode(tools[i].code), UiIcons::Disk(), false);
+        ColorBadges::ShowSymbol(*icon, tools[i].code);
         button->onClick.AddPersistentListener(hubHandle, &LevelEditorManager::SelectPigTool, tools[i].code);
     }
     Node* ammoNode = Element(w, "PainterAmmoField", panel);
@@ -333,47 +360,63 @@ void BuildPainter(Screen& s) {
                                                  {975.0f, -y}, {170.0f, 84.0f}, 32.0f);
     addColumn->onClick.AddPersistentListener(hubHandle, &LevelEditorManager::AddDeckColumn);
 
-    // The deck's column panels, in a row.
+    // The deck's column panels, six to a row; more columns take more rows.
     y += 80.0f;
     Node* deck = Element(w, "PainterDeck", panel);
-    AtOffset(*deck, {0.5f, 1.0f}, {0.0f, -(y + COLUMN_SIZE.y * 0.5f)}, {1040.0f, COLUMN_SIZE.y});
-    auto* row = deck->AddComponent<Engine::HorizontalLayoutGroup>();
-    row->spacing = 12.0f;
-    row->childAlignment = TextAnchor::MiddleLeft;
-    row->childControlWidth = false;
-    row->childControlHeight = false;
+    Engine::RectTransform* deckRect = Rect(*deck);
+    deckRect->SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
+    deckRect->SetPivot({0.5f, 1.0f});
+    deckRect->SetAnchoredPosition({0.0f, -y});
+    deckRect->SetSizeDelta({1040.0f, COLUMN_SIZE.y});
+    auto* row = deck->AddComponent<Engine::GridLayoutGroup>();
+    row->cellSize = COLUMN_SIZE;
+    row->spacing = {12.0f, 12.0f};
+    row->constraint = Engine::GridLayoutGroup::Constraint::FixedColumnCount;
+    row->constraintCount = PAINTER_DECK_COLUMNS_PER_ROW;
+    row->childAlignment = TextAnchor::UpperLeft;
+    // The deck's rectangle grows with its rows, so that what follows it moves down.
+    auto* sizer = deck->AddComponent<PainterDeckSizer>();
+    sizer->rowHeight = COLUMN_SIZE.y + 12.0f;
+    sizer->perRow = PAINTER_DECK_COLUMNS_PER_ROW;
     hub->deckContainer = deck;
     hub->columnTemplate = BuildColumnTemplate(*st.content, *hub);
     hub->pigSlotTemplate = BuildPigSlotTemplate(*st.content);
 
-    // The JSON text exchange.
-    y += COLUMN_SIZE.y + 24.0f;
-    Node* jsonNode = Element(w, "PainterJsonField", panel);
+    // The JSON text exchange, under the deck (it follows the deck down as the deck grows).
+    Node* exchange = Element(w, "PainterExchange", panel);
+    Engine::RectTransform* exchangeRect = Rect(*exchange);
+    exchangeRect->SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
+    exchangeRect->SetPivot({0.5f, 1.0f});
+    exchangeRect->SetAnchoredPosition({0.0f, -(y + COLUMN_SIZE.y + 24.0f)});
+    exchangeRect->SetSizeDelta({1040.0f, JSON_HEIGHT});
+    sizer->below = exchange;
+    sizer->gap = 24.0f;
+    Node* jsonNode = Element(w, "PainterJsonField", exchange);
     Engine::RectTransform* jsonRect = Rect(*jsonNode);
     jsonRect->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
     jsonRect->SetPivot({0.0f, 1.0f});
-    jsonRect->SetAnchoredPosition({20.0f, -y});
-    jsonRect->SetSizeDelta({-300.0f, -y - 20.0f});
+    jsonRect->SetAnchoredPosition({0.0f, 0.0f});
+    jsonRect->SetSizeDelta({-270.0f, 0.0f});
     auto* json = jsonNode->AddComponent<Engine::InputField>();
     json->multiLine = true;
     json->fontSize = 22.0f;
     json->textColor = INK;
     hub->jsonInputField = json;
-    Engine::Button* copy = AddCaptionButton(w, panel, "CopyJsonButton", "COPY", BLUE, {1.0f, 0.0f},
-                                            {-140.0f, 350.0f}, {240.0f, 100.0f}, 40.0f);
+    Engine::Button* copy = AddCaptionButton(w, exchange, "CopyJsonButton", "COPY", BLUE, {1.0f, 1.0f},
+                                            {-120.0f, -55.0f}, {240.0f, 100.0f}, 40.0f);
     copy->onClick.AddPersistentListener(hubHandle, &LevelEditorManager::SaveToClipboard);
-    Engine::Button* load = AddCaptionButton(w, panel, "LoadJsonButton", "LOAD", GREEN, {1.0f, 0.0f},
-                                            {-140.0f, 230.0f}, {240.0f, 100.0f}, 40.0f);
+    Engine::Button* load = AddCaptionButton(w, exchange, "LoadJsonButton", "LOAD", GREEN, {1.0f, 1.0f},
+                                            {-120.0f, -175.0f}, {240.0f, 100.0f}, 40.0f);
     // The painted level onto the 3D stage (the editor's session does it).
-    AddCaptionButton(w, panel, "PainterToStageButton", "TO STAGE", PINK, {1.0f, 0.0f}, {-140.0f, 110.0f},
+    AddCaptionButton(w, exchange, "PainterToStageButton", "TO STAGE", PINK, {1.0f, 1.0f}, {-120.0f, -295.0f},
                      {240.0f, 100.0f}, 38.0f);
     load->onClick.AddPersistentListener(hubHandle, &LevelEditorManager::LoadFromInput);
-    panel->SetActive(false);
+    screen->SetActive(false);
 
     // The tab row's fourth place opens the painter.
     Engine::Button* open = AddCaptionButton(w, s.bottom, "PainterTabButton", "PAINTER", WHITE, {0.5f, 1.0f},
                                             {TabX(3), -TAB_ROW_Y}, TAB_SIZE, 32.0f, INK);
-    open->onClick.AddPersistentListener([node = Engine::Handle<Node>(panel)] {
+    open->onClick.AddPersistentListener([node = Engine::Handle<Node>(screen)] {
         if (Node* p = node.Get()) p->SetActive(true);
     });
 
@@ -388,12 +431,8 @@ void BuildDocumentActions(Screen& s) {
 
     // The level list to open: every level of the catalogue, packaged and the user's.
     Node* panel = HubScreen(s, "OpenPanel", "OPEN A LEVEL", "OpenCloseButton");
-    Node* list = Element(w, "OpenLevelList", panel);
-    Engine::RectTransform* listRect = Rect(*list);
-    listRect->SetAnchors({0.5f, 0.0f}, {0.5f, 1.0f});
-    listRect->SetPivot({0.5f, 1.0f});
-    listRect->SetAnchoredPosition({0.0f, -140.0f});
-    listRect->SetSizeDelta({1020.0f, -320.0f});
+    // The list scrolls between the title row and NEW STAGE.
+    Node* list = ScrollArea(w, panel, "OpenLevelList", 130.0f, 180.0f);
     auto* grid = list->AddComponent<Engine::GridLayoutGroup>();
     grid->cellSize = {320.0f, 104.0f};
     grid->spacing = {14.0f, 14.0f};

@@ -9,7 +9,9 @@
 #include "Game/HoldingContainerEdit.h"
 #include "Scenes/BeltLayout.h"
 #include "Scenes/EditorUi.h"
+#include "Scenes/EmptyColorLook.h"
 #include "Scenes/GameScene.h"
+#include "Scenes/PictureOutline.h"
 #include "Scenes/PreviewTints.h"
 #include "Scenes/SceneContent.h"
 #include "Scenes/StageFraming.h"
@@ -18,6 +20,7 @@
 #include "engine/Canvas.h"
 #include "engine/Image.h"
 #include "engine/Light.h"
+#include "engine/MeshRenderer.h"
 #include "engine/RectTransform.h"
 #include "engine/Slider.h"
 #include "engine/Text.h"
@@ -42,7 +45,8 @@ constexpr float HOLDING_GAP_START = 0.5f;
 // less than the deck pitch.
 constexpr float SLIDER_CANVAS_SCALE = 0.1f;
 constexpr Engine::Vector2 COLUMN_SLIDER_SIZE{440.0f, 150.0f};
-constexpr Engine::Vector2 COLUMN_LABEL_SIZE{440.0f, 150.0f};
+// Two lines ("Col 1:" over the count) at a size that reads on a phone.
+constexpr Engine::Vector2 COLUMN_LABEL_SIZE{460.0f, 350.0f};
 
 Node* BuildColumnSliderTemplate(SceneContent& content) {
     using namespace UiKit;
@@ -59,7 +63,7 @@ Node* BuildColumnSliderTemplate(SceneContent& content) {
     Node* label = Engine::World::CreateTemplateChild(*root, DeckContainerEdit::PIGS_TEXT_NAME);
     AtOffset(*label, {0.5f, 1.0f}, {0.0f, COLUMN_LABEL_SIZE.y * 0.5f + 12.0f}, COLUMN_LABEL_SIZE);
     AddImage(*label, {1.0f, 1.0f, 1.0f, 0.85f}, nullptr, false);
-    AddText(*label, "Col 1: 3", 112.0f, INK);
+    AddText(*label, "Col 1: 3", 170.0f, INK);
     return root;
 }
 
@@ -83,9 +87,13 @@ EditorStage BuildEditorStage(Engine::World& world) {
     gm->blockContainer = blocks;
     stage.blocks = blocks->AddComponent<BlockContainerEdit>();
     stage.blocks->blockTemplate = BuildBlockTemplate(*stage.content);
+    blocks->AddComponent<EmptyColorLook>();
     stage.blocks->rowsMax = GRID_MAX;
     stage.blocks->colsMax = GRID_MAX;
     stage.colorizer = blocks->AddComponent<BlockColorizer>();
+    auto* outline = world.CreateNode("PictureOutline")->AddComponent<PictureOutline>();
+    outline->colorizer = stage.colorizer;
+    outline->blocks = stage.blocks;
 
     Node* holding = world.CreateNode("HoldingContainer");
     holding->SetPosition(GameLayout::HOLDING_ROW);

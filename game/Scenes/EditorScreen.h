@@ -31,6 +31,7 @@ inline constexpr float TOP_BAR_HEIGHT = 170.0f;
 inline constexpr float BOTTOM_PANEL_HEIGHT = 810.0f;
 inline constexpr float TAB_ROW_Y = 62.0f;  // below the bottom panel's top edge
 inline constexpr float TAB_STEP = 262.0f;
+inline constexpr float TAB_CONTENT_TOP = 122.0f;  // a tab's scrolling controls start below the tab row
 inline constexpr Vector2 TAB_SIZE{252.0f, 96.0f};
 /// x of the tab row's place k (0 to 3) from the bottom panel's middle.
 constexpr float TabX(int k) { return (static_cast<float>(k) - 1.5f) * TAB_STEP; }
@@ -61,14 +62,19 @@ struct SliderRow {
     Engine::Text* value = nullptr;
 };
 
+/// Its value label is a field that takes a typed number; `step` (when positive) snaps the value; a
+/// double press restores `start`.
 SliderRow AddSliderRow(Engine::World& world, Engine::Node* parent, const std::string& name,
                        const std::string& caption, float x, float y, float min, float max, bool whole,
-                       float start);
+                       float start, float step = 0.0f);
 
 /// The top bar's level actions: the level name field and Save, wired to the hub.
 void BuildLevelActions(Screen& s);
 /// The flat painter: a second screen of the hub, with its tab-row button.
 void BuildPainter(Screen& s);
+/// The stage's painting tools (brush, eraser, eyedropper, fill, replace), the brush's color and
+/// the button that frames the whole stage, in one strip; and the stage's zoom and pan.
+void BuildStageTools(Screen& s);
 /// The document actions (open, undo, redo, play-test; New in the open list; the painter's way to
 /// the stage) and the editor's session behind them.
 void BuildDocumentActions(Screen& s);

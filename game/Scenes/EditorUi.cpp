@@ -13,6 +13,7 @@
 #include "Game/BlockColorizer.h"
 #include "Game/BlockContainerEdit.h"
 #include "Game/DeckContainerEdit.h"
+#include "Game/EditorSolver.h"
 #include "Game/HoldingContainerEdit.h"
 #include "Game/PlayerSetupManager.h"
 #include "Scenes/EditorLayout.h"
@@ -29,8 +30,11 @@
 #include "UI/CreateColor.h"
 #include "UI/EditorMessagePopup.h"
 #include "UI/PictureChooser.h"
+#include "UI/PigCountButtons.h"
 #include "UI/PigEditorPopup.h"
+#include "UI/SliderValueField.h"
 #include "UI/PlayerSetupWarningPopup.h"
+#include "UI/VisionPreview.h"
 #include "engine/Button.h"
 #include "engine/Canvas.h"
 #include "engine/Color.h"
@@ -39,6 +43,7 @@
 #include "engine/InputField.h"
 #include "engine/Mathf.h"
 #include "engine/RectTransform.h"
+#include "engine/ScrollView.h"
 #include "engine/Slider.h"
 #include "engine/Text.h"
 #include "engine/Texture.h"
@@ -64,10 +69,19 @@ std::shared_ptr<Engine::Texture2D> HueStrip() {
     return strip;
 }
 
-std::shared_ptr<Engine::Texture2D> BrightnessStrip(float hue) {
+// The saturation ramp (grey to the pure color) at a brightness, and the brightness ramp (black to
+// the color) at a saturation, of a hue.
+std::shared_ptr<Engine::Texture2D> SaturationStrip(float hue, float brightness) {
+    auto strip = Engine::Texture2D::Create("SaturationStrip", 128, 1);
+    for (int x = 0; x < 128; ++x)
+        strip->SetPixel(x, 0, CreateColor::ColorFromHsb(hue, static_cast<float>(x) / 127.0f, brightness));
+    return strip;
+}
+
+std::shared_ptr<Engine::Texture2D> BrightnessStrip(float hue, float saturation) {
     auto strip = Engine::Texture2D::Create("BrightnessStrip", 128, 1);
     for (int x = 0; x < 128; ++x)
-        strip->SetPixel(x, 0, CreateColor::ColorFromHueBrightness(hue, static_cast<float>(x) / 127.0f));
+        strip->SetPixel(x, 0, CreateColor::ColorFromHsb(hue, saturation, static_cast<float>(x) / 127.0f));
     return strip;
 }
 
@@ -75,7 +89,7 @@ std::shared_ptr<Engine::Texture2D> BrightnessStrip(float hue) {
 
 SliderRow EditorScreen::AddSliderRow(Engine::World& world, Node* parent, const std::string& name,
                                      const std::string& caption, float x, float y, float min, float max,
-                                     bool whole, float start) {
+                                     bool whole, float start, float step) {
     Node* card = Element(world, name + "Card", parent);
     Engine::RectTransform* rect = Rect(*card);
     rect->SetAnchors({x, 1.0f}, {x, 1.0f});
@@ -87,10 +101,18 @@ SliderRow EditorScreen::AddSliderRow(Engine::World& world, Node* parent, const s
     Node* label = Element(world, name + "Caption", card);
     AtOffset(*label, {0.0f, 1.0f}, {190.0f, -32.0f}, {340.0f, 50.0f});
     AddText(*label, caption, 36.0f, SOFT_INK, true, TextAnchor::MiddleLeft);
+    // The value: a label its owner writes, shown in a field where a number can be typed.
     Node* valueNode = Element(world, name + "Text", card);
-    AtOffset(*valueNode, {1.0f, 1.0f}, {-70.0f, -32.0f}, {110.0f, 50.0f});
+    AtOffset(*valueNode, {1.0f, 1.0f}, {-82.0f, -30.0f}, {140.0f, 48.0f});  // clear of the slider below
     SliderRow row;
-    row.value = AddText(*valueNode, "", 42.0f, INK, true, TextAnchor::MiddleRight);
+    row.value = AddText(*valueNode, "", 38.0f, INK, true, TextAnchor::MiddleRight);
+    auto* field = valueNode->AddComponent<Engine::InputField>();
+    field->fontSize = 36.0f;
+    field->textColor = INK;
+    field->characterLimit = 12;
+    auto* typed = valueNode->AddComponent<SliderValueField>();
+    typed->label = row.value;
+    typed->field = field;
 
     Node* sliderNode = Element(world, name + "Slider", card);
     AtOffset(*sliderNode, {0.5f, 0.0f}, {0.0f, 36.0f}, {460.0f, 58.0f});
@@ -99,7 +121,10 @@ SliderRow EditorScreen::AddSliderRow(Engine::World& world, Node* parent, const s
     row.slider->SetMinValue(min);
     row.slider->SetMaxValue(max);
     row.slider->SetWholeNumbers(whole);
+    row.slider->SetStep(step);
     row.slider->SetValueWithoutNotify(start);
+    row.slider->SetDefaultValue(row.slider->GetValue());  // a double press comes back here
+    typed->slider = row.slider;
     return row;
 }
 
@@ -109,6 +134,24 @@ Node* BuildColorButtonTemplate(SceneContent& content) {
     Node* root = content.CreateTemplate("ColorButton");
     Rect(*root)->SetSizeDelta({56.0f, 56.0f});
     AddButton(*root, WHITE);
+    // The brush's color: a white ring round a dark dot, readable on any color.
+    Node* mark = Engine::World::CreateTemplateChild(*root, ColorPaletteManager::SELECTED_MARK_NAME);
+    AtOffset(*mark, {0.5f, 0.5f}, {0.0f, 0.0f}, {30.0f, 30.0f});
+    AddImage(*mark, WHITE, UiIcons::Disk(), false);
+    Node* dot = Engine::World::CreateTemplateChild(*mark, "Dot");
+    AtOffset(*dot, {0.5f, 0.5f}, {0.0f, 0.0f}, {16.0f, 16.0f});
+    AddImage(*dot, INK, UiIcons::Disk(), false);
+    mark->SetActive(false);
+    return root;
+}
+
+Node* BuildAddColorButtonTemplate(SceneContent& content) {
+    Node* root = content.CreateTemplate("AddColorButton");
+    Rect(*root)->SetSizeDelta({56.0f, 56.0f});
+    AddButton(*root, WHITE);
+    Node* label = Engine::World::CreateTemplateChild(*root, "Label");
+    Stretch(*label);
+    AddText(*label, "+", 48.0f, INK);
     return root;
 }
 
@@ -130,6 +173,17 @@ void BuildTopBar(Screen& s) {
     s.topBar = bar;
 }
 
+/// The switch that shows the stage as a color-vision deficiency sees it, over the stage's top left
+/// corner (the tool panel takes the right of a wide window), clear of the deck the author taps.
+void BuildVisionPreview(Screen& s) {
+    Engine::Button* button =
+        AddCaptionButton(s.world, s.canvas, "VisionButton", "SEEN: NORMAL", WHITE, {0.0f, 1.0f},
+                         {190.0f, -TOP_BAR_HEIGHT - 56.0f}, {340.0f, 76.0f}, 30.0f, INK);
+    auto* preview = button->GetNode()->AddComponent<VisionPreview>();
+    preview->button = button;
+    preview->caption = button->GetNode()->Find("Label")->GetComponent<Engine::Text>();
+}
+
 void BuildMessagePopup(Screen& s) {
     Node* popup = Element(s.world, "MessagePopup", s.canvas);
     AtOffset(*popup, {0.5f, 1.0f}, {0.0f, -TOP_BAR_HEIGHT - 110.0f}, {960.0f, 150.0f});
@@ -142,10 +196,30 @@ void BuildMessagePopup(Screen& s) {
     s.messages->messageText = label;
 }
 
-Node* BuildTabPanel(Screen& s, const std::string& name) {
-    Node* panel = Element(s.world, name, s.bottom);
+// A tab's panel: a scroll view under the tab row, so that a tab taller than the panel (the palette
+// row's lines, a short window) scrolls. Returns the content node its controls go on; their y is
+// still counted from the bottom panel's top edge.
+Node* BuildTabPanel(Screen& s, const std::string& name, Node*& panel) {
+    panel = Element(s.world, name, s.bottom);
     Stretch(*panel);
-    return panel;
+    Node* viewport = Element(s.world, name + "View", panel);
+    Engine::RectTransform* rect = Rect(*viewport);
+    rect->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+    rect->SetPivot({0.5f, 1.0f});
+    rect->SetAnchoredPosition({0.0f, -TAB_CONTENT_TOP});
+    rect->SetSizeDelta({0.0f, -TAB_CONTENT_TOP});
+    AddImage(*viewport, {1.0f, 1.0f, 1.0f, 0.0f});  // takes the drags between the controls
+    auto* view = viewport->AddComponent<Engine::ScrollView>();
+    Node* content = Element(s.world, name + "Content", viewport);
+    view->content = content;
+    // Children are placed from the bottom panel's top: the content starts that much higher.
+    Node* shifted = Element(s.world, name + "Rows", content);
+    Engine::RectTransform* rows = Rect(*shifted);
+    rows->SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
+    rows->SetPivot({0.5f, 1.0f});
+    rows->SetAnchoredPosition({0.0f, TAB_CONTENT_TOP});
+    rows->SetSizeDelta({0.0f, 0.0f});
+    return shifted;
 }
 
 void BuildSpawnTab(Screen& s, Node* panel) {
@@ -161,7 +235,7 @@ void BuildSpawnTab(Screen& s, Node* panel) {
         AddSliderRow(w, panel, "Cols", "COLUMNS", LEFT_X, rowY(1), static_cast<float>(grid.colsMin),
                      static_cast<float>(grid.colsMax), true, 10.0f);
     SliderRow size = AddSliderRow(w, panel, "Size", "BLOCK SIZE", LEFT_X, rowY(2), grid.sizeMin, grid.sizeMax,
-                                  false, 1.0f);
+                                  false, 1.0f, 0.05f);
     grid.rowsSlider = rows.slider;
     grid.colsSlider = cols.slider;
     grid.sizeSlider = size.slider;
@@ -197,7 +271,7 @@ void BuildSpawnTab(Screen& s, Node* panel) {
                                    static_cast<float>(holding.countMin), static_cast<float>(holding.countMax),
                                    true, static_cast<float>(holding.countDefault));
     SliderRow gap = AddSliderRow(w, panel, "HoldingGap", "HOLDING GAP", RIGHT_X, rowY(2), holding.spacingMin,
-                                 holding.spacingMax, false, holding.spacingDefault);
+                                 holding.spacingMax, false, holding.spacingDefault, 0.05f);
     holding.countSlider = count.slider;
     holding.countText = count.value;
     holding.spacingSlider = gap.slider;
@@ -205,7 +279,29 @@ void BuildSpawnTab(Screen& s, Node* panel) {
 
     Node* hint = Element(w, "DeckHint", panel);
     AtOffset(*hint, {RIGHT_X, 1.0f}, {0.0f, -rowY(3)}, CONTROL_CARD);
-    AddText(*hint, "Pigs per column: the sliders under the deck", 32.0f, SOFT_INK, false);
+    AddText(*hint, "PIGS PER COLUMN, as the deck stands:", 32.0f, SOFT_INK, false);
+
+    // Per column a - and a + round its count, in a row under the cards.
+    Node* row = Element(w, "PigCountRow", panel);
+    AtOffset(*row, {0.5f, 1.0f}, {0.0f, -rowY(4) + 6.0f}, {1060.0f, 110.0f});
+    auto* counts = row->AddComponent<PigCountButtons>();
+    counts->deck = st.deck;
+    for (int column = 1; column <= deck.colMax; ++column) {
+        const std::string k = std::to_string(column);
+        Node* group = Element(w, "PigCountColumn" + k, row);
+        AtOffset(*group, {0.5f, 0.5f}, {0.0f, 0.0f}, {204.0f, 104.0f});
+        AddImage(*group, CARD_FACE, nullptr, false);
+        PigCountButtons::Group g;
+        g.node = group;
+        g.minus = AddCaptionButton(w, group, "PigCountMinus" + k, "-", CORAL, {0.0f, 0.5f}, {44.0f, 0.0f},
+                                   {80.0f, 80.0f}, 48.0f);
+        g.plus = AddCaptionButton(w, group, "PigCountPlus" + k, "+", GREEN, {1.0f, 0.5f}, {-44.0f, 0.0f},
+                                  {80.0f, 80.0f}, 48.0f);
+        Node* count = Element(w, "PigCountText" + k, group);
+        AtOffset(*count, {0.5f, 0.5f}, {0.0f, 0.0f}, {44.0f, 80.0f});
+        g.count = AddText(*count, "3", 40.0f, INK);
+        counts->groups.push_back(g);
+    }
 }
 
 void BuildColorizeTab(Screen& s, Node* panel) {
@@ -220,12 +316,13 @@ void BuildColorizeTab(Screen& s, Node* panel) {
     // Offsets move the picture by up to one picture size; the scale sliders show 5.1 - scale, so
     // their range 1.1 .. 5 means scales 4 (the picture a quarter size) to 0.1 (ten times as large).
     SliderRow offsetX =
-        AddSliderRow(w, panel, "OffsetX", "MOVE ACROSS", LEFT_X, rowY(0), -1.0f, 1.0f, false, 0.0f);
+        AddSliderRow(w, panel, "OffsetX", "MOVE ACROSS", LEFT_X, rowY(0), -1.0f, 1.0f, false, 0.0f, 0.01f);
     SliderRow offsetY =
-        AddSliderRow(w, panel, "OffsetY", "MOVE UP", LEFT_X, rowY(1), -1.0f, 1.0f, false, 0.0f);
+        AddSliderRow(w, panel, "OffsetY", "MOVE UP", LEFT_X, rowY(1), -1.0f, 1.0f, false, 0.0f, 0.01f);
     SliderRow scaleX =
-        AddSliderRow(w, panel, "ScaleX", "ZOOM ACROSS", LEFT_X, rowY(2), 1.1f, 5.0f, false, 4.1f);
-    SliderRow scaleY = AddSliderRow(w, panel, "ScaleY", "ZOOM UP", LEFT_X, rowY(3), 1.1f, 5.0f, false, 4.1f);
+        AddSliderRow(w, panel, "ScaleX", "ZOOM ACROSS", LEFT_X, rowY(2), 1.1f, 5.0f, false, 4.1f, 0.05f);
+    SliderRow scaleY =
+        AddSliderRow(w, panel, "ScaleY", "ZOOM UP", LEFT_X, rowY(3), 1.1f, 5.0f, false, 4.1f, 0.05f);
     ui->offsetXSlider = offsetX.slider;
     ui->offsetYSlider = offsetY.slider;
     ui->scaleXSlider = scaleX.slider;
@@ -267,14 +364,19 @@ void BuildColorizeTab(Screen& s, Node* panel) {
     ui->maxColorsSlider = colors.slider;
     ui->maxColorsText = colors.value;
 
-    // The master switch, and new colors.
-    Node* switchNode = Element(w, "ColorizeToggle", panel);
-    AtOffset(*switchNode, {RIGHT_X, 1.0f}, {-125.0f, -rowY(3)}, {240.0f, 100.0f});
-    AddImage(*switchNode, CARD_FACE);
-    ui->canColorizeToggle = switchNode->AddComponent<Engine::Toggle>();
-    Node* switchLabel = Element(w, "Label", switchNode);
-    AtOffset(*switchLabel, {1.0f, 0.5f}, {-78.0f, 0.0f}, {150.0f, 60.0f});
-    AddText(*switchLabel, "COLORIZE", 29.0f, INK);
+    // The master switch over the "transparent is empty" switch, and new colors.
+    auto toggle = [&](const std::string& nodeName, const std::string& caption, float y) {
+        Node* node = Element(w, nodeName, panel);
+        AtOffset(*node, {RIGHT_X, 1.0f}, {-125.0f, -rowY(3) + y}, {240.0f, 54.0f});
+        AddImage(*node, CARD_FACE);
+        auto* control = node->AddComponent<Engine::Toggle>();
+        Node* label = Element(w, "Label", node);
+        AtOffset(*label, {1.0f, 0.5f}, {-96.0f, 0.0f}, {186.0f, 50.0f});
+        AddText(*label, caption, 26.0f, INK, true, TextAnchor::MiddleLeft);
+        return control;
+    };
+    ui->canColorizeToggle = toggle("ColorizeToggle", "COLORIZE", 29.0f);
+    ui->transparentIsEmptyToggle = toggle("TransparentIsEmptyToggle", "CLEAR IS EMPTY", -29.0f);
     ui->pickNewColorsButton = AddCaptionButton(w, panel, "NewColorsButton", "NEW COLORS", PINK,
                                                {RIGHT_X, 1.0f}, {125.0f, -rowY(3)}, {240.0f, 100.0f}, 34.0f);
 
@@ -308,6 +410,7 @@ void BuildColorizeTab(Screen& s, Node* panel) {
     grid->childAlignment = TextAnchor::UpperCenter;
     palette->colorListContainer = row;
     palette->colorButtonTemplate = BuildColorButtonTemplate(*st.content);
+    palette->addColorButtonTemplate = BuildAddColorButtonTemplate(*st.content);
     palette->blockContainer = st.blocks;
 }
 
@@ -320,7 +423,7 @@ void BuildColorCreator(Screen& s) {
 
     Node* title = Element(w, "ColorPickerTitle", panel);
     AtOffset(*title, {0.5f, 1.0f}, {0.0f, -70.0f}, {800.0f, 80.0f});
-    AddText(*title, "EDIT COLOR", 56.0f, PINK);
+    Engine::Text* titleText = AddText(*title, "EDIT COLOR", 56.0f, PINK);
 
     Node* swatch = Element(w, "ColorPreview", panel);
     AtOffset(*swatch, {0.0f, 1.0f}, {170.0f, -300.0f}, {220.0f, 220.0f});
@@ -330,37 +433,54 @@ void BuildColorCreator(Screen& s) {
     auto strip = [&](const std::string& name, const std::string& caption, float y,
                      std::shared_ptr<const Engine::Texture2D> texture) {
         Node* label = Element(w, name + "Caption", panel);
-        AtOffset(*label, {0.0f, 1.0f}, {470.0f, -y + 62.0f}, {300.0f, 50.0f});
-        AddText(*label, caption, 38.0f, SOFT_INK, true, TextAnchor::MiddleLeft);
+        AtOffset(*label, {0.0f, 1.0f}, {470.0f, -y + 52.0f}, {300.0f, 44.0f});
+        AddText(*label, caption, 34.0f, SOFT_INK, true, TextAnchor::MiddleLeft);
         Node* band = Element(w, name + "Strip", panel);
-        AtOffset(*band, {0.0f, 1.0f}, {670.0f, -y + 18.0f}, {660.0f, 26.0f});
+        AtOffset(*band, {0.0f, 1.0f}, {670.0f, -y + 14.0f}, {660.0f, 24.0f});
         Engine::Image* image = AddImage(*band, WHITE, std::move(texture), false);
         Node* sliderNode = Element(w, name + "Slider", panel);
-        AtOffset(*sliderNode, {0.0f, 1.0f}, {670.0f, -y - 30.0f}, {700.0f, 64.0f});
+        AtOffset(*sliderNode, {0.0f, 1.0f}, {670.0f, -y - 26.0f}, {700.0f, 56.0f});
         AddImage(*sliderNode, {1.0f, 1.0f, 1.0f, 0.0f});
         auto* slider = sliderNode->AddComponent<Engine::Slider>();
         slider->SetMinValue(0.0f);
         slider->SetMaxValue(1.0f);
-        // The creator leaves its sliders to the scene: both call UpdateColor().
+        // The creator leaves its sliders to the scene: all three call UpdateColor().
         slider->onValueChanged.AddPersistentListener(Engine::Handle<CreateColor>(creator),
                                                      &CreateColor::UpdateColor);
         return std::pair{slider, image};
     };
-    auto [hue, hueStrip] = strip("Hue", "HUE", 250.0f, HueStrip());
-    auto [brightness, brightnessStrip] = strip("Brightness", "BRIGHTNESS", 420.0f, BrightnessStrip(0.0f));
+    auto [hue, hueStrip] = strip("Hue", "HUE", 205.0f, HueStrip());
+    auto [saturation, saturationStrip] =
+        strip("Saturation", "SATURATION", 335.0f, SaturationStrip(0.0f, 1.0f));
+    auto [brightness, brightnessStrip] =
+        strip("Brightness", "BRIGHTNESS", 465.0f, BrightnessStrip(0.0f, 1.0f));
     creator->hueSlider = hue;
+    creator->saturationSlider = saturation;
     creator->brightnessSlider = brightness;
-    // The creator previews on the edited color's palette button; the big swatch follows its color.
-    creator->previewImage = preview;
-    creator->OnColorChanged.AddPersistentListener(
-        [image = Engine::Handle<Engine::Image>(preview)](Color color) {
-            if (Engine::Image* swatch = image.Get()) swatch->color = color;
-        });
-    // The brightness strip shows the ramp of the hue chosen now.
-    hue->onValueChanged.AddPersistentListener(
-        [image = Engine::Handle<Engine::Image>(brightnessStrip)](float h) {
-            if (Engine::Image* strip = image.Get()) strip->texture = BrightnessStrip(h);
-        });
+    creator->swatchImage = preview;
+
+    // The color as hexadecimal text, under the swatch: a color typed there takes effect at once.
+    Node* hexNode = Element(w, "ColorHexField", panel);
+    AtOffset(*hexNode, {0.0f, 1.0f}, {170.0f, -470.0f}, {240.0f, 72.0f});
+    auto* hexField = hexNode->AddComponent<Engine::InputField>();
+    hexField->fontSize = 34.0f;
+    hexField->textColor = INK;
+    hexField->characterLimit = 9;
+    creator->hexField = hexField;
+
+    // The ramps follow the color on show: saturation at its hue and brightness, brightness at its
+    // hue and saturation.
+    auto followRamps = [creator = Engine::Handle<CreateColor>(creator),
+                        sat = Engine::Handle<Engine::Image>(saturationStrip),
+                        bright = Engine::Handle<Engine::Image>(brightnessStrip)](Color) {
+        const CreateColor* c = creator.Get();
+        if (!c || !c->hueSlider || !c->saturationSlider || !c->brightnessSlider) return;
+        const float h = c->hueSlider->GetValue(), sv = c->saturationSlider->GetValue(),
+                    b = c->brightnessSlider->GetValue();
+        if (Engine::Image* image = sat.Get()) image->texture = SaturationStrip(h, b);
+        if (Engine::Image* image = bright.Get()) image->texture = BrightnessStrip(h, sv);
+    };
+    creator->OnColorShown.AddPersistentListener(followRamps);
 
     auto* palette = s.bottom->GetComponent<ColorPaletteManager>();
     Engine::Button* remove = AddCaptionButton(w, panel, "RemoveColorButton", "REMOVE BLOCKS", CORAL,
@@ -373,6 +493,7 @@ void BuildColorCreator(Screen& s) {
         palette->createColorPicker = creator;
         palette->closePickerButton = close;
         palette->removeColorButton = remove;
+        palette->pickerTitle = titleText;
     }
 }
 
@@ -380,9 +501,12 @@ void BuildColorCreator(Screen& s) {
 
 // The pig editor popup in its canvas's units (the setup canvas stands in the scene, one unit a world
 // unit; the popup is cloned at a fiftieth of that): a card with the picture's colors and the ammo.
-constexpr Vector2 PIG_POPUP_SIZE{150.0f, 150.0f};
-constexpr float PIG_COLOR_CELL = 12.0f;  // a color button, shown twice as large by the popup
-constexpr float PIG_COLOR_STEP = 27.0f;
+// The colors show three rows at a time and scroll when the picture has more (up to 32).
+constexpr Vector2 PIG_POPUP_SIZE{405.0f, 405.0f};
+constexpr float PIG_COLOR_CELL = 32.4f;  // a color button, shown twice as large by the popup
+constexpr float PIG_COLOR_STEP = 72.9f;
+constexpr int PIG_COLOR_COLUMNS = 5;
+constexpr int PIG_COLOR_ROWS_SHOWN = 3;
 
 Node* BuildPigColorButtonTemplate(SceneContent& content) {
     Node* root = content.CreateTemplate("PigColorButton");
@@ -399,35 +523,60 @@ Node* BuildPigEditorPopupTemplate(SceneContent& content) {
     AddImage(*root, {1.0f, 1.0f, 1.0f, 0.97f});
     auto* popup = root->AddComponent<PigEditorPopup>();
 
-    auto child = [&](const std::string& name) {
-        Node* node = Engine::World::CreateTemplateChild(*root, name);
+    auto child = [&](Node& parent, const std::string& name) {
+        Node* node = Engine::World::CreateTemplateChild(parent, name);
         Rect(*node);
         return node;
     };
-    Node* title = child("PigColorsCaption");
-    AtOffset(*title, {0.5f, 1.0f}, {0.0f, -14.0f}, {140.0f, 20.0f});
-    AddText(*title, "COLOR", 13.0f, SOFT_INK);
-    Node* colors = child("PigColors");
-    AtOffset(*colors, {0.5f, 1.0f}, {0.0f, -64.0f}, {5.0f * PIG_COLOR_STEP, 3.0f * PIG_COLOR_STEP});
+    Node* title = child(*root, "PigColorsCaption");
+    AtOffset(*title, {0.5f, 1.0f}, {-27.0f, -38.0f}, {270.0f, 54.0f});
+    AddText(*title, "COLOR", 35.1f, SOFT_INK);
+    const float gridWidth = PIG_COLOR_COLUMNS * PIG_COLOR_STEP;
+    const float gridHeight = PIG_COLOR_ROWS_SHOWN * PIG_COLOR_STEP;
+    Node* viewport = child(*root, "PigColorsView");
+    AtOffset(*viewport, {0.5f, 1.0f}, {0.0f, -(70.0f + gridHeight * 0.5f)}, {gridWidth + 22.0f, gridHeight});
+    AddImage(*viewport, {1.0f, 1.0f, 1.0f, 0.0f});
+    auto* view = viewport->AddComponent<Engine::ScrollView>();
+    view->wheelStep = PIG_COLOR_STEP;
+    view->bottomPadding = 0.0f;
+    Node* colors = child(*viewport, "PigColors");
+    view->content = colors;
     auto* grid = colors->AddComponent<Engine::GridLayoutGroup>();
     grid->cellSize = {PIG_COLOR_CELL, PIG_COLOR_CELL};
     grid->spacing = {PIG_COLOR_STEP - PIG_COLOR_CELL, PIG_COLOR_STEP - PIG_COLOR_CELL};
     grid->padding.left = grid->padding.top = static_cast<int>((PIG_COLOR_STEP - PIG_COLOR_CELL) * 0.5f);
+    grid->padding.bottom = grid->padding.right = grid->padding.top;
     grid->constraint = Engine::GridLayoutGroup::Constraint::FixedColumnCount;
-    grid->constraintCount = 5;
+    grid->constraintCount = PIG_COLOR_COLUMNS;
+    grid->childAlignment = TextAnchor::UpperCenter;
     popup->colorsContainer = colors;
     popup->colorButtonTemplate = BuildPigColorButtonTemplate(content);
 
-    Node* ammoCaption = child("AmmoCaption");
-    AtOffset(*ammoCaption, {0.0f, 0.0f}, {34.0f, 22.0f}, {56.0f, 24.0f});
-    AddText(*ammoCaption, "AMMO", 13.0f, SOFT_INK);
-    Node* ammo = child("AmmoInput");
-    AtOffset(*ammo, {1.0f, 0.0f}, {-46.0f, 22.0f}, {80.0f, 28.0f});
+    // The ammo: its caption, then - field +.
+    Node* ammoCaption = child(*root, "AmmoCaption");
+    AtOffset(*ammoCaption, {0.0f, 0.0f}, {67.5f, 51.3f}, {121.5f, 54.0f});
+    AddText(*ammoCaption, "AMMO", 35.1f, SOFT_INK);
+    auto smallButton = [&](const std::string& name, const std::string& caption, Color face, Vector2 anchor,
+                           Vector2 at) {
+        Node* node = child(*root, name);
+        AtOffset(*node, anchor, at, {64.8f, 64.8f});
+        Engine::Button* button = AddButton(*node, face);
+        Node* label = child(*node, "Label");
+        Stretch(*label);
+        AddText(*label, caption, 40.5f, WHITE);
+        return button;
+    };
+    popup->ammoMinusButton = smallButton("AmmoMinusButton", "-", CORAL, {0.0f, 0.0f}, {165.0f, 51.0f});
+    Node* ammo = child(*root, "AmmoInput");
+    AtOffset(*ammo, {0.0f, 0.0f}, {262.0f, 51.0f}, {114.0f, 66.0f});
     auto* field = ammo->AddComponent<Engine::InputField>();
-    field->fontSize = 18.0f;
+    field->fontSize = 40.5f;
     field->textColor = INK;
     field->characterLimit = 11;
     popup->ammoInput = field;
+    popup->ammoPlusButton = smallButton("AmmoPlusButton", "+", GREEN, {0.0f, 0.0f}, {359.0f, 51.0f});
+    popup->closeButton = smallButton("PigPopupCloseButton", "x", SOFT_INK, {1.0f, 1.0f}, {-40.0f, -38.0f});
+    popup->markIcon = UiIcons::Check();
     return root;
 }
 
@@ -442,6 +591,8 @@ Node* BuildColorWarningTemplate(SceneContent& content) {
         return node;
     };
     Node* card = child(*root, "ColorWarningCard");
+    // The warning sizes the card to its list, at most as tall as the window allows; the list in
+    // it scrolls.
     AtOffset(*card, {0.5f, 0.5f}, {0.0f, 0.0f}, {960.0f, 1160.0f});
     AddImage(*card, WHITE);
     Node* title = child(*card, "ColorWarningTitle");
@@ -452,13 +603,18 @@ Node* BuildColorWarningTemplate(SceneContent& content) {
     AddText(*hint, "The pigs of these colors carry more or fewer shots than there are blocks:", 30.0f,
             SOFT_INK, false);
 
-    Node* items = child(*card, "ColorWarningItems");
-    // From below the hint down to above the buttons, however tall the card grows.
-    Engine::RectTransform* itemsRect = Rect(*items);
-    itemsRect->SetAnchors({0.5f, 0.0f}, {0.5f, 1.0f});
-    itemsRect->SetPivot({0.5f, 1.0f});
-    itemsRect->SetAnchoredPosition({0.0f, -200.0f});
-    itemsRect->SetSizeDelta({900.0f, -400.0f});
+    // From below the hint down to above the buttons, however tall the card grows: a list that
+    // scrolls.
+    Node* viewport = child(*card, "ColorWarningList");
+    Engine::RectTransform* viewRect = Rect(*viewport);
+    viewRect->SetAnchors({0.5f, 0.0f}, {0.5f, 1.0f});
+    viewRect->SetPivot({0.5f, 1.0f});
+    viewRect->SetAnchoredPosition({0.0f, -200.0f});
+    viewRect->SetSizeDelta({900.0f, -400.0f});
+    AddImage(*viewport, {1.0f, 1.0f, 1.0f, 0.0f});
+    auto* scroll = viewport->AddComponent<Engine::ScrollView>();
+    Node* items = child(*viewport, "ColorWarningItems");
+    scroll->content = items;
     auto* grid = items->AddComponent<Engine::GridLayoutGroup>();
     grid->cellSize = {430.0f, 170.0f};
     grid->spacing = {20.0f, 14.0f};
@@ -511,10 +667,7 @@ void BuildPlayerSetup(Screen& s) {
     setup->cameraController = st.focus;
     setup->mainCameraController = st.rig;
     setup->pigEditorPopupTemplate = BuildPigEditorPopupTemplate(*st.content);
-    if (s.messages) {
-        setup->firstSetupBlocksPopup = s.messages->popup;
-        setup->popupText = s.messages->messageText;
-    }
+    setup->messages = s.messages;
 
     // The setup button takes the tab row's third place.
     Node* container = Element(w, "SetupButtonContainer", s.bottom);
@@ -541,9 +694,34 @@ void BuildPlayerSetup(Screen& s) {
                                               {-260.0f, 330.0f}, {460.0f, 130.0f}, 46.0f);
     Engine::Button* check = AddCaptionButton(w, panel, "CheckTotalsButton", "CHECK TOTALS", BLUE,
                                              {0.5f, 0.0f}, {260.0f, 330.0f}, {460.0f, 130.0f}, 46.0f);
-    setup->backButton = AddCaptionButton(w, panel, "BackButton", "BACK", GREEN, {0.5f, 0.0f}, {0.0f, 140.0f},
-                                         {560.0f, 130.0f}, 50.0f);
+    setup->backButton = AddCaptionButton(w, panel, "BackButton", "BACK", GREEN, {0.5f, 0.0f}, {-260.0f, 140.0f},
+                                         {460.0f, 130.0f}, 50.0f);
+    // SOLVE asks the solver whether the stage can be won; the answer comes in the message popup.
+    auto* solver = s.canvas->AddComponent<EditorSolver>();
+    solver->solveButton = AddCaptionButton(w, panel, "SolveButton", "SOLVE", GOLD, {0.5f, 0.0f},
+                                           {260.0f, 140.0f}, {460.0f, 130.0f}, 50.0f);
+    solver->solveLabel = solver->solveButton->GetNode()->GetComponentInChildren<Engine::Text>();
+    solver->messages = s.messages;
     panel->SetActive(false);
+
+    // Opening PIGS over pigs that no longer add up asks before dealing over them.
+    Node* ask = Element(w, "DealAgainPopup", s.canvas);
+    Stretch(*ask);
+    AddImage(*ask, DIM);  // dims the editor and takes its taps
+    Node* askCard = Element(w, "DealAgainCard", ask);
+    AtOffset(*askCard, {0.5f, 0.5f}, {0.0f, 0.0f}, {920.0f, 440.0f});
+    AddImage(*askCard, WHITE);
+    Node* askText = Element(w, "DealAgainText", askCard);
+    AtOffset(*askText, {0.5f, 1.0f}, {0.0f, -120.0f}, {840.0f, 180.0f});
+    AddText(*askText,
+            "The pigs no longer add up to the blocks. Deal them again? What you set on single pigs is "
+            "replaced.",
+            38.0f, INK, false);
+    setup->dealAgainButton = AddCaptionButton(w, askCard, "DealAgainButton", "DEAL AGAIN", PINK, {0.5f, 0.0f},
+                                              {-215.0f, 100.0f}, {390.0f, 120.0f}, 40.0f);
+    setup->keepPigsButton = AddCaptionButton(w, askCard, "KeepPigsButton", "KEEP THEM", GREEN, {0.5f, 0.0f},
+                                             {215.0f, 100.0f}, {390.0f, 120.0f}, 40.0f);
+    setup->dealAgainPopup = ask;
 
     // The blocks-and-bullets warning, over everything on the screen canvas.
     auto* warning = s.canvas->AddComponent<ColorMismatchWarning>();
@@ -584,10 +762,10 @@ void BuildBottomPanel(Screen& s) {
     tabs->colorizeTabButton = AddCaptionButton(s.world, bottom, "ColorizeTabButton", "PICTURE", WHITE,
                                                {0.5f, 1.0f}, {TabX(1), -TAB_ROW_Y}, TAB_SIZE, 32.0f, INK);
 
-    Node* spawn = BuildTabPanel(s, "SpawnPanel");
-    BuildSpawnTab(s, spawn);
-    Node* colorize = BuildTabPanel(s, "ColorizePanel");
-    BuildColorizeTab(s, colorize);
+    Node* spawn = nullptr;
+    BuildSpawnTab(s, BuildTabPanel(s, "SpawnPanel", spawn));
+    Node* colorize = nullptr;
+    BuildColorizeTab(s, BuildTabPanel(s, "ColorizePanel", colorize));
     tabs->spawnPropertiesPanel = spawn;
     tabs->colorizePropertiesPanel = colorize;
 }
@@ -602,6 +780,7 @@ void BuildEditorUi(Engine::World& world, EditorStage& stage) {
     Screen s{world, stage};
     s.canvas = canvasNode;
     BuildTopBar(s);
+    BuildVisionPreview(s);
     BuildBottomPanel(s);
     BuildColorCreator(s);
     BuildMessagePopup(s);  // last: it shows over everything
@@ -610,21 +789,28 @@ void BuildEditorUi(Engine::World& world, EditorStage& stage) {
     BuildLevelActions(s);
     BuildPainter(s);
     BuildDocumentActions(s);
+    BuildStageTools(s);
     // The panels that cover the bottom panel go over everything else in it (the tab row included).
     for (const char* name : {"ColorPickerPanel", "PlayersPanel"})
         if (Node* cover = world.FindNode(name, true)) cover->SetAsLastSibling();
+    if (Node* ask = world.FindNode("DealAgainPopup", true)) ask->SetAsLastSibling();
     if (Node* replace = world.FindNode("ReplaceLevelPopup", true)) replace->SetAsLastSibling();
     // Messages show over every screen.
     s.messages->popup->SetAsLastSibling();
     if (Node* pigsFirst = world.FindNode("SetUpPigsFirstPopup", true)) pigsFirst->SetAsLastSibling();
 
+    // The stage's tool strip: a named place under the top bar for the stage's tool buttons.
+    Node* strip = Element(world, "StageToolStrip", canvasNode);
+    strip->SetSiblingIndex(1);  // under every panel and popup
+
     // The tool panel follows the window's shape (under the stage, or at its right on a wide screen).
     auto* layout = canvasNode->AddComponent<EditorLayout>();
+    layout->canvas = canvasNode->GetComponent<Engine::Canvas>();
     layout->toolPanel = s.bottom;
-    layout->panelHeight = BOTTOM_PANEL_HEIGHT;
-    layout->topBarHeight = TOP_BAR_HEIGHT;
+    layout->toolStrip = strip;
     if (StageFraming* framing = stage.framing) {
-        framing->topBar = canvasNode->GetChild(0);
+        // The stage shows below the strip: its bottom edge is the top of the stage's band.
+        framing->topBar = strip;
         framing->bottomBar = s.bottom;
     }
 }

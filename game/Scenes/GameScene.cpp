@@ -21,6 +21,7 @@
 #include "Scenes/ShuffleHop.h"
 #include "Scenes/SlotPulse.h"
 #include "Scenes/SoundClips.h"
+#include "Utils/ColorSymbols.h"
 #include "Utils/FaceCamera.h"
 #include "Utils/LabelTapArea.h"
 #include "engine/Camera.h"
@@ -45,8 +46,10 @@ using Engine::Quaternion;
 using Engine::Vector3;
 
 // Where things stand (world units). The belt's own numbers live on BeltLayout.
-using GameLayout::DECK_FRONT;
-using GameLayout::HOLDING_ROW;
+using GameLayout::MATCH_DECK_FRONT;
+using GameLayout::MATCH_HOLDING_ROW;
+using GameLayout::MATCH_PICKER_PLACE;
+using GameLayout::MATCH_TARGET_SCALE;
 using GameLayout::PICTURE_MIDDLE_Z;
 constexpr Vector3 TRAY_STACK{5.8f, 0.0f, 3.4f};
 constexpr Vector3 TRACE_COUNTER{5.8f, 0.0f, 4.7f};
@@ -148,6 +151,9 @@ Node* MakeBlockTemplate(SceneContent& content) {
     static const auto cube =
         Compose("Block", {{Mesh::RoundedCube(BLOCK_BEVEL), {}, {BLOCK_SIZE, BLOCK_SIZE, BLOCK_SIZE}, {}}});
     block->AddComponent<MeshRenderer>(cube, MakeMaterial("Block", Color::White(), 0.55f));
+    // Lying on the top face, read from the camera above the picture.
+    ColorSymbols::AddMark(*block, BLOCK_SIZE * 0.96f, {0.0f, BLOCK_SIZE * 0.5f + 0.01f, 0.0f},
+                          {90.0f, 0.0f, 0.0f});
     return block;
 }
 
@@ -242,6 +248,10 @@ Node* MakePigTemplate(SceneContent& content) {
     tapArea->right = label->AddComponent<Engine::SphereCollider>();
     tapArea->Fit();  // clones whose behaviours never run (the editor's stage) start fitted too
     controller->ammoText = text;
+    // Beside the counter (seen from above a pig shows little else), tilted the way the camera
+    // looks down on a deck pig, which stands turned towards the picture.
+    ColorSymbols::AddMark(*pig, 0.5f, AMMO_LABEL_POSITION + Vector3{-0.7f, 0.0f, 0.0f},
+                          {CAMERA_ANGLES.x, 0.0f, 0.0f});
     return pig;
 }
 
@@ -341,12 +351,14 @@ GameManager* BuildGameScene(Engine::World& world) {
     gm->blockContainer = blocks;
 
     Node* deck = world.CreateNode("DeckContainer");
-    deck->SetPosition(DECK_FRONT);
+    deck->SetPosition(MATCH_DECK_FRONT);
+    deck->SetLocalScale({MATCH_TARGET_SCALE, MATCH_TARGET_SCALE, MATCH_TARGET_SCALE});
     gm->deckContainer = deck;
     deck->AddComponent<ShuffleHop>();
 
     Node* holding = world.CreateNode("HoldingContainer");
-    holding->SetPosition(HOLDING_ROW);
+    holding->SetPosition(MATCH_HOLDING_ROW);
+    holding->SetLocalScale({MATCH_TARGET_SCALE, MATCH_TARGET_SCALE, MATCH_TARGET_SCALE});
     gm->holdingContainer = holding;
     BuildHoldingCubes(*holding);
     holding->AddComponent<SlotPulse>();
@@ -395,6 +407,9 @@ GameManager* BuildGameScene(Engine::World& world) {
     camera->farClipPlane = 200.0f;
     camera->isMain = true;
     auto* rig = cameraNode->AddComponent<CameraController>();
+    // The picker place stands back as far as the larger deck needs, so that from it the deck and
+    // holding row fit the same view as the whole stage does from the default place.
+    rig->pickerPos = MATCH_PICKER_PLACE;
     cameraNode->SetPosition(rig->defaultPos);
     // The field of view follows the window's shape; the UI builder names the free rectangle.
     cameraNode->AddComponent<GameViewFit>();

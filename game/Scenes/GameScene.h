@@ -28,6 +28,13 @@ inline constexpr float PICTURE_MIDDLE_Z = 1.4f - 6.4f;  ///< BeltLayout::nearSid
 inline constexpr Engine::Vector3 HOLDING_ROW{0.0f, 0.0f, 3.2f};
 inline constexpr Engine::Vector3 DECK_FRONT{0.0f, 0.0f, 5.0f};
 inline constexpr Engine::Vector3 CAMERA_ANGLES{54.0f, 180.0f, 0.0f};  ///< looks down towards -z
+/// The match's holding row and deck stand larger than the level's spacings (their containers'
+/// scale), and a little nearer the camera to make room: a finger covers one pig or slot at a time
+/// on a small phone while the belt still fits across the window.
+inline constexpr float MATCH_TARGET_SCALE = 1.55f;
+inline constexpr Engine::Vector3 MATCH_HOLDING_ROW{0.0f, 0.0f, 3.65f};
+inline constexpr Engine::Vector3 MATCH_DECK_FRONT{0.0f, 0.0f, 6.1f};
+inline constexpr Engine::Vector3 MATCH_PICKER_PLACE{0.0f, 16.0f, 21.0f};
 }  // namespace GameLayout
 
 class BeltLayout;

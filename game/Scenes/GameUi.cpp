@@ -19,9 +19,11 @@
 #include "engine/InputField.h"
 #include "UI/MainMenu.h"
 #include "UI/PlayTestReturn.h"
+#include "Core/PlayTest.h"
 #include "UI/ScreenCurtain.h"
 #include "UI/ScreenLayout.h"
 #include "UI/TextMirror.h"
+#include "Utils/ColorSymbols.h"
 #include "engine/AudioSource.h"
 #include "engine/Button.h"
 #include "engine/Camera.h"
@@ -57,6 +59,8 @@ constexpr Color PICKER_ARMED{1.0f, 0.88f, 0.42f, 1.0f};
 constexpr float CORNER_BUTTON = 150.0f;
 constexpr Vector2 CORNER_OFFSET{108.0f, -106.0f};  // a corner button's centre from its corner
 constexpr float TOP_BAR = 190.0f;                  // height of the top band the corner buttons take
+constexpr float PLAY_TEST_BAND = 110.0f;           // under it in the editor's play-test: the solver's answer
+constexpr Vector2 SYMBOLS_OFFSET{-CORNER_OFFSET.x - 170.0f, CORNER_OFFSET.y};  // the eye, left of the sound
 constexpr float POWERUP_BUTTON = 200.0f;
 constexpr Vector2 POWERUP_CELL{260.0f, 330.0f};  // one power-up: its button, badge and caption
 constexpr float BOTTOM_BAR_LOW = 37.0f, BOTTOM_BAR_HIGH = 367.0f;  // the tall HUD's power-up bar
@@ -204,6 +208,24 @@ void WireSoundButtons(Engine::Button* menuButton, Engine::Image* menuIcon, Engin
     hudButton->onClick.AddPersistentListener(flip);
 }
 
+/// The eye buttons of the menu and the HUD: both flip the color symbols and show the choice.
+void WireSymbolButtons(Engine::World& world, Engine::Button* menuButton, Engine::Image* menuIcon,
+                       Engine::Button* hudButton, Engine::Image* hudIcon) {
+    const Engine::Handle<Engine::Image> icons[] = {menuIcon, hudIcon};
+    auto show = [a = icons[0], c = icons[1]](bool on) {
+        for (const Engine::Handle<Engine::Image>& icon : {a, c})
+            if (icon) icon->texture = UiIcons::Eye(on);
+    };
+    show(ColorSymbols::IsOn());
+    auto flip = [show, w = &world] {
+        PlayClick();
+        ColorSymbols::SetOn(!ColorSymbols::IsOn(), w);
+        show(ColorSymbols::IsOn());
+    };
+    menuButton->onClick.AddPersistentListener(flip);
+    hudButton->onClick.AddPersistentListener(flip);
+}
+
 // ---- main menu -------------------------------------------------------------------------------
 
 Node* BuildLevelButtonTemplate(Builder& b) {
@@ -265,7 +287,8 @@ void BuildHowToPlay(Builder& b, Node* canvas, Node* menuPanel) {
 }
 
 void BuildMainMenu(Builder& b, Node* canvas, MainMenu& menu, Engine::Button*& soundButton,
-                   Engine::Image*& soundIcon, Engine::Button*& levelsButton) {
+                   Engine::Image*& soundIcon, Engine::Button*& levelsButton, Engine::Button*& symbolsButton,
+                   Engine::Image*& symbolsIcon) {
     Node* panel = Element(b, "MainMenuPanel", canvas);
     Stretch(*panel);
     CoverScene(b, *panel);
@@ -339,6 +362,8 @@ void BuildMainMenu(Builder& b, Node* canvas, MainMenu& menu, Engine::Button*& so
     menu.playButtonText = playButton->GetNode()->Find("Label")->GetComponent<Engine::Text>();
 
     soundButton = CornerButton(b, panel, "MenuSoundButton", true, UiIcons::Speaker(true), BLUE, &soundIcon);
+    symbolsButton = RoundButton(b, panel, "MenuSymbolsButton", {1.0f, 1.0f}, SYMBOLS_OFFSET,
+                                UiIcons::Eye(false), INK, &symbolsIcon);
 
     // The level editor lives in the same program, one tap away.
     Engine::Button* editor = CornerButton(b, panel, "EditorButton", false, UiIcons::Pencil(), PINK);
@@ -552,29 +577,45 @@ void BuildPowerupButton(Builder& b, Node* hud, const PowerupLook& look, int inde
 }
 
 Node* BuildHud(Builder& b, Node* canvas, MainMenu& menu, Engine::Button*& soundButton,
-               Engine::Image*& soundIcon) {
+               Engine::Image*& soundIcon, Engine::Button*& symbolsButton, Engine::Image*& symbolsIcon) {
     Node* hud = Element(b, "HudPanel", canvas);
     Stretch(*hud);
     menu.gameHUDPanel = hud;
 
-    // What the bars leave free for the scene; the camera fits the stage into it.
+    // What the bars leave free for the scene; the camera fits the stage into it. The editor's
+    // play-test takes a band more under the top bar for the solver's answer.
+    const float top = TOP_BAR + (PlayTest::IsActive() ? PLAY_TEST_BAND : 0.0f);
     Node* frame = Element(b, "SceneFrame", hud);
     b.layout->AddFill(
-        frame, Region({0.0f, 0.0f}, {1.0f, 1.0f}, {10.0f, BOTTOM_BAR_HIGH + 13.0f}, {-10.0f, -TOP_BAR}),
+        frame, Region({0.0f, 0.0f}, {1.0f, 1.0f}, {10.0f, BOTTOM_BAR_HIGH + 13.0f}, {-10.0f, -top}),
         Region({0.0f, 0.0f}, {1.0f, 1.0f}, {2.0f * MARGIN + SIDE_COLUMN, MARGIN},
-               {-2.0f * MARGIN - SIDE_COLUMN, -TOP_BAR}));
+               {-2.0f * MARGIN - SIDE_COLUMN, -top}));
 
     Engine::Button* home = CornerButton(b, hud, "HomeButton", false, UiIcons::Home(), BLUE);
     // In its place during the editor's play-test: back to the editor.
     CornerButton(b, hud, "EditorReturnButton", false, UiIcons::Pencil(), PINK)->GetNode()->SetActive(false);
     soundButton = CornerButton(b, hud, "SoundButton", true, UiIcons::Speaker(true), BLUE, &soundIcon);
+    symbolsButton = RoundButton(b, hud, "SymbolsButton", {1.0f, 1.0f}, SYMBOLS_OFFSET, UiIcons::Eye(false),
+                                INK, &symbolsIcon);
 
+    // Narrow enough to leave the eye button its place beside the sound button.
     Node* pill = Element(b, "LevelPill", hud);
-    AtOffset(*pill, {0.5f, 1.0f}, {0.0f, CORNER_OFFSET.y}, {460.0f, 124.0f});
+    AtOffset(*pill, {0.5f, 1.0f}, {-70.0f, CORNER_OFFSET.y}, {380.0f, 124.0f});
     AddImage(*pill, {1.0f, 1.0f, 1.0f, 0.92f}, nullptr, false);
     Node* levelText = Element(b, "LevelText", pill);
     Stretch(*levelText);
     menu.currentLevelText = AddText(*levelText, "LEVEL 1", 68.0f, INK);
+    // During the editor's play-test: the solver's answer about the level, and its win replayed.
+    Node* verdict = Element(b, "PlayTestVerdict", hud);
+    AtOffset(*verdict, {0.5f, 1.0f}, {-210.0f, -TOP_BAR - PLAY_TEST_BAND * 0.5f}, {400.0f, 60.0f});
+    AddText(*verdict, "", 36.0f, INK);
+    Node* show = Element(b, "ShowSolutionButton", hud);
+    AtOffset(*show, {0.5f, 1.0f}, {210.0f, -TOP_BAR - PLAY_TEST_BAND * 0.5f}, {400.0f, 86.0f});
+    AddButton(*show, GOLD);
+    Node* showCaption = Element(b, "ShowSolutionText", show);
+    Stretch(*showCaption);
+    AddText(*showCaption, "SHOW SOLUTION", 36.0f, WHITE);
+    show->SetActive(false);
 
     // The bars behind the power-ups: one across the bottom, or a column at each side.
     Node* bar = Element(b, "PowerupBar", hud);
@@ -775,7 +816,9 @@ MainMenu* BuildGameUi(Engine::World& world, GameManager* gm) {
     // Sibling order is drawing order: the HUD lowest, the opaque main menu and levels screen on top.
     Engine::Button* hudSound = nullptr;
     Engine::Image* hudSoundIcon = nullptr;
-    Node* frame = BuildHud(b, canvasNode, *menu, hudSound, hudSoundIcon);
+    Engine::Button* hudSymbols = nullptr;
+    Engine::Image* hudSymbolsIcon = nullptr;
+    Node* frame = BuildHud(b, canvasNode, *menu, hudSound, hudSoundIcon, hudSymbols, hudSymbolsIcon);
     BuildResultPanels(b, canvasNode, *menu);
 
     const std::vector<PowerupLook> looks = PowerupLooks();
@@ -787,8 +830,11 @@ MainMenu* BuildGameUi(Engine::World& world, GameManager* gm) {
     Engine::Button* menuSound = nullptr;
     Engine::Image* menuSoundIcon = nullptr;
     Engine::Button* levelsButton = nullptr;
-    BuildMainMenu(b, canvasNode, *menu, menuSound, menuSoundIcon, levelsButton);
+    Engine::Button* menuSymbols = nullptr;
+    Engine::Image* menuSymbolsIcon = nullptr;
+    BuildMainMenu(b, canvasNode, *menu, menuSound, menuSoundIcon, levelsButton, menuSymbols, menuSymbolsIcon);
     WireSoundButtons(menuSound, menuSoundIcon, hudSound, hudSoundIcon);
+    WireSymbolButtons(world, menuSymbols, menuSymbolsIcon, hudSymbols, hudSymbolsIcon);
     BuildLevelsScreen(b, canvasNode, *menu, levelsButton);
 
     // The camera frames the stage in what the HUD leaves free.
@@ -803,6 +849,9 @@ MainMenu* BuildGameUi(Engine::World& world, GameManager* gm) {
         playTest->returnButtons.emplace_back(world.FindNode(name, true));
     for (const char* name : {"HomeButton", "ClearedHomeButton", "FailedHomeButton"})
         playTest->homeButtons.emplace_back(world.FindNode(name, true));
+    playTest->showSolutionButton = world.FindNode("ShowSolutionButton", true);
+    if (Node* verdict = world.FindNode("PlayTestVerdict", true))
+        playTest->verdictText = verdict->GetComponent<Engine::Text>();
     canvasNode->AddComponent<RequestedLevelStart>()->menu = menu;
     return menu;
 }

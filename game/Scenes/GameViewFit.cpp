@@ -28,6 +28,10 @@ constexpr float CRATE_HALF = 0.6f;
 constexpr float CRATE_DEPTH = 0.55f;
 constexpr float TRAY_HALF = 0.6f;
 constexpr float LABEL_HALF = 0.6f;
+// A frame at least this much taller than wide counts as a phone held upright; there the camera
+// may circle up over the stage while the view it needs is at most TALL_SLACK wider than the best.
+constexpr float TALL_FRAME = 1.3f;
+constexpr float TALL_SLACK = 0.015f;
 
 void AddBox(std::vector<Vector3>& points, Vector3 centre, Vector3 half) {
     for (int i = 0; i < 8; ++i)
@@ -40,8 +44,9 @@ void AddHoldingRow(std::vector<Vector3>& points, const GameManager& gm) {
     for (const auto& cube : gm.holdingCubes) {
         if (!cube || !cube->IsActiveInHierarchy()) continue;
         const Vector3 top = cube->GetPosition();
-        AddBox(points, top + Vector3{0.0f, (PIG_HEIGHT - CRATE_DEPTH) * 0.5f, 0.0f},
-               {CRATE_HALF, (PIG_HEIGHT + CRATE_DEPTH) * 0.5f, CRATE_HALF});
+        const float s = cube->GetLossyScale().y;  // the crates and their pigs grow with the row
+        AddBox(points, top + Vector3{0.0f, (PIG_HEIGHT - CRATE_DEPTH) * 0.5f * s, 0.0f},
+               Vector3{CRATE_HALF, (PIG_HEIGHT + CRATE_DEPTH) * 0.5f, CRATE_HALF} * s);
     }
 }
 
@@ -56,12 +61,13 @@ void AddDeck(std::vector<Vector3>& points, const GameManager& gm) {
     for (const DeckColumn& column : level.deck) rows = std::max(rows, column.pigs.size());
     if (columns == 0 || rows == 0) return;
     const Vector3 front = gm.deckContainer->GetPosition();
-    const float x0 = gm.deckColSpacing * -(static_cast<float>(columns - 1) * 0.5f);
+    const float s = gm.deckContainer->GetLossyScale().y;  // the deck may stand larger than its spacings
+    const float x0 = gm.deckColSpacing * -(static_cast<float>(columns - 1) * 0.5f) * s;
     const float x1 = -x0;
-    const float z1 = gm.deckRowSpacing * static_cast<float>(rows - 1);
+    const float z1 = gm.deckRowSpacing * static_cast<float>(rows - 1) * s;
     // The deck is a box from the first to the last slot, grown by a pig all round.
-    AddBox(points, front + Vector3{(x0 + x1) * 0.5f, PIG_HEIGHT * 0.5f, z1 * 0.5f},
-           {(x1 - x0) * 0.5f + PIG_HALF_WIDTH, PIG_HEIGHT * 0.5f, z1 * 0.5f + PIG_HALF_WIDTH});
+    AddBox(points, front + Vector3{(x0 + x1) * 0.5f, PIG_HEIGHT * 0.5f * s, z1 * 0.5f},
+           {(x1 - x0) * 0.5f + PIG_HALF_WIDTH * s, PIG_HEIGHT * 0.5f * s, z1 * 0.5f + PIG_HALF_WIDTH * s});
 }
 
 /// The smallest tan(fov / 2) that shows every point inside the frame (fractions of the screen,
@@ -91,6 +97,10 @@ float TanHalfToFit(const std::vector<Vector3>& points, Vector3 position, Engine:
 void GameViewFit::Start() {
     pitch = GetNode()->GetEulerAngles().x;
     yaw = GetNode()->GetEulerAngles().y;
+    if (const CameraController* rig = GetComponent<CameraController>()) {
+        scenePlace = rig->defaultPos;
+        hasScenePlace = true;
+    }
     Fit();
 }
 
@@ -139,14 +149,22 @@ Engine::Rect GameViewFit::FrameRect() const {
 }
 
 void GameViewFit::FittingView(float& pitchOut, float& fieldOfViewOut) const {
+    Vector3 place;
+    FittingView(pitchOut, fieldOfViewOut, place);
+}
+
+void GameViewFit::FittingView(float& pitchOut, float& fieldOfViewOut, Vector3& placeOut) const {
     const Engine::Camera* camera = GetComponent<Engine::Camera>();
     pitchOut = GetNode()->GetEulerAngles().x;
     fieldOfViewOut = camera ? camera->fieldOfView : 60.0f;
+    const CameraController* rig = GetComponent<CameraController>();
+    const Vector3 defaultPlace = hasScenePlace ? scenePlace
+                                 : rig         ? rig->defaultPos
+                                               : GetNode()->GetPosition();
+    placeOut = defaultPlace;
     const GameManager* gm = GameManager::Instance.Get();
     const Engine::World* world = GetWorld();
     if (!camera || !gm || !world) return;
-    const CameraController* rig = GetComponent<CameraController>();
-    const Vector3 defaultPlace = rig ? rig->defaultPos : GetNode()->GetPosition();
     const Vector3 pickerPlace = rig ? rig->pickerPos : GetNode()->GetPosition();
 
     const float screenWidth = static_cast<float>(world->ScreenWidth());
@@ -157,14 +175,17 @@ void GameViewFit::FittingView(float& pitchOut, float& fieldOfViewOut) const {
     const float aspect = screenWidth / screenHeight;
     const std::vector<Vector3> stage = StagePoints(*gm);
     const std::vector<Vector3> deck = DeckPoints(*gm);
+    auto need = [&](float p, Vector3 place) {
+        const Engine::Quaternion rotation = Engine::Quaternion::Euler(p, yaw, 0.0f);
+        return std::max(TanHalfToFit(stage, place, rotation, aspect, frameFractions),
+                        TanHalfToFit(deck, pickerPlace, rotation, aspect, frameFractions));
+    };
 
     // The pitch that needs the narrowest view, in half-degree steps around the scene's.
     float bestTan = 0.0f;
     float bestPitch = pitch;
     for (float p = pitch - pitchRange; p <= pitch + pitchRange + 1e-3f; p += 0.5f) {
-        const Engine::Quaternion rotation = Engine::Quaternion::Euler(p, yaw, 0.0f);
-        const float needed = std::max(TanHalfToFit(stage, defaultPlace, rotation, aspect, frameFractions),
-                                      TanHalfToFit(deck, pickerPlace, rotation, aspect, frameFractions));
+        const float needed = need(p, defaultPlace);
         // Ties keep the pitch nearest the scene's.
         if (needed > 0.0f &&
             (bestTan <= 0.0f || needed < bestTan - 1e-6f ||
@@ -174,6 +195,41 @@ void GameViewFit::FittingView(float& pitchOut, float& fieldOfViewOut) const {
         }
     }
     if (bestTan <= 0.0f) return;
+
+    // A phone held upright is filled across long before top to bottom. There the camera circles
+    // up over the middle of the stage, keeping its distance, and looks down more steeply: the
+    // picture and the deck stand taller in the free height at the same width. The steepest such
+    // view wins while it needs hardly more room than the best one.
+    if (pixels.height >= pixels.width * TALL_FRAME && !stage.empty()) {
+        Vector3 lo = stage[0], hi = stage[0];
+        for (const Vector3& q : stage) {
+            lo = {std::min(lo.x, q.x), std::min(lo.y, q.y), std::min(lo.z, q.z)};
+            hi = {std::max(hi.x, q.x), std::max(hi.y, q.y), std::max(hi.z, q.z)};
+        }
+        const Vector3 middle = (lo + hi) * 0.5f;
+        const Vector3 offset = defaultPlace - middle;
+        const float reach = std::sqrt(offset.y * offset.y + offset.z * offset.z);
+        const float rise = std::atan2(offset.y, offset.z) * Engine::Mathf::RAD2DEG;
+        std::vector<std::pair<float, Vector3>> circled;
+        float least = bestTan;
+        std::vector<float> needs;
+        for (float turn = 0.0f; turn <= tallPitchRange + 1e-3f; turn += 1.0f) {
+            const float angle = (rise + turn) * Engine::Mathf::DEG2RAD;
+            const Vector3 place{defaultPlace.x, middle.y + reach * std::sin(angle),
+                                middle.z + reach * std::cos(angle)};
+            const float needed = need(pitch + turn, place);
+            if (needed <= 0.0f) continue;
+            circled.emplace_back(pitch + turn, place);
+            needs.push_back(needed);
+            least = std::min(least, needed);
+        }
+        for (std::size_t k = 0; k < circled.size(); ++k)
+            if (needs[k] <= least * (1.0f + TALL_SLACK) && circled[k].first > bestPitch) {
+                bestPitch = circled[k].first;
+                bestTan = needs[k];
+                placeOut = circled[k].second;
+            }
+    }
     pitchOut = bestPitch;
     fieldOfViewOut =
         std::clamp(2.0f * std::atan(bestTan) * Engine::Mathf::RAD2DEG, minFieldOfView, maxFieldOfView);
@@ -186,26 +242,29 @@ void GameViewFit::Fit() {
     if (!camera || !gm || !world) return;
     // Only a change of what the view must show asks for a new fit.
     const Engine::Rect frameRect = FrameRect();
-    std::vector<float> key = {static_cast<float>(world->ScreenWidth()),
-                              static_cast<float>(world->ScreenHeight()),
-                              frameRect.x,
-                              frameRect.y,
-                              frameRect.width,
-                              frameRect.height,
-                              static_cast<float>(gm->currentLevelIndex),
-                              static_cast<float>(gm->holdingCubes.size()),
-                              static_cast<float>(gm->levels.size())};
+    // Asked every frame: the key is built in a kept buffer.
+    std::vector<float>& key = keyScratch;
+    key.assign({static_cast<float>(world->ScreenWidth()), static_cast<float>(world->ScreenHeight()), frameRect.x,
+                frameRect.y, frameRect.width, frameRect.height, static_cast<float>(gm->currentLevelIndex),
+                static_cast<float>(gm->holdingCubes.size()), static_cast<float>(gm->levels.size())});
     for (const auto& corner : gm->beltCorners)
         if (corner) {
             const Vector3 p = corner->GetPosition();
             key.insert(key.end(), {p.x, p.z});
         }
     if (key == fittedFor) return;
-    fittedFor = std::move(key);
+    fittedFor.swap(key);
     float fittedPitch = 0.0f, fieldOfView = 0.0f;
-    FittingView(fittedPitch, fieldOfView);
+    Vector3 place;
+    FittingView(fittedPitch, fieldOfView, place);
     camera->fieldOfView = fieldOfView;
     GetNode()->SetEulerAngles({fittedPitch, yaw, 0.0f});
+    if (CameraController* rig = GetComponent<CameraController>(); rig && rig->defaultPos != place) {
+        // The rig heads for its new default place unless the picker holds it elsewhere.
+        if (rig->targetPos == rig->defaultPos) rig->targetPos = place;
+        if (GetNode()->GetPosition() == rig->defaultPos) GetNode()->SetPosition(place);
+        rig->defaultPos = place;
+    }
 }
 
 }  // namespace Quorvel

@@ -25,7 +25,36 @@ bool ShuffleHop::IsHopping(const PigController& pig) const {
     return std::any_of(hops.begin(), hops.end(), [&pig](const Hop& hop) { return hop.pig.Get() == &pig; });
 }
 
+void ShuffleHop::Awake() { Listen(); }
+
+void ShuffleHop::Listen() {
+    GameManager* gm = GameManager::Instance.Get();
+    if (!gm || gm->GetInstanceId() == listenedTo) return;
+    listenedTo = gm->GetInstanceId();
+    gm->onDeckShuffling.AddListener([self = Engine::Handle<ShuffleHop>(this)] {
+        if (ShuffleHop* hop = self.Get()) hop->Wake();
+    });
+}
+
+void ShuffleHop::Wake() {
+    if (IsEnabled() || GetNode()->IsDestroyPending()) return;  // awake: the last frame noted the places
+    const GameManager* gm = GameManager::Instance.Get();
+    if (!gm) return;
+    // What an awake hop would have noted at the last frame's end: nothing moves deck pigs between
+    // then and a shuffle (taps act in the frame's updates, after the shuffle buttons).
+    places.clear();
+    for (const auto& column : gm->deckColumns)
+        for (const auto& handle : column) {
+            PigController* pig = handle.Get();
+            if (pig && pig->state == PigState::Deck) places[pig] = {pig->colIndex, pig->rowIndex};
+        }
+    lastLevelIndex = gm->currentLevelIndex;
+    lastShuffleCount = gm->shuffleCount;
+    SetEnabled(true);
+}
+
 void ShuffleHop::LateUpdate() {
+    Listen();
     const GameManager* gm = GameManager::Instance.Get();
     if (!gm) return;
     // A shuffle is the one thing that lowers the shuffle count without a new level.
@@ -63,6 +92,10 @@ void ShuffleHop::LateUpdate() {
         pig->GetNode()->SetLocalPosition(at);
         return t >= 1.0f;
     });
+    if (hops.empty()) {
+        places.clear();
+        SetEnabled(false);
+    }
 }
 
 }  // namespace Quorvel

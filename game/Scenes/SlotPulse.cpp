@@ -36,14 +36,34 @@ void SlotPulse::Settle() {
     touched.clear();
 }
 
+void SlotPulse::Awake() { Listen(); }
+
+void SlotPulse::Listen() {
+    GameManager* gm = GameManager::Instance.Get();
+    if (!gm || gm->GetInstanceId() == listenedTo) return;
+    listenedTo = gm->GetInstanceId();
+    gm->onHoldingChanged.AddListener([self = Engine::Handle<SlotPulse>(this)] {
+        if (SlotPulse* pulse = self.Get()) pulse->Wake();
+    });
+}
+
+void SlotPulse::Wake() {
+    if (!IsEnabled() && !GetNode()->IsDestroyPending()) SetEnabled(true);
+}
+
 void SlotPulse::LateUpdate() {
+    Listen();
     const int slot = LastFreeSlot();
     if (slot != pulsing) {
         Settle();
         pulsing = slot;
         phase = 0.0f;
     }
-    if (pulsing < 0) return;
+    if (pulsing < 0) {
+        // Nothing to show until the holding row changes.
+        if (touched.empty() && listenedTo != 0) SetEnabled(false);
+        return;
+    }
     const GameManager* gm = GameManager::Instance.Get();
     Engine::Node* cube = gm->holdingCubes[static_cast<std::size_t>(pulsing)].Get();
     Engine::MeshRenderer* renderer = cube ? cube->GetComponentInChildren<Engine::MeshRenderer>() : nullptr;

@@ -26,7 +26,7 @@ constexpr float PIG_HEIGHT = 1.6f;  // a pig with its ammo label above it
 constexpr float PIG_HALF_DEPTH = 0.55f;
 constexpr float BELT_OUTER_MARGIN = 0.75f;  // half the belt and its rails beyond its centre line
 constexpr float SLIDER_HALF_WIDTH = 0.75f;
-constexpr float SLIDER_HALF_HEIGHT = 0.55f;  // the slider with its label above it
+constexpr float SLIDER_HALF_HEIGHT = 0.9f;  // the slider with its two-line label above it
 
 float SliderValue(const Engine::Handle<Engine::Slider>& slider, float fallback) {
     const Engine::Slider* s = slider.Get();
@@ -37,12 +37,13 @@ float SliderValue(const Engine::Handle<Engine::Slider>& slider, float fallback) 
 struct View {
     Vector3 right, up, forward;
     float tanH = 1.0f, tanV = 1.0f;
+    Engine::Vector2 shift;  // the lens shift, in normalized device coordinates
     // Normalized device coordinates of p (x right, y up, -1..1 across the screen); z <= 0.5 means
     // behind or too close.
     Vector3 Project(Vector3 p, Vector3 camera) const {
         const Vector3 d = p - camera;
         const float z = Vector3::Dot(d, forward);
-        return {Vector3::Dot(d, right) / (z * tanH), Vector3::Dot(d, up) / (z * tanV), z};
+        return {Vector3::Dot(d, right) / (z * tanH) + shift.x, Vector3::Dot(d, up) / (z * tanV) + shift.y, z};
     }
 };
 
@@ -92,9 +93,14 @@ Vector3 Balance(const std::vector<Vector3>& points, Vector3 camera, const View& 
 
 }  // namespace
 
+Engine::Vector2 StageFraming::LensShiftFor(const Band& band) {
+    return {(band.left + band.right) * 0.5f - 0.5f, 0.5f - (band.top + band.bottom) * 0.5f};
+}
+
 Vector3 StageFraming::FrameCamera(const std::vector<Vector3>& points, Engine::Quaternion rotation, float fov,
-                                  float aspect, const Band& free) {
+                                  float aspect, const Band& free, Engine::Vector2 lensShift) {
     View view;
+    view.shift = lensShift * 2.0f;
     view.forward = rotation * Vector3{0.0f, 0.0f, 1.0f};
     view.right = rotation * Vector3{1.0f, 0.0f, 0.0f};
     view.up = rotation * Vector3{0.0f, 1.0f, 0.0f};
@@ -192,6 +198,10 @@ void StageFraming::LateUpdate() {
         if (const auto* rect = bar->GetComponent<Engine::RectTransform>())
             if (const Engine::Rect r = rect->GetScreenRect(); r.height > 0.0f)
                 viewTop = std::clamp((r.y + r.height) / screenHeight + 0.012f, 0.0f, 0.9f);
+    if (const Engine::Node* strip = toolStrip.Get(); strip && strip->IsActiveInHierarchy())
+        if (const auto* rect = strip->GetComponent<Engine::RectTransform>())
+            if (const Engine::Rect r = rect->GetScreenRect(); r.height > 0.0f)
+                viewTop = std::max(viewTop, std::clamp((r.y + r.height) / screenHeight + 0.008f, 0.0f, 0.9f));
     if (const Engine::Node* bar = bottomBar.Get())
         if (const auto* rect = bar->GetComponent<Engine::RectTransform>())
             if (const Engine::Rect r = rect->GetScreenRect(); r.height > 0.0f) {
@@ -262,7 +272,10 @@ void StageFraming::LateUpdate() {
         static_cast<float>(world->ScreenWidth()) / static_cast<float>(std::max(1, world->ScreenHeight()));
     const Engine::Quaternion rotation = cam->GetNode()->GetRotation();
     const Band band{viewSide, viewRight, viewTop, viewBottom};
-    const Vector3 place = FrameCamera(points, rotation, cam->fieldOfView, aspect, band);
+    // The camera looks straight at the middle of the free band, so that a band off the screen's
+    // middle (beside a side panel, above a bottom one) shows the stage head-on, not from aslant.
+    cam->lensShift = LensShiftFor(band);
+    const Vector3 place = FrameCamera(points, rotation, cam->fieldOfView, aspect, band, cam->lensShift);
     if (Engine::Node* target = playersTarget.Get()) {
         // The pig setup shows the deck alone, with room beside it for a pig's editor popup (it opens
         // to the right of its pig on screen, which is towards -x in the world).
@@ -271,7 +284,7 @@ void StageFraming::LateUpdate() {
             players.push_back({deckFront.x - deckHalfWidth - popupRoom.x, 1.0f + popupRoom.y, z});
             players.push_back({deckFront.x - deckHalfWidth - popupRoom.x, 0.0f, z});
         }
-        target->SetPosition(FrameCamera(players, rotation, cam->fieldOfView, aspect, band));
+        target->SetPosition(FrameCamera(players, rotation, cam->fieldOfView, aspect, band, cam->lensShift));
     }
     if (CameraController* cameraRig = rig.Get()) {
         cameraRig->defaultPos = place;

@@ -40,13 +40,15 @@ public:
     Engine::Handle<Engine::Node> playersTarget;  ///< camera place that frames the deck alone
     Engine::Handle<Engine::Node> topBar;     ///< UI bar over the stage's top; its bottom edge sets viewTop
     Engine::Handle<Engine::Node> bottomBar;  ///< UI panel under the stage; its top edge sets viewBottom
+    Engine::Handle<Engine::Node>
+        toolStrip;               ///< UI strip of stage tools under the top bar; the stage starts below it
     float viewTop = 0.085f;      ///< top of the free screen band, fraction of the height from the top
     float viewBottom = 0.585f;   ///< bottom of the free band
     float viewSide = 0.03f;      ///< left margin (and right margin on a tall screen), fraction of the width
     float viewRight = 0.97f;     ///< right edge of the free band, fraction of the width from the left
     float sliderGap = 1.1f;      ///< from the deepest pig to the slider row (world units)
     float sliderHeight = 0.25f;  ///< height of the slider row above the ground
-    Engine::Vector2 popupRoom{3.2f, 1.6f};  ///< room beside the deck for a pig's popup (across, up)
+    Engine::Vector2 popupRoom{9.2f, 4.2f};  ///< room beside the deck for a pig's popup (across, up)
 
     /// Frames at once on the first frame (no glide from nowhere), then follows every change. While
     /// the rig is on, a glide to the players still under way is stopped: one mover at a time.
@@ -61,9 +63,13 @@ public:
     /// every point to show inside `band` of a screen of `aspect` (width / height), as near as
     /// possible, the content in the middle of the band where there is room. Points are world
     /// positions.
+    /// A camera's lens shift (Engine::Camera::lensShift) may move the view's centre off the
+    /// screen's middle; the framing projects with it.
     static Engine::Vector3 FrameCamera(const std::vector<Engine::Vector3>& points,
                                        Engine::Quaternion rotation, float fov, float aspect,
-                                       const Band& band);
+                                       const Band& band, Engine::Vector2 lensShift = {});
+    /// The lens shift that puts the view's centre in the middle of `band`.
+    static Engine::Vector2 LensShiftFor(const Band& band);
 
 private:
     bool framed = false;

@@ -451,6 +451,24 @@ std::shared_ptr<const Engine::Texture2D> UiIcons::Retry() {
     return texture;
 }
 
+std::shared_ptr<const Engine::Texture2D> UiIcons::Eye(bool open) {
+    // An almond (two overlapping disks) with a pupil; closed, a bar strikes it through.
+    auto paint = [](bool isOpen) {
+        return Mask(isOpen ? "EyeOpen" : "EyeClosed", [isOpen](Vector2 p) {
+            const float almond = std::max(Circle(p, {0.0f, -0.62f}, 1.12f), Circle(p, {0.0f, 0.62f}, 1.12f));
+            const float outline = std::fabs(almond + 0.08f) - 0.08f;
+            const float pupil = Circle(p, {0.0f, 0.0f}, 0.3f);
+            const float eye = Union({outline, pupil});
+            if (isOpen) return eye;
+            return Union({std::max(eye, -(Capsule(p, {-0.8f, 0.8f}, {0.8f, -0.8f}, 0.2f))),
+                          Capsule(p, {-0.8f, 0.8f}, {0.8f, -0.8f}, 0.1f)});
+        });
+    };
+    static const std::shared_ptr<const Engine::Texture2D> openTexture = paint(true);
+    static const std::shared_ptr<const Engine::Texture2D> closedTexture = paint(false);
+    return open ? openTexture : closedTexture;
+}
+
 std::shared_ptr<const Engine::Texture2D> UiIcons::Disk() {
     static const std::shared_ptr<const Engine::Texture2D> texture = PaintDisk();
     return texture;

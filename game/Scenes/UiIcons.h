@@ -42,6 +42,8 @@ public:
     static std::shared_ptr<const Engine::Texture2D> Play();
     /// Circular arrow: retry.
     static std::shared_ptr<const Engine::Texture2D> Retry();
+    /// An eye with symbols in it (open) or struck through (closed): the color symbols switch.
+    static std::shared_ptr<const Engine::Texture2D> Eye(bool open);
     /// Smooth disk filling the texture (tinted, for round badges).
     static std::shared_ptr<const Engine::Texture2D> Disk();
     /// Full-color pig face; sad turns the smile into a frown and closes the eyes.

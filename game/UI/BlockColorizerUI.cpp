@@ -58,6 +58,11 @@ void BlockColorizerUI::Start() {
             if (BlockColorizerUI* panel = self.Get()) panel->OnCanColorizeChanged(value);
         });
     }
+    if (Engine::Toggle* toggle = transparentIsEmptyToggle.Get()) {
+        toggle->onValueChanged.AddListener([self](bool value) {
+            if (BlockColorizerUI* panel = self.Get()) panel->OnTransparentIsEmptyChanged(value);
+        });
+    }
 }
 
 void BlockColorizerUI::Update() {
@@ -65,7 +70,11 @@ void BlockColorizerUI::Update() {
     const BlockColorizer* colorizer = blockColorizer.Get();
     const Engine::Slider* slider = maxColorsSlider.Get();
     if (!colorizer || !slider) return;
-    if (colorizer->maxColors != RoundedCount(slider->GetValue())) UpdateUIFromColorizer();
+    const Engine::Toggle* transparent = transparentIsEmptyToggle.Get();
+    // A new picture sets its own default for the switch.
+    if (colorizer->maxColors != RoundedCount(slider->GetValue()) ||
+        (transparent && transparent->GetIsOn() != colorizer->transparentIsEmpty))
+        UpdateUIFromColorizer();
 }
 
 void BlockColorizerUI::UpdateUIFromColorizer() {
@@ -92,6 +101,8 @@ void BlockColorizerUI::UpdateUIFromColorizer() {
     SetLabel(scaleYText, FormatF2(scaleYSlider ? scaleYSlider->GetValue() : 1.0f));
 
     if (Engine::Toggle* toggle = canColorizeToggle.Get()) toggle->SetIsOn(colorizer->canColorize);
+    if (Engine::Toggle* toggle = transparentIsEmptyToggle.Get())
+        toggle->SetIsOn(colorizer->transparentIsEmpty);
 
     isUpdatingUI = false;
 }
@@ -136,6 +147,15 @@ void BlockColorizerUI::OnCanColorizeChanged(bool value) {
     if (!colorizer) return;
     colorizer->canColorize = value;
     if (value) colorizer->ApplyColors();
+}
+
+}  // namespace Quorvel
+
+namespace Quorvel {
+
+void BlockColorizerUI::OnTransparentIsEmptyChanged(bool value) {
+    if (isUpdatingUI) return;
+    if (BlockColorizer* colorizer = blockColorizer.Get()) colorizer->transparentIsEmpty = value;
 }
 
 }  // namespace Quorvel

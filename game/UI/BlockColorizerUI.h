@@ -1,6 +1,7 @@
 #pragma once
 // The colorizer's control panel: number of colors, overlay offset and scale, a new-colors button
-// and the master switch. Writes the author's choices into BlockColorizer and shows the values.
+// the master switch and the
+// "transparent is empty" switch. Writes the author's choices into BlockColorizer and shows the values.
 //
 // Mapping: offset slider = -overlayOffset; scale slider = 5.1 - |overlayScale| (so a growing
 // slider moves the picture towards higher columns / rows and enlarges it). Labels show the
@@ -38,6 +39,7 @@ public:
     Engine::Handle<Engine::Text> scaleYText;
     Engine::Handle<Engine::Button> pickNewColorsButton;
     Engine::Handle<Engine::Toggle> canColorizeToggle;
+    Engine::Handle<Engine::Toggle> transparentIsEmptyToggle;  ///< the colorizer's transparentIsEmpty
     bool isUpdatingUI = false;  ///< true while the panel writes its own controls
 
     /// Mirrors the colorizer once, then registers the handlers.
@@ -51,6 +53,8 @@ public:
     void OnScaleChanged(float value);
     void OnPickNewColorsClicked();
     void OnCanColorizeChanged(bool value);
+    /// Sets transparentIsEmpty; the colorizer repaints on its next frame.
+    void OnTransparentIsEmptyChanged(bool value);
 };
 
 }  // namespace Quorvel

@@ -27,8 +27,12 @@ bool ColorMismatchWarning::Show(std::function<void()> onFix, std::function<void(
         if (auto* rect = card->GetComponent<Engine::RectTransform>()) {
             const int rows =
                 (static_cast<int>(mismatches.size()) + itemsPerRow - 1) / std::max(1, itemsPerRow);
-            const float height =
-                std::min(maxCardHeight, cardBaseHeight + rowHeight * static_cast<float>(rows));
+            float height = std::min(maxCardHeight, cardBaseHeight + rowHeight * static_cast<float>(rows));
+            // Never taller than the window leaves (a landscape window is short): the list scrolls.
+            if (const Engine::Node* parent = popup->GetParent()) {
+                const float room = Engine::RectTransform::LocalRectOf(*parent).height - 2.0f * windowMargin;
+                if (room > 0.0f) height = std::min(height, room);
+            }
             rect->SetSizeDelta({rect->GetSizeDelta().x, height});
         }
     return true;

@@ -28,6 +28,7 @@ public:
     float rowHeight = 184.0f;
     int itemsPerRow = 2;
     float maxCardHeight = 1700.0f;
+    float windowMargin = 40.0f;  ///< canvas units kept free above and below the card
 
     /// Shows the warning when the stage has mismatches and returns true; false (nothing shown, no
     /// action run) when every color adds up.

@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include "Game/BlockContainerEdit.h"
+#include "UI/ColorBadges.h"
 #include "UI/CreateColor.h"
 #include "engine/Button.h"
 #include "engine/Image.h"
 #include "engine/MeshRenderer.h"
+#include "engine/Text.h"
 #include "engine/World.h"
 
 namespace Quorvel {
@@ -80,6 +82,8 @@ void ColorPaletteManager::ScanColors() {
         const Color color = renderer->GetColor();
         if (!Contains(found, color)) found.push_back(color);
     }
+    for (const Color& color : addedColors)
+        if (!Contains(found, color)) found.push_back(color);
 
     bool same = true;
     for (const Color& color : found) same = same && Contains(uniqueColors, color);
@@ -96,29 +100,69 @@ void ColorPaletteManager::RefreshColorList() {
     if (!colorButtonTemplate) return;
 
     const Engine::Handle<ColorPaletteManager> self(this);
+    std::vector<Engine::Node*> entries;
     for (std::size_t k = 0; k < uniqueColors.size(); ++k) {
         Engine::Node* entry = world->Instantiate(*colorButtonTemplate, colorListContainer.Get());
-        if (!entry) return;
+        if (!entry) break;
+        entries.push_back(entry);
         if (Engine::Image* image = entry->GetComponent<Engine::Image>()) image->color = uniqueColors[k];
+        // Numbered in the blocks' order, as a save numbers the colors of its palette.
+        ColorBadges::ShowSymbol(*entry, static_cast<int>(k) + 1);
         if (Engine::Button* button = entry->GetComponent<Engine::Button>()) {
             const int index = static_cast<int>(k);
             button->onClick.AddListener([self, index] {
                 if (self) self->OpenColorPicker(index);
             });
         }
+        if (Engine::Node* mark = entry->Find(SELECTED_MARK_NAME))
+            mark->SetActive(hasSelectedColor && uniqueColors[k] == selectedColor);
     }
+    ColorBadges::MarkConfusable(entries, uniqueColors);
+    if (addColorButtonTemplate) {
+        Engine::Node* plus = world->Instantiate(*addColorButtonTemplate, colorListContainer.Get());
+        if (Engine::Button* button = plus ? plus->GetComponent<Engine::Button>() : nullptr)
+            button->onClick.AddListener([self] {
+                if (self) self->OpenNewColor();
+            });
+    }
+}
+
+void ColorPaletteManager::SelectColor(Color color) {
+    hasSelectedColor = true;
+    selectedColor = color;
+    for (std::size_t k = 0; k < uniqueColors.size(); ++k)
+        if (Engine::Node* entry = ColorButton(colorListContainer, static_cast<int>(k)))
+            if (Engine::Node* mark = entry->Find(SELECTED_MARK_NAME))
+                mark->SetActive(uniqueColors[k] == selectedColor);
+}
+
+void ColorPaletteManager::OpenNewColor() {
+    currentColorIndex = -1;
+    addingColor = true;
+    if (hasSelectedColor) madeColor = {selectedColor.r, selectedColor.g, selectedColor.b, 1.0f};
+    if (pickerTitle) pickerTitle->text = "NEW COLOR";
+    if (removeColorButton) removeColorButton->GetNode()->SetActive(false);
+    if (createColorPicker) {
+        // The new color shows on the creator's own swatch, not on a button of the row.
+        createColorPicker->SetPreviewImage(nullptr);
+        createColorPicker->SetColor(madeColor, nullptr);
+    }
+    if (colorPickerPanel) colorPickerPanel->SetActive(true);
 }
 
 void ColorPaletteManager::OpenColorPicker(int index) {
     if (index < 0 || index >= static_cast<int>(uniqueColors.size())) return;
+    addingColor = false;
     currentColorIndex = index;
     currentColor = uniqueColors[static_cast<std::size_t>(index)];
+    SelectColor(currentColor);
+    if (pickerTitle) pickerTitle->text = "EDIT COLOR";
+    if (removeColorButton) removeColorButton->GetNode()->SetActive(true);
 
     Engine::Image* target = nullptr;
     if (Engine::Node* entry = ColorButton(colorListContainer, index))
         target = entry->GetComponent<Engine::Image>();
-    // Taking the color over raises the creator's event at once; currentColorIndex already points at
-    // the edited entry, so its blocks follow into the color model.
+    // Taking the color over changes nothing: the blocks change only when the author moves a control.
     if (createColorPicker) createColorPicker->SetColor(currentColor, target);
     if (colorPickerPanel) colorPickerPanel->SetActive(true);
 }
@@ -126,13 +170,34 @@ void ColorPaletteManager::OpenColorPicker(int index) {
 void ColorPaletteManager::CloseColorPicker() {
     if (colorPickerPanel) colorPickerPanel->SetActive(false);
     currentColorIndex = -1;
+    if (!addingColor) return;
+    addingColor = false;
+    if (!Contains(uniqueColors, madeColor) && !Contains(addedColors, madeColor))
+        addedColors.push_back(madeColor);
+    hasSelectedColor = true;
+    selectedColor = madeColor;
+    ScanColors();
+    SelectColor(madeColor);
 }
 
-void ColorPaletteManager::OnColorChanged(Color newColor) {
+void ColorPaletteManager::CancelColorPicker() {
+    addingColor = false;
+    CloseColorPicker();
+}
+
+void ColorPaletteManager::OnColorChanged(Color changed) {
+    if (addingColor) {
+        madeColor = changed;
+        return;
+    }
     if (currentColorIndex < 0 || currentColorIndex >= static_cast<int>(uniqueColors.size())) return;
     Color& entry = uniqueColors[static_cast<std::size_t>(currentColorIndex)];
     const Color old = entry;
-    entry = newColor;
+    entry = changed;
+    const Color newColor = changed;
+    // The brush and a made color that no block has yet follow the edit.
+    if (hasSelectedColor && selectedColor == old) selectedColor = newColor;
+    std::replace(addedColors.begin(), addedColors.end(), old, newColor);
 
     if (blockContainer) {
         for (Engine::Node* block : blockContainer->GetNode()->GetChildren()) {

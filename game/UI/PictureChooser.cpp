@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "Core/NaturalCompare.h"
+#include "Data/JsonFields.h"
 #include "Game/BlockColorizer.h"
 #include "UI/EditorMessagePopup.h"
 #include "engine/Button.h"
@@ -162,13 +163,15 @@ bool PictureChooser::LoadPicture(const std::string& path) {
             popup->Show("Type the path of a PNG or JPEG file first", ERROR_MESSAGE_SECONDS);
         return false;
     }
-    std::shared_ptr<Engine::Texture2D> picture = Engine::Texture2D::LoadFromFile(path);
-    const std::string fileName = std::filesystem::path(path).filename().string();
+    std::string reason;
+    std::shared_ptr<Engine::Texture2D> picture = Engine::Texture2D::LoadFromFile(path, reason, MAX_PICTURE_SIDE);
     if (!picture) {
-        Engine::Log::Error("PictureChooser: cannot use '" + path +
-                           "' as a picture; the picture stays as it was");
+        Engine::Log::Error("PictureChooser: cannot use '" + path + "' as a picture: " + reason +
+                           "; the picture stays as it was");
+        // A file name is bytes on disk; the screen shows what is no UTF-8 as a replacement character.
+        const std::string fileName = JsonFields::ValidUtf8(std::filesystem::path(path).filename().string());
         if (EditorMessagePopup* popup = messages.Get())
-            popup->Show("Cannot open \"" + fileName + "\": not a PNG or JPEG picture", ERROR_MESSAGE_SECONDS);
+            popup->Show("Cannot open \"" + fileName + "\": " + reason, ERROR_MESSAGE_SECONDS);
         return false;
     }
     BleedIntoTransparent(*picture);
@@ -185,7 +188,7 @@ bool PictureChooser::LoadPicture(const std::string& path) {
 
 void PictureChooser::UsePicture(std::shared_ptr<const Engine::Texture2D> picture) {
     if (!picture) return;
-    if (Engine::Text* label = nameText.Get()) label->text = picture->GetName();
+    if (Engine::Text* label = nameText.Get()) label->text = JsonFields::ValidUtf8(picture->GetName());
     if (Engine::Image* image = thumbnail.Get()) {
         image->texture = MakeThumbnail(picture);
         image->color = Engine::Color::White();
@@ -206,7 +209,11 @@ void PictureChooser::UsePicture(std::shared_ptr<const Engine::Texture2D> picture
             rect->SetSizeDelta({std::max(size.x, 4.0f), std::max(size.y, 4.0f)});
         }
     }
-    if (BlockColorizer* target = colorizer.Get()) target->sourceImage = std::move(picture);
+    if (BlockColorizer* target = colorizer.Get()) {
+        // A cut-out picture means its background to stay empty; the author can still switch it off.
+        target->transparentIsEmpty = BlockColorizer::IsCutOut(*picture);
+        target->sourceImage = std::move(picture);
+    }
 }
 
 }  // namespace Quorvel

@@ -37,6 +37,10 @@ public:
     static constexpr float ERROR_MESSAGE_SECONDS = 3.0f;
     /// Largest picture whose transparent pixels are bled into (larger ones are photos, rarely cut out).
     static constexpr long long BLEED_MAX_PIXELS = 1024LL * 1024LL;
+    /// A picture longer than this on a side is reduced on load: the grid samples at most 20 cells
+    /// a side, 200 at the colorizer's closest zoom, and a 4096 x 4096 photo kept as float colors
+    /// would hold 256 MiB.
+    static constexpr int MAX_PICTURE_SIDE = 1024;
 
     Engine::Handle<BlockColorizer> colorizer;     ///< whose sourceImage is chosen here
     Engine::Handle<Engine::Text> nameText;        ///< the picture's name

@@ -1,12 +1,17 @@
 #include "UI/PigEditorPopup.h"
 
+#include <algorithm>
 #include <charconv>
+#include <climits>
+#include <cstdint>
 #include <utility>
 
+#include "UI/ColorBadges.h"
 #include "engine/Button.h"
 #include "engine/Image.h"
 #include "engine/InputField.h"
 #include "engine/PointerHandlers.h"
+#include "engine/RectTransform.h"
 #include "engine/World.h"
 
 namespace Quorvel {
@@ -46,6 +51,58 @@ void PigEditorPopup::Awake() {
     handlers->onPointerExit.AddListener([self] {
         if (self) self->OnPointerExit();
     });
+    if (Engine::Button* minus = ammoMinusButton.Get())
+        minus->onClick.AddListener([self] {
+            if (self) self->StepAmmo(-1);
+        });
+    if (Engine::Button* plus = ammoPlusButton.Get())
+        plus->onClick.AddListener([self] {
+            if (self) self->StepAmmo(1);
+        });
+    if (Engine::Button* close = closeButton.Get())
+        close->onClick.AddListener([self] {
+            if (self) self->Close();
+        });
+}
+
+void PigEditorPopup::MarkColor(Engine::Color color) {
+    Engine::World* world = GetWorld();
+    Engine::Node* container = colorsContainer.Get();
+    if (!world || !container) return;
+    for (Engine::Node* entry : container->GetChildren()) {
+        if (entry->IsDestroyPending()) continue;
+        const auto* image = entry->GetComponent<Engine::Image>();
+        const bool current = image && image->color == color;
+        Engine::Node* mark = entry->Find(CURRENT_MARK_NAME);
+        if (!mark && current) {
+            // A dark mark over the swatch (the scene's icon, else a plain dark veil).
+            mark = world->CreateNode(CURRENT_MARK_NAME, entry);
+            auto* rect = mark->AddComponent<Engine::RectTransform>();
+            rect->StretchToParent();
+            auto* ring = mark->AddComponent<Engine::Image>();
+            ring->color = {0.2f, 0.16f, 0.28f, 0.85f};
+            ring->texture = markIcon;
+            ring->raycastTarget = false;
+        }
+        if (mark) mark->SetActive(current);
+    }
+}
+
+void PigEditorPopup::ShowAmmo(std::int32_t ammo) {
+    if (Engine::InputField* field = ammoInput.Get()) field->SetTextWithoutNotify(std::to_string(ammo));
+}
+
+void PigEditorPopup::StepAmmo(int delta) {
+    Engine::InputField* field = ammoInput.Get();
+    if (!field) return;
+    const std::int64_t now = ParseAmmo(field->GetText()).value_or(0);
+    const std::int64_t next = std::clamp<std::int64_t>(now + delta, 0, INT32_MAX);
+    field->SetText(std::to_string(next));  // through OnAmmoInputChanged, as typing would
+}
+
+void PigEditorPopup::Close() {
+    isHovering = false;
+    GetNode()->SetActive(false);
 }
 
 void PigEditorPopup::Setup(const std::vector<Engine::Color>& availableColors, Engine::Color currentColor,
@@ -69,9 +126,12 @@ void PigEditorPopup::Setup(const std::vector<Engine::Color>& availableColors, En
     if (world && colorsContainer) {
         for (Engine::Node* child : colorsContainer->GetChildren()) world->Destroy(child);
         if (colorButtonTemplate) {
+            int code = 0;
             for (const Engine::Color& color : availableColors) {
+                ++code;  // the picture's colors in palette order
                 Engine::Node* entry = world->Instantiate(*colorButtonTemplate, colorsContainer.Get());
                 if (!entry) continue;
+                ColorBadges::ShowSymbol(*entry, code);
                 entry->SetLocalScale({COLOR_BUTTON_SCALE, COLOR_BUTTON_SCALE, COLOR_BUTTON_SCALE});
                 if (auto* image = entry->GetComponent<Engine::Image>()) image->color = color;
                 if (auto* button = entry->GetComponent<Engine::Button>()) {

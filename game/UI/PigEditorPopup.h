@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,7 +20,9 @@
 #include "engine/Object.h"
 
 namespace Engine {
+class Button;
 class InputField;
+class Texture2D;
 }
 
 namespace Quorvel {
@@ -35,6 +38,12 @@ public:
     std::function<void(Engine::Color)> onColorSelected;  ///< set by Setup
     std::function<void(std::int32_t)> onAmmoChanged;     ///< set by Setup
     bool isHovering = false;                             ///< the pointer is over the popup
+    Engine::Handle<Engine::Button> ammoMinusButton;      ///< one shot less (not below 0)
+    Engine::Handle<Engine::Button> ammoPlusButton;       ///< one shot more
+    Engine::Handle<Engine::Button> closeButton;          ///< hides the popup
+    std::shared_ptr<const Engine::Texture2D> markIcon;   ///< drawn over the current color's button
+    /// Name of the mark a color button wears while its color is the pig's.
+    static constexpr const char* CURRENT_MARK_NAME = "CurrentMark";
 
     /// Wires the pointer enter / leave events of the popup's area.
     void Awake() override;
@@ -45,6 +54,14 @@ public:
     void Setup(const std::vector<Engine::Color>& availableColors, Engine::Color currentColor,
                std::int32_t currentAmmo, std::function<void(Engine::Color)> colorCallback,
                std::function<void(std::int32_t)> ammoCallback);
+    /// Marks the color button of exactly `color` (and no other) as the pig's current color.
+    void MarkColor(Engine::Color color);
+    /// Shows `ammo` in the field without calling the ammo callback.
+    void ShowAmmo(std::int32_t ammo);
+    /// Moves the ammo in the field by `delta` (not below 0), through the ammo callback.
+    void StepAmmo(int delta);
+    /// Hides the popup (the close button; it is not destroyed).
+    void Close();
     /// Value-changed handler of ammoInput: passes a valid number to onAmmoChanged, ignores the rest.
     void OnAmmoInputChanged(const std::string& value);
     /// The pointer entered the popup.

@@ -9,6 +9,10 @@
 #include "engine/Node.h"
 #include "engine/Object.h"
 
+namespace Engine {
+class Text;
+}
+
 namespace Quorvel {
 
 class MainMenu;
@@ -20,8 +24,15 @@ public:
     std::vector<Engine::Handle<Engine::Node>>
         returnButtons;  ///< back to the editor (the HUD's, the result panels'), shown during a play-test
 
+    Engine::Handle<Engine::Node> showSolutionButton;  ///< SHOW SOLUTION, while the solver's win is known
+    Engine::Handle<Engine::Text> verdictText;         ///< the solver's answer about the level, under the HUD's top
+
     /// Starts the play-tested level when there is one.
     void Start() override;
+    /// Shows the solver's answer as it comes.
+    void Update() override;
+    /// SHOW SOLUTION: the level afresh, and the solver's winning script replayed on it.
+    void ShowSolution();
     /// Back to the editor.
     void ReturnToEditor();
 };

@@ -16,17 +16,47 @@ void FaceCamera::LateUpdate() {
     if (!camera) return;
 
     Engine::Node* node = GetNode();
+    Engine::Node* cameraNode = camera->GetNode();
     const Engine::Vector3 own = node->GetPosition();
-    const Engine::Vector3 cameraPos = camera->GetNode()->GetPosition();
+    const Engine::Vector3 cameraPos = cameraNode->GetPosition();
+    // Nothing moved and nothing was changed: the turn would give the rotation the node has.
+    if (camera->GetInstanceId() == faced.camera && node->GetTransformStamp() == faced.stamp &&
+        cameraNode->GetTransformStamp() == faced.cameraStamp && reverseFace == faced.reverse &&
+        lockX == faced.locks[0] && lockY == faced.locks[1] && lockZ == faced.locks[2] &&
+        rotationOffset == faced.offset)
+        return;
     const Engine::Vector3 direction = reverseFace ? own - cameraPos : cameraPos - own;
     // Coinciding positions give no direction: keep the previous rotation.
-    if (direction.SqrMagnitude() < 1e-10f) return;
+    if (direction.SqrMagnitude() < 1e-10f) {
+        Remember(*camera);
+        return;
+    }
 
     Engine::Vector3 angles = Engine::Quaternion::LookRotation(direction, Engine::Vector3::Up()).EulerAngles();
     if (lockX) angles.x = 0.0f;
     if (lockY) angles.y = 0.0f;
     if (lockZ) angles.z = 0.0f;
-    node->SetRotation(Engine::Quaternion::Euler(angles) * Engine::Quaternion::Euler(rotationOffset));
+    // The offset's rotation is worked out again only when the offset changed.
+    if (!faced.offsetReady || rotationOffset != faced.offsetDegrees) {
+        faced.offsetRotation = Engine::Quaternion::Euler(rotationOffset);
+        faced.offsetDegrees = rotationOffset;
+        faced.offsetReady = true;
+    }
+    node->SetRotation(Engine::Quaternion::Euler(angles) * faced.offsetRotation);
+    Remember(*camera);
+}
+
+void FaceCamera::Remember(const Engine::Camera& camera) {
+    // Reading the world pose brings the node up to date, so that its next change gets a new stamp.
+    GetNode()->GetLocalToWorldMatrix();
+    faced.camera = camera.GetInstanceId();
+    faced.stamp = GetNode()->GetTransformStamp();
+    faced.cameraStamp = camera.GetNode()->GetTransformStamp();
+    faced.reverse = reverseFace;
+    faced.locks[0] = lockX;
+    faced.locks[1] = lockY;
+    faced.locks[2] = lockZ;
+    faced.offset = rotationOffset;
 }
 
 }  // namespace Quorvel

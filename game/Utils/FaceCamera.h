@@ -2,8 +2,11 @@
 // Billboard: turns its node (typically a text label) towards the main camera after every frame's
 // updates, with optional axis locks and an extra rotation.
 
+#include <cstdint>
+
 #include "engine/Behaviour.h"
 #include "engine/Object.h"
+#include "engine/Quaternion.h"
 #include "engine/Vector.h"
 
 namespace Engine {
@@ -24,11 +27,31 @@ public:
 
     /// Caches the main camera.
     void Start() override;
-    /// Faces the camera (looked up again while none is cached).
+    /// Faces the camera (looked up again while none is cached); turns only when the camera, the
+    /// node or the settings changed since the last turn.
     void LateUpdate() override;
 
 private:
     void CacheCamera();
+    void Remember(const Engine::Camera& camera);
+
+    // What the last turn was made for: the transform stamps of the node and the camera (read
+    // while both were up to date), the camera and the settings. A copy remembers nothing.
+    struct Faced {
+        std::uint64_t camera = 0;  // instance id
+        std::uint64_t stamp = 0;
+        std::uint64_t cameraStamp = 0;
+        bool reverse = true;
+        bool locks[3] = {false, false, false};
+        Engine::Vector3 offset;
+        bool offsetReady = false;
+        Engine::Vector3 offsetDegrees;
+        Engine::Quaternion offsetRotation;
+        Faced() = default;
+        Faced(const Faced&) {}
+        Faced& operator=(const Faced&) { return *this; }
+    };
+    Faced faced;
 };
 
 }  // namespace Quorvel

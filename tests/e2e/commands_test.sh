@@ -35,7 +35,7 @@ json_check "$WORK/s0.json" "s['scene'] == 'Game' and s['level'] == {'index': 0, 
 json_check "$WORK/s0.json" "s['traces'] == {'available': 6, 'max': 6} and not s['isGameOver']"
 json_check "$WORK/s0.json" "s['powerUps'] == {'handPicker': 3, 'shuffle': 3, 'superShoot': 1, 'extraTray': 3, 'handPickerActive': False}"
 json_check "$WORK/s0.json" "s['activeBlocks'] == 48 and [len(c) for c in s['deck']] == [3, 2]"
-json_check "$WORK/s0.json" "s['deck'][0][1] == {'colorCode': 2, 'ammo': 4} and s['holding'] == [None] * 5"
+json_check "$WORK/s0.json" "s['deck'][0][1] == {'colorCode': 2, 'ammo': 4, 'tapRect': None} and s['holding'] == [None] * 5"
 json_check "$WORK/s0.json" "len(s['pigs']) == 5 and all(p['state'] == 'Deck' and p['holdingIndex'] == -1 for p in s['pigs'])"
 json_check "$WORK/s0.json" "s['panels'] == ['MainMenuPanel']"
 json_check "$WORK/play.json" "s['panels'] == ['HudPanel'] and s['level']['index'] == 0"

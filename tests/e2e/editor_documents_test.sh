@@ -4,7 +4,7 @@
 source "$(dirname "$0")/common.sh"
 
 # The stage: a picture in 3 colors on 8 x 8, the pigs set up, named PlayMe, saved once so that the
-# planner can find a win for it.
+# solver (quorvel --solve) finds a win for it.
 cat > "$WORK/build.txt" <<SCRIPT
 frames 2
 slider RowsSlider 8
@@ -26,8 +26,8 @@ SCRIPT
 run_game "$WORK/build.log" --editor --prefs "$WORK/prefs.json" --script "$WORK/build.txt"
 [ "$status" -eq 0 ] || { cat "$WORK/build.log"; fail "building the stage failed"; }
 [ -f "$USER_DIR/editor-draft.json" ] || fail "no draft after the edits"
-python3 "$SOURCE_DIR/tests/e2e/levels/plan_scripts.py" "$QUORVEL" --level PlayMe --user-dir "$USER_DIR" \
-    --out "$WORK/win.txt" > "$WORK/plan.log" 2>&1 || { cat "$WORK/plan.log"; fail "the planner found no win"; }
+"$QUORVEL" --solve PlayMe --seed "$SEED" --jobs 6 --budget 30 --data-dir "$ASSETS" --user-dir "$USER_DIR" \
+    --out "$WORK/win.txt" > "$WORK/plan.log" 2>&1 || { cat "$WORK/plan.log"; fail "the solver found no win"; }
 
 # Play-test from the editor (which opens on its draft): the game starts at the HUD, the taps win.
 {

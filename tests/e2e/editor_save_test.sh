@@ -1,7 +1,7 @@
 # A level built on the editor's stage and saved into the user's folder is a level of the game: a
 # script paints an 8 x 8 picture in 3 colors, sets up the pigs and saves it as "E2eLevel" into a
 # temporary user folder; the game started with that folder lists it, and a script that the tests'
-# planner writes for it wins it. Bad names write nothing.
+# solver (quorvel --solve) writes for it wins it. Bad names write nothing.
 source "$(dirname "$0")/common.sh"
 
 LEVELS="$USER_DIR/Quorvel/Resources/Levels"
@@ -14,7 +14,7 @@ slider RowsSlider 8
 slider ColsSlider 8
 click ColorizeTabButton
 drop-file $ASSETS/Quorvel/Pictures/Meadow.png
-slider ScaleXSlider 4.4
+slider ScaleYSlider 4.4
 toggle ColorizeToggle on
 slider ColorsSlider 3
 frames 2
@@ -52,11 +52,11 @@ run_game "$WORK/game.log" --prefs "$WORK/game_prefs.json" --script "$WORK/list.t
 shipped=$(ls "$ASSETS/Quorvel/Resources/Levels"/*.json | wc -l)
 json_check "$WORK/game.json" "s['level']['name'] == 'E2eLevel' and s['level']['catalogueSize'] == $shipped + 1" \
     "the catalogue holds the shipped levels and the saved one, and starts on it"
-python3 "$SOURCE_DIR/tests/e2e/levels/plan_scripts.py" "$QUORVEL" --level E2eLevel --user-dir "$USER_DIR" \
-    --out "$WORK/win.txt" > "$WORK/plan.log" 2>&1 || { cat "$WORK/plan.log"; fail "the planner found no win"; }
+"$QUORVEL" --solve E2eLevel --seed "$SEED" --jobs 6 --budget 30 --data-dir "$ASSETS" --user-dir "$USER_DIR" \
+    --out "$WORK/win.txt" > "$WORK/plan.log" 2>&1 || { cat "$WORK/plan.log"; fail "the solver found no win"; }
 printf '{"CurrentLevelName": "E2eLevel"}\n' > "$WORK/game_prefs.json"
 run_game "$WORK/win.log" --prefs "$WORK/game_prefs.json" --script "$WORK/win.txt" --state "$WORK/won.json"
 [ "$status" -eq 0 ] || { cat "$WORK/win.log"; fail "the winning script failed"; }
 json_check "$WORK/won.json" 's["level"]["name"] == "E2eLevel" and s["isGameOver"] and s["activeBlocks"] == 0' \
-    "the planner's script wins the saved level"
+    "the solver's script wins the saved level"
 echo "editor save: ok"

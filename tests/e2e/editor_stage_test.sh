@@ -33,11 +33,18 @@ click NextPictureButton
 toggle ColorizeToggle on
 slider ColorsSlider 4
 frames 3
+state $WORK/cutout.json
+toggle TransparentIsEmptyToggle off
+frames 2
 state $WORK/stage.json
 SCRIPT
 run_game "$WORK/stage.log" --prefs "$WORK/prefs.json" --script "$WORK/stage.txt"
 [ "$status" -eq 0 ] || { cat "$WORK/stage.log"; fail "the editor script failed"; }
 json_check "$WORK/stage.json" 's["scene"] == "Editor"'
+# A cut-out picture leaves its background cells empty until the switch is turned off.
+json_check "$WORK/cutout.json" 'None in s["stage"]["cells"] and "'$EMPTY'" not in s["stage"]["cells"]' \
+    "the cut-out's background cells stand empty"
+json_check "$WORK/cutout.json" 'len(set(s["stage"]["cells"]) - {None}) >= 2'
 json_check "$WORK/stage.json" 's["stage"]["rows"] == 8 and s["stage"]["cols"] == 8'
 json_check "$WORK/stage.json" 'len(s["stage"]["cells"]) == 64 and None not in s["stage"]["cells"]' "64 cells, each with a block"
 json_check "$WORK/stage.json" 's["colorizer"]["canColorize"] and s["colorizer"]["maxColors"] == 4 and s["colorizer"]["picture"]'

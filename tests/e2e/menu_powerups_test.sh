@@ -63,9 +63,9 @@ state $WORK/e2.json
 SCRIPT
 run_game "$WORK/empty.log" --prefs "$WORK/empty_prefs.json" --script "$WORK/empty.txt"
 [[ $status -eq 0 ]] || fail "empty run exited with $status"
-json_check "$WORK/e0.json" "s['buttons']['SuperShootButton'] == {'interactable': True, 'color': '#FFFFFFFF'}"
+json_check "$WORK/e0.json" "{k: v for k, v in s['buttons']['SuperShootButton'].items() if k != 'tapRect'} == {'interactable': True, 'color': '#FFFFFFFF'}"
 json_check "$WORK/e1.json" "s['powerUps']['superShoot'] == 0"
-json_check "$WORK/e1.json" "s['buttons']['SuperShootButton'] == {'interactable': False, 'color': '#808080FF'}" "an empty power-up is grey and not interactable"
-json_check "$WORK/e1.json" "s['buttons']['ShuffleButton'] == {'interactable': True, 'color': '#FFFFFFFF'}"
+json_check "$WORK/e1.json" "{k: v for k, v in s['buttons']['SuperShootButton'].items() if k != 'tapRect'} == {'interactable': False, 'color': '#808080FF'}" "an empty power-up is grey and not interactable"
+json_check "$WORK/e1.json" "{k: v for k, v in s['buttons']['ShuffleButton'].items() if k != 'tapRect'} == {'interactable': True, 'color': '#FFFFFFFF'}"
 json_check "$WORK/e2.json" "s['powerUps']['superShoot'] == 0 and s['panels'] == ['HudPanel']" "a grey button takes no taps"
 echo "shuffle explained once, then used at once; an empty power-up is grey"

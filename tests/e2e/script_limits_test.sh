@@ -63,18 +63,20 @@ done
 run_limited "$WORK/dt.log" --dt 0.0001 --frames 1
 [[ $status -eq 0 ]] || fail "--dt 0.0001 is the smallest step and allowed, exit $status"
 
-# Files read whole: more than 64 MiB is refused, a file without end too.
+# Files read whole: more than 64 MiB is refused; a device, a FIFO or a pipe is never read.
 truncate -s $((64 * 1024 * 1024 + 1)) "$WORK/big.txt"
-for file in /dev/zero "$WORK/big.txt"; do
+mkfifo "$WORK/fifo.txt"
+for case in "/dev/zero|not a regular file" "$WORK/fifo.txt|not a regular file" "$WORK/big.txt|larger than 64 MiB"; do
+    file=${case%%|*}
     run_limited "$WORK/zero.log" --script "$file"
     [[ $status -eq 1 ]] || fail "--script $file: exit $status, expected 1"
-    expect_line "$WORK/zero.log" "error: cannot read script $file: larger than 64 MiB"
+    expect_line "$WORK/zero.log" "error: cannot read script $file: ${case#*|}"
     status=0
     timeout "$LIMIT" "$QUORVEL" --import-level "$file" > "$WORK/import.log" 2>&1 || status=$?
     [[ $status -eq 1 ]] || fail "--import-level $file: exit $status, expected 1"
-    expect_line "$WORK/import.log" "error: Cannot read $file: larger than 64 MiB"
+    expect_line "$WORK/import.log" "error: Cannot read $file: ${case#*|}"
 done
 run_limited "$WORK/missing.log" --script "$WORK/missing.txt"
 [[ $status -eq 1 ]] || fail "a missing script: exit $status, expected 1"
 expect_line "$WORK/missing.log" "error: cannot read script $WORK/missing.txt: No such file or directory"
-echo "long scripts run, endless ones and oversized files are refused"
+echo "long scripts run; endless ones, FIFOs, devices and oversized files are refused"

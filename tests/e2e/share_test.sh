@@ -45,8 +45,8 @@ json_check "$WORK/opened.json" 's["level"]["name"] == "Shared E2e" and "HudPanel
 json_check "$WORK/opened.json" 'len([p for col in s["deck"] for p in col]) > 0 and s["activeBlocks"] > 0' "with its deck and blocks"
 
 # The opened level plays to a win like any other (the game starts on it from the preferences).
-python3 "$SOURCE_DIR/tests/e2e/levels/plan_scripts.py" "$QUORVEL" --level "Shared E2e" --user-dir "$FRESH" \
-    --out "$WORK/win.txt" > "$WORK/plan.log" 2>&1 || { cat "$WORK/plan.log"; fail "the planner found no win"; }
+"$QUORVEL" --solve "Shared E2e" --seed "$SEED" --jobs 6 --budget 30 --data-dir "$ASSETS" --user-dir "$FRESH" \
+    --out "$WORK/win.txt" > "$WORK/plan.log" 2>&1 || { cat "$WORK/plan.log"; fail "the solver found no win"; }
 printf '{"CurrentLevelName": "Shared E2e"}\n' > "$WORK/win_prefs.json"
 run_game "$WORK/win.log" --user-dir "$FRESH" --prefs "$WORK/win_prefs.json" --script "$WORK/win.txt" --state "$WORK/won.json"
 [ "$status" -eq 0 ] || { cat "$WORK/win.log"; fail "the winning script failed"; }

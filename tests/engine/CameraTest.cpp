@@ -134,3 +134,22 @@ TEST(CameraMain, IsTheFirstEnabledMainCameraOnAnActiveNode) {
             << c.name;
     }
 }
+
+TEST_F(CameraTest, ALensShiftMovesTheViewsCentreAndRaysAndProjectionStayInStep) {
+    struct Case {
+        Vector2 shift, centre;  // the lens shift and the window pixel the camera looks straight at
+    } cases[] = {{{0.25f, 0.0f}, {405, 480}}, {{0.0f, 0.2f}, {270, 288}}, {{-0.1f, -0.3f}, {216, 768}}};
+    for (const Case& c : cases) {
+        camera->lensShift = c.shift;
+        const Node* node = camera->GetNode();
+        const Vector3 ahead = camera->WorldToScreenPoint(node->GetPosition() + node->Forward() * 10.0f);
+        EXPECT_NEAR(ahead.x, c.centre.x, 0.01f);
+        EXPECT_NEAR(ahead.y, c.centre.y, 0.01f);
+        ExpectNear(camera->ScreenPointToRay(c.centre).direction, node->Forward(), 1e-5f, "ray at the centre");
+        // Any pixel: the ray through it projects back onto it.
+        const Ray ray = camera->ScreenPointToRay({100, 700});
+        const Vector3 back = camera->WorldToScreenPoint(ray.origin + ray.direction * 20.0f);
+        EXPECT_NEAR(back.x, 100.0f, 0.05f);
+        EXPECT_NEAR(back.y, 700.0f, 0.05f);
+    }
+}

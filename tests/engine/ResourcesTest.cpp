@@ -152,14 +152,55 @@ TEST(ResourceFiles, WholeFileReadsRefuseMoreThanTheirLimit) {
     EXPECT_FALSE(Engine::ReadFile(folder.Path("huge"), text, error));
     EXPECT_EQ(error, "larger than 64 MiB");
     EXPECT_FALSE(Engine::ReadFile(folder.Path("huge"), text));
-    if (std::filesystem::exists("/dev/zero")) {
-        EXPECT_FALSE(Engine::ReadFile("/dev/zero", text, error));
-        EXPECT_EQ(error, "larger than 64 MiB");
-    }
     EXPECT_EQ(text, "unchanged");
 
     EXPECT_FALSE(Engine::ReadFile(folder.Path("missing"), text, error));
     EXPECT_NE(error.find("No such file"), std::string::npos) << error;
+}
+
+// Only a regular file, or a link to one, is ever read: a FIFO would block the program for good and
+// a device may never end. Each failure says what it is.
+TEST(ResourceFiles, WholeFileReadsTakeOnlyRegularFilesAndSayWhyNot) {
+    EngineTest::TempFolder folder;
+    folder.Write("plain.txt", "plain");
+    ASSERT_EQ(::mkfifo(folder.Path("fifo").c_str(), 0600), 0);
+    std::filesystem::create_symlink(folder.Path("plain.txt"), folder.Path("link.txt"));
+    std::filesystem::create_symlink(folder.Path("gone.txt"), folder.Path("dangling.txt"));
+    std::filesystem::create_symlink(folder.Path("fifo"), folder.Path("fifo-link"));
+    folder.Write("huge", "");
+    ASSERT_EQ(::truncate(folder.Path("huge").c_str(), static_cast<off_t>(Engine::MAX_READ_FILE_BYTES) + 1), 0);
+    struct Case {
+        std::string path;
+        Engine::ReadFailure failure;
+        std::string error;  ///< the start of the reason
+    };
+    const std::vector<Case> cases = {
+        {folder.Path("plain.txt"), Engine::ReadFailure::None, ""},
+        {folder.Path("link.txt"), Engine::ReadFailure::None, ""},
+        {folder.Path("fifo"), Engine::ReadFailure::NotAFile, "not a regular file"},
+        {folder.Path("fifo-link"), Engine::ReadFailure::NotAFile, "not a regular file"},
+        {"/dev/zero", Engine::ReadFailure::NotAFile, "not a regular file"},
+        {"/dev/null", Engine::ReadFailure::NotAFile, "not a regular file"},
+        {folder.Root().string(), Engine::ReadFailure::NotAFile, "is a folder"},
+        {folder.Path("missing"), Engine::ReadFailure::NotFound, "No such file"},
+        {folder.Path("dangling.txt"), Engine::ReadFailure::NotFound, "No such file"},
+        {folder.Path("plain.txt/inside"), Engine::ReadFailure::NotFound, "Not a directory"},
+        {folder.Path("huge"), Engine::ReadFailure::TooLarge, "larger than 64 MiB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string text = "unchanged", error;
+        Engine::ReadFailure failure = Engine::ReadFailure::Failed;
+        const bool read = Engine::ReadFile(c.path, text, error, Engine::MAX_READ_FILE_BYTES, failure);
+        EXPECT_EQ(read, c.failure == Engine::ReadFailure::None);
+        EXPECT_EQ(failure, c.failure);
+        if (read) {
+            EXPECT_EQ(text, "plain");
+        } else {
+            EXPECT_EQ(text, "unchanged");
+            EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+        }
+    }
 }
 
 TEST(ResourceFiles, WriteFileAtomicCreatesAndReplacesWithoutLeavingATemporary) {

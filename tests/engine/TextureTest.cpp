@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ExifOrientation.h"
 #include "TempFolder.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -164,7 +165,160 @@ TEST(Texture2D, PictureClaimingTooManyPixelsIsRefusedBeforeDecoding) {
     };
     LogCapture log;
     EXPECT_EQ(Texture2D::LoadFromMemory(header(8000, 8000), "huge"), nullptr);
-    EXPECT_EQ(log.Count("Texture 'huge': 8000x8000 pixels is more than"), 1);
+    EXPECT_EQ(log.Count("Texture 'huge': too large: 8000 x 8000 pixels is more than"), 1);
     EXPECT_EQ(Texture2D::LoadFromMemory(header(20000, 10), "wide"), nullptr);
-    EXPECT_EQ(log.Count("Texture 'wide'"), 1);
+    EXPECT_EQ(log.Count("Texture 'wide': too large"), 1);
+    // One pixel past 4096 x 4096 in all is too many, though each side is within the limit.
+    std::string reason;
+    EXPECT_EQ(Texture2D::LoadFromMemory(header(4096, 4097), "tall", reason), nullptr);
+    EXPECT_EQ(reason, "too large: 4096 x 4097 pixels is more than the 16384 per side and 16777216 in all that are accepted");
+}
+
+namespace {
+
+// A 32 x 16 JPEG in four flat quarters (top-left red, top-right green, bottom-left blue, bottom-right
+// white), with an EXIF block carrying `orientation` (none when 0), in the byte order `bigEndian`.
+std::vector<std::uint8_t> QuartersJpeg(int orientation, bool bigEndian = true) {
+    std::vector<std::uint8_t> rgb;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const Color c = y < 8 ? (x < 16 ? RED : GREEN) : (x < 16 ? BLUE : WHITE);
+            rgb.insert(rgb.end(), {static_cast<std::uint8_t>(c.r * 255), static_cast<std::uint8_t>(c.g * 255),
+                                   static_cast<std::uint8_t>(c.b * 255)});
+        }
+    std::vector<std::uint8_t> jpeg;
+    auto append = [](void* context, void* data, int size) {
+        auto* out = static_cast<std::vector<std::uint8_t>*>(context);
+        out->insert(out->end(), static_cast<std::uint8_t*>(data), static_cast<std::uint8_t*>(data) + size);
+    };
+    EXPECT_NE(stbi_write_jpg_to_func(append, &jpeg, 32, 16, 3, rgb.data(), 100), 0);
+    if (orientation == 0) return jpeg;
+    auto u16 = [&](std::vector<std::uint8_t>& out, unsigned v) {
+        if (bigEndian)
+            out.insert(out.end(), {static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)});
+        else
+            out.insert(out.end(), {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)});
+    };
+    std::vector<std::uint8_t> tiff;
+    tiff.insert(tiff.end(), bigEndian ? std::initializer_list<std::uint8_t>{'M', 'M'}
+                                      : std::initializer_list<std::uint8_t>{'I', 'I'});
+    u16(tiff, 42);
+    u16(tiff, 0);  // IFD0 at offset 8
+    u16(tiff, 8);
+    if (!bigEndian) std::swap(tiff[4], tiff[6]), std::swap(tiff[5], tiff[7]);
+    u16(tiff, 2);  // two entries: another tag first, then the orientation
+    u16(tiff, 0x010F), u16(tiff, 2), u16(tiff, 0), u16(tiff, 1), u16(tiff, 0), u16(tiff, 0);
+    u16(tiff, 0x0112), u16(tiff, 3), u16(tiff, 0), u16(tiff, 1),
+        u16(tiff, static_cast<unsigned>(orientation)), u16(tiff, 0);
+    tiff.insert(tiff.end(), {0, 0, 0, 0});
+    if (!bigEndian) {
+        // The count fields are 32-bit: little endian puts their low half first.
+        for (std::size_t entry = 10; entry + 12 <= tiff.size(); entry += 12) {
+            std::swap(tiff[entry + 4], tiff[entry + 6]);
+            std::swap(tiff[entry + 5], tiff[entry + 7]);
+        }
+    }
+    std::vector<std::uint8_t> app1{0xFF, 0xE1};
+    const std::size_t length = 2 + 6 + tiff.size();
+    app1.insert(app1.end(), {static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length)});
+    app1.insert(app1.end(), {'E', 'x', 'i', 'f', 0, 0});
+    app1.insert(app1.end(), tiff.begin(), tiff.end());
+    jpeg.insert(jpeg.begin() + 2, app1.begin(), app1.end());
+    return jpeg;
+}
+
+}  // namespace
+
+TEST(Texture2D, AJpegsOrientationTagTurnsItUpright) {
+    struct TurnCase {
+        int orientation;
+        bool bigEndian;
+        int width, height;
+        Color topLeft, topRight, bottomLeft, bottomRight;  // upright
+    };
+    const TurnCase cases[] = {
+        {0, true, 32, 16, RED, GREEN, BLUE, WHITE},  // no tag
+        {1, true, 32, 16, RED, GREEN, BLUE, WHITE},
+        {2, true, 32, 16, GREEN, RED, WHITE, BLUE},   // mirrored across
+        {3, false, 32, 16, WHITE, BLUE, GREEN, RED},  // half a turn
+        {4, true, 32, 16, BLUE, WHITE, RED, GREEN},   // mirrored up and down
+        {5, true, 16, 32, RED, BLUE, GREEN, WHITE},   // transposed
+        {6, false, 16, 32, BLUE, RED, WHITE, GREEN},  // a quarter turn clockwise
+        {7, true, 16, 32, WHITE, GREEN, BLUE, RED},
+        {8, true, 16, 32, GREEN, WHITE, RED, BLUE},  // a quarter turn anticlockwise
+        {9, true, 32, 16, RED, GREEN, BLUE, WHITE},  // not an orientation: as stored
+    };
+    for (const TurnCase& c : cases) {
+        SCOPED_TRACE("orientation " + std::to_string(c.orientation));
+        const std::vector<std::uint8_t> jpeg = QuartersJpeg(c.orientation, c.bigEndian);
+        auto texture = Texture2D::LoadFromMemory(jpeg, "photo");
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->GetWidth(), c.width);
+        EXPECT_EQ(texture->GetHeight(), c.height);
+        ExpectColorNear(texture->GetPixelBilinear(0.25f, 0.75f), c.topLeft, 0.08f);
+        ExpectColorNear(texture->GetPixelBilinear(0.75f, 0.75f), c.topRight, 0.08f);
+        ExpectColorNear(texture->GetPixelBilinear(0.25f, 0.25f), c.bottomLeft, 0.08f);
+        ExpectColorNear(texture->GetPixelBilinear(0.75f, 0.25f), c.bottomRight, 0.08f);
+    }
+}
+
+TEST(Texture2D, AnExifBlockThatLiesIsIgnoredSafely) {
+    std::vector<std::uint8_t> jpeg = QuartersJpeg(6);
+    // Every cut of the EXIF block, and a length running past the file, leave the picture as stored
+    // (or refused as no picture) without reading beyond the bytes.
+    for (std::size_t cut : {6u, 12u, 20u, 30u, 40u}) {
+        std::vector<std::uint8_t> broken(jpeg.begin(), jpeg.begin() + static_cast<long>(cut));
+        EXPECT_EQ(Texture2D::LoadFromMemory(broken, "cut"), nullptr) << cut;
+    }
+    std::vector<std::uint8_t> wrongOffset = jpeg;
+    wrongOffset[4 + 2 + 6 + 7] = 0xF0;  // IFD0 far beyond the block
+    auto texture = Texture2D::LoadFromMemory(wrongOffset, "photo");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->GetWidth(), 32);
+}
+
+TEST(Texture2D, ALargePictureIsReducedOnLoadKeepingItsShape) {
+    // 300 x 100 pixels: the left third red, the rest half-transparent blue over a clear band.
+    std::vector<std::uint8_t> rgba;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 300; ++x) {
+            if (x < 100)
+                rgba.insert(rgba.end(), {255, 0, 0, 255});
+            else
+                rgba.insert(rgba.end(), {0, 0, static_cast<std::uint8_t>(x % 2 ? 255 : 0),
+                                         static_cast<std::uint8_t>(x % 2 ? 255 : 0)});
+        }
+    EngineTest::TempFolder folder;
+    const std::string path = folder.Path("wide.png");
+    ASSERT_TRUE(Texture2D::SavePng(path, 300, 100, rgba));
+    struct ReduceCase {
+        int maxSide, width, height;
+    };
+    for (const ReduceCase& c : {ReduceCase{0, 300, 100}, ReduceCase{300, 300, 100}, ReduceCase{150, 150, 50},
+                                ReduceCase{30, 30, 10}, ReduceCase{1, 1, 1}}) {
+        SCOPED_TRACE("at most " + std::to_string(c.maxSide));
+        auto texture = Texture2D::LoadFromFile(path, c.maxSide);
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->GetWidth(), c.width);
+        EXPECT_EQ(texture->GetHeight(), c.height);
+        if (c.width < 30) continue;
+        ExpectColorNear(texture->GetPixelBilinear(0.1f, 0.5f), RED, 1e-5f);
+        // Clear pixels do not darken their visible neighbours.
+        const Color right = texture->GetPixel(texture->GetWidth() - 1, 0);
+        EXPECT_NEAR(right.b, 1.0f, 1e-5f);
+        if (c.maxSide != 0 && c.maxSide != 300) EXPECT_NEAR(right.a, 0.5f, 1e-5f);
+    }
+}
+
+TEST(Texture2D, AnOrientationOutsideOneToEightLeavesThePixelsAsStored) {
+    // 3 x 1 pixels: red, green, blue from the left.
+    const std::vector<std::uint8_t> rgba = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255};
+    for (int orientation : {0, 1, 9, -3, 200}) {
+        SCOPED_TRACE(orientation);
+        int w = 0, h = 0;
+        const std::vector<Color> pixels = UprightPixels(rgba.data(), 3, 1, orientation, 0, w, h);
+        EXPECT_EQ(w, 3);
+        EXPECT_EQ(h, 1);
+        EXPECT_EQ(pixels, (std::vector<Color>{RED, GREEN, BLUE}));
+    }
 }

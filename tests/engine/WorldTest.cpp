@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -302,4 +303,36 @@ TEST_F(WorldTest, NodesMovedByOnDestroyCallbacksAreFreedOrTakenAlong) {
     EXPECT_EQ(world.FindNode("bystander"), nullptr);
     EXPECT_NE(std::find(log.begin(), log.end(), "child.OnDestroy"), log.end());
     EXPECT_NE(std::find(log.begin(), log.end(), "bystander.OnDestroy"), log.end());
+}
+
+namespace {
+struct OnlyLate : Engine::Behaviour {
+    void LateUpdate() override {}
+};
+struct OnlyUpdate : Engine::Behaviour {
+    void Update() override {}
+};
+struct BothFromBase : OnlyUpdate {
+    void LateUpdate() override {}
+};
+struct NoCallbacks : Engine::Behaviour {
+    void Start() override {}
+};
+}  // namespace
+
+TEST(WorldFrame, ABehaviourIsListedOnlyForTheCallbacksItsTypeDeclares) {
+    using Engine::Component;
+    struct Case {
+        const char* type;
+        std::uint8_t declared;
+        std::uint8_t expected;
+    };
+    const Case cases[] = {
+        {"only LateUpdate", Engine::detail::DeclaredFrameCallbacks<OnlyLate>(), Component::CALLS_LATE_UPDATE},
+        {"only Update", Engine::detail::DeclaredFrameCallbacks<OnlyUpdate>(), Component::CALLS_UPDATE},
+        {"Update inherited, LateUpdate own", Engine::detail::DeclaredFrameCallbacks<BothFromBase>(),
+         Component::CALLS_UPDATE | Component::CALLS_LATE_UPDATE},
+        {"neither", Engine::detail::DeclaredFrameCallbacks<NoCallbacks>(), 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.declared, c.expected) << c.type;
 }

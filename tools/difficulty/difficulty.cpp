@@ -8,8 +8,13 @@
 // A match ends when it is won or lost, when no pig is left while blocks are, or, counted as not
 // won, when no block has fallen for --stall seconds of play or after --limit seconds.
 //
+// Two columns come from the solver (quorvel --solve): the taps of the shortest win it finds within
+// --solve-budget seconds, and the share of the first decisions of a match (the taps open at its
+// start) from which it finds a win, each searched for up to --solve-budget seconds.
+//
 // usage: quorvel_difficulty [--plays N] [--seed S] [--jobs J] [--decision SECONDS]
-//                           [--stall SECONDS] [--limit SECONDS] [--data-dir DIR] [LEVEL_NUMBER ...]
+//                           [--stall SECONDS] [--limit SECONDS] [--solve-budget SECONDS]
+//                           [--data-dir DIR] [LEVEL_NUMBER ...]
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,6 +40,7 @@
 #include "Game/BulletController.h"
 #include "Game/PigController.h"
 #include "Scenes/GameScene.h"
+#include "Solver.h"
 #include "engine/AudioBackend.h"
 #include "engine/Camera.h"
 #include "engine/Collider.h"
@@ -63,6 +69,7 @@ struct Options {
     float decision = 1.0f;  // seconds of play between two decisions
     float stall = 60.0f;    // seconds without a fallen block that end a match as not won
     float limit = 600.0f;   // seconds of play at most
+    float solveBudget = 5.0f;  // seconds of each solver search
     std::string dataDir = QUORVEL_ASSETS_DIR;
     std::vector<int> levels;  // 1-based catalogue places; empty: all
 };
@@ -204,7 +211,8 @@ int Usage(const char* why) {
     std::fprintf(
         stderr,
         "quorvel_difficulty: %s\nusage: quorvel_difficulty [--plays N] [--seed S] [--jobs J] "
-        "[--decision SECONDS] [--stall SECONDS] [--limit SECONDS] [--data-dir DIR] [LEVEL_NUMBER ...]\n",
+        "[--decision SECONDS] [--stall SECONDS] [--limit SECONDS] [--solve-budget SECONDS] [--data-dir DIR] "
+        "[LEVEL_NUMBER ...]\n",
         why);
     return 2;
 }
@@ -274,12 +282,14 @@ int main(int argc, char** argv) {
             if (!ParseInt(argv[++i], number) || number < 1 || number > 256)
                 return Usage("--jobs needs 1 to 256");
             options.jobs = static_cast<int>(number);
-        } else if ((arg == "--decision" || arg == "--stall" || arg == "--limit") && hasValue) {
+        } else if ((arg == "--decision" || arg == "--stall" || arg == "--limit" || arg == "--solve-budget") &&
+                   hasValue) {
             float value = 0.0f;
             if (!ParseNumber(argv[++i], value)) return Usage("a time needs a positive number of seconds");
             (arg == "--decision" ? options.decision
              : arg == "--stall"  ? options.stall
-                                 : options.limit) = value;
+             : arg == "--limit"  ? options.limit
+                                 : options.solveBudget) = value;
         } else if (arg == "--data-dir" && hasValue) {
             options.dataDir = argv[++i];
         } else if (ParseInt(arg, number) && number >= 1 && number <= 100000) {
@@ -358,11 +368,40 @@ int main(int argc, char** argv) {
         done[worker.slot] = true;
     }
 
-    std::printf("Random player: %d plays per level, a random possible tap every %g s of play, seed %u\n\n",
+    // The solver's columns, level by level (each search runs its own processes).
+    struct SolverResult {
+        int shortest = 0;     // taps of the shortest win found; 0 none
+        int firstWins = 0;    // first decisions from which a win was found
+        int firstMoves = 0;   // first decisions open
+    };
+    std::vector<SolverResult> solved(options.levels.size());
+    for (std::size_t i = 0; i < options.levels.size(); ++i) {
+        if (!done[i]) continue;
+        Quorvel::SolveOptions solve;
+        solve.level = names[static_cast<std::size_t>(options.levels[i] - 1)];
+        solve.budget = options.solveBudget;
+        solve.jobs = options.jobs;
+        solve.seed = options.seed;
+        solve.shortest = true;
+        const Quorvel::SolveReport best = Quorvel::Solve(solve);
+        solved[i].shortest = best.verdict == Quorvel::Verdict::Win ? best.taps : 0;
+        solved[i].firstMoves = best.firstMoves;
+        solve.shortest = false;
+        for (int k = 0; k < best.firstMoves; ++k) {
+            solve.firstMove = k;
+            solved[i].firstWins += Quorvel::Solve(solve).verdict == Quorvel::Verdict::Win ? 1 : 0;
+        }
+    }
+
+    std::printf("Random player: %d plays per level, a random possible tap every %g s of play, seed %u\n",
                 options.plays, static_cast<double>(options.decision), options.seed);
+    std::printf("Solver: the shortest win found in %g s, and the first decisions from which a win is found "
+                "in %g s each\n\n",
+                static_cast<double>(options.solveBudget), static_cast<double>(options.solveBudget));
     const std::map<std::string, std::string> titles = LevelTitles();
-    std::printf("| level | picture | not won | no free slot | two pigs on a slot | stuck | mean play |\n");
-    std::printf("|---|---|---:|---:|---:|---:|---:|\n");
+    std::printf("| level | picture | not won | no free slot | two pigs on a slot | stuck | mean play | shortest win "
+                "| first decisions winnable |\n");
+    std::printf("|---|---|---:|---:|---:|---:|---:|---:|---:|\n");
     int missed = 0;
     for (std::size_t i = 0; i < options.levels.size(); ++i) {
         if (!done[i]) continue;
@@ -372,9 +411,14 @@ int main(int argc, char** argv) {
         const auto title = titles.find(name);
         const std::string shown =
             title == titles.end() || title->second.empty() ? name : name + " " + title->second;
-        std::printf("| %d | %s | %.1f %% | %d | %d | %d | %.0f s |\n", n, shown.c_str(),
+        const SolverResult& v = solved[i];
+        const std::string shortest = v.shortest > 0 ? std::to_string(v.shortest) + " taps" : "none found";
+        char share[32] = "-";
+        if (v.firstMoves > 0)
+            std::snprintf(share, sizeof share, "%d of %d", v.firstWins, v.firstMoves);
+        std::printf("| %d | %s | %.1f %% | %d | %d | %d | %.0f s | %s | %s |\n", n, shown.c_str(),
                     100.0 * (r.plays - r.won) / r.plays, r.noFreeSlot, r.collision, r.stuck,
-                    r.seconds / r.plays);
+                    r.seconds / r.plays, shortest.c_str(), share);
         missed += r.missedTaps;
     }
     // The shape of the curve over the levels that ran, in catalogue order.

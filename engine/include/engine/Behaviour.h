@@ -39,7 +39,11 @@ private:
     bool enabled = true;
     bool started = false;
     std::uint64_t creationOrder = 0;
-    std::size_t registryIndex = static_cast<std::size_t>(-1);   // slot in the world's behaviour list
+    // Slots in the world's lists of behaviours to start, to update and to late-update.
+    static constexpr std::size_t NO_SLOT = static_cast<std::size_t>(-1);
+    std::size_t startSlot = NO_SLOT;
+    std::size_t updateSlot = NO_SLOT;
+    std::size_t lateUpdateSlot = NO_SLOT;
 };
 
 }  // namespace Engine

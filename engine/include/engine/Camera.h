@@ -8,6 +8,7 @@
 #include "engine/Ray.h"
 #include "engine/Vector.h"
 
+#include <array>
 #include <vector>
 
 namespace Engine {
@@ -18,6 +19,15 @@ public:
     float nearClipPlane = 0.3f;    ///< world units in front of the camera
     float farClipPlane = 1000.0f;  ///< world units in front of the camera
     bool isMain = false;           ///< marks the scene's main camera
+    /// Off-centre projection: moves the point the camera looks straight at from the screen's
+    /// middle by this fraction of the screen's width (x, to the right) and height (y, upwards), so
+    /// that content framed in one part of the screen is seen head-on rather than from aslant.
+    /// (0.25, 0) puts the view's centre halfway between the middle and the right edge.
+    Vector2 lensShift{0.0f, 0.0f};
+    /// A 3 x 3 matrix (row by row) applied in linear RGB to the lit colors this camera draws, to
+    /// preview how the scene looks to other eyes; used only while filterColors is set.
+    std::array<float, 9> colorMatrix{1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f};
+    bool filterColors = false;
 
     /// The first enabled camera marked main on an active node of the current world (in the order
     /// the cameras awoke); nullptr when there is none. Cheap: cameras keep a per-world list.

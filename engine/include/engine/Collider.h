@@ -55,8 +55,10 @@ protected:
     void NotifyChanged();
 
 private:
+    friend class PhysicsWorld;
     Vector3 center;
     bool enabled = true;
+    void* physicsEntry = nullptr;  // the physics world's record of this collider; a copy starts with none
 };
 
 }  // namespace Engine

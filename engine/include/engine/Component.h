@@ -1,6 +1,7 @@
 #pragma once
 // Components: the parts a node is made of. Behaviour adds the enabled flag and frame callbacks.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -50,12 +51,19 @@ public:
     /// Copies this component (its dynamic type) or returns nullptr if it cannot be copied.
     std::unique_ptr<Component> CloneComponent() const;
 
+    /// Frame callbacks of a behaviour, as bits of frameCallbacks.
+    static constexpr std::uint8_t CALLS_UPDATE = 1;
+    static constexpr std::uint8_t CALLS_LATE_UPDATE = 2;
+
 private:
     friend class Node;
     friend class World;
     using Cloner = std::unique_ptr<Component> (*)(const Component&);
     Node* node = nullptr;
     Cloner cloner = nullptr;
+    // Which of Update / LateUpdate the component's type declares (Node::AddComponent finds out):
+    // the world lists a behaviour for a callback only when its type has one of its own.
+    std::uint8_t frameCallbacks = CALLS_UPDATE | CALLS_LATE_UPDATE;
     bool awakened = false;
     bool enabledNotified = false;   // OnEnable ran and OnDisable has not yet
     bool destroyPending = false;

@@ -26,6 +26,9 @@ struct Material {
     Color emission = Color::Black();
     /// Optional image multiplied with color, sampled at the mesh's uvs; none draws the plain color.
     std::shared_ptr<Texture2D> mainTexture;
+    /// A cut-out: where the texture's alpha is below one half nothing is drawn, and the rest is
+    /// opaque (pictures on flat quads, drawn with the opaque surfaces and batched like them).
+    bool alphaClip = false;
 
     /// Whether the renderer must blend this surface: transparent and not fully opaque.
     bool NeedsBlending() const { return transparent && color.a < 1.0f; }

@@ -15,7 +15,29 @@
 
 namespace Engine {
 
+class Behaviour;
 class World;
+
+namespace detail {
+/// The frame callbacks that T, or a class between it and Behaviour, declares (a type whose
+/// callback cannot be named from here counts as declaring it).
+template <class T>
+constexpr std::uint8_t DeclaredFrameCallbacks() {
+    std::uint8_t mask = 0;
+    if constexpr (requires { &T::Update; }) {
+        if constexpr (!std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>) mask |= Component::CALLS_UPDATE;
+    } else {
+        mask |= Component::CALLS_UPDATE;
+    }
+    if constexpr (requires { &T::LateUpdate; }) {
+        if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Behaviour::*)()>)
+            mask |= Component::CALLS_LATE_UPDATE;
+    } else {
+        mask |= Component::CALLS_LATE_UPDATE;
+    }
+    return mask;
+}
+}  // namespace detail
 
 class Node : public Object {
 public:
@@ -105,6 +127,7 @@ public:
         static_assert(std::is_base_of_v<Component, T>);
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = owned.get();
+        static_cast<Component*>(raw)->frameCallbacks = detail::DeclaredFrameCallbacks<T>();
         if constexpr (std::is_copy_constructible_v<T>) {
             SetCloner(*raw, [](const Component& c) -> std::unique_ptr<Component> {
                 return std::make_unique<T>(static_cast<const T&>(c));

@@ -15,6 +15,8 @@ public:
     static float Range(float minInclusive, float maxInclusive);
     /// Float in [0, 1], both ends inclusive.
     static float Value();
+    /// Raw draws taken since the last InitState: with the seed, it tells the generator's state.
+    static std::uint64_t DrawCount();
 };
 
 }  // namespace Engine

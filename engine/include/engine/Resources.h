@@ -49,14 +49,30 @@ public:
 
 /// Writes a file atomically: temporary file, flush, rename. Returns false and logs on failure.
 bool WriteFileAtomic(const std::string& path, const std::string& contents);
-/// The same write without the log line: on failure returns false with the reason in error, for
-/// callers that report the failure in their own words.
+/// The same write without the log line: on failure returns false with the reason in error (naming
+/// the temporary file when that is the one at fault), for callers that report the failure in their
+/// own words.
 bool WriteFileAtomic(const std::string& path, const std::string& contents, std::string& error);
+/// Why a whole-file read failed, for callers that tell the cases apart.
+enum class ReadFailure {
+    None,      ///< it was read
+    NotFound,  ///< no such file (a dangling link included)
+    NotAFile,  ///< a folder, a FIFO, a device, a socket: never opened for reading
+    TooLarge,  ///< more than the limit
+    Failed,    ///< any other error (no permission, a link loop, a read error)
+};
+
 /// Reads a whole file of at most MAX_READ_FILE_BYTES; returns false when it cannot be read.
+/// Every whole-file read of the program goes through ReadFile: only a regular file (or a link to
+/// one) is ever read, so a FIFO, a pipe or a device never blocks or floods the program.
 bool ReadFile(const std::string& path, std::string& contents);
 /// Reads a whole file of at most maxBytes; returns false with the reason in `error` (the system's
-/// message, "is a folder", or "larger than 64 MiB") and leaves `contents` untouched.
+/// message, "is a folder", "not a regular file", or "larger than 64 MiB") and leaves `contents`
+/// untouched.
 bool ReadFile(const std::string& path, std::string& contents, std::string& error,
               std::size_t maxBytes = MAX_READ_FILE_BYTES);
+/// The same, with the kind of failure in `failure` (None when it was read).
+bool ReadFile(const std::string& path, std::string& contents, std::string& error, std::size_t maxBytes,
+              ReadFailure& failure);
 
 }  // namespace Engine

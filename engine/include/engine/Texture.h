@@ -24,12 +24,23 @@ public:
     static std::shared_ptr<Texture2D> Create(std::string name, int width, int height,
                                              Color fill = Color::Clear());
     /// Decodes a PNG or JPEG file; the name is the file name without folder and extension.
-    /// Logs an error and returns nullptr when the file cannot be read or decoded.
-    static std::shared_ptr<Texture2D> LoadFromFile(const std::string& path);
+    /// Logs an error and returns nullptr when the file cannot be read or decoded. See LoadFromMemory
+    /// for maxSide.
+    static std::shared_ptr<Texture2D> LoadFromFile(const std::string& path, int maxSide = 0);
+    /// The same without the log line: nullptr with the reason in words in `reason` ("not found",
+    /// "not a file", "too large: ...", naming the limit, or "not a PNG or JPEG picture").
+    static std::shared_ptr<Texture2D> LoadFromFile(const std::string& path, std::string& reason, int maxSide = 0);
     /// Decodes PNG or JPEG bytes; logs an error and returns nullptr when they cannot be decoded or
-    /// hold more than MAX_PIXELS pixels or more than MAX_SIZE on a side.
+    /// hold more than MAX_PIXELS pixels or more than MAX_SIZE on a side. A JPEG's EXIF orientation
+    /// is applied, so a phone's photo stands upright. With maxSide above 0, a larger picture is
+    /// reduced on load (each pixel the mean of the pixels it covers, colors weighted by their
+    /// alpha) to at most maxSide on its longer side, its shape kept: only the reduced picture is
+    /// ever held as float colors.
     static std::shared_ptr<Texture2D> LoadFromMemory(std::span<const std::uint8_t> bytes,
-                                                     std::string name = "Texture");
+                                                     std::string name = "Texture", int maxSide = 0);
+    /// The same without the log line: nullptr with the reason in `reason`, as LoadFromFile's.
+    static std::shared_ptr<Texture2D> LoadFromMemory(std::span<const std::uint8_t> bytes, std::string name,
+                                                     std::string& reason, int maxSide = 0);
     /// Writes 8-bit RGBA pixels (4 bytes each, rows from the TOP row down, as a window capture
     /// flipped to file order) as a PNG file, atomically. Logs an error and returns false when the
     /// sizes do not match the bytes or the file cannot be written.

@@ -20,6 +20,12 @@
 // that lands on any UI element is taken by it: the world's PointerState::pressTakenByUi is set, and
 // Input::GetScenePointerDown() (what rays into the scene listen to) stays false. Hover follows the
 // last known pointer place (mouse-like: it stays after a release) and starts with the first pointer event.
+// Scroll views (ScrollView.h) clip hit testing to their viewports; a press that moves up or down
+// beyond a view's threshold drags its content instead of clicking, and the wheel
+// (PointerState::wheelThisFrame) scrolls the innermost scrollable view under the pointer. A press
+// gives its control the focus; the arrow keys (left/down, right/up) then move a focused slider by
+// its KeyStep instead of reaching onKeyPressed, and a second press on a slider within
+// DOUBLE_PRESS_SECONDS restores its default value.
 //
 // Contract with a drawing backend (such as the Dear ImGui one), which reads the model and feeds
 // interaction back only through this API:
@@ -55,6 +61,7 @@ class Canvas;
 class Graphic;
 class InputField;
 class Node;
+class ScrollView;
 class Selectable;
 class Slider;
 class Toggle;
@@ -130,6 +137,8 @@ public:
     /// off). Turning it off ends the current press; hover is left as it is.
     void SetPointerHitTesting(bool enabled);
     bool IsPointerHitTesting() const { return pointerHitTesting; }
+    /// The control pressed last (the arrow keys move it when it is a slider), or nullptr.
+    Selectable* GetFocused() const;
     /// The node of the topmost raycast-target graphic (or input field) at a window pixel, or nullptr: root
     /// canvases by draw order (screen space over world space, then higher sortOrder, then later in the
     /// scene), within a canvas later in depth-first order (children over parents, later siblings
@@ -177,12 +186,27 @@ private:
     static void RaiseEnter(Node* node);
     static void RaiseExit(Node* node);
     static void DragSlider(Slider& slider, Vector2 screenPixel);
+    static constexpr double DOUBLE_PRESS_SECONDS = 0.4;
+    static constexpr float DOUBLE_PRESS_PIXELS = 24.0f;
+
+    /// The scroll view on `node` or the nearest one around it.
+    static ScrollView* FindScrollView(Node* node);
+    /// Moves the list being dragged, once the press has moved far enough to be a drag.
+    void DragScroll(Vector2 screenPixel);
 
     World& world;
     std::vector<Queued> queue;
     bool pointerHitTesting = true;
     bool pointerSeen = false;
     Handle<Selectable> pressed;
+    Handle<ScrollView> dragView;  // the list a press may drag
+    Vector2 dragStart;
+    float dragStartOffset = 0.0f;
+    bool scrolling = false;  // the press has become a drag of dragView
+    Handle<Selectable> focused;      // the control pressed last: the arrow keys move it when a slider
+    Handle<Selectable> lastPressed;  // for a double press
+    double lastPressTime = -1.0;
+    Vector2 lastPressPlace;
     Handle<InputField> typingField;
     std::uint64_t typingRun = 0;
     std::vector<Handle<Node>> hovered;  // topmost hovered node first, then its ancestors

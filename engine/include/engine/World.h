@@ -18,8 +18,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/Behaviour.h"
@@ -40,6 +38,16 @@ public:
     virtual void OnComponentDestroyed(Component*) {}
 };
 
+namespace detail {
+std::size_t NextModuleId();
+/// A small number per module type, the same in every world: the index of its slot.
+template <class T>
+std::size_t ModuleId() {
+    static const std::size_t id = NextModuleId();
+    return id;
+}
+}  // namespace detail
+
 struct TimeState {
     float deltaTime = 0.0f;          ///< scaled seconds since the previous frame
     float unscaledDeltaTime = 0.0f;
@@ -56,12 +64,24 @@ struct PointerEvent {
     Vector2 position;  ///< window pixels, origin top-left, y down
 };
 
+/// A camera gesture: wheel steps at a window pixel (positive: away from the user, zoom in), a
+/// two-finger pinch (scale: the fingers' distance now over before, with the move of their middle),
+/// or a pan (a drag with the secondary button or two fingers: a move in pixels).
+struct ViewGesture {
+    enum class Kind { Wheel, Pinch, Pan };
+    Kind kind = Kind::Wheel;
+    Vector2 position;     ///< window pixels: the pointer, or the middle of the two fingers
+    float amount = 0.0f;  ///< wheel steps, or the pinch's scale
+    Vector2 delta;        ///< the pan's (or the pinch middle's) move in pixels
+};
+
 struct PointerState {
     bool pressedThisFrame = false;   ///< primary pointer went down this frame
     bool releasedThisFrame = false;  ///< primary pointer went up this frame
     bool held = false;
     Vector2 position;                ///< window pixels, origin top-left, y down
     bool backThisFrame = false;      ///< the back key (Escape, a phone's back button) went down
+    float wheelThisFrame = 0.0f;     ///< mouse wheel steps this frame (positive: away from the user)
     /// The press of this frame landed on a UI element, which takes it (set in step 2 by the UI
     /// module): it is meant for that element, not for the scene behind it.
     bool pressTakenByUi = false;
@@ -152,7 +172,14 @@ public:
     /// Queues a press of the back key (Escape on a keyboard, a phone's back button); applied in the
     /// next frame's step 2, where it reads as Input::GetBackDown() for that frame.
     void QueueBackPress() { backQueued = true; }
+    /// Queues mouse wheel steps at the pointer's place (positive: the wheel turned away from the
+    /// user, which scrolls a list back towards its top); read as Pointer().wheelThisFrame.
+    void QueueWheel(float steps) { wheelQueued += steps; }
     const PointerState& Pointer() const { return pointer; }
+    /// Queues a camera gesture (window backend, tests, scripts); seen in the next frame's step 2.
+    void QueueViewGesture(const ViewGesture& gesture) { gestureQueue.push_back(gesture); }
+    /// The gestures of this frame, in the order they came.
+    const std::vector<ViewGesture>& ViewGesturesThisFrame() const { return frameGestures; }
     /// Frame step 2 (the UI module): this frame's press landed on a UI element.
     void MarkPressTakenByUi() { pointer.pressTakenByUi = true; }
     /// This frame's pointer events in the order they were queued (from step 2 of the frame on): a
@@ -167,20 +194,19 @@ public:
     // ---- modules -------------------------------------------------------------------------------
     template <class T>
     T& GetModule() {
-        auto it = modules.find(std::type_index(typeid(T)));
-        if (it == modules.end()) {
-            auto owned = std::make_unique<T>(*this);
-            T* raw = owned.get();
-            modules.emplace(std::type_index(typeid(T)), std::move(owned));
-            moduleOrder.push_back(raw);
-            return *raw;
-        }
-        return static_cast<T&>(*it->second);
+        const std::size_t id = detail::ModuleId<T>();
+        if (id < modules.size() && modules[id]) return static_cast<T&>(*modules[id]);
+        auto owned = std::make_unique<T>(*this);
+        T* raw = owned.get();
+        if (id >= modules.size()) modules.resize(id + 1);
+        modules[id] = std::move(owned);
+        moduleOrder.push_back(raw);
+        return *raw;
     }
     template <class T>
     T* TryGetModule() const {
-        auto it = modules.find(std::type_index(typeid(T)));
-        return it == modules.end() ? nullptr : static_cast<T*>(it->second.get());
+        const std::size_t id = detail::ModuleId<T>();
+        return id < modules.size() ? static_cast<T*>(modules[id].get()) : nullptr;
     }
 
     // ---- routines (used by Behaviour) ----------------------------------------------------------
@@ -204,6 +230,8 @@ private:
     void DestroyComponentNow(Component* component);
     void ReleaseComponent(Component& component);
     void RunRoutine(detail::RoutineState& state);
+    /// Frees the slots of behaviours that left the lists and renumbers the rest.
+    void CompactBehaviourLists();
     void CleanupRoutines();
     void ApplySceneChange();
     Node* AdoptClone(std::unique_ptr<Node> copy, Node* parent);
@@ -211,22 +239,34 @@ private:
     std::unique_ptr<Node> CloneTree(const Node& original);
 
     std::vector<std::unique_ptr<Node>> roots;
-    std::vector<Behaviour*> behaviours;         // creation order
+    // Behaviours in creation order: those not started yet, and those whose type has an Update or
+    // a LateUpdate of its own (a frame calls no empty callback). Entries of freed or started
+    // behaviours read null until the lists are compacted.
+    std::vector<Behaviour*> unstarted;
+    std::vector<Behaviour*> updaters;
+    std::vector<Behaviour*> lateUpdaters;
     bool behavioursDirty = false;               // entries were nulled and need compaction
+    // Each frame's snapshots, kept so that a steady frame allocates nothing.
+    std::vector<Handle<Behaviour>> startScratch;
+    std::vector<Behaviour*> callScratch;
+    std::vector<detail::RoutineState*> routineScratch;
     std::vector<std::shared_ptr<detail::RoutineState>> routines;   // start order
     std::vector<Handle<Node>> pendingNodes;
     std::vector<Handle<Component>> pendingComponents;
     std::map<std::string, SceneBuilder> scenes;
     std::string sceneName;
     std::string pendingScene;
-    std::unordered_map<std::type_index, std::unique_ptr<WorldModule>> modules;
-    std::vector<WorldModule*> moduleOrder;
+    std::vector<std::unique_ptr<WorldModule>> modules;   // by detail::ModuleId
+    std::vector<WorldModule*> moduleOrder;                // creation order
     std::function<void(World&)> drawer;
     TimeState time;
     PointerState pointer;
     std::vector<PointerEvent> pointerQueue;
     std::vector<PointerEvent> frameEvents;
+    std::vector<ViewGesture> gestureQueue;
+    std::vector<ViewGesture> frameGestures;
     bool backQueued = false;
+    float wheelQueued = 0.0f;
     int screenWidth = 540;
     int screenHeight = 960;
     std::uint64_t creationCounter = 0;

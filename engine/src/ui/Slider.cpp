@@ -1,5 +1,6 @@
 #include "engine/Slider.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Log.h"
@@ -24,7 +25,26 @@ float Slider::ClampValue(float input) const {
         v = minValue;
     else if (v > maxValue)
         v = maxValue;
+    if (step > 0.0f && maxValue > minValue) {
+        // Snapped from the minimum, so that both ends of a range that is no multiple stay reachable
+        // by a press at the end: the top snaps to the last whole step or to max itself.
+        const float snapped = minValue + std::round((v - minValue) / step) * step;
+        v = std::min(maxValue, std::max(minValue, snapped));
+        if (maxValue - v < step * 0.5f && input >= maxValue) v = maxValue;
+    }
     return wholeNumbers ? Mathf::RoundHalfEven(v) : v;
+}
+
+void Slider::SetStep(float v) {
+    if (v == step || RefuseNaN(*this, v, "step")) return;
+    step = v;
+    Set(value, true);
+}
+
+float Slider::KeyStep() const {
+    if (step > 0.0f) return step;
+    if (wholeNumbers) return 1.0f;
+    return (maxValue - minValue) / 100.0f;
 }
 
 void Slider::Set(float input, bool notify) {
@@ -56,6 +76,17 @@ void Slider::SetWholeNumbers(bool v) {
 float Slider::GetNormalizedValue() const {
     if (Mathf::Approximately(minValue, maxValue)) return 0.0f;
     return Mathf::InverseLerp(minValue, maxValue, value);
+}
+
+void Slider::TrackSpan(float width, float height, float& from, float& to) {
+    if (width <= 0.0f) {
+        from = 0.0f;
+        to = 1.0f;
+        return;
+    }
+    const float knob = std::min(height * 0.5f, width * 0.25f);
+    from = knob / width;
+    to = 1.0f - knob / width;
 }
 
 void Slider::SetNormalizedValue(float fraction) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <array>
+#include <cmath>
 
 #include "engine/Button.h"
 #include "engine/Camera.h"
@@ -13,6 +14,7 @@
 #include "engine/Node.h"
 #include "engine/PointerHandlers.h"
 #include "engine/RectTransform.h"
+#include "engine/ScrollView.h"
 #include "engine/Slider.h"
 #include "engine/Toggle.h"
 
@@ -36,15 +38,34 @@ std::vector<Canvas*> AllRootCanvases(const World& world) {
     return out;
 }
 
-void LayoutSubtree(Node& node, bool isCanvasNode) {
+void LayoutSubtree(Node& node, bool isCanvasNode, std::vector<ScrollView*>* views = nullptr) {
     if (!isCanvasNode)
         if (auto* rt = node.GetComponent<RectTransform>()) rt->ApplyToNode();
     for (LayoutGroup* group : node.GetComponents<LayoutGroup>())
         if (group->IsActiveAndEnabled()) group->ArrangeChildren();
     for (std::size_t i = 0; i < node.GetChildCount(); ++i) {
         Node* child = node.GetChild(i);
-        if (child->IsActiveInHierarchy()) LayoutSubtree(*child, false);
+        if (child->IsActiveInHierarchy()) LayoutSubtree(*child, false, views);
     }
+    if (views)
+        if (ScrollView* view = node.GetComponent<ScrollView>(); view && view->IsActiveAndEnabled())
+            views->push_back(view);
+}
+
+// The scroll view around `node` that clips it (its nearest one), or nullptr.
+ScrollView* EnclosingScrollView(const Node& node) {
+    for (const Node* n = node.GetParent(); n; n = n->GetParent()) {
+        if (ScrollView* view = n->GetComponent<ScrollView>(); view && view->IsActiveAndEnabled()) return view;
+        if (Canvas* c = n->GetComponent<Canvas>(); c && c->IsRootCanvas()) break;
+    }
+    return nullptr;
+}
+
+// Whether a window pixel lies inside every scroll viewport around `node`.
+bool InsideViewports(const Node& node, Vector2 screenPixel) {
+    for (const ScrollView* view = EnclosingScrollView(node); view; view = EnclosingScrollView(*view->GetNode()))
+        if (!RectTransform::NodeContains(*view->GetNode(), screenPixel)) return false;
+    return true;
 }
 
 // The nodes of a canvas that pointer hits stop at, in draw order (depth first, parents before
@@ -75,7 +96,13 @@ void UiModule::OnInput(World&) {
 // ---- layout -------------------------------------------------------------------------------------
 
 void UiModule::UpdateLayout() {
-    for (Canvas* canvas : AllRootCanvases(world)) LayoutSubtree(*canvas->GetNode(), true);
+    std::vector<ScrollView*> views;
+    for (Canvas* canvas : AllRootCanvases(world)) LayoutSubtree(*canvas->GetNode(), true, &views);
+    // A scroll view's content is measured once its children are placed; a content that moved or
+    // grew is laid out again (inner views were collected first, so outer ones see them settled).
+    for (ScrollView* view : views)
+        if (view->FitContent())
+            if (Node* content = view->content.Get()) LayoutSubtree(*content, false);
 }
 
 std::vector<Canvas*> UiModule::GetCanvasesInDrawOrder() const {
@@ -232,6 +259,16 @@ void UiModule::Dispatch(Queued& item) {
             onFileDropped.Invoke(item.text);
             break;
         case Queued::Kind::Key:
+            // The arrow keys move the slider that has the focus; every other key goes on.
+            if (!item.key.ctrl && !item.key.alt)
+                if (auto* slider = dynamic_cast<Slider*>(focused.Get()); slider && slider->IsInteractable()) {
+                    const std::string& k = item.key.key;
+                    const float sign = k == "right" || k == "up" ? 1.0f : k == "left" || k == "down" ? -1.0f : 0.0f;
+                    if (sign != 0.0f) {
+                        slider->SetValue(slider->GetValue() + sign * slider->KeyStep());
+                        break;
+                    }
+                }
             onKeyPressed.Invoke(item.key);
             break;
     }
@@ -250,10 +287,12 @@ Node* UiModule::HitTest(Vector2 screenPixel) const {
         std::vector<Node*> targets;
         CollectTargets(*(*canvas)->GetNode(), targets);
         for (auto n = targets.rbegin(); n != targets.rend(); ++n)
-            if (RectTransform::NodeContains(**n, screenPixel)) return *n;
+            if (RectTransform::NodeContains(**n, screenPixel) && InsideViewports(**n, screenPixel)) return *n;
     }
     return nullptr;
 }
+
+Selectable* UiModule::GetFocused() const { return focused.Get(); }
 
 bool UiModule::IsPointerOverUi() const { return IsPointerOverUi(world.Pointer().position); }
 
@@ -278,7 +317,10 @@ void UiModule::ProcessPointer() {
     // Presses and releases one by one, each at its own place: at a low frame rate the release of a
     // tap and the press of the next one fall into the same frame.
     for (const PointerEvent& event : events) {
-        if (event.kind == PointerEvent::Kind::Move) continue;
+        if (event.kind == PointerEvent::Kind::Move) {
+            if (pointer.held || scrolling) DragScroll(event.position);
+            continue;
+        }
         Node* hit = HitTest(event.position);
         UpdateHover(hit);
         if (event.kind == PointerEvent::Kind::Down) {
@@ -286,13 +328,42 @@ void UiModule::ProcessPointer() {
             if (hit) world.MarkPressTakenByUi();
             Selectable* handler = FindHandler(hit);
             pressed = handler;
+            focused = handler;
             if (handler != typingField.Get()) typingField = nullptr;
-            if (auto* slider = dynamic_cast<Slider*>(handler); slider && slider->IsInteractable())
+            scrolling = false;
+            dragView = nullptr;
+            auto* slider = dynamic_cast<Slider*>(handler);
+            // A second press on the same slider soon after the first, near it, restores its default.
+            const double now = world.Time().unscaledTime;
+            const bool second = slider && slider == lastPressed.Get() && now - lastPressTime <= DOUBLE_PRESS_SECONDS &&
+                                Vector2::Distance(event.position, lastPressPlace) <= DOUBLE_PRESS_PIXELS;
+            lastPressed = handler;
+            lastPressTime = second ? -1.0 : now;  // a third press starts over
+            lastPressPlace = event.position;
+            if (second && slider->IsInteractable() && slider->HasDefaultValue()) {
+                slider->SetValue(slider->GetDefaultValue());
+                pressed = nullptr;  // the rest of this press does not drag it away again
+            } else if (slider && slider->IsInteractable()) {
                 DragSlider(*slider, event.position);
+            } else if (hit) {
+                // A press elsewhere may become a drag of the list it lies in.
+                for (ScrollView* view = FindScrollView(hit); view; view = EnclosingScrollView(*view->GetNode()))
+                    if (view->CanScroll()) {
+                        dragView = view;
+                        break;
+                    }
+                dragStart = event.position;
+                if (ScrollView* view = dragView.Get()) dragStartOffset = view->GetOffset();
+            }
             continue;
         }
+        DragScroll(event.position);
         Selectable* down = pressed.Get();
         pressed = nullptr;
+        dragView = nullptr;
+        const bool wasScrolling = scrolling;
+        scrolling = false;
+        if (wasScrolling) continue;  // a drag of a list is no tap on what it started on
         if (auto* slider = dynamic_cast<Slider*>(down); slider && slider->IsInteractable())
             DragSlider(*slider, event.position);  // the release place counts too
         if (down && down == FindHandler(hit)) down->Click();
@@ -301,6 +372,40 @@ void UiModule::ProcessPointer() {
     if (pointer.held)
         if (auto* slider = dynamic_cast<Slider*>(pressed.Get()); slider && slider->IsInteractable())
             DragSlider(*slider, pointer.position);
+    // The wheel scrolls the innermost list under the pointer that can scroll.
+    if (pointer.wheelThisFrame != 0.0f)
+        if (Node* hit = HitTest(pointer.position))
+            for (ScrollView* view = FindScrollView(hit); view; view = EnclosingScrollView(*view->GetNode()))
+                if (view->CanScroll()) {
+                    view->ScrollBy(-pointer.wheelThisFrame * view->wheelStep);
+                    UpdateLayout();
+                    break;
+                }
+}
+
+ScrollView* UiModule::FindScrollView(Node* node) {
+    if (!node) return nullptr;
+    if (ScrollView* view = node->GetComponent<ScrollView>(); view && view->IsActiveAndEnabled()) return view;
+    return EnclosingScrollView(*node);
+}
+
+void UiModule::DragScroll(Vector2 screenPixel) {
+    ScrollView* view = dragView.Get();
+    if (!view || !view->GetNode()) return;
+    const float moved = screenPixel.y - dragStart.y;
+    if (!scrolling && std::fabs(moved) <= view->dragThreshold) return;
+    if (!scrolling) {
+        scrolling = true;
+        pressed = nullptr;  // the control it started on gets no click
+    }
+    std::array<Vector2, 4> corners;
+    const float units = view->GetViewportHeight();
+    if (units <= 0.0f || !RectTransform::ScreenCornersOf(*view->GetNode(), corners)) return;
+    const float pixels = Vector2::Distance(corners[0], corners[1]);
+    if (pixels <= 0.0f) return;
+    // Content follows the finger: dragging up shows what lies further down.
+    view->SetOffset(dragStartOffset - moved * units / pixels);
+    UpdateLayout();
 }
 
 void UiModule::DragSlider(Slider& slider, Vector2 screenPixel) {
@@ -311,7 +416,11 @@ void UiModule::DragSlider(Slider& slider, Vector2 screenPixel) {
     float length = axis.x * axis.x + axis.y * axis.y;
     if (length <= 0.0f) return;
     Vector2 d = screenPixel - c[0];
-    slider.SetNormalizedValue((d.x * axis.x + d.y * axis.y) / length);
+    // Along the drawn track only: the knob's radius at each end is no part of the range.
+    float from = 0.0f, to = 1.0f;
+    Slider::TrackSpan(std::sqrt(length), Vector2::Distance(c[0], c[1]), from, to);
+    const float along = (d.x * axis.x + d.y * axis.y) / length;
+    slider.SetNormalizedValue(to > from ? (along - from) / (to - from) : along);
 }
 
 void UiModule::UpdateHover(Node* topmost) {

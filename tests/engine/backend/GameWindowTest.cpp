@@ -82,6 +82,65 @@ TEST_F(GameWindowTest, OtherFingersAndMouseCopiesOfTouchAreIgnored) {
     EXPECT_TRUE(world.Pointer().releasedThisFrame);
 }
 
+TEST_F(GameWindowTest, WheelSecondaryDragAndASecondFingerAreCameraGestures) {
+    auto only = [&](ViewGesture::Kind kind) {
+        const auto& gestures = world.ViewGesturesThisFrame();
+        EXPECT_EQ(gestures.size(), 1u);
+        EXPECT_TRUE(!gestures.empty() && gestures[0].kind == kind);
+        return gestures.empty() ? ViewGesture{} : gestures[0];
+    };
+    // The wheel, where the mouse is.
+    MouseMove(100, 200);
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = 2;
+    wheel.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    Push(wheel);
+    Frame();
+    ViewGesture g = only(ViewGesture::Kind::Wheel);
+    EXPECT_EQ(g.position, (Vector2{100, 200}));
+    EXPECT_FLOAT_EQ(g.amount, 2.0f);
+
+    // A drag with the right button pans and presses nothing.
+    SDL_Event right{};
+    right.type = SDL_MOUSEBUTTONDOWN;
+    right.button.button = SDL_BUTTON_RIGHT;
+    right.button.state = SDL_PRESSED;
+    right.button.x = 100;
+    right.button.y = 100;
+    Push(right);
+    MouseMove(130, 90);
+    Frame();
+    g = only(ViewGesture::Kind::Pan);
+    EXPECT_EQ(g.position, (Vector2{130, 90}));
+    EXPECT_EQ(g.delta, (Vector2{30, -10}));
+    EXPECT_FALSE(world.Pointer().held);
+    right.type = SDL_MOUSEBUTTONUP;
+    right.button.state = SDL_RELEASED;
+    Push(right);
+    MouseMove(150, 90);
+    Frame();
+    EXPECT_TRUE(world.ViewGesturesThisFrame().empty());
+
+    // A second finger beside the first: spreading them pinches about their middle; the pointer
+    // stays where the first finger pressed.
+    Finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f);
+    Frame();
+    Finger(SDL_FINGERDOWN, 2, 0.6f, 0.5f);
+    Finger(SDL_FINGERMOTION, 2, 0.7f, 0.5f);
+    Frame();
+    g = only(ViewGesture::Kind::Pinch);
+    EXPECT_NEAR(g.amount, 2.0f, 1e-4f);
+    EXPECT_NEAR(g.position.x, 324.0f, 1e-3f);
+    EXPECT_NEAR(g.delta.x, 27.0f, 1e-3f);
+    EXPECT_TRUE(world.Pointer().held);
+    EXPECT_EQ(world.Pointer().position, (Vector2{270, 480}));
+    Finger(SDL_FINGERUP, 2, 0.7f, 0.5f);
+    Finger(SDL_FINGERUP, 1, 0.5f, 0.5f);
+    Frame();
+    EXPECT_TRUE(world.Pointer().releasedThisFrame);
+}
+
 TEST_F(GameWindowTest, ScreenshotIsTheDrawnFrameTopRowFirst) {
     // An unlit red quad fills the upper half of the view and a green one the lower half.
     Node* cameraNode = world.CreateNode("Camera");

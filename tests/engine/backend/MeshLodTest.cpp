@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
+#include <array>
 #include <map>
+#include <set>
 #include <string>
 #include <tuple>
 
@@ -45,6 +48,22 @@ int OpenEdges(const Mesh& mesh) {
     return open;
 }
 
+/// Edges (between positions) run more often one way than the other: each is a crack that shows
+/// the background through the surface. A fold (an edge met twice each way) is no crack.
+int Cracks(const Mesh& mesh) {
+    auto key = [](Vector3 p) {
+        return std::make_tuple(std::lround(p.x * 1e4f), std::lround(p.y * 1e4f), std::lround(p.z * 1e4f));
+    };
+    std::map<std::pair<decltype(key({})), decltype(key({}))>, int> balance;
+    for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3)
+        for (int e = 0; e < 3; ++e) {
+            const auto from = key(mesh.positions[mesh.indices[t + e]]);
+            const auto to = key(mesh.positions[mesh.indices[t + (e + 1) % 3]]);
+            balance[{std::min(from, to), std::max(from, to)}] += from < to ? 1 : -1;
+        }
+    return static_cast<int>(std::count_if(balance.begin(), balance.end(), [](const auto& e) { return e.second != 0; }));
+}
+
 struct LodCase {
     std::string label;
     std::shared_ptr<const Mesh> mesh;
@@ -79,9 +98,9 @@ TEST_P(MeshLodShape, IsSmallerClosedOutwardAndKeepsItsVolume) {
 INSTANTIATE_TEST_SUITE_P(Primitives, MeshLodShape,
                          ::testing::Values(LodCase{"RoundedCubeFine", Mesh::RoundedCube(0.2f), 12, 0.1f},
                                            LodCase{"RoundedCubeCoarse", Mesh::RoundedCube(0.12f), 3, 0.35f},
-                                           LodCase{"SphereMiddle", Mesh::Sphere(), 4, 0.4f},
-                                           LodCase{"SphereCoarse", Mesh::Sphere(), 3, 0.6f},
-                                           LodCase{"CapsuleMiddle", Mesh::Capsule(), 4, 0.4f}),
+                                           LodCase{"SphereFine", Mesh::Sphere(), 8, 0.1f},
+                                           LodCase{"SphereMiddle", Mesh::Sphere(), 6, 0.4f},
+                                           LodCase{"CapsuleMiddle", Mesh::Capsule(), 6, 0.4f}),
                          [](const ::testing::TestParamInfo<LodCase>& info) { return info.param.label; });
 
 TEST(MeshLod, FlatFacesOfABlockKeepTheirFacing) {
@@ -94,6 +113,37 @@ TEST(MeshLod, FlatFacesOfABlockKeepTheirFacing) {
         const float largest = std::max({std::fabs(n.x), std::fabs(n.y), std::fabs(n.z)});
         EXPECT_GT(largest, 0.94f) << "triangle " << t / 3;
     }
+}
+
+TEST(MeshLod, EveryStandInOfTheLadderHasNoCrackAndIsSmallerOrThereIsNone) {
+    for (const auto& mesh : {Mesh::RoundedCube(0.2f), Mesh::RoundedCube(0.12f), Mesh::Sphere(), Mesh::Capsule()})
+        for (int cells : {16, 12, 8, 6, 4, 3, 2}) {
+            const MeshLod::Result lod = MeshLod::Simplify(*mesh, cells);
+            if (!lod.mesh) continue;
+            EXPECT_EQ(Cracks(*lod.mesh), 0) << mesh->name << " at " << cells;
+            EXPECT_LT(lod.mesh->TriangleCount(), mesh->TriangleCount()) << mesh->name << " at " << cells;
+            EXPECT_GE(lod.error, 0.0f);
+            EXPECT_LT(lod.error, mesh->bounds.Size().Magnitude()) << mesh->name << " at " << cells;
+        }
+    // The coarse end of a block's ladder reaches a box.
+    const auto box = MeshLod::Simplify(*Mesh::RoundedCube(0.12f), 3).mesh;
+    ASSERT_NE(box, nullptr);
+    EXPECT_LE(box->TriangleCount(), 12u * 3u);
+}
+
+TEST(MeshLod, OptimizedOrderKeepsEveryTriangleAndItsWinding) {
+    const auto mesh = Mesh::Sphere();
+    const std::vector<std::uint32_t> order = MeshLod::OptimizedOrder(*mesh);
+    auto triangles = [](const std::vector<std::uint32_t>& indices) {
+        std::multiset<std::array<std::uint32_t, 3>> out;
+        for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
+            std::array<std::uint32_t, 3> tri{indices[t], indices[t + 1], indices[t + 2]};
+            std::rotate(tri.begin(), std::min_element(tri.begin(), tri.end()), tri.end());
+            out.insert(tri);
+        }
+        return out;
+    };
+    EXPECT_EQ(triangles(order), triangles(mesh->indices));
 }
 
 TEST(MeshLod, LeavesSmallMeshesAlone) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,7 @@
 #include "engine/InputField.h"
 #include "engine/RectTransform.h"
 #include "engine/Text.h"
+#include "engine/Texture.h"
 
 using namespace Engine;
 
@@ -102,6 +106,72 @@ TEST_F(UiRendererTest, AClickOnAButtonIsOneClickAndStillReachesTheScene) {
     EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(UiRendererTest, CtrlASelectsAllAndHomeAndEndMoveTheCaret) {
+    Node* node = Control("Name", 0);
+    auto* field = node->AddComponent<InputField>();
+    Frame();
+    Click(270, 480);
+    Type("Pig");
+    Frame(2);
+    auto press = [&](SDL_Scancode code, Uint16 mods) {
+        if (mods) Key(true, SDL_SCANCODE_LCTRL, mods);
+        Key(true, code, mods);
+        Frame();
+        Key(false, code, mods);
+        if (mods) Key(false, SDL_SCANCODE_LCTRL);
+        Frame();
+    };
+    struct Step {
+        SDL_Scancode key;
+        Uint16 mods;
+        const char* typed;
+        const char* text;
+    } steps[] = {{SDL_SCANCODE_A, KMOD_LCTRL, "Owl", "Owl"},  // all of it replaced
+                 {SDL_SCANCODE_HOME, KMOD_NONE, "My ", "My Owl"},
+                 {SDL_SCANCODE_END, KMOD_NONE, "s", "My Owls"}};
+    for (const Step& s : steps) {
+        press(s.key, s.mods);
+        Type(s.typed);
+        Frame(2);
+        EXPECT_EQ(field->GetText(), s.text);
+    }
+}
+
+TEST_F(UiRendererTest, TheCaretOfAFieldBeingEditedShowsWhereTypingGoes) {
+    // The field spans window points 120..420 across, 440..520 down.
+    Node* node = Control("Name", 0);
+    auto* field = node->AddComponent<InputField>();
+    field->fontSize = 48.0f;
+    Frame();
+    Click(270, 480);
+    Type("WWWW");
+    Frame(2);
+    // Count the caret's blue columns (the accent color: blue well above red) on the field's middle row.
+    auto caretColumns = [&](std::vector<int>& columns) {
+        const std::string path = (std::filesystem::temp_directory_path() /
+                                  ("quorvel_caret_" + std::to_string(::getpid()) + ".png")).string();
+        ASSERT_TRUE(window->SaveScreenshot(path));
+        auto shot = Texture2D::LoadFromFile(path);
+        std::filesystem::remove(path);
+        ASSERT_NE(shot, nullptr);
+        columns.clear();
+        for (int x = 122; x < 418; ++x) {
+            const Color c = shot->GetPixel(x, 960 - 480);
+            if (c.b > 0.8f && c.r < 0.5f && c.g > 0.5f) columns.push_back(x);
+        }
+    };
+    std::vector<int> atEnd, atHome;
+    caretColumns(atEnd);
+    ASSERT_FALSE(atEnd.empty()) << "a caret shows after the typed text";
+    Key(true, SDL_SCANCODE_HOME);
+    Frame();
+    Key(false, SDL_SCANCODE_HOME);
+    Frame(2);
+    caretColumns(atHome);
+    ASSERT_FALSE(atHome.empty()) << "and at the start after Home";
+    EXPECT_LT(atHome.back(), atEnd.front()) << "Home moves it left of where it was";
+    EXPECT_GE(atEnd.size(), 2u) << "wide enough to see";
+}
 TEST_F(UiRendererTest, APressOnAnElementOverAFieldNeverFocusesTheField) {
     struct Case {
         const char* name;

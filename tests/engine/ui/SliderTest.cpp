@@ -105,3 +105,19 @@ TEST_F(SliderFixture, AValueThatIsNotANumberIsRefusedWithAWarning) {
     EXPECT_EQ(capture.Texts(LogLevel::Warning),
               (std::vector<std::string>{"Slider slider ignores a value that is not a number"}));
 }
+
+TEST_F(SliderFixture, AStepSnapsFromTheMinimumAndKeepsBothEnds) {
+    slider->SetMinValue(0.5f);
+    slider->SetMaxValue(2.0f);
+    slider->SetStep(0.25f);
+    struct Case {
+        float input, stored;
+    } cases[] = {{0.6f, 0.5f}, {0.63f, 0.75f}, {1.37f, 1.25f}, {1.38f, 1.5f}, {1.99f, 2.0f}, {9.0f, 2.0f}, {-3.0f, 0.5f}};
+    for (const Case& c : cases) {
+        slider->SetValue(c.input);
+        EXPECT_NEAR(slider->GetValue(), c.stored, 1e-5f) << c.input;
+    }
+    EXPECT_FLOAT_EQ(slider->KeyStep(), 0.25f);
+    slider->SetStep(0.0f);
+    EXPECT_FLOAT_EQ(slider->KeyStep(), 0.015f) << "a hundredth of the range without a step";
+}

@@ -9,6 +9,7 @@
 #include "engine/Camera.h"
 #include "engine/Image.h"
 #include "engine/PointerHandlers.h"
+#include "engine/ScrollView.h"
 #include "engine/Slider.h"
 #include "engine/Text.h"
 #include "engine/Toggle.h"
@@ -216,16 +217,122 @@ TEST_F(UiFixture, TapsFlipTogglesAndPressesSetSlidersFromThePointer) {
     slider->SetWholeNumbers(true);
     Tap({270, 330});
     EXPECT_TRUE(toggle->GetIsOn());
-    // The slider spans pixels 170..370 in x at y 630.
-    world.QueuePointerDown({220, 630});
+    // The slider spans pixels 170..370 in x at y 630; its drawn track, the knob's radius (12.5)
+    // in from each end, 182.5..357.5: presses map onto that track.
+    world.QueuePointerDown({226.25f, 630});
     world.Step(0.1f);
     EXPECT_EQ(slider->GetValue(), 2.0f);  // 2.5 halves to even
     world.QueuePointerMove({340, 640});   // dragging may leave the slider's height
     world.Step(0.1f);
-    EXPECT_EQ(slider->GetValue(), 8.0f);
+    EXPECT_EQ(slider->GetValue(), 9.0f);
     world.QueuePointerUp({500, 640});
     world.Step(0.1f);
     EXPECT_EQ(slider->GetValue(), 10.0f);
+}
+
+TEST_F(UiFixture, ThePressesAtTheSlidersDrawnTrackEndsGiveItsRangeEnds) {
+    auto* slider =
+        AddImage(canvas->GetNode(), "slider", {0, -300}, {400, 50})->GetNode()->AddComponent<Slider>();
+    // Pixels 170..370 across, 25 high: the knob's radius 12.5, the track 182.5..357.5.
+    struct Case {
+        float x, value;
+    } cases[] = {{182.5f, 0.0f}, {357.5f, 1.0f}, {270.0f, 0.5f}, {175.0f, 0.0f}, {366.0f, 1.0f}};
+    for (const Case& c : cases) {
+        slider->SetValueWithoutNotify(0.3f);
+        Tap({c.x, 630});
+        EXPECT_NEAR(slider->GetValue(), c.value, 1e-4f) << "a press at x " << c.x;
+    }
+}
+
+TEST_F(UiFixture, AListScrollsByWheelAndDragAndOnlyItsViewportTakesPresses) {
+    // A viewport 400 x 200 units round the canvas centre, and ten 400 x 100 buttons in it.
+    Image* viewport = AddImage(canvas->GetNode(), "view", {0, 0}, {400, 200});
+    auto* view = viewport->GetNode()->AddComponent<ScrollView>();
+    view->bottomPadding = 0.0f;
+    Node* content = UiTest::AddRect(world, viewport->GetNode(), "content", {0, 0}, {400, 10})->GetNode();
+    view->content = content;
+    std::vector<Button*> rows;
+    for (int i = 0; i < 10; ++i) {
+        Image* image = AddImage(content, "row", {0, 0}, {400, 100});
+        auto* rect = image->GetNode()->GetComponent<RectTransform>();
+        rect->SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
+        rect->SetAnchoredPosition({0.0f, -50.0f - 100.0f * static_cast<float>(i)});
+        auto* button = image->GetNode()->AddComponent<Button>();
+        button->onClick.AddListener([this, i] { log.push_back("row " + std::to_string(i)); });
+        rows.push_back(button);
+    }
+    world.Step(0.1f);
+    ASSERT_NEAR(view->GetContentHeight(), 1000.0f, 0.01f);
+    EXPECT_NEAR(view->GetMaxOffset(), 800.0f, 0.01f);
+    const float scale = canvas->GetScaleFactor();
+    const Vector2 middle{270.0f, 480.0f};
+    // Row 3 lies below the viewport: a press where it would be reaches nothing.
+    Tap({middle.x, middle.y + 300.0f * scale});
+    EXPECT_TRUE(log.empty());
+    // Two wheel steps away from the user scroll back up, towards the top; towards the user, down.
+    world.QueuePointerMove(middle);
+    world.QueueWheel(-2.0f);
+    world.Step(0.1f);
+    EXPECT_NEAR(view->GetOffset(), 2.0f * view->wheelStep, 0.01f);
+    world.QueueWheel(5.0f);
+    world.Step(0.1f);
+    EXPECT_EQ(view->GetOffset(), 0.0f) << "clamped at the top";
+    // A drag upwards by 150 units shows the rows further down, and clicks nothing.
+    world.QueuePointerDown(middle);
+    world.Step(0.1f);
+    world.QueuePointerMove({middle.x, middle.y - 150.0f * scale});
+    world.Step(0.1f);
+    world.QueuePointerUp({middle.x, middle.y - 150.0f * scale});
+    world.Step(0.1f);
+    EXPECT_NEAR(view->GetOffset(), 150.0f, 0.5f);
+    EXPECT_TRUE(log.empty()) << "a drag is no tap";
+    // Now row 2 stands at the viewport's middle (content 150 up): a tap there clicks it.
+    Tap(middle);
+    EXPECT_EQ(log, (std::vector<std::string>{"row 2"}));
+}
+
+TEST_F(UiFixture, AFocusedSliderTakesTheArrowKeysAndADoublePressRestoresItsDefault) {
+    auto* slider =
+        AddImage(canvas->GetNode(), "slider", {0, -300}, {400, 50})->GetNode()->AddComponent<Slider>();
+    slider->SetMaxValue(10);
+    slider->SetWholeNumbers(true);
+    slider->SetDefaultValue(4.0f);
+    std::vector<std::string> keys;
+    ui.onKeyPressed.AddListener([&keys](const KeyPress& k) { keys.push_back(k.key); });
+    auto press = [&](const char* name) {
+        KeyPress key;
+        ASSERT_TRUE(KeyPress::Parse(name, key));
+        ui.QueueKeyPress(key);
+        world.Step(0.1f);
+    };
+    press("right");  // no slider has the focus yet: the key goes on
+    EXPECT_EQ(slider->GetValue(), 0.0f);
+    Tap({357.5f, 630});  // the track's right end
+    EXPECT_EQ(slider->GetValue(), 10.0f);
+    struct Step {
+        const char* key;
+        float value;
+    } steps[] = {{"left", 9.0f}, {"down", 8.0f}, {"up", 9.0f}, {"right", 10.0f}, {"right", 10.0f}, {"a", 10.0f}};
+    for (const Step& s : steps) {
+        press(s.key);
+        EXPECT_EQ(slider->GetValue(), s.value) << s.key;
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"right", "a"})) << "the slider keeps its arrows";
+    // A second press within 0.4 s at about the same place restores the default; one later does not.
+    Tap({357.5f, 630});  // long after the last press on it: a first press
+    EXPECT_EQ(slider->GetValue(), 10.0f);
+    Tap({357.5f, 630});
+    EXPECT_EQ(slider->GetValue(), 4.0f);
+    Tap({357.5f, 630});
+    EXPECT_EQ(slider->GetValue(), 10.0f) << "a third press is a first one again";
+    world.Step(0.5f);
+    Tap({182.5f, 630});
+    EXPECT_EQ(slider->GetValue(), 0.0f) << "too late for a double press";
+    // A press on something else takes the focus away.
+    AddButton("other", {0, 300});
+    Tap({270, 330});
+    press("right");
+    EXPECT_EQ(slider->GetValue(), 0.0f);
 }
 
 TEST_F(UiFixture, WithHitTestingOffOnlyQueuedActionsReachTheUi) {

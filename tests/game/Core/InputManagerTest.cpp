@@ -14,6 +14,7 @@
 #include "engine/AudioSource.h"
 #include "engine/Camera.h"
 #include "engine/Collider.h"
+#include "engine/Haptics.h"
 #include "engine/Log.h"
 #include "engine/MeshRenderer.h"
 #include "engine/World.h"
@@ -373,4 +374,56 @@ TEST(TapLaunch, TwoFrontPigsTappedWithinHalfASecondBothLeaveButOnlyTheFirstUsesA
     EXPECT_EQ(scene.gm->availableTraces, scene.gm->maxTraces - 1);
     EXPECT_EQ(scene.log.Count("[GameManager] Blocked duplicate call."), 1);
     EXPECT_EQ(scene.audio->CountPlays("pop"), 2);
+}
+
+TEST(TapFeel, ALaunchBuzzesShortlyARefusedTapLongerAndAMissNotAtAll) {
+    struct Case {
+        std::string name;
+        std::function<void(TapScene&)> tap;
+        int requests;
+        int milliseconds;
+    };
+    const Case cases[] = {
+        {"a front pig leaves", [](TapScene& t) { t.Tap(t.deck[0][0]); }, 1, 15},
+        {"a pig behind the front", [](TapScene& t) { t.Tap(t.deck[0][2]); }, 1, 40},
+        {"no trace left",
+         [](TapScene& t) {
+             t.gm->availableTraces = 0;
+             t.Tap(t.deck[1][0]);
+         },
+         1, 40},
+        {"nothing under the finger",
+         [](TapScene& t) {
+             t.TapAt({30.0f, 0.0f, 30.0f});
+         },
+         0, 0},
+    };
+    for (const Case& c : cases) {
+        TapScene scene;
+        Engine::Haptics::Reset();
+        c.tap(scene);
+        EXPECT_EQ(Engine::Haptics::RequestCount(), c.requests) << c.name;
+        EXPECT_EQ(Engine::Haptics::LastMilliseconds(), c.milliseconds) << c.name;
+    }
+}
+
+TEST(TapTargets, APressOnThePigBehindInsideTheFrontPigsRectangleMeansTheFrontPigUnlessThePickerIsArmed) {
+    struct Case {
+        bool picker;
+        int launchedRow;  // the row of column 0 that leaves
+    };
+    for (const Case c : {Case{false, 0}, Case{true, 1}}) {
+        TapScene scene;
+        if (c.picker) scene.gm->ToggleHandPicker();
+        PigController* front = scene.deck[0][0];
+        PigController* behind = scene.deck[0][1];
+        // On the near edge of the pig behind, where the front pig's rectangle still reaches.
+        const Engine::Vector3 at = behind->GetNode()->GetPosition() + Engine::Vector3{0.0f, 0.0f, -0.36f};
+        scene.TapAt(at);
+        const std::vector<std::string> lines = scene.TapLines();
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines[1], "🎯 RAY HIT: PigBody") << "the ray meets the pig behind";
+        EXPECT_EQ(front->state == PigState::Jumping, c.launchedRow == 0) << "picker " << c.picker;
+        EXPECT_EQ(behind->state == PigState::Jumping, c.launchedRow == 1) << "picker " << c.picker;
+    }
 }

@@ -73,17 +73,26 @@ TEST(BlockColorizer, CellsSampleThePictureAfterTheAspectSpreadAndTheOverlay) {
         float u, v;
     };
     const SampleCase cases[] = {
-        // A square grid over a picture twice as wide: u spreads to 2u - 0.5.
-        {"wide picture, column 1", 10, 10, 2.0f, {0, 0}, {1, 1}, 0, 1, -0.2f, 0.05f},
-        {"wide picture, column 2", 10, 10, 2.0f, {0, 0}, {1, 1}, 3, 2, 0.0f, 0.35f},
-        {"wide picture, column 7", 10, 10, 2.0f, {0, 0}, {1, 1}, 9, 7, 1.0f, 0.95f},
-        {"wide picture, column 8", 10, 10, 2.0f, {0, 0}, {1, 1}, 5, 8, 1.2f, 0.55f},
-        // A grid twice as wide as high over a square picture: v spreads to 2v - 0.5.
-        {"square picture, row 0", 5, 10, 1.0f, {0, 0}, {1, 1}, 0, 0, 0.05f, -0.3f},
-        {"square picture, row 1", 5, 10, 1.0f, {0, 0}, {1, 1}, 1, 4, 0.45f, 0.1f},
-        {"square picture, row 2", 5, 10, 1.0f, {0, 0}, {1, 1}, 2, 9, 0.95f, 0.5f},
-        {"square picture, row 3", 5, 10, 1.0f, {0, 0}, {1, 1}, 3, 0, 0.05f, 0.9f},
-        {"square picture, row 4", 5, 10, 1.0f, {0, 0}, {1, 1}, 4, 0, 0.05f, 1.3f},
+        // The picture keeps its proportions, centred. A square grid over a picture twice as wide:
+        // it fills the width and the middle half of the height, v spreads to 2v - 0.5.
+        {"wide picture, row 1", 10, 10, 2.0f, {0, 0}, {1, 1}, 1, 0, 0.05f, -0.2f},
+        {"wide picture, row 2", 10, 10, 2.0f, {0, 0}, {1, 1}, 2, 3, 0.35f, 0.0f},
+        {"wide picture, row 7", 10, 10, 2.0f, {0, 0}, {1, 1}, 7, 9, 0.95f, 1.0f},
+        {"wide picture, row 8", 10, 10, 2.0f, {0, 0}, {1, 1}, 8, 5, 0.55f, 1.2f},
+        // A grid twice as wide as high over a square picture: the middle half of the width, u
+        // spreads to 2u - 0.5.
+        {"square picture, column 1", 5, 10, 1.0f, {0, 0}, {1, 1}, 0, 1, -0.2f, 0.1f},
+        {"square picture, column 2", 5, 10, 1.0f, {0, 0}, {1, 1}, 4, 2, 0.0f, 0.9f},
+        {"square picture, column 7", 5, 10, 1.0f, {0, 0}, {1, 1}, 2, 7, 1.0f, 0.5f},
+        {"square picture, column 8", 5, 10, 1.0f, {0, 0}, {1, 1}, 0, 8, 1.2f, 0.1f},
+        // A grid twice as high as wide over a square picture: the middle half of the height.
+        {"tall grid, row 1", 10, 5, 1.0f, {0, 0}, {1, 1}, 1, 0, 0.1f, -0.2f},
+        {"tall grid, row 8", 10, 5, 1.0f, {0, 0}, {1, 1}, 8, 4, 0.9f, 1.2f},
+        // The shipped Flower's shape: 20 columns by 12 rows over a square picture.
+        // columns 4 to 15, each on its own twelfth of the picture.
+        {"20 x 12 grid, column 4", 12, 20, 1.0f, {0, 0}, {1, 1}, 0, 4, 0.5f / 12.0f, 0.5f / 12.0f},
+        {"20 x 12 grid, column 15", 12, 20, 1.0f, {0, 0}, {1, 1}, 11, 15, 11.5f / 12.0f, 11.5f / 12.0f},
+        {"20 x 12 grid, column 3", 12, 20, 1.0f, {0, 0}, {1, 1}, 5, 3, -0.5f / 12.0f, 5.5f / 12.0f},
         // Equal aspects: the cell centres themselves.
         {"equal aspects", 4, 4, 1.0f, {0, 0}, {1, 1}, 1, 2, 0.625f, 0.375f},
         {"equal aspects, wide", 2, 4, 2.0f, {0, 0}, {1, 1}, 1, 3, 0.875f, 0.75f},
@@ -104,31 +113,109 @@ TEST(BlockColorizer, CellsSampleThePictureAfterTheAspectSpreadAndTheOverlay) {
     }
 }
 
-TEST(BlockColorizer, ASquareGridOverAWidePictureLeavesTheOuterColumnsEmpty) {
+TEST(BlockColorizer, ASquareGridOverAWidePictureLeavesTheOuterRowsEmpty) {
     auto stage = StartedStage(10, 10);
-    // 10 x 5 pixels: the left half red, the right half blue.
+    // 10 x 5 pixels: the left half red, the right half blue; it fills the grid's width and rows 2 to 7.
     stage->EnableColorizer(
         EditorStage::MakeImage("Wide", 10, 5, [](int x, int) { return x < 5 ? RED : BLUE; }), 32);
     stage->colorizer->ApplyColors();
 
     for (int r = 0; r < 10; ++r)
         for (int c = 0; c < 10; ++c) {
+            const Color expected = (r < 2 || r > 7) ? EMPTY : (c < 5 ? RED : BLUE);
+            EXPECT_EQ(stage->BlockColor(r * 10 + c), expected) << "row " << r << ", column " << c;
+        }
+}
+
+TEST(BlockColorizer, AWideGridOverASquarePictureLeavesTheOuterColumnsEmpty) {
+    auto stage = StartedStage(5, 10);
+    // 10 x 10 pixels, the left half red and the right half blue: it fills columns 2 to 7 on all rows.
+    stage->EnableColorizer(
+        EditorStage::MakeImage("Square", 10, 10, [](int x, int) { return x < 5 ? RED : BLUE; }), 32);
+    stage->colorizer->ApplyColors();
+
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 10; ++c) {
             const Color expected = (c < 2 || c > 7) ? EMPTY : (c < 5 ? RED : BLUE);
             EXPECT_EQ(stage->BlockColor(r * 10 + c), expected) << "row " << r << ", column " << c;
         }
 }
 
-TEST(BlockColorizer, AWideGridOverASquarePictureLeavesTheOuterRowsEmpty) {
-    auto stage = StartedStage(5, 10);
-    // Three bands from the bottom up: red, green, blue; rows 1 to 3 sample v = 0.1, 0.5 and 0.9.
-    const Color bands[] = {RED, GREEN, BLUE};
-    stage->EnableColorizer(EditorStage::MakeImage("Square", 3, 3, [&](int, int y) { return bands[y]; }), 32);
-    stage->colorizer->ApplyColors();
+TEST(BlockColorizer, EveryBlockSamplesItsOwnCellWhateverStandsEmptyBeforeIt) {
+    // 4 x 4 pixels of 16 colors on a 4 x 4 grid: cell (r, c) shows pixel (c, r).
+    auto color = [](int x, int y) { return Color{x / 3.0f, y / 3.0f, 0.5f, 1.0f}; };
+    struct GapCase {
+        const char* what;
+        bool destroy;  // a removed block (its node gone) or an empty cell (its block hidden)
+    };
+    for (const GapCase& gap : {GapCase{"hidden blocks", false}, GapCase{"destroyed blocks", true}}) {
+        auto stage = StartedStage(4, 4);
+        for (std::size_t k : {1u, 5u}) {
+            if (gap.destroy)
+                stage->world.Destroy(stage->Block(k));
+            else
+                stage->Block(k)->SetActive(false);
+        }
+        stage->Step();
+        stage->EnableColorizer(EditorStage::MakeImage("Sixteen", 4, 4, color), 32);
+        stage->colorizer->ApplyColors();
+        for (int k = 0; k < 16; ++k) {
+            if (k == 1 || k == 5) continue;
+            EXPECT_EQ(stage->BlockColor(static_cast<std::size_t>(k)), color(k % 4, k / 4))
+                << gap.what << ", cell " << k;
+        }
+    }
+}
 
-    const Color expectedRows[] = {EMPTY, RED, GREEN, BLUE, EMPTY};
-    for (int r = 0; r < 5; ++r)
-        for (int c = 0; c < 10; ++c)
-            EXPECT_EQ(stage->BlockColor(r * 10 + c), expectedRows[r]) << "row " << r << ", column " << c;
+TEST(BlockColorizer, TransparentIsEmptyLeavesTheCellsOverTransparentPartsEmpty) {
+    // 4 x 4 pixels: the left half green, the right half transparent.
+    auto image =
+        EditorStage::MakeImage("Half", 4, 4, [](int x, int) { return x < 2 ? GREEN : Color::Clear(); });
+    struct SwitchCase {
+        bool transparentIsEmpty;
+        bool rightShown;
+        Color right;
+    };
+    for (const SwitchCase& c : {SwitchCase{false, true, EMPTY}, SwitchCase{true, false, GREEN}}) {
+        auto stage = StartedStage(4, 4);
+        stage->EnableColorizer(image, 5);
+        stage->colorizer->transparentIsEmpty = c.transparentIsEmpty;
+        stage->colorizer->ApplyColors();
+        for (int k = 0; k < 16; ++k) {
+            const bool right = k % 4 >= 2;
+            EXPECT_TRUE(stage->Block(static_cast<std::size_t>(k))->IsActiveSelf() == (!right || c.rightShown))
+                << "switch " << c.transparentIsEmpty << ", cell " << k;
+            if (!right || c.rightShown) {
+                EXPECT_EQ(stage->BlockColor(static_cast<std::size_t>(k)), right ? EMPTY : GREEN)
+                    << "cell " << k;
+            }
+        }
+        if (!c.transparentIsEmpty) continue;
+        // The picture moved half a width to the right: the cells it now covers get their blocks
+        // back, the ones it left go empty.
+        stage->colorizer->overlayOffset = {-0.5f, 0.0f};
+        stage->colorizer->ApplyColors();
+        for (int k = 0; k < 16; ++k) {
+            const int col = k % 4;
+            EXPECT_EQ(stage->Block(static_cast<std::size_t>(k))->IsActiveSelf(), col == 2 || col == 3)
+                << "moved, cell " << k;
+        }
+        // Switched off, the cells the picture emptied get their blocks back in the empty color; a
+        // block the author hid stays hidden.
+        stage->Block(2)->SetActive(false);
+        stage->colorizer->transparentIsEmpty = false;
+        stage->colorizer->ApplyColors();
+        for (int k = 0; k < 16; ++k) {
+            const int col = k % 4;
+            if (k == 2) {
+                EXPECT_FALSE(stage->Block(2)->IsActiveSelf());
+                continue;
+            }
+            EXPECT_TRUE(stage->Block(static_cast<std::size_t>(k))->IsActiveSelf()) << "off, cell " << k;
+            EXPECT_EQ(stage->BlockColor(static_cast<std::size_t>(k)), col < 2 ? EMPTY : GREEN)
+                << "off, cell " << k;
+        }
+    }
 }
 
 TEST(BlockColorizer, AnOffsetOfHalfAWidthPushesTheRightHalfOffThePicture) {
@@ -482,4 +569,23 @@ TEST(BlockColorizer, AnyPictureSizeGridSizeAndOverlayPaintsEveryBlock) {
             }
         EXPECT_TRUE(stage->log.Entries().empty());
     }
+}
+
+TEST(BlockColorizer, OnlyACutOutPictureCountsAsHavingTransparentParts) {
+    struct CutOutCase {
+        const char* what;
+        std::shared_ptr<Engine::Texture2D> picture;
+        bool cutOut;
+    };
+    const CutOutCase cases[] = {
+        {"opaque", EditorStage::SolidImage("Opaque", 4, 4, RED), false},
+        {"fully transparent", EditorStage::SolidImage("Clear", 4, 4, Color::Clear()), false},
+        {"faint everywhere", EditorStage::SolidImage("Faint", 4, 4, {1, 0, 0, 0.05f}), false},
+        {"one clear pixel",
+         EditorStage::MakeImage("Hole", 4, 4,
+                                [](int x, int y) { return x == 3 && y == 0 ? Color::Clear() : RED; }),
+         true},
+        {"half-transparent only", EditorStage::SolidImage("Glass", 4, 4, {1, 0, 0, 0.5f}), false},
+    };
+    for (const CutOutCase& c : cases) EXPECT_EQ(BlockColorizer::IsCutOut(*c.picture), c.cutOut) << c.what;
 }

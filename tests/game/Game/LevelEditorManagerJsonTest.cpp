@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "Data/LevelData.h"
+#include "UI/EditorMessagePopup.h"
+#include "engine/Text.h"
 #include "engine/Clipboard.h"
 #include "game/Game/LevelEditorFixture.h"
 
@@ -273,6 +275,13 @@ TEST(LevelEditorJson, ATextThatDoesNotReadLeavesThePainterAsItWas) {
          good + "{ \"slot\": " + std::to_string(Quorvel::LevelData::MAX_DECK_COLUMNS) +
              ", \"color\": \"blue\", \"ammo\": 1 }\n",
          "pig entry 2 names slot 10000, beyond the last deck column 9999"},
+        {"more pigs than a level's deck takes", good + [] {
+             std::string pigs;
+             for (int i = 0; i < Quorvel::LevelData::MAX_DECK_PIGS; ++i)
+                 pigs += "{ \"slot\": 0, \"color\": \"blue\", \"ammo\": 1 }\n";
+             return pigs;
+         }(),
+         "it holds more than 4000 pig entries, the most a level's deck takes"},
         // A text without a single entry is no level: the painting stays.
         {"no entries", "{}", "No level in the JSON text"},
         {"no text shaped like an entry", "hello", "No level in the JSON text"},
@@ -312,6 +321,28 @@ TEST(LevelEditorJson, ATextThatDoesNotReadLeavesThePainterAsItWas) {
         EXPECT_NE(scene.log.Entries()[0].text.find("the board and the deck are unchanged"),
                   std::string::npos);
     }
+}
+
+// The painter takes as many pigs as the level reader does, and tells on screen what it refuses.
+TEST(LevelEditorJson, AsManyPigsAsALevelTakesLoadAndOneMoreIsRefusedOnScreen) {
+    PainterScene scene;
+    Engine::Node* popupNode = scene.world.CreateNode("MessagePopup");
+    auto* popup = popupNode->AddComponent<Quorvel::EditorMessagePopup>();
+    popup->popup = popupNode;
+    popup->messageText = popupNode->AddComponent<Engine::Text>();
+    scene.hub->messagePopup = popup;
+    std::string pigs;
+    for (int i = 0; i < Quorvel::LevelData::MAX_DECK_PIGS; ++i)
+        pigs += "{ \"slot\": " + std::to_string(i % 3) + ", \"color\": \"blue\", \"ammo\": 1 }\n";
+    EXPECT_TRUE(scene.hub->ParseJSON(pigs));
+    ASSERT_EQ(scene.hub->deckData.size(), 3u);
+    EXPECT_EQ(scene.hub->deckData[0].size() + scene.hub->deckData[1].size() + scene.hub->deckData[2].size(),
+              static_cast<std::size_t>(Quorvel::LevelData::MAX_DECK_PIGS));
+    EXPECT_FALSE(scene.hub->ParseJSON(pigs + "{ \"slot\": 0, \"color\": \"pink\", \"ammo\": 1 }\n"));
+    EXPECT_EQ(scene.hub->deckData[0].size(), 1334u) << "unchanged";
+    EXPECT_NE(popup->messageText->text.find("more than 4000 pig entries"), std::string::npos)
+        << popup->messageText->text;
+    EXPECT_TRUE(popup->IsShowing());
 }
 
 TEST(LevelEditorJson, TheLargest32BitNumbersStillRead) {

@@ -401,10 +401,11 @@ TEST(LevelEditorSave, SavingTwiceWarnsOnScreenAndInTheLogThenReplacesTheFile) {
 
     scene.PaintBlocks({BLUE, BLUE, BLUE, BLUE, BLUE, BLUE});
     scene.saveButton->Click();
+    // Told once it is done, in the past tense, as one message.
     const std::vector<std::string> warnings = scene.stage.log.Texts(Engine::LogLevel::Warning);
-    EXPECT_EQ(warnings, std::vector<std::string>{"Level 'NewLevel' already exists and will be overwritten!"});
-    EXPECT_EQ(scene.messageText->text,
-              "Level 'NewLevel' already exists and will be overwritten!\nSaved level 'NewLevel'");
+    EXPECT_EQ(warnings, std::vector<std::string>{"Level 'NewLevel' already existed and was overwritten"});
+    EXPECT_EQ(scene.messageText->text, "Saved level 'NewLevel' over the level of that name");
+    EXPECT_EQ(scene.stage.log.Count("will be overwritten"), 0);
     const auto level = scene.ReadSaved("NewLevel");
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(level->palette, (std::vector<Engine::Color>{BLUE, RED}));
@@ -450,6 +451,25 @@ TEST(LevelEditorSave, LevelNamesMustBeSafePortableFileNames) {
         {"con.json", "\"con\" is a reserved device name"},
         {"LPT3.tar.gz", "reserved device name"},
         {std::string(65, 'a'), "longer than 64 characters"},
+        // No portable file name: refused though this system could write some of them.
+        {"   ", "the name is blank"},
+        {" ", "the name is blank"},
+        {"level.", "end with a dot or a space"},
+        {"level ", "end with a dot or a space"},
+        {"a:b", "any of : * ? \" < > |"},
+        {"a*b", "any of"},
+        {"a?b", "any of"},
+        {"a\"b", "any of"},
+        {"a<b>", "any of"},
+        {"a|b", "any of"},
+        {"CONIN$", "\"CONIN$\" is a reserved device name"},
+        {"conout$", "reserved device name"},
+        {"CLOCK$", "reserved device name"},
+        {"caf\xe9", "not UTF-8"},
+        {"bad\xFF", "not UTF-8"},
+        {"\xC0\xAF", "not UTF-8"},
+        {" leading", ""},
+        {"a.b c", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("name \"" + c.name + "\"");
@@ -468,6 +488,32 @@ TEST(LevelEditorSave, LevelNamesMustBeSafePortableFileNames) {
     std::string reason;
     EXPECT_TRUE(LevelEditorManager::IsValidLevelName(wide, reason)) << reason;
     EXPECT_FALSE(LevelEditorManager::IsValidLevelName(wide + "e", reason));
+    // The bytes count too: the longest file a save writes, NAME.json.tmp, must fit in a file name.
+    EXPECT_EQ(LevelEditorManager::MAX_LEVEL_NAME_BYTES + std::string(".json.tmp").size(), 255u);
+    for (int letters = 60; letters <= 64; ++letters) {
+        std::string four;
+        for (int i = 0; i < letters; ++i) four += "\xF0\x9F\x90\xB7";  // a pig face, four bytes
+        SCOPED_TRACE(letters);
+        const bool fits = four.size() <= LevelEditorManager::MAX_LEVEL_NAME_BYTES;
+        EXPECT_EQ(LevelEditorManager::IsValidLevelName(four, reason), fits) << reason;
+        if (!fits) EXPECT_NE(reason.find("bytes"), std::string::npos) << reason;
+    }
+}
+
+// What the check lets through can be written: the longest name, in four-byte letters, saves.
+TEST(LevelEditorSave, TheLongestNameInBytesIsWritten) {
+    SaveScene scene;
+    scene.PaintPigs(RED);
+    std::string name;
+    while (name.size() + 4 <= LevelEditorManager::MAX_LEVEL_NAME_BYTES) name += "\xF0\x9F\x90\xB7";
+    scene.nameField->SetText(name);
+    scene.saveButton->Click();
+    EXPECT_TRUE(fs::exists(scene.LevelFile(name))) << scene.messageText->text;
+    name += "\xF0\x9F\x90\xB7";
+    scene.nameField->SetText(name);
+    scene.saveButton->Click();
+    EXPECT_FALSE(fs::exists(scene.LevelFile(name)));
+    EXPECT_NE(scene.messageText->text.find("bytes"), std::string::npos) << scene.messageText->text;
 }
 
 TEST(LevelEditorSave, ABadNameWritesNothingAndSaysWhy) {
@@ -519,8 +565,10 @@ TEST(LevelEditorSave, AFailedWriteKeepsTheOldFile) {
     EXPECT_EQ(scene.ReadText(scene.LevelFile("Keep")), "the old level");
     const std::vector<std::string> errors = scene.stage.log.Texts(Engine::LogLevel::Error);
     ASSERT_EQ(errors.size(), 1u);
-    const std::string prefix =
-        "Level 'Keep' not saved: could not write " + scene.LevelFile("Keep").string() + ": ";
+    // The reason names the file at fault, the temporary one.
+    const std::string prefix = "Level 'Keep' not saved: could not write " + scene.LevelFile("Keep").string() +
+                               ": cannot write its temporary file " + scene.LevelFile("Keep").string() +
+                               ".tmp: ";
     EXPECT_EQ(errors[0].rfind(prefix, 0), 0u) << errors[0];
     EXPECT_GT(errors[0].size(), prefix.size() + 1) << "the reason follows";
     EXPECT_EQ(scene.messageText->text, errors[0]);
@@ -616,4 +664,29 @@ TEST(LevelEditorSave, ColorsThatAddUpSaveAtOnceAndABadNameNeverAsks) {
     scene.saveButton->Click();
     EXPECT_FALSE(scene.hub->mismatchWarning->IsOpen());
     EXPECT_EQ(scene.stage.log.Count("Level 'a/b' not saved"), 1);
+}
+
+TEST(LevelEditorSave, ColorsADeficiencyConfusesAreNamedWithTheSavedMessageAndTheLevelIsSaved) {
+    // A sea green and a magenta: far apart to normal eyes, alike with deuteranopia.
+    const Engine::Color green{0.3f, 0.7f, 0.5f, 1.0f}, magenta{0.95f, 0.1f, 0.5f, 1.0f};
+    struct Case {
+        std::vector<Engine::Color> cells;
+        std::string message;
+    };
+    const std::string pairLine = "Colors " + Engine::Color::ToHexRGBA(green).substr(0, 7) + " and " +
+                                 Engine::Color::ToHexRGBA(magenta).substr(0, 7) +
+                                 " look alike with deuteranopia";
+    const Case cases[] = {
+        {{green, green, magenta, green, magenta, magenta}, "Saved level 'Alike'\n" + pairLine},
+        {{RED, RED, BLUE, RED, RED, BLUE}, "Saved level 'Alike'"},
+    };
+    for (const Case& c : cases) {
+        SaveScene scene;
+        scene.PaintBlocks(c.cells);
+        scene.PaintPigs(c.cells[0]);
+        scene.nameField->SetText("Alike");
+        EXPECT_TRUE(scene.hub->SaveLevelToFile());
+        EXPECT_NE(scene.ReadSaved("Alike"), nullptr);
+        EXPECT_EQ(scene.messageText->text, c.message);
+    }
 }

@@ -161,6 +161,7 @@ TEST_F(DeckFeedbackTest, TheLastFreeHoldingSlotPulsesUntilItIsTakenOrOthersFreeU
     gm->holdingPigs[1] = gm->deckColumns[0][1];
     gm->holdingPigs[3] = gm->deckColumns[0][2];
     gm->holdingPigs[4] = gm->deckColumns[1][0];
+    gm->HoldingChanged();  // as the pigs and the tap handler do when they take or free a slot
     float largest = 0.0f;
     for (int i = 0; i < 60; ++i) {
         world.Step(DT);
@@ -170,6 +171,7 @@ TEST_F(DeckFeedbackTest, TheLastFreeHoldingSlotPulsesUntilItIsTakenOrOthersFreeU
     EXPECT_GT(largest, 1.05f);
 
     gm->holdingPigs[2] = gm->deckColumns[1][1];  // taken: no free slot, no pulse
+    gm->HoldingChanged();
     world.Step(DT);
     EXPECT_EQ(pulse->PulsingSlot(), -1);
     EXPECT_EQ(crate->GetNode()->GetLocalScale(), builtScale);
@@ -177,8 +179,34 @@ TEST_F(DeckFeedbackTest, TheLastFreeHoldingSlotPulsesUntilItIsTakenOrOthersFreeU
 
     gm->holdingPigs[2] = nullptr;  // two free slots: still no warning
     gm->holdingPigs[4] = nullptr;
+    gm->HoldingChanged();
     world.Step(DT);
     EXPECT_EQ(pulse->PulsingSlot(), -1);
+}
+
+TEST_F(DeckFeedbackTest, IdleFeedbackSleepsUntilItHasSomethingToShow) {
+    auto* hop = gm->deckContainer->GetComponent<Quorvel::ShuffleHop>();
+    auto* pulse = gm->holdingContainer->GetComponent<Quorvel::SlotPulse>();
+    ASSERT_NE(hop, nullptr);
+    ASSERT_NE(pulse, nullptr);
+    // Nothing hops and no slot is the last free one: neither is called.
+    EXPECT_FALSE(hop->IsEnabled());
+    EXPECT_FALSE(pulse->IsEnabled());
+
+    gm->ActivateShuffle();
+    EXPECT_TRUE(hop->IsEnabled());
+    Steps(static_cast<int>(hop->duration / DT) + 2);
+    EXPECT_FALSE(hop->IsEnabled());
+
+    for (int slot : {0, 1, 3, 4}) gm->holdingPigs[static_cast<std::size_t>(slot)] = gm->deckColumns[0][slot % 3];
+    gm->HoldingChanged();
+    world.Step(DT);
+    EXPECT_TRUE(pulse->IsEnabled());
+    EXPECT_EQ(pulse->PulsingSlot(), 2);
+    gm->holdingPigs[0] = nullptr;
+    gm->HoldingChanged();
+    world.Step(DT);
+    EXPECT_FALSE(pulse->IsEnabled());
 }
 
 }  // namespace

@@ -16,10 +16,15 @@
 #include "Game/BlockContainerEdit.h"
 #include "Game/DeckContainerEdit.h"
 #include "Game/HoldingContainerEdit.h"
+#include "Game/PigController.h"
+#include "Game/PlayerSetupManager.h"
+#include "UI/PigEditorPopup.h"
+#include "engine/Image.h"
 #include "Scenes/EditorScene.h"
 #include "UI/ColorPaletteManager.h"
 #include "engine/Button.h"
 #include "engine/Camera.h"
+#include "engine/InputField.h"
 #include "engine/Log.h"
 #include "engine/MeshRenderer.h"
 #include "engine/Prefs.h"
@@ -206,15 +211,25 @@ TEST_F(EditorSceneTest, ColorizingAShippedPictureFillsThePaletteRow) {
     EXPECT_EQ(colorizer->maxColors, 4);
     const auto* palette = world.FindObjectOfType<ColorPaletteManager>();
     ASSERT_NE(palette, nullptr);
-    // Exactly the block colors, one button each.
+    // The shipped pictures are cut out: their background cells stay empty.
+    EXPECT_TRUE(colorizer->transparentIsEmpty);
+    EXPECT_TRUE(Control<Engine::Toggle>("TransparentIsEmptyToggle")->GetIsOn());
+    std::size_t empty = 0;
+    // Exactly the colors of the blocks on show, one button each, then the + button.
     std::vector<Engine::Color> stage;
     for (const auto& b : grid->spawnedBlocks) {
+        if (!b->IsActiveSelf()) {
+            ++empty;
+            continue;
+        }
         const Engine::Color c = b->GetComponentInChildren<Engine::MeshRenderer>(true)->GetColor();
         if (std::find(stage.begin(), stage.end(), c) == stage.end()) stage.push_back(c);
     }
+    EXPECT_GT(empty, 0u);
     EXPECT_EQ(palette->uniqueColors, stage);
-    EXPECT_LE(stage.size(), 5u);  // four picture colors and the empty color
-    EXPECT_EQ(world.FindNode("PaletteRow")->GetChildCount(), stage.size());
+    EXPECT_LE(stage.size(), 4u);  // four picture colors, no empty color
+    EXPECT_EQ(world.FindNode("PaletteRow")->GetChildCount(), stage.size() + 1);
+    EXPECT_NE(world.FindNode("AddColorButton"), nullptr);
 
     // A palette button opens the color creator over the bottom panel.
     Ui().QueueClick(world.FindNode("PaletteRow")->GetChild(0)->GetComponent<Engine::Button>());
@@ -295,3 +310,181 @@ TEST_F(EditorSceneTest, OnAWideWindowTheStageShowsBesideTheToolPanel) {
 }
 
 }  // namespace
+
+TEST_F(EditorSceneTest, AValueLabelTakesATypedNumberWhenTheFieldIsLeft) {
+    auto* field = Control<Engine::InputField>("SizeText");
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->GetText(), "1.00");
+    struct Case {
+        const char* typed;
+        float size;  // the slider afterwards: clamped to 0.5 .. 2 and snapped to 0.05
+        const char* shown;
+    } cases[] = {{"1.5", 1.5f, "1.50"}, {" 1,72 ", 1.7f, "1.70"}, {"9", 2.0f, "2.00"}, {"big", 2.0f, "2.00"},
+                 {"", 2.0f, "2.00"},    {"0.5e", 2.0f, "2.00"}, {"-1", 0.5f, "0.50"}};
+    for (const Case& c : cases) {
+        Ui().QueueText(field, c.typed);
+        Frames(1);
+        Ui().QueueEndEdit(field);
+        Frames(2);
+        EXPECT_NEAR(grid->sizeSlider->GetValue(), c.size, 1e-4f) << c.typed;
+        EXPECT_EQ(field->GetText(), c.shown) << c.typed;
+    }
+}
+
+TEST_F(EditorSceneTest, EachDeckColumnsCountHasAMinusAndAPlusInThePanel) {
+    ASSERT_EQ(deck->pigCountSliders.size(), 3u);
+    EXPECT_TRUE(world.FindNode("PigCountColumn3"));
+    EXPECT_FALSE(world.FindNode("PigCountColumn4")) << "no group for a column the deck does not have";
+    struct Press {
+        const char* button;
+        int column;  // 0-based
+        float count;
+    } presses[] = {{"PigCountPlus1", 0, 4.0f}, {"PigCountPlus1", 0, 5.0f}, {"PigCountMinus3", 2, 2.0f},
+                   {"PigCountMinus3", 2, 1.0f}};
+    for (const Press& p : presses) {
+        Ui().QueueClick(Control<Engine::Button>(p.button));
+        Frames(1);
+        EXPECT_EQ(deck->pigCountSliders[static_cast<std::size_t>(p.column)]->GetValue(), p.count) << p.button;
+    }
+    EXPECT_EQ(deck->spawnedPigs.size(), 5u + 3u + 1u);
+    EXPECT_EQ(world.FindNode("PigCountText1")->GetComponent<Engine::Text>()->text, "5");
+    // At the end of the range the button is greyed and a press does nothing.
+    EXPECT_FALSE(Control<Engine::Button>("PigCountMinus3")->interactable);
+    Ui().QueueClick(Control<Engine::Button>("PigCountMinus3"));
+    Frames(1);
+    EXPECT_EQ(deck->pigCountSliders[2]->GetValue(), 1.0f);
+    SetSlider("DeckColumnsSlider", 5.0f);
+    Frames(1);
+    EXPECT_TRUE(world.FindNode("PigCountColumn5"));
+}
+
+class EditorPigsTest : public EditorSceneTest {
+protected:
+    EditorPigsTest() {
+        Ui().QueueClick(Control<Engine::Button>("ColorizeTabButton"));
+        Frames(1);
+        Ui().QueueToggle(Control<Engine::Toggle>("ColorizeToggle"), true);
+        Frames(1);
+        SetSlider("ColorsSlider", 4.0f);
+        Frames(3);
+        setup = world.FindObjectOfType<PlayerSetupManager>();
+    }
+    void Click(const std::string& name) {
+        auto* button = Control<Engine::Button>(name);
+        ASSERT_NE(button, nullptr) << name;
+        Ui().QueueClick(button);
+        Frames(1);
+    }
+    PigController* Pig(std::size_t k) { return deck->spawnedPigs[k]->GetComponent<PigController>(); }
+    std::vector<std::int32_t> Ammo() {
+        std::vector<std::int32_t> ammo;
+        for (std::size_t k = 0; k < deck->spawnedPigs.size(); ++k) ammo.push_back(Pig(k)->ammo);
+        return ammo;
+    }
+    bool Shows(const std::string& name) {
+        Engine::Node* node = world.FindNode(name, true);
+        return node && node->IsActiveInHierarchy();
+    }
+    PlayerSetupManager* setup = nullptr;
+};
+
+TEST_F(EditorPigsTest, ThePopupMarksItsPigsColorStepsItsAmmoClosesAndFollowsRandomize) {
+    Click("SetupPlayersButton");
+    ASSERT_TRUE(setup->playersAreSetUp);
+    PigController* pig = Pig(1);
+    setup->ShowPigPopup(pig);
+    Frames(1);
+    PigEditorPopup* popup = setup->activePopup.Get();
+    ASSERT_NE(popup, nullptr);
+    const Engine::Color color = pig->GetNode()->GetComponentInChildren<Engine::MeshRenderer>()->GetColor();
+    // Exactly one color button wears the mark: the pig's own color.
+    auto marked = [&] {
+        std::vector<Engine::Color> colors;
+        for (Engine::Node* b : popup->colorsContainer->GetChildren())
+            if (Engine::Node* mark = b->Find(PigEditorPopup::CURRENT_MARK_NAME); mark && mark->IsActiveSelf())
+                colors.push_back(b->GetComponent<Engine::Image>()->color);
+        return colors;
+    };
+    EXPECT_EQ(marked(), std::vector<Engine::Color>{color});
+    // Choosing another color moves the mark.
+    Engine::Node* other = nullptr;
+    for (Engine::Node* b : popup->colorsContainer->GetChildren())
+        if (b->GetComponent<Engine::Image>()->color != color) other = b;
+    ASSERT_NE(other, nullptr);
+    Ui().QueueClick(other->GetComponent<Engine::Button>());
+    Frames(1);
+    EXPECT_EQ(marked(), std::vector<Engine::Color>{other->GetComponent<Engine::Image>()->color});
+
+    // - and + step the ammo through the field, not below 0.
+    const std::int32_t start = pig->ammo;
+    struct Step {
+        const char* button;
+        int times;
+    } steps[] = {{"AmmoPlusButton", 3}, {"AmmoMinusButton", 1}};
+    std::int32_t expected = start;
+    for (const Step& s : steps)
+        for (int i = 0; i < s.times; ++i) {
+            Click(s.button);
+            expected += std::string(s.button) == "AmmoPlusButton" ? 1 : -1;
+            EXPECT_EQ(pig->ammo, expected);
+            EXPECT_EQ(popup->ammoInput->GetText(), std::to_string(expected));
+        }
+    for (int i = 0; i < expected + 2; ++i) Click("AmmoMinusButton");
+    EXPECT_EQ(pig->ammo, 0);
+
+    // RANDOMIZE deals again and the open popup shows what its pig got.
+    Click("RandomizeButton");
+    EXPECT_EQ(popup->ammoInput->GetText(), std::to_string(pig->ammo));
+    // The close button hides it; BACK closes a popup left open.
+    Click("PigPopupCloseButton");
+    EXPECT_FALSE(popup->GetNode()->IsActiveSelf());
+    setup->ShowPigPopup(pig);
+    Frames(1);
+    ASSERT_TRUE(setup->activePopup->GetNode()->IsActiveSelf());
+    Click("BackButton");
+    EXPECT_FALSE(setup->activePopup->GetNode()->IsActiveSelf());
+}
+
+TEST_F(EditorPigsTest, PigsDealsOnlyTheFirstTimeAndAsksBeforeDealingOverPigsThatNoLongerAddUp) {
+    Click("SetupPlayersButton");
+    ASSERT_TRUE(setup->PigsAddUp());
+    EXPECT_FALSE(Shows("DealAgainPopup"));
+    Click("BackButton");
+    // Reopened with nothing changed: the same pigs, nothing asked.
+    const std::vector<std::int32_t> dealt = Ammo();
+    Click("SetupPlayersButton");
+    EXPECT_EQ(Ammo(), dealt);
+    EXPECT_FALSE(Shows("DealAgainPopup"));
+    // A pig edited by hand: reopening asks, and KEEP THEM keeps the edit.
+    Pig(0)->ammo += 5;
+    const std::vector<std::int32_t> edited = Ammo();
+    Click("BackButton");
+    Click("SetupPlayersButton");
+    EXPECT_TRUE(Shows("DealAgainPopup"));
+    EXPECT_EQ(Ammo(), edited) << "nothing is dealt before the author answers";
+    Click("KeepPigsButton");
+    EXPECT_FALSE(Shows("DealAgainPopup"));
+    EXPECT_EQ(Ammo(), edited);
+    // Asked again, DEAL AGAIN deals: every color adds up once more.
+    Click("BackButton");
+    Click("SetupPlayersButton");
+    ASSERT_TRUE(Shows("DealAgainPopup"));
+    Click("DealAgainButton");
+    EXPECT_FALSE(Shows("DealAgainPopup"));
+    EXPECT_TRUE(setup->PigsAddUp());
+}
+
+TEST_F(EditorPigsTest, EscapeClosesThePopupFirstAndThenThePigSetup) {
+    Click("SetupPlayersButton");
+    setup->ShowPigPopup(Pig(0));
+    Frames(1);
+    Engine::KeyPress escape;
+    ASSERT_TRUE(Engine::KeyPress::Parse("escape", escape));
+    Ui().QueueKeyPress(escape);
+    Frames(1);
+    EXPECT_FALSE(setup->activePopup->GetNode()->IsActiveSelf());
+    EXPECT_TRUE(Shows("PlayersPanel"));
+    Ui().QueueKeyPress(escape);
+    Frames(1);
+    EXPECT_FALSE(Shows("PlayersPanel"));
+}

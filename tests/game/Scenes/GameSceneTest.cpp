@@ -136,8 +136,12 @@ TEST_F(GameSceneTest, CameraRigIsTheMainCameraAtItsDefaultPosition) {
     const auto* rig = camera->GetNode()->GetComponent<Quorvel::CameraController>();
     ASSERT_NE(rig, nullptr);
     EXPECT_EQ(Quorvel::CameraController::Instance.Get(), rig);
-    EXPECT_EQ(rig->defaultPos, (Vector3{0.0f, 20.0f, 15.0f}));
-    EXPECT_EQ(rig->pickerPos, (Vector3{0.0f, 12.0f, 18.0f}));
+    // The scene's place (0, 20, 15), which in a tall window the view fit circles up over the stage.
+    EXPECT_EQ(rig->defaultPos.x, 0.0f);
+    EXPECT_GE(rig->defaultPos.y, 20.0f);
+    EXPECT_GT(rig->defaultPos.z, Quorvel::GameLayout::MATCH_DECK_FRONT.z);
+    // The match's larger deck needs its picker place further back than the rig's own default.
+    EXPECT_EQ(rig->pickerPos, Quorvel::GameLayout::MATCH_PICKER_PLACE);
     EXPECT_EQ(camera->GetNode()->GetPosition(), rig->defaultPos);
     // It looks at the picture.
     const Vector3 toPicture = (gm->blockContainer->GetPosition() - camera->GetNode()->GetPosition()).Normalized();

@@ -15,6 +15,7 @@
 #include "engine/Log.h"
 #include "engine/MeshRenderer.h"
 #include "engine/Slider.h"
+#include "engine/Text.h"
 #include "engine/UiModule.h"
 #include "engine/World.h"
 #include "game/FrameAction.h"
@@ -58,6 +59,8 @@ public:
         Engine::Log::SetConsoleEnabled(false);
         buttonTemplate->AddComponent<Engine::Image>();
         buttonTemplate->AddComponent<Engine::Button>();
+        Engine::World::CreateTemplateChild(*buttonTemplate, ColorPaletteManager::SELECTED_MARK_NAME)
+            ->SetActive(false);
 
         blocks = world.CreateNode("BlockContainer");
         // Only its node matters here: the grid itself is laid out by its own tests.
@@ -183,8 +186,13 @@ TEST_F(PaletteTest, ClickingAColorOpensTheCreatorOnIt) {
     EXPECT_EQ(palette->currentColorIndex, 0);
     EXPECT_EQ(palette->currentColor, RED);
     EXPECT_FLOAT_EQ(hue->GetValue(), 0.0f);
-    EXPECT_FLOAT_EQ(brightness->GetValue(), 0.5f);
+    EXPECT_FLOAT_EQ(brightness->GetValue(), 1.0f);
     EXPECT_EQ(creator->finalColor, RED);
+    // The clicked color is the brush's now, and its button is marked.
+    EXPECT_TRUE(palette->hasSelectedColor);
+    EXPECT_EQ(palette->selectedColor, RED);
+    EXPECT_TRUE(list->GetChild(0)->Find(ColorPaletteManager::SELECTED_MARK_NAME)->IsActiveSelf());
+    EXPECT_FALSE(list->GetChild(1)->Find(ColorPaletteManager::SELECTED_MARK_NAME)->IsActiveSelf());
     EXPECT_EQ(creator->previewImage, ButtonImage(0));
     for (Engine::MeshRenderer* red : reds) EXPECT_EQ(red->GetColor(), RED);
     EXPECT_EQ(blue->GetColor(), BLUE);
@@ -197,19 +205,21 @@ TEST_F(PaletteTest, ClickingAColorOpensTheCreatorOnIt) {
     for (Engine::MeshRenderer* red : reds) EXPECT_EQ(red->GetColor(), RED);
 }
 
-struct OpenCase {
-    const char* name;
-    Color color;
-    float brightness;
-    Color result;
-};
+Color Hex(const char* text) {
+    Color c;
+    EXPECT_TRUE(Color::TryParseHex(text, c)) << text;
+    return c;
+}
 
-TEST(PaletteOpening, ColorsOutsideTheModelAreProjectedOntoTheirBlocksAtOnce) {
+TEST(PaletteOpening, OpeningTheCreatorLeavesEveryColorAsItIs) {
+    struct OpenCase {
+        const char* name;
+        Color color;
+    };
     const OpenCase cases[] = {
-        {"colorizer's empty color", {0.1f, 0.1f, 0.1f, 0.2f}, 0.05f, {0.1f, 0.0f, 0.0f, 1.0f}},
-        {"mid grey", {0.5f, 0.5f, 0.5f, 1.0f}, 0.25f, {0.5f, 0.0f, 0.0f, 1.0f}},
-        {"white", Color::White(), 1.0f, Color::White()},
-        {"black", Color::Black(), 0.0f, Color::Black()},
+        {"tan", Hex("#977F5C")},      {"grey", Hex("#808080")},
+        {"lavender", Hex("#C9BDF2")}, {"colorizer's empty color", {0.1f, 0.1f, 0.1f, 0.2f}},
+        {"white", Color::White()},    {"black", Color::Black()},
     };
     for (const OpenCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -220,21 +230,58 @@ TEST(PaletteOpening, ColorsOutsideTheModelAreProjectedOntoTheirBlocksAtOnce) {
         f.Step(2);
 
         f.palette->OpenColorPicker(0);
-        EXPECT_FLOAT_EQ(f.hue->GetValue(), 0.0f);
-        EXPECT_NEAR(f.brightness->GetValue(), c.brightness, 1e-6f);
-        ExpectColor(a->GetColor(), c.result);
-        ExpectColor(b->GetColor(), c.result);
+        EXPECT_EQ(a->GetColor(), c.color);
+        EXPECT_EQ(b->GetColor(), c.color);
         EXPECT_EQ(blue->GetColor(), BLUE);
-        EXPECT_EQ(f.palette->currentColor, c.color);  // as it was when the panel opened
-        EXPECT_EQ(f.palette->uniqueColors[0], a->GetColor());
-        EXPECT_EQ(f.ButtonImage(0)->color, a->GetColor());
+        EXPECT_EQ(f.palette->currentColor, c.color);
+        EXPECT_EQ(f.palette->uniqueColors[0], c.color);
+        EXPECT_EQ(f.ButtonImage(0)->color, c.color);
 
-        // List, blocks and button agree, so the next scan keeps the row.
         const Engine::Handle<Engine::Node> button(f.list->GetChild(0));
         f.Step();
         EXPECT_EQ(f.list->GetChild(0), button.Get());
         EXPECT_EQ(f.palette->currentColorIndex, 0);
+        EXPECT_EQ(a->GetColor(), c.color);
     }
+}
+
+TEST_F(PaletteTest, ThePlusMakesANewColorThatJoinsTheRowSelected) {
+    std::unique_ptr<Engine::Node> plus = Engine::World::CreateTemplate("AddColorButton");
+    plus->AddComponent<Engine::Image>();
+    plus->AddComponent<Engine::Button>();
+    palette->addColorButtonTemplate = plus.get();
+    Engine::MeshRenderer* red = AddBlock(RED);
+    Step(2);
+    ASSERT_EQ(list->GetChildCount(), 2u);  // red, then +
+    Click(list->GetChild(1)->GetComponent<Engine::Button>());
+    EXPECT_TRUE(panel->IsActiveSelf());
+    EXPECT_TRUE(palette->IsPickerOpen());
+    EXPECT_EQ(palette->currentColorIndex, -1);
+
+    hue->SetValue(2.0f / 3.0f);  // the new color turns blue; no block changes
+    EXPECT_EQ(red->GetColor(), RED);
+    ExpectColor(palette->madeColor, BLUE);
+    Click(closeButton);
+    EXPECT_FALSE(palette->IsPickerOpen());
+    ASSERT_EQ(palette->uniqueColors.size(), 2u);
+    ExpectColor(palette->uniqueColors[1], BLUE);
+    ExpectColor(palette->selectedColor, BLUE);
+    Step();
+    ASSERT_EQ(list->GetChildCount(), 3u);  // red, blue, +
+    EXPECT_FALSE(list->GetChild(0)->Find(ColorPaletteManager::SELECTED_MARK_NAME)->IsActiveSelf());
+    EXPECT_TRUE(list->GetChild(1)->Find(ColorPaletteManager::SELECTED_MARK_NAME)->IsActiveSelf());
+    // It stays in the row while no block has it.
+    Step(3);
+    EXPECT_EQ(palette->uniqueColors.size(), 2u);
+
+    // The back key drops a new color instead.
+    Click(list->GetChild(2)->GetComponent<Engine::Button>());
+    hue->SetValue(1.0f / 3.0f);
+    palette->CancelColorPicker();
+    Step();
+    EXPECT_FALSE(palette->IsPickerOpen());
+    EXPECT_EQ(palette->uniqueColors.size(), 2u);
+    ExpectColor(palette->selectedColor, BLUE);
 }
 
 TEST_F(PaletteTest, DraggingTheHueCarriesTheSameBlocksAlong) {
@@ -247,7 +294,7 @@ TEST_F(PaletteTest, DraggingTheHueCarriesTheSameBlocksAlong) {
     for (float h : {0.1f, 0.2f, 0.3f, 0.45f, 0.5f}) {
         SCOPED_TRACE(h);
         hue->SetValue(h);
-        const Color expected = Quorvel::CreateColor::ColorFromHueBrightness(h, 0.5f);
+        const Color expected = Quorvel::CreateColor::ColorFromHsb(h, 1.0f, 1.0f);
         for (Engine::MeshRenderer* red : reds) EXPECT_EQ(red->GetColor(), expected);
         EXPECT_EQ(blue->GetColor(), BLUE);
         EXPECT_EQ(palette->uniqueColors[0], expected);
@@ -256,7 +303,7 @@ TEST_F(PaletteTest, DraggingTheHueCarriesTheSameBlocksAlong) {
         EXPECT_EQ(list->GetChild(0), button.Get());
     }
     brightness->SetValue(0.75f);
-    ExpectColor(reds[0]->GetColor(), {0.5f, 1.0f, 1.0f, 1.0f});
+    ExpectColor(reds[0]->GetColor(), {0.0f, 0.75f, 0.75f, 1.0f});
     EXPECT_EQ(palette->currentColor, RED);
 }
 
@@ -273,7 +320,7 @@ TEST(PaletteNearColors, NearlyEqualColorsAreListedTwiceAndRecoloredTogether) {
 
         f.palette->OpenColorPicker(entry);
         f.hue->SetValue(1.0f / 3.0f);
-        const Color green = Quorvel::CreateColor::ColorFromHueBrightness(1.0f / 3.0f, 0.5f);
+        const Color green = Quorvel::CreateColor::ColorFromHsb(1.0f / 3.0f, 1.0f, 1.0f);
         EXPECT_EQ(a->GetColor(), green);
         EXPECT_EQ(b->GetColor(), green);
     }
@@ -383,6 +430,24 @@ TEST_F(PaletteTest, WorksWithoutItsOptionalParts) {
     palette->CloseColorPicker();
     Step();
     EXPECT_FALSE(panel->IsActiveSelf());
+}
+
+TEST_F(PaletteTest, TheTwoColorsOfAConfusablePairShareALetteredMark) {
+    // Sea green and magenta look alike with deuteranopia; the blue stands apart from both.
+    const Color green{0.3f, 0.7f, 0.5f, 1.0f}, magenta{0.95f, 0.1f, 0.5f, 1.0f}, blue{0.2f, 0.3f, 0.9f, 1.0f};
+    AddBlock(green);
+    AddBlock(blue);
+    AddBlock(magenta);
+    Step();
+    ASSERT_EQ(list->GetChildCount(), 3u);
+    auto letter = [&](std::size_t k) -> std::string {
+        const Engine::Node* mark = list->GetChild(k)->Find("ConfusableMark");
+        if (!mark) return "";
+        return mark->Find("Letter")->GetComponent<Engine::Text>()->text;
+    };
+    EXPECT_EQ(letter(0), "A");
+    EXPECT_EQ(letter(1), "");
+    EXPECT_EQ(letter(2), "A");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The hue and brightness color model of the two pickers: CreateColor (sliders wired by the scene,
-// brightness taken from the color) and BlockColorPicker (wires itself, always shows the pure hue).
+// The two pickers: CreateColor (hue, saturation and brightness wired by the scene, a hex field; it
+// opens on a color without changing it) and BlockColorPicker (one-slider brightness model, wires
+// itself, always shows the pure hue).
 
 #include <gtest/gtest.h>
 
@@ -8,9 +9,11 @@
 #include "UI/BlockColorPicker.h"
 #include "UI/CreateColor.h"
 #include "engine/Image.h"
+#include "engine/InputField.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Slider.h"
+#include "engine/UiModule.h"
 #include "engine/World.h"
 
 namespace QuorvelTest {
@@ -57,13 +60,189 @@ public:
     }
 };
 
+/// The creator as the editor builds it: three sliders connected to UpdateColor(), a hex field and
+/// a preview, started.
+class CreatorScene {
+public:
+    Engine::World world;
+    CreateColor* creator = nullptr;
+    Engine::Slider* hue = nullptr;
+    Engine::Slider* saturation = nullptr;
+    Engine::Slider* brightness = nullptr;
+    Engine::InputField* hex = nullptr;
+    Engine::Image* preview = nullptr;
+    std::vector<Color> events;
+
+    CreatorScene() {
+        Engine::Node* node = world.CreateNode("Creator");
+        creator = node->AddComponent<CreateColor>();
+        hue = world.CreateNode("Hue", node)->AddComponent<Engine::Slider>();
+        saturation = world.CreateNode("Saturation", node)->AddComponent<Engine::Slider>();
+        brightness = world.CreateNode("Brightness", node)->AddComponent<Engine::Slider>();
+        hex = world.CreateNode("Hex", node)->AddComponent<Engine::InputField>();
+        preview = world.CreateNode("Preview", node)->AddComponent<Engine::Image>();
+        creator->hueSlider = hue;
+        creator->saturationSlider = saturation;
+        creator->brightnessSlider = brightness;
+        creator->hexField = hex;
+        creator->previewImage = preview;
+        for (Engine::Slider* slider : {hue, saturation, brightness})
+            slider->onValueChanged.AddPersistentListener(Engine::Handle<CreateColor>(creator),
+                                                         &CreateColor::UpdateColor);
+        creator->OnColorChanged.AddListener([this](Color c) { events.push_back(c); });
+        world.Step(1.0f / 60.0f);
+    }
+};
+
+Color Hex(const char* text) {
+    Color c;
+    EXPECT_TRUE(Color::TryParseHex(text, c)) << text;
+    return c;
+}
+
+TEST(CreateColor, HueSaturationAndBrightnessGiveTheOpaqueHsvColor) {
+    struct HsbCase {
+        float h, s, b;
+        Color color;
+    };
+    const HsbCase cases[] = {
+        {0.0f, 1.0f, 1.0f, Color::Red()},
+        {1.0f / 3.0f, 1.0f, 1.0f, Color::Green()},
+        {0.0f, 0.0f, 0.5f, {0.5f, 0.5f, 0.5f, 1.0f}},
+        {0.0f, 0.5f, 1.0f, {1.0f, 0.5f, 0.5f, 1.0f}},
+        {2.0f / 3.0f, 1.0f, 0.5f, {0.0f, 0.0f, 0.5f, 1.0f}},
+        {0.7f, 0.3f, 0.0f, Color::Black()},
+        {0.0f, -1.0f, 2.0f, Color::White()},
+    };
+    for (const HsbCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "hsb " << c.h << ", " << c.s << ", " << c.b);
+        ExpectColor(CreateColor::ColorFromHsb(c.h, c.s, c.b), c.color, 1e-5f);
+    }
+}
+
+TEST(CreateColor, OpeningOnAColorLeavesItAsItIsUntilASliderMoves) {
+    struct OpenCase {
+        const char* name;
+        Color color;
+        const char* hex;
+    };
+    const OpenCase cases[] = {
+        {"tan", Hex("#977F5C"), "#977F5C"},
+        {"grey", Hex("#808080"), "#808080"},
+        {"lavender", Hex("#C9BDF2"), "#C9BDF2"},
+        {"the colorizer's empty color", {0.1f, 0.1f, 0.1f, 0.2f}, "#1A1A1A"},
+        {"white", Color::White(), "#FFFFFF"},
+        {"black", Color::Black(), "#000000"},
+    };
+    for (const OpenCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CreatorScene scene;
+        auto* target = scene.world.CreateNode("ListButton")->AddComponent<Engine::Image>();
+        scene.creator->SetColor(c.color, target);
+        EXPECT_TRUE(scene.events.empty());
+        EXPECT_EQ(scene.creator->finalColor, c.color);
+        EXPECT_EQ(target->color, c.color);
+        EXPECT_EQ(scene.hex->GetText(), c.hex);
+        // The sliders stand on the color: they give it back, so the first move starts from it.
+        ExpectColor(CreateColor::ColorFromHsb(scene.hue->GetValue(), scene.saturation->GetValue(),
+                                              scene.brightness->GetValue()),
+                    {c.color.r, c.color.g, c.color.b, 1.0f}, 1e-5f);
+        if (scene.brightness->GetValue() == 0.0f) continue;  // black: there is no darker
+        scene.brightness->SetValue(scene.brightness->GetValue() * 0.5f);
+        ASSERT_EQ(scene.events.size(), 1u);
+        ExpectColor(scene.events[0], {c.color.r * 0.5f, c.color.g * 0.5f, c.color.b * 0.5f, 1.0f}, 1e-5f);
+    }
+}
+
+TEST(CreateColor, ASaturationStripMakesMutedColorsAndGreys) {
+    CreatorScene scene;
+    scene.creator->SetColor(Color::Red(), nullptr);
+    scene.saturation->SetValue(0.0f);
+    ASSERT_EQ(scene.events.size(), 1u);
+    EXPECT_EQ(scene.events[0], Color::White());
+    scene.brightness->SetValue(0.5f);
+    ExpectColor(scene.events.back(), {0.5f, 0.5f, 0.5f, 1.0f});
+    scene.saturation->SetValue(0.5f);
+    ExpectColor(scene.events.back(), {0.5f, 0.25f, 0.25f, 1.0f});
+    EXPECT_EQ(scene.hex->GetText(), "#804040");
+}
+
+TEST(CreateColor, AColorTypedInTheHexFieldTakesEffectAndMovesTheSliders) {
+    struct HexCase {
+        const char* typed;
+        bool valid;
+        Color color;
+    };
+    const HexCase cases[] =
+        {
+            {"#3366CC", true, Hex("#3366CC")},  {"977f5c", true, Hex("#977F5C")},
+            {"#12", false, Color::Red()},       {"#GG0000", false, Color::Red()},
+            {"#11223344", false, Color::Red()},  // the field takes colors without alpha
+            {"", false, Color::Red()},
+        };
+    for (const HexCase& c : cases) {
+        SCOPED_TRACE(c.typed);
+        CreatorScene scene;
+        scene.creator->SetColor(Color::Red(), nullptr);
+        scene.world.GetModule<Engine::UiModule>().QueueText(scene.hex, c.typed);
+        scene.world.GetModule<Engine::UiModule>().QueueEndEdit(scene.hex);
+        scene.world.Step(1.0f / 60.0f);
+        EXPECT_EQ(scene.creator->finalColor, c.color);
+        EXPECT_EQ(scene.preview->color, c.color);
+        EXPECT_EQ(scene.events.size(), c.valid ? 1u : 0u);  // the sliders moved silently
+        // Leaving the field with anything else shows the color on show again.
+        EXPECT_EQ(scene.hex->GetText(), Color::ToHexRGBA(c.color).substr(0, 7));
+        ExpectColor(CreateColor::ColorFromHsb(scene.hue->GetValue(), scene.saturation->GetValue(),
+                                              scene.brightness->GetValue()),
+                    c.color, 1e-5f);
+    }
+}
+
+TEST(CreateColor, UpdateColorNeedsHueAndBrightness) {
+    CreatorScene scene;
+    scene.creator->SetColor(Color::Blue(), nullptr);
+    scene.creator->hueSlider = nullptr;
+    scene.brightness->SetValue(0.2f);
+    EXPECT_EQ(scene.creator->finalColor, Color::Blue());
+    EXPECT_TRUE(scene.events.empty());
+    // Without a saturation slider the colors are fully saturated.
+    scene.creator->hueSlider = scene.hue;
+    scene.creator->saturationSlider = nullptr;
+    scene.saturation->SetValue(0.0f);
+    ASSERT_EQ(scene.events.size(), 1u);
+    ExpectColor(scene.events[0], {0.0f, 0.0f, 0.2f, 1.0f});
+}
+
+TEST(CreateColor, RandomizeSetsHueThenBrightnessFromTheSharedGenerator) {
+    Engine::Random::InitState(1234);
+    const float h = Engine::Random::Value();
+    const float b = Engine::Random::Value();
+
+    CreatorScene scene;
+    scene.creator->SetColor(Color::Red(), nullptr);
+    Engine::Random::InitState(1234);
+    scene.creator->RandomizeColors();
+    EXPECT_FLOAT_EQ(scene.hue->GetValue(), h);
+    EXPECT_FLOAT_EQ(scene.brightness->GetValue(), b);
+    ASSERT_FALSE(scene.events.empty());
+    ExpectColor(scene.events.back(), CreateColor::ColorFromHsb(h, 1.0f, b), 1e-6f);
+}
+
+struct TakeOverCase {
+    const char* name;
+    Color color;
+    float hue;
+    float brightness;
+    Color result;
+};
+
 struct ModelCase {
     float hue;
     float brightness;
     Color color;
 };
 
-TEST(CreateColor, HueAndBrightnessRunFromBlackThroughThePureHueToWhite) {
+TEST(BlockColorPicker, HueAndBrightnessRunFromBlackThroughThePureHueToWhite) {
     const ModelCase cases[] = {
         {0.0f, 0.25f, {0.5f, 0.0f, 0.0f, 1.0f}},
         {0.0f, 0.75f, {1.0f, 0.5f, 0.5f, 1.0f}},
@@ -80,110 +259,6 @@ TEST(CreateColor, HueAndBrightnessRunFromBlackThroughThePureHueToWhite) {
         SCOPED_TRACE(::testing::Message() << "hue " << c.hue << ", brightness " << c.brightness);
         ExpectColor(CreateColor::ColorFromHueBrightness(c.hue, c.brightness), c.color, 1e-5f);
     }
-}
-
-struct TakeOverCase {
-    const char* name;
-    Color color;
-    float hue;
-    float brightness;
-    Color result;
-};
-
-TEST(CreateColor, SetColorMovesTheSlidersAndProjectsIntoTheModel) {
-    const TakeOverCase cases[] = {
-        {"red", Color::Red(), 0.0f, 0.5f, Color::Red()},
-        {"blue", Color::Blue(), 2.0f / 3.0f, 0.5f, Color::Blue()},
-        {"the colorizer's empty color", {0.1f, 0.1f, 0.1f, 0.2f}, 0.0f, 0.05f, {0.1f, 0.0f, 0.0f, 1.0f}},
-        {"mid grey", {0.5f, 0.5f, 0.5f, 1.0f}, 0.0f, 0.25f, {0.5f, 0.0f, 0.0f, 1.0f}},
-        {"white", Color::White(), 0.0f, 1.0f, Color::White()},
-        {"black", Color::Black(), 0.0f, 0.0f, Color::Black()},
-        {"dull red: full saturation at its value",
-         {0.5f, 0.25f, 0.25f, 1.0f},
-         0.0f,
-         0.25f,
-         {0.5f, 0.0f, 0.0f, 1.0f}},
-        {"pink: a tint of white", {1.0f, 0.5f, 0.5f, 0.3f}, 0.0f, 0.75f, {1.0f, 0.5f, 0.5f, 1.0f}},
-        {"value 0.995 counts as full",
-         {0.995f, 0.4975f, 0.4975f, 1.0f},
-         0.0f,
-         0.75f,
-         {1.0f, 0.5f, 0.5f, 1.0f}},
-    };
-    for (const TakeOverCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        PickerScene<CreateColor> scene;
-        auto* target = scene.world.CreateNode("ListButton")->AddComponent<Engine::Image>();
-        scene.picker->SetColor(c.color, target);
-        EXPECT_NEAR(scene.hue->GetValue(), c.hue, 1e-6f);
-        EXPECT_NEAR(scene.brightness->GetValue(), c.brightness, 1e-6f);
-        ExpectColor(scene.picker->finalColor, c.result, 1e-5f);
-        EXPECT_EQ(scene.picker->previewImage, target);
-        EXPECT_EQ(target->color, scene.picker->finalColor);
-        ASSERT_EQ(scene.events.size(), 1u);  // sliders not connected: only SetColor's own update
-        EXPECT_EQ(scene.events[0], scene.picker->finalColor);
-    }
-}
-
-TEST(CreateColor, ConnectedSlidersRaiseTheEventAtEachStep) {
-    PickerScene<CreateColor> scene(true);
-    scene.hue->SetValue(1.0f / 3.0f);
-    scene.brightness->SetValue(0.25f);
-    scene.events.clear();
-
-    scene.picker->SetColor(Color::Red(), nullptr);
-    // New hue with the old brightness, then the new brightness, then SetColor's own update.
-    ASSERT_EQ(scene.events.size(), 3u);
-    ExpectColor(scene.events[0], {0.5f, 0.0f, 0.0f, 1.0f});
-    EXPECT_EQ(scene.events[1], Color::Red());
-    EXPECT_EQ(scene.events[2], Color::Red());
-    EXPECT_EQ(scene.picker->previewImage, scene.preview);  // no target: the preview stays
-    EXPECT_EQ(scene.preview->color, Color::Red());
-}
-
-TEST(CreateColor, UpdateColorNeedsBothSliders) {
-    PickerScene<CreateColor> scene;
-    const Color before = scene.picker->finalColor;
-    scene.preview->color = Color::Gray();
-    scene.picker->hueSlider = nullptr;
-    scene.picker->SetColor(Color::Blue(), nullptr);
-    EXPECT_EQ(scene.picker->finalColor, before);
-    EXPECT_EQ(scene.preview->color, Color::Gray());
-    EXPECT_TRUE(scene.events.empty());
-    EXPECT_FLOAT_EQ(scene.brightness->GetValue(), 0.5f);  // the slider that exists still moved
-}
-
-TEST(CreateColor, UpdateColorWithoutListenersOrPreviewStillStoresTheColor) {
-    Engine::World world;
-    Engine::Node* node = world.CreateNode("Picker");
-    auto* picker = node->AddComponent<CreateColor>();
-    auto* hue = world.CreateNode("Hue", node)->AddComponent<Engine::Slider>();
-    auto* brightness = world.CreateNode("Brightness", node)->AddComponent<Engine::Slider>();
-    picker->hueSlider = hue;
-    picker->brightnessSlider = brightness;
-    brightness->SetValue(0.75f);
-    picker->UpdateColor();
-    EXPECT_EQ(picker->finalColor, (Color{1.0f, 0.5f, 0.5f, 1.0f}));
-
-    auto* preview = world.CreateNode("Preview")->AddComponent<Engine::Image>();
-    picker->SetPreviewImage(preview);
-    EXPECT_EQ(picker->previewImage, preview);
-    picker->UpdateColor();
-    EXPECT_EQ(preview->color, picker->finalColor);
-}
-
-TEST(CreateColor, RandomizeSetsHueThenBrightnessFromTheSharedGenerator) {
-    Engine::Random::InitState(1234);
-    const float h = Engine::Random::Value();
-    const float b = Engine::Random::Value();
-
-    PickerScene<CreateColor> scene(true);
-    Engine::Random::InitState(1234);
-    scene.picker->RandomizeColors();
-    EXPECT_FLOAT_EQ(scene.hue->GetValue(), h);
-    EXPECT_FLOAT_EQ(scene.brightness->GetValue(), b);
-    ASSERT_FALSE(scene.events.empty());
-    EXPECT_EQ(scene.events.back(), CreateColor::ColorFromHueBrightness(h, b));
 }
 
 // ---- BlockColorPicker ---------------------------------------------------------------------------

@@ -3,7 +3,9 @@
 // it was with an error line and a message.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -124,24 +126,58 @@ TEST_F(PictureChooserTest, APathOrADroppedFileBecomesTheSourcePicture) {
     EXPECT_EQ(Name(), "dropped");
 }
 
-TEST_F(PictureChooserTest, AFileThatCannotBeUsedLeavesThePictureAsItWas) {
+TEST_F(PictureChooserTest, AFileThatCannotBeUsedLeavesThePictureAsItWasAndSaysWhy) {
     const std::string broken = folder.Path("broken.png");
     std::ofstream(broken) << "PNG? no";
+    const std::string fifo = folder.Path("fifo.png");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string dangling = folder.Path("dangling.png");
+    std::filesystem::create_symlink(folder.Path("nowhere.png"), dangling);
+    const std::string huge = folder.Path("huge.png");
+    std::ofstream(huge) << "x";
+    std::filesystem::resize_file(huge, Engine::MAX_READ_FILE_BYTES + 1);
+    // A PNG header of 4096 x 4097 pixels: one row past the pixels accepted in all.
+    const std::string tall = folder.Path("tall.png");
+    {
+        std::string png = "\x89PNG\r\n\x1A\n";
+        png += std::string("\0\0\0\x0DIHDR", 8);
+        for (std::uint32_t v : {4096u, 4097u})
+            for (int shift = 24; shift >= 0; shift -= 8) png += static_cast<char>((v >> shift) & 0xFF);
+        png += std::string("\x08\x06\0\0\0\0\0\0\0", 9);
+        std::ofstream(tall, std::ios::binary) << png;
+    }
     const std::shared_ptr<const Texture2D> before = colorizer->sourceImage;
-    for (const std::string& path :
-         {broken, folder.Path("missing.jpg"), folder.Root().string(), std::string()}) {
-        SCOPED_TRACE(path);
+    struct Case {
+        std::string path;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {folder.Path("missing.jpg"), "not found"},
+        {dangling, "not found"},
+        {folder.Root().string(), "not a file (is a folder)"},
+        {fifo, "not a file (not a regular file)"},
+        {huge, "too large: the file is larger than 64 MiB"},
+        {tall, "too large: 4096 x 4097 pixels is more than the 16384 per side and 16777216 in all"},
+        {broken, "not a PNG or JPEG picture"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
         Engine::LogCapture log;
-        world.GetModule<Engine::UiModule>().QueueFileDrop(path);
+        world.GetModule<Engine::UiModule>().QueueFileDrop(c.path);
         world.Step(DT);
         EXPECT_EQ(colorizer->sourceImage, before);
         EXPECT_TRUE(popup->IsShowing());
-        if (!path.empty()) {
-            EXPECT_EQ(log.Count("PictureChooser: cannot use '" + path + "' as a picture"), 1);
-            EXPECT_NE(popup->messageText->text.find(std::filesystem::path(path).filename().string()),
-                      std::string::npos);
-        }
+        EXPECT_EQ(log.Count("PictureChooser: cannot use '" + c.path + "' as a picture: " + c.reason), 1);
+        const std::string shown = popup->messageText->text;
+        EXPECT_EQ(shown.rfind("Cannot open \"" + std::filesystem::path(c.path).filename().string() + "\": " + c.reason, 0),
+                  0u)
+            << shown;
     }
+    Engine::LogCapture log;
+    world.GetModule<Engine::UiModule>().QueueFileDrop("");
+    world.Step(DT);
+    EXPECT_EQ(colorizer->sourceImage, before);
+    EXPECT_EQ(popup->messageText->text, "Type the path of a PNG or JPEG file first");
 }
 
 TEST_F(PictureChooserTest, DropsAfterTheChooserIsGoneAreIgnored) {
@@ -172,14 +208,55 @@ TEST(EditorMessagePopup, AMessageShowsForItsTimeAndANewerOneGetsItsFullTime) {
     messages->messageText = popup->AddComponent<Engine::Text>();
     world.Step(DT);
     EXPECT_FALSE(popup->IsActiveSelf());
-    messages->Show("first");  // popupDuration 1 s
-    for (int i = 0; i < 30; ++i) world.Step(DT);
-    messages->Show("second");
+    auto stepSeconds = [&](float seconds) {
+        for (int i = 0; i < static_cast<int>(std::lround(seconds / DT)); ++i) world.Step(DT);
+    };
+    messages->Show("first");  // popupDuration: 2.5 s
+    stepSeconds(1.0f);
+    messages->Show("second", 0.5f);  // never less than 2.5 s on screen
     EXPECT_EQ(messages->messageText->text, "second");
-    for (int i = 0; i < 45; ++i) world.Step(DT);
+    stepSeconds(2.0f);
     EXPECT_TRUE(popup->IsActiveSelf()) << "the first message's end does not hide the second";
-    for (int i = 0; i < 20; ++i) world.Step(DT);
+    EXPECT_EQ(messages->messageText->text, "second");
+    stepSeconds(0.4f);
+    EXPECT_TRUE(popup->IsActiveSelf()) << "2.4 s of the second message's 2.5";
+    stepSeconds(0.2f);
     EXPECT_FALSE(popup->IsActiveSelf());
+    messages->Show("caf\xe9");
+    EXPECT_EQ(messages->messageText->text, "caf\xEF\xBF\xBD") << "shown as UTF-8";
+}
+
+// A message longer than the popup holds makes it grow downwards, its top edge where it was; the
+// next short one gives it back its own size.
+TEST(EditorMessagePopup, ALongMessageGrowsThePopupDownwards) {
+    Engine::World world;
+    Engine::Node* canvas = world.CreateNode("Canvas");
+    canvas->AddComponent<Engine::RectTransform>();
+    Engine::Node* popup = world.CreateNode("Popup", canvas);
+    auto* box = popup->AddComponent<Engine::RectTransform>();
+    box->SetSizeDelta({960.0f, 150.0f});
+    box->SetAnchoredPosition({0.0f, -300.0f});
+    Engine::Node* textNode = world.CreateNode("Text", popup);
+    auto* textBox = textNode->AddComponent<Engine::RectTransform>();
+    textBox->SetSizeDelta({900.0f, 130.0f});
+    auto* messages = canvas->AddComponent<Quorvel::EditorMessagePopup>();
+    messages->popup = popup;
+    messages->messageText = textNode->AddComponent<Engine::Text>();
+    messages->messageText->fontSize = 44.0f;
+    const auto top = [&] { return box->GetAnchoredPosition().y + box->GetSizeDelta().y * 0.5f; };
+    const float topBefore = top();
+    messages->Show("Saved level 'Short'");
+    EXPECT_EQ(box->GetSizeDelta().y, 150.0f);
+    messages->Show(std::string(300, 'w'));
+    const int lines = Quorvel::EditorMessagePopup::EstimateLines(std::string(300, 'w'), 900.0f, 44.0f);
+    EXPECT_GE(lines, 300 / 40);
+    EXPECT_GE(textBox->GetSizeDelta().y, lines * 44.0f);
+    EXPECT_GT(box->GetSizeDelta().y, 150.0f);
+    EXPECT_FLOAT_EQ(top(), topBefore);
+    EXPECT_EQ(Quorvel::EditorMessagePopup::EstimateLines("one\ntwo\nthree", 900.0f, 44.0f), 3);
+    messages->Show("Short again");
+    EXPECT_EQ(box->GetSizeDelta().y, 150.0f);
+    EXPECT_EQ(textBox->GetSizeDelta().y, 130.0f);
 }
 
 }  // namespace

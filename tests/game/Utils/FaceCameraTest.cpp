@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -140,4 +142,56 @@ TEST(Billboard, FindsACameraThatAppearsLaterAndFollowsItAfterItsUpdate) {
     mover->to = {11, 2, 3};  // straight along +x from the label, moved during this frame's updates
     scene.world.Step(DT);
     ExpectNear(scene.label->Forward(), {-1, 0, 0}, 1e-4f, "faces away from where the camera is now");
+}
+
+TEST(Billboard, TurnsAgainWhenWhatItFacesForChangesAndOnlyThen) {
+    const Engine::Vector3 cameraPos{-3, 12, -6};
+    struct Change {
+        const char* what;
+        std::function<void(BillboardScene&, Engine::Node& holder)> apply;
+    };
+    const Change changes[] = {
+        {"turned by hand", [](BillboardScene& s, Engine::Node&) { s.label->SetRotation(Engine::Quaternion::Euler(0, 90, 0)); }},
+        {"its parent moved", [](BillboardScene&, Engine::Node& holder) { holder.SetPosition({6, 0, 2}); }},
+        {"its parent turned", [](BillboardScene&, Engine::Node& holder) { holder.SetRotation(Engine::Quaternion::Euler(0, 70, 0)); }},
+        {"the camera moved", [](BillboardScene& s, Engine::Node&) { s.camera->SetPosition({5, 3, -9}); }},
+        {"a lock was set", [](BillboardScene& s, Engine::Node&) { s.face->lockY = true; }},
+        {"the offset changed", [](BillboardScene& s, Engine::Node&) { s.face->rotationOffset = {0, 180, 0}; }},
+    };
+    for (const Change& change : changes) {
+        BillboardScene scene(cameraPos);
+        Engine::Node* holder = scene.world.CreateNode("Holder");
+        scene.label->SetParent(holder, true);
+        scene.world.Step(DT);
+        const std::uint64_t settled = scene.label->GetTransformStamp();
+        scene.world.Step(DT);
+        EXPECT_EQ(scene.label->GetTransformStamp(), settled) << "nothing moved: " << change.what;
+
+        change.apply(scene, *holder);
+        scene.world.Step(DT);
+        // What a fresh billboard in the same place, with the same settings, turns to.
+        BillboardScene fresh(scene.camera->GetPosition());
+        fresh.label->SetPosition(scene.label->GetPosition());
+        fresh.face->lockY = scene.face->lockY;
+        fresh.face->rotationOffset = scene.face->rotationOffset;
+        fresh.world.Step(DT);
+        const Engine::Quaternion turned = scene.label->GetRotation(), expected = fresh.label->GetRotation();
+        EXPECT_NEAR(std::fabs(turned.x * expected.x + turned.y * expected.y + turned.z * expected.z +
+                              turned.w * expected.w),
+                    1.0f, 1e-5f)
+            << change.what;
+    }
+}
+
+TEST(Billboard, ACloneFacesTheCameraFromItsOwnPlace) {
+    BillboardScene scene({0, 10, -10});
+    Engine::Node* holder = scene.world.CreateNode("Holder");
+    scene.label->SetParent(holder, false);
+    scene.label->SetLocalPosition({});
+    scene.world.Step(DT);
+    Engine::Node* copy = scene.world.Instantiate(*holder, {8, 0, 4}, Engine::Quaternion::Euler(0, 45, 0));
+    scene.world.Step(DT);
+    Engine::Node* copiedLabel = copy->GetChild(0);
+    const Engine::Vector3 away = (copiedLabel->GetPosition() - scene.camera->GetPosition()).Normalized();
+    ExpectNear(copiedLabel->Forward(), away, 1e-4f, "the copy turned for its own place");
 }

@@ -1,0 +1,12 @@
+#include "Utils/ColorSymbolMark.h"
+
+#include "Utils/ColorSymbols.h"
+
+namespace Quorvel {
+
+void ColorSymbolMark::Start() {
+    ColorSymbols::UpdateMark(*GetNode());
+    SetEnabled(false);
+}
+
+}  // namespace Quorvel
