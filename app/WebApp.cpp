@@ -39,6 +39,7 @@ struct BrowserRun {
     std::unique_ptr<ScriptRunner> owned;  ///< a script the page started (the first one is the app's)
     std::string status = "idle";          ///< "idle", "running", "finished" or "failed: REASON"
     std::string reply;                    ///< the text last handed to the page
+    std::string scene;                    ///< the scene the page was last told of
 };
 
 BrowserRun* run = nullptr;
@@ -59,6 +60,15 @@ bool Frame() {
     }
     run->world->Step(run->options.fixedStep ? run->options.dt : run->window.NextFrameDelta());
     run->window.Present();
+    if (run->world->GetSceneName() != run->scene) {
+        // The page shows what belongs to one scene only (the editor's download button).
+        run->scene = run->world->GetSceneName();
+        EM_ASM(
+            {
+                if (Module.quorvelScene) Module.quorvelScene(UTF8ToString($0));
+            },
+            run->scene.c_str());
+    }
     EM_ASM({
         if (Module.quorvelFrame) Module.quorvelFrame();
     });
@@ -169,6 +179,17 @@ EMSCRIPTEN_KEEPALIVE const char* quorvel_screen_point(const char* target) {
     if (!run || !target || !Quorvel::FindScreenPoint(target, at)) return "";
     run->reply = std::to_string(at.x) + " " + std::to_string(at.y);
     return run->reply.c_str();
+}
+
+/// Text typed or pasted into the page's keyboard input, for the text field being edited (dropped
+/// when none is, as SDL drops text events then).
+EMSCRIPTEN_KEEPALIVE void quorvel_type_text(const char* text) {
+    if (Quorvel::run && text) Quorvel::run->window.TypeText(text);
+}
+
+/// A key the page's keyboard input sent as an edit rather than as a key ("Backspace", "Enter").
+EMSCRIPTEN_KEEPALIVE void quorvel_press_key(const char* name) {
+    if (Quorvel::run && name) Quorvel::run->window.PressKey(name);
 }
 
 /// Saves the preferences now (the page calls it when it is hidden or closed).

@@ -2,6 +2,8 @@
 """Draws packaging/quorvel.png (256 x 256), the raster twin of packaging/quorvel.svg.
 
 Run from the source folder after changing the SVG's shapes: python3 tools/make_icon.py
+The web page's icons are the same picture at other sizes (python3 tools/make_icon.py OUT SIZE):
+tools/web/icon-512.png, icon-192.png, apple-touch-icon.png (180) and favicon.png (32).
 Only the standard library: the shapes are sampled 4 x 4 per pixel and written as an RGBA PNG.
 """
 import struct
@@ -50,12 +52,13 @@ SHAPES = [
 ]
 
 
-def pixel(px, py):
+def pixel(px, py, scale=1.0):
+    """The colour of pixel (px, py) of an icon drawn `scale` times smaller than the 256 x 256 shapes."""
     r = g = b = a = 0.0
     for sy in range(SAMPLES):
         for sx in range(SAMPLES):
-            x = px + (sx + 0.5) / SAMPLES
-            y = py + (sy + 0.5) / SAMPLES
+            x = (px + (sx + 0.5) / SAMPLES) * scale
+            y = (py + (sy + 0.5) / SAMPLES) * scale
             color = None
             for inside, fill in SHAPES:
                 if inside(x, y):
@@ -77,9 +80,12 @@ def png(width, height, rows):
 
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else "packaging/quorvel.png"
-    rows = [[pixel(x, y) for x in range(SIZE)] for y in range(SIZE)]
+    size = int(sys.argv[2]) if len(sys.argv) > 2 else SIZE
+    if not 16 <= size <= 1024:
+        sys.exit("make_icon.py: the size is from 16 to 1024 pixels, not %d" % size)
+    rows = [[pixel(x, y, SIZE / size) for x in range(size)] for y in range(size)]
     with open(out, "wb") as f:
-        f.write(png(SIZE, SIZE, rows))
+        f.write(png(size, size, rows))
     print("wrote " + out)
 
 

@@ -1,35 +1,45 @@
-// The web build's figures (make web-bench): download sizes of the page, its script, the wasm and
-// the data, raw and gzipped; then, in headless Chromium at 540 x 960 (WebGL 2 on SwiftShader, so
-// the figures are the CPU's), the time from the start of loading to the first frame and the frames
-// per second while pigs ride the belt, on the shipped Level1 and on a generated 40 x 40 stress
-// level (bench/bench_render.cpp's: four quadrant colors, 10 columns of 16 pigs), each with 4x
-// multisampling (the page's default) and with one sample.
-// Usage: node bench/web/bench_web.mjs build/web   (puppeteer-core from tests/web/node_modules)
+// The web build's figures (make web-bench): download sizes of the page's files, raw and gzipped
+// (the four the page loads first, then everything the service worker keeps); then, in headless
+// Chromium (WebGL 2 on SwiftShader, so the figures are the CPU's) in a 540 x 960 window and on a
+// 390 x 844 phone at pixel ratio 3, the time from the start of loading to the first frame, the
+// frames per second while pigs ride the belt and the wasm heap, on the shipped Level1 and on a
+// generated 40 x 40 stress level (bench/bench_render.cpp's: four quadrant colors, 10 columns of 16
+// pigs), each with the page's default multisampling and with one sample.
+// Usage: node bench/web/bench_web.mjs SITE_DIR [SITE_DIR...]   (puppeteer-core from tests/web/node_modules)
+// With several sites (builds to compare), each measurement runs on each site in turn.
 
 import fs from "node:fs";
 import path from "node:path";
 import zlib from "node:zlib";
-import { launch, openPage, serve, waitForState } from "../../tests/web/site.mjs";
+import { SHAPES, launch, openPage, serve, waitForState } from "../../tests/web/site.mjs";
 
 
-const siteDir = process.argv[2];
-if (!siteDir) {
-  console.error("usage: node bench_web.mjs SITE_DIR");
+const siteDirs = process.argv.slice(2);
+if (siteDirs.length === 0) {
+  console.error("usage: node bench_web.mjs SITE_DIR [SITE_DIR...]");
   process.exit(2);
 }
 
 // ---- download sizes ----
-let rawTotal = 0;
-let gzipTotal = 0;
-console.log("file                raw bytes   gzip -9 bytes");
-for (const name of ["index.html", "quorvel.js", "quorvel.wasm", "quorvel.data"]) {
-  const bytes = fs.readFileSync(path.join(siteDir, name));
-  const gzipped = zlib.gzipSync(bytes, { level: 9 }).length;
-  rawTotal += bytes.length;
-  gzipTotal += gzipped;
-  console.log(`${name.padEnd(18)} ${String(bytes.length).padStart(10)}   ${String(gzipped).padStart(13)}`);
+const FIRST = ["index.html", "quorvel.js", "quorvel.wasm", "quorvel.data"];
+const KEPT = ["manifest.webmanifest", "sw.js", "favicon.png", "apple-touch-icon.png", "icon-192.png", "icon-512.png"];
+for (const siteDir of siteDirs) {
+  console.log(`\n${siteDir}\nfile                  raw bytes   gzip -9 bytes`);
+  let rawTotal = 0;
+  let gzipTotal = 0;
+  for (const name of [...FIRST, ...KEPT]) {
+    const file = path.join(siteDir, name);
+    if (!fs.existsSync(file)) continue;
+    const bytes = fs.readFileSync(file);
+    const gzipped = zlib.gzipSync(bytes, { level: 9 }).length;
+    rawTotal += bytes.length;
+    gzipTotal += gzipped;
+    console.log(`${name.padEnd(20)} ${String(bytes.length).padStart(10)}   ${String(gzipped).padStart(13)}`);
+    if (name === FIRST[FIRST.length - 1])
+      console.log(`${"first load".padEnd(20)} ${String(rawTotal).padStart(10)}   ${String(gzipTotal).padStart(13)}`);
+  }
+  console.log(`${"everything kept".padEnd(20)} ${String(rawTotal).padStart(10)}   ${String(gzipTotal).padStart(13)}`);
 }
-console.log(`${"total".padEnd(18)} ${String(rawTotal).padStart(10)}   ${String(gzipTotal).padStart(13)}`);
 
 // ---- the stress level ----
 function stressLevelJson() {
@@ -57,9 +67,9 @@ function launchScript(columns) {
   return lines.join("\n");
 }
 
-async function measure(browser, site, { stress, samples }) {
-  const { context, page } = await openPage(browser);
-  const query = `?seed=7&samples=${samples}`;
+async function measure(browser, site, { stress, samples, shape }) {
+  const { context, page } = await openPage(browser, { shape });
+  const query = `?seed=7${samples ? `&samples=${samples}` : ""}`;
   if (stress) {
     // A user level of the same name replaces the packaged Level1 in the catalogue.
     await page.goto(site.url + query);
@@ -67,7 +77,7 @@ async function measure(browser, site, { stress, samples }) {
     await page.evaluate((text) => {
       Module.FS.mkdirTree("/user/Quorvel/Resources/Levels");
       Module.FS.writeFile("/user/Quorvel/Resources/Levels/Level1.json", text);
-      Module.quorvelPersist("/user/Quorvel/Resources/Levels/");
+      Module.quorvelPersist("/user/Quorvel/Resources/Levels/Level1.json");
     }, stressLevelJson());
     await page.waitForFunction(() => window.quorvel.storage().idle && window.quorvel.storage().saves > 0);
   }
@@ -81,23 +91,28 @@ async function measure(browser, site, { stress, samples }) {
   await new Promise((resolve) => setTimeout(resolve, 5000));
   const { fps } = await page.evaluate(() => window.quorvel.timing(5));
   const state = await page.evaluate(() => window.quorvel.state());
+  const heapMb = await page.evaluate(() => Module.HEAP8.length / (1024 * 1024));
   await context.close();
-  return { firstFrameMs, fps, status, level: state.level && state.level.name, blocks: state.activeBlocks,
+  return { firstFrameMs, fps, status, heapMb, level: state.level && state.level.name, blocks: state.activeBlocks,
            riding: state.pigs ? state.pigs.filter((p) => p.state !== "Deck").length : 0 };
 }
 
-const site = await serve(siteDir);
+const sites = [];
+for (const siteDir of siteDirs) sites.push(await serve(siteDir));
 const browser = await launch();
 try {
-  console.log("\nscene                 samples  first frame ms  frames/s  (level, blocks, pigs launched, script)");
-  for (const stress of [false, true])
-    for (const samples of [4, 1]) {
-      const r = await measure(browser, site, { stress, samples });
-      console.log(`${(stress ? "stress 40x40" : "Level1").padEnd(21)} ${String(samples).padStart(7)}  ` +
-                  `${r.firstFrameMs.toFixed(0).padStart(14)}  ${r.fps.toFixed(1).padStart(8)}  ` +
-                  `(${r.level}, ${r.blocks}, ${r.riding}, ${r.status})`);
-    }
+  console.log("\nsite  shape         scene          samples  first frame ms  frames/s  heap MB  (level, blocks, pigs launched, script)");
+  for (const [shapeName, shape] of [["540x960x1", SHAPES.window], ["390x844x3", SHAPES.phone]])
+    for (const stress of [false, true])
+      for (const samples of [0, 1])
+        for (const [i, site] of sites.entries()) {
+          const r = await measure(browser, site, { stress, samples, shape });
+          console.log(`${String(i + 1).padEnd(5)} ${shapeName.padEnd(13)} ${(stress ? "stress 40x40" : "Level1").padEnd(14)} ` +
+                      `${(samples ? String(samples) : "page").padStart(7)}  ` +
+                      `${r.firstFrameMs.toFixed(0).padStart(14)}  ${r.fps.toFixed(1).padStart(8)}  ${r.heapMb.toFixed(0).padStart(7)}  ` +
+                      `(${r.level}, ${r.blocks}, ${r.riding}, ${r.status})`);
+        }
 } finally {
   await browser.close();
-  await site.close();
+  for (const site of sites) await site.close();
 }

@@ -112,18 +112,13 @@ bool FontAtlas::Finish(float pixelScale) {
     unsigned char* pixels = nullptr;
     if (!texture) glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
-#ifdef QUORVEL_GLES
-    // WebGL has no texture swizzle: the atlas goes up as white with the coverage in alpha.
-    atlas->GetTexDataAsRGBA32(&pixels, &width, &height);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-#else
+    // One channel of coverage, a quarter of RGBA's memory (the atlas is the largest texture, and
+    // a phone's pixel ratio multiplies it). WebGL has no texture swizzle, so the shaders that
+    // sample the atlas read the coverage from red themselves.
     atlas->GetTexDataAsAlpha8(&pixels, &width, &height);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
-    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
-#endif
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -35,7 +35,7 @@ public:
     ImFont* Pick(float pixelHeight, bool bold) const;
     /// The largest bold font (world-space labels are magnified and minified freely).
     ImFont* LabelFont() const { return Pick(1e6f, true); }
-    /// GL texture holding the atlas (coverage in the red channel, swizzled to white + alpha).
+    /// GL texture holding the atlas (one channel: the coverage, in red).
     GLuint Texture() const { return texture; }
     /// Atlas size in texels.
     int Width() const { return width; }

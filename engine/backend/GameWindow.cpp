@@ -172,7 +172,49 @@ void GameWindow::UpdateSizes() {
     SDL_GL_GetDrawableSize(sdl->window, &framebufferWidth, &framebufferHeight);
 }
 
+namespace {
+
+void PushKey(Uint32 type, SDL_Scancode key) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = key;
+    event.key.keysym.sym = SDL_GetKeyFromScancode(key);
+    SDL_PushEvent(&event);
+}
+
+}  // namespace
+
+void GameWindow::TypeText(const std::string& text) {
+    // SDL's text events hold up to 31 bytes: longer text goes in pieces cut between characters.
+    constexpr std::size_t PIECE = sizeof(SDL_TextInputEvent::text) - 1;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = std::min(text.size(), at + PIECE);
+        while (end > at && end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+        if (end == at) break;
+        SDL_Event event{};
+        event.type = SDL_TEXTINPUT;
+        text.copy(event.text.text, end - at, at);
+        SDL_PushEvent(&event);
+        at = end;
+    }
+}
+
+bool GameWindow::PressKey(const std::string& name) {
+    const SDL_Scancode key = SDL_GetScancodeFromName(name.c_str());
+    if (key == SDL_SCANCODE_UNKNOWN) return false;
+    PushKey(SDL_KEYDOWN, key);
+    keysPressed.push_back(key);
+    return true;
+}
+
 bool GameWindow::PumpEvents() {
+    // A key pressed and released within one frame would never be seen down by the UI: a key
+    // PressKey pressed goes down in this pump and up in the next one.
+    for (const int key : keysToRelease) PushKey(SDL_KEYUP, static_cast<SDL_Scancode>(key));
+    keysToRelease.swap(keysPressed);
+    keysPressed.clear();
     bool open = true;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
@@ -411,6 +453,14 @@ void GameWindow::DrawFrame(World& target) {
             SDL_StartTextInput();
         else
             SDL_StopTextInput();
+#ifdef __EMSCRIPTEN__
+        // SDL's web backend opens no keyboard: the page focuses a text input of its own instead.
+        EM_ASM(
+            {
+                if (Module.quorvelTextInput) Module.quorvelTextInput($0 != 0);
+            },
+            wantsText);
+#endif
     }
 
     const std::uint64_t signature = scene->LastStats().signature * 0x9E3779B97F4A7C15ull ^ imgui->LastSignature();

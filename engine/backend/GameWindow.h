@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Vector.h"
 
@@ -69,6 +70,13 @@ public:
     static void RunLoop(std::function<bool()> frame);
     /// Handles pending window events; false once the player asked to close the window.
     bool PumpEvents();
+    /// Text typed outside the window's own key events (the page's keyboard input), for the text
+    /// field being edited; dropped when none is.
+    void TypeText(const std::string& text);
+    /// A key pressed outside the window's own key events, by its SDL name ("Backspace"); it is
+    /// released at the next PumpEvents, so that the UI sees it down for a frame. False for a name
+    /// SDL does not know.
+    bool PressKey(const std::string& name);
     /// Whether the window is minimised (the app then waits instead of running frames).
     bool IsMinimized() const { return minimized; }
     /// Sleeps until a window event arrives or `milliseconds` pass.
@@ -111,6 +119,8 @@ private:
     int framebufferWidth = 0, framebufferHeight = 0;
     bool minimized = false;
     bool textInput = false;
+    std::vector<int> keysPressed;    // SDL scancodes PressKey pressed since the last pump
+    std::vector<int> keysToRelease;  // and those pressed before it, released in the next pump
     bool ownsAudio = false;
     bool ownsClipboard = false;
     bool fingerDown = false;

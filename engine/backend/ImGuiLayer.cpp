@@ -32,9 +32,11 @@ const char* FRAGMENT_SOURCE = R"(
 in vec2 uv;
 in vec4 color;
 uniform sampler2D atlas;
+uniform bool coverage;  // the font atlas: white, its one channel the alpha
 out vec4 fragColor;
 void main() {
-    fragColor = color * texture(atlas, uv);
+    vec4 texel = texture(atlas, uv);
+    fragColor = color * (coverage ? vec4(1.0, 1.0, 1.0, texel.r) : texel);
 }
 )";
 
@@ -109,6 +111,7 @@ bool ImGuiLayer::Init(SDL_Window* sdlWindow, float pixelScale) {
     if (!program.Build("imgui", VERTEX_SOURCE, FRAGMENT_SOURCE)) return false;
     projectionLocation = program.Uniform("projection");
     textureLocation = program.Uniform("atlas");
+    coverageLocation = program.Uniform("coverage");
     glGenVertexArrays(1, &vao);
     glGenBuffers(1, &vbo);
     glGenBuffers(1, &ebo);
@@ -264,6 +267,8 @@ int ImGuiLayer::RenderDrawData(ImDrawData* data) {
     program.Use();
     glUniform1i(textureLocation, 0);
     glUniformMatrix4fv(projectionLocation, 1, GL_FALSE, &projection[0][0]);
+    bool fontBound = false;
+    glUniform1i(coverageLocation, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindSampler(0, sampler);
     glBindVertexArray(vao);
@@ -293,7 +298,13 @@ int ImGuiLayer::RenderDrawData(ImDrawData* data) {
             if (x1 <= x0 || y1 <= y0 || cmd.ElemCount == 0) continue;
             glScissor(static_cast<GLint>(x0), static_cast<GLint>(fbHeight - y1),
                       static_cast<GLsizei>(x1 - x0), static_cast<GLsizei>(y1 - y0));
-            glBindTexture(GL_TEXTURE_2D, TextureOf(cmd.GetTexID()));
+            const GLuint texture = TextureOf(cmd.GetTexID());
+            glBindTexture(GL_TEXTURE_2D, texture);
+            const bool isFont = texture == fonts.Texture();
+            if (isFont != fontBound) {
+                glUniform1i(coverageLocation, isFont ? 1 : 0);
+                fontBound = isFont;
+            }
             const GLenum indexType = sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
             void* indexOffset =
                 reinterpret_cast<void*>(static_cast<std::uintptr_t>(cmd.IdxOffset * sizeof(ImDrawIdx)));

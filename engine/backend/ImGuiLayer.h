@@ -64,7 +64,7 @@ private:
     GlProgram program;
     GLuint vao = 0, vbo = 0, ebo = 0;
     GLuint sampler = 0;
-    GLint projectionLocation = -1, textureLocation = -1;
+    GLint projectionLocation = -1, textureLocation = -1, coverageLocation = -1;
     bool buttonDown = false;
     std::uint64_t signature = 0;
     bool pressLatched = false;  // a press released within one frame still shows as held once

@@ -244,11 +244,11 @@ void main() {
         fragColor = vec4(mix(color.rgb, vec3(1.0), rim * 0.55), color.a * coverage);
         return;
     }
-    float core = texture(atlas, uv).a;
+    float core = texture(atlas, uv).r;
     float halo = 0.0;
     for (int i = 0; i < 8; ++i) {
         float a = float(i) * 0.785398;
-        halo = max(halo, texture(atlas, uv + vec2(cos(a), sin(a)) * texel * 2.0).a);
+        halo = max(halo, texture(atlas, uv + vec2(cos(a), sin(a)) * texel * 2.0).r);
     }
     float luma = dot(color.rgb, vec3(0.299, 0.587, 0.114));
     vec3 outline = luma > 0.5 ? vec3(0.12, 0.1, 0.16) : vec3(1.0);

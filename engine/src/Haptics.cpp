@@ -21,7 +21,8 @@ void Haptics::Vibrate(int milliseconds) {
     // Browsers without the interface (or that refuse it before the first touch) simply skip it.
     EM_ASM(
         {
-            if (typeof navigator != = "undefined" && navigator.vibrate) navigator.vibrate($0);
+            // No strict comparison here: clang-format splits the JavaScript operator.
+            if (window.navigator && window.navigator.vibrate) window.navigator.vibrate($0);
         },
         milliseconds);
 #endif

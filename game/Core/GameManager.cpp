@@ -184,6 +184,11 @@ int GameManager::NaturalCompare(std::string_view a, std::string_view b) {
 
 // ---- level setup ------------------------------------------------------------------------------
 
+void GameManager::SetResumeLevel(int levelIndex) {
+    if (levelIndex < 0 || static_cast<std::size_t>(levelIndex) >= levels.size()) return;
+    Engine::Prefs::SetString(CURRENT_LEVEL_KEY, levels[static_cast<std::size_t>(levelIndex)].levelName);
+}
+
 void GameManager::LoadLevel(int levelIndex) {
     ResetLocalX(blockContainer);
     ResetLocalX(deckContainer);

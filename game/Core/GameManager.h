@@ -123,6 +123,9 @@ public:
 
     /// Builds catalogue entry levelIndex (0 beyond the end) and stores its name in the preferences.
     void LoadLevel(int levelIndex);
+    /// Stores the level of that catalogue index as the one the next start resumes at, without
+    /// building it (saved with the store's next save); out of the catalogue, nothing changes.
+    void SetResumeLevel(int levelIndex);
     /// Ends at once what the level in play has in flight: the super pig, bullets, flying trays and
     /// pigs on their way between deck, belt and slots leave the scene (deactivated now, destroyed
     /// at the frame's end), so that nothing of it acts on the next level built.

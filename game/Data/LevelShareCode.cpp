@@ -4,13 +4,13 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <optional>
 #include <vector>
 
+#include "engine/Compat.h"
 #include "engine/Mathf.h"
 
 namespace Quorvel {
@@ -72,7 +72,7 @@ public:
     void Signed(std::int32_t value) { Varint(ZigZag(value)); }
     void Byte(unsigned char value) { bytes.push_back(value); }
     void Float(float value) {
-        const std::uint32_t raw = std::bit_cast<std::uint32_t>(value);
+        const std::uint32_t raw = Engine::BitCast<std::uint32_t>(value);
         for (int i = 0; i < 4; ++i) Byte(static_cast<unsigned char>(raw >> (8 * i)));
     }
     void Bytes(const void* data, std::size_t size) {
@@ -113,7 +113,7 @@ public:
         if (data.size() - at < 4) return false;
         std::uint32_t raw = 0;
         for (int i = 0; i < 4; ++i) raw |= static_cast<std::uint32_t>(data[at++]) << (8 * i);
-        out = std::bit_cast<float>(raw);
+        out = Engine::BitCast<float>(raw);
         return true;
     }
     bool Bytes(std::size_t size, std::string& out) {
@@ -414,14 +414,14 @@ std::vector<unsigned char> LevelShareCode::EncodeBody(const LevelData& level) {
     std::uint32_t mask = level.canColorize ? MASK_CAN_COLORIZE : 0u;
     if (level.maxColors != defaults.maxColors) mask |= MASK_MAX_COLORS;
     for (std::size_t k = 0; k < OPTIONAL_FLOATS.size(); ++k)
-        if (std::bit_cast<std::uint32_t>(level.*OPTIONAL_FLOATS[k]) !=
-            std::bit_cast<std::uint32_t>(defaults.*OPTIONAL_FLOATS[k]))
+        if (Engine::BitCast<std::uint32_t>(level.*OPTIONAL_FLOATS[k]) !=
+            Engine::BitCast<std::uint32_t>(defaults.*OPTIONAL_FLOATS[k]))
             mask |= 1u << (FIRST_FLOAT_BIT + k);
     LevelData copy = level;
     LevelData defaultCopy;
     for (int k = 0; k < 4; ++k)
-        if (std::bit_cast<std::uint32_t>(*OverlayComponent(copy, k)) !=
-            std::bit_cast<std::uint32_t>(*OverlayComponent(defaultCopy, k)))
+        if (Engine::BitCast<std::uint32_t>(*OverlayComponent(copy, k)) !=
+            Engine::BitCast<std::uint32_t>(*OverlayComponent(defaultCopy, k)))
             mask |= 1u << (OVERLAY_FIRST_BIT + k);
     w.Varint(mask);
     if (mask & MASK_MAX_COLORS) w.Signed(level.maxColors);

@@ -254,8 +254,12 @@ void MainMenu::ShowGameOver(bool win) {
 
     const Engine::Handle<MainMenu> self(this);
     if (win) {
-        if (const GameManager* gm = GameManager::Instance.Get(); gm && !PlayTest::IsActive())
+        if (GameManager* gm = GameManager::Instance.Get(); gm && !PlayTest::IsActive()) {
+            // Where the player is moves on with the win: a start before CONTINUE opens the level
+            // CONTINUE and HOME would open, the one the progress reached.
+            gm->SetResumeLevel(NextLevelIndex());
             LevelProgress::RecordCleared(gm->levels, gm->currentLevelIndex);
+        }
         SetShown(gameOverPanel, false);
         SetShown(levelClearedPanel, true);
         UpdateCurrentLevelText();

@@ -22,4 +22,4 @@ command -v node >/dev/null 2>&1 || skip "no Node.js (make web installs it)"
 shots=()
 [[ -n "${QUORVEL_WEB_SHOTS:-}" ]] && shots=("$QUORVEL_WEB_SHOTS")
 cd "$web"
-exec timeout -k 10 280 node browser_test.mjs "$site" "$SOURCE_DIR/tests/e2e/levels" "${shots[@]}"
+exec timeout -k 10 840 node browser_test.mjs "$site" "$SOURCE_DIR/tests/e2e/levels" "${shots[@]}"

@@ -1,19 +1,30 @@
-// The web build in headless Chromium at 540 x 960 (run by tests/e2e/web_browser_test.sh):
-//   mouse:  the main menu shows; a mouse click on PLAY starts Level1, its committed winning script
-//           (tests/e2e/levels/level1.txt, after its own press of PLAY) wins it, CONTINUE starts
-//           Level2; after a reload the game opens on Level2: the progress was kept in IndexedDB;
-//   touch:  on a touch screen, a tap on PLAY starts the level and a tap on the front deck pig
-//           launches that one pig (touches make no second press through emulated mouse events);
-//   editor: ?editor opens the level editor; a file written into the user's levels folder is
-//           offered as a download, and is still there after a reload; a copy in a text field
-//           reaches the system clipboard, and a paste into the page reaches the field.
+// The web build in headless Chromium (run by tests/e2e/web_browser_test.sh), in a 540 x 960 window
+// with the mouse and on a 390 x 844 phone at pixel ratio 3 with touch:
+//   mouse:    a click on PLAY starts Level1, its committed winning script (tests/e2e/levels/level1.txt,
+//             after its own press of PLAY) wins it; a reload before CONTINUE opens the menu on Level2,
+//             the furthest level, and PLAY starts Level2: the progress was kept in IndexedDB;
+//   phone:    the game sits inside the notch and home-indicator insets at a capped pixel ratio; a tap
+//             on PLAY starts the level and a tap on the front deck pig launches that one pig;
+//   sideways: a phone held sideways is asked to turn upright;
+//   editor:   ?editor opens the level editor; a file written into the user's levels folder is
+//             offered as a download, still there after a reload, and the button goes with the
+//             editor; a copy in a text field reaches the system clipboard, and a paste the field;
+//   keyboard: on the phone, a tap on a text field focuses an editable element (the phone's keyboard),
+//             and what is typed and deleted there reaches the field;
+//   two-tabs: two pages of one browser, one playing and one in the editor, keep both the saved level
+//             and the progress, whichever saves last;
+//   no-storage: without IndexedDB the game runs and says once that nothing will be kept;
+//   bad-address: bad parameters are left out with a warning and the game starts;
+//   failures: no WebGL 2, a failed download and a failed start are shown on the page;
+//   install:  the manifest passes Chromium's installability check, the service worker lets the page
+//             start offline after the first visit, and a newer build offers "Update ready".
 // Usage: node browser_test.mjs SITE_DIR LEVEL_SCRIPTS_DIR [SHOTS_DIR]
 
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { launch, openPage, serve, waitForState } from "./site.mjs";
+import { SHAPES, launch, openPage, serve, waitForState } from "./site.mjs";
 
 const [siteDir, scriptsDir, shotsDir] = process.argv.slice(2);
 if (!siteDir || !scriptsDir) {
@@ -39,7 +50,10 @@ async function point(page, target) {
 
 // A key held for a few frames (the UI reads the keys once a frame), with a modifier held around it.
 async function chord(page, key, modifier = "Control") {
-  const pause = () => new Promise((resolve) => setTimeout(resolve, 250));
+  const pause = async () => {
+    const frames = await page.evaluate(() => window.quorvel.timing().frames);
+    await page.waitForFunction((f) => window.quorvel.timing().frames >= f + 3, { timeout: 60000 }, frames);
+  };
   if (modifier) await page.keyboard.down(modifier);
   await page.keyboard.down(key);
   await pause();
@@ -73,49 +87,93 @@ function errorsIn(page) {
 }
 
 const only = process.env.QUORVEL_WEB_CASE;
+const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const atMenu = (s) => hasPanel("MainMenuPanel")(s) && s.level;
+const warningsIn = (page) => page.lines.filter((line) => /^warning: /.test(line));
+
+async function visible(page, selector) {
+  return page.evaluate((sel) => {
+    const element = document.querySelector(sel);
+    if (!element || element.hidden) return false;
+    const style = getComputedStyle(element);
+    return style.display !== "none" && style.visibility !== "hidden";
+  }, selector);
+}
+
+// Plays Level1 to its win with the committed script (after its own press of PLAY).
+async function winLevel1(page) {
+  const play = await point(page, "node PlayButton");
+  await page.mouse.click(play.x, play.y);
+  await waitForState(page, hasPanel("HudPanel"), "the match after a click on PLAY");
+  const lines = fs.readFileSync(path.join(scriptsDir, "level1.txt"), "utf8").split("\n");
+  const pressPlay = lines.findIndex((line) => line.trim() === "click PlayButton");
+  assert.ok(pressPlay >= 0, "level1.txt presses PLAY itself");
+  assert.ok(await page.evaluate((t) => window.quorvel.runScript(t), lines.slice(pressPlay + 1).join("\n")),
+            "the winning script loads");
+  await pause(4000);
+  await shot(page, "level-in-play");
+  await waitForScript(page, 240000);
+}
+
+async function runScript(page, text) {
+  assert.ok(await page.evaluate((t) => window.quorvel.runScript(t), text), `the script loads: ${text}`);
+  await waitForScript(page, 30000);
+}
+
 const cases = {
   async mouse(browser, site) {
     const { page } = await openPage(browser);
     await page.goto(site.url + REPLAY);
-    await waitForState(page, (s) => hasPanel("MainMenuPanel")(s) && s.level && s.level.name === "Level1",
-                       "the main menu on Level1");
+    await waitForState(page, (s) => atMenu(s) && s.level.name === "Level1", "the main menu on Level1");
     await shot(page, "main-menu");
-    const play = await point(page, "node PlayButton");
-    await page.mouse.click(play.x, play.y);
-    await waitForState(page, hasPanel("HudPanel"), "the match after a click on PLAY");
-
-    const lines = fs.readFileSync(path.join(scriptsDir, "level1.txt"), "utf8").split("\n");
-    const pressPlay = lines.findIndex((line) => line.trim() === "click PlayButton");
-    assert.ok(pressPlay >= 0, "level1.txt presses PLAY itself");
-    assert.ok(await page.evaluate((t) => window.quorvel.runScript(t), lines.slice(pressPlay + 1).join("\n")),
-              "the winning script loads");
-    await new Promise((resolve) => setTimeout(resolve, 4000));
-    await shot(page, "level-in-play");
-    await waitForScript(page, 240000);
+    assert.equal(await page.evaluate(() => document.getElementById("progress").value), 1, "the progress bar filled");
+    await winLevel1(page);
     const won = await page.evaluate(() => window.quorvel.state());
     assert.equal(won.level.name, "Level1");
     assert.equal(won.isGameOver, true, "the match is over");
     assert.equal(won.activeBlocks, 0, "no block is left");
     assert.ok(won.panels.includes("LevelClearedPanel"), "the level cleared panel shows");
     await shot(page, "level-cleared");
-
-    const next = await point(page, "node ContinueButton");
-    await page.mouse.click(next.x, next.y);
-    await waitForState(page, (s) => s.level && s.level.name === "Level2" && !s.isGameOver, "Level2 after CONTINUE");
     await waitForStorage(page);
 
+    // Reloaded before CONTINUE: the menu offers the level the progress reached.
     await page.reload();
-    const back = await waitForState(page, hasPanel("MainMenuPanel"), "the main menu after a reload");
-    assert.equal(back.level.name, "Level2", "the progress is kept across visits");
+    const back = await waitForState(page, atMenu, "the main menu after a reload");
+    assert.equal(back.level.name, "Level2", "the menu resumes at the level after the one won");
+    assert.equal(back.progress.furthest, "Level2", "the furthest level and the menu agree");
+    const play = await point(page, "node PlayButton");
+    await page.mouse.click(play.x, play.y);
+    const started = await waitForState(page, hasPanel("HudPanel"), "the match after PLAY");
+    assert.equal(started.level.name, "Level2", "PLAY starts the level the menu names");
     assert.deepEqual(errorsIn(page), []);
     await page.close();
   },
 
-  async touch(browser, site) {
-    const { page } = await openPage(browser, { touch: true });
+  async phone(browser, site) {
+    const { page } = await openPage(browser, { shape: SHAPES.phone });
+    const cdp = await page.createCDPSession();
+    // The notch and the home indicator of a 19.5:9 phone (where this Chromium can emulate them).
+    const insets = await cdp.send("Emulation.setSafeAreaInsetsOverride", { insets: { top: 47, bottom: 34 } })
+      .then(() => true, () => false);
     await page.goto(site.url + "?samples=1");
     await waitForState(page, hasPanel("MainMenuPanel"), "the main menu");
+    await shot(page, "phone-menu");
+    const canvas = await page.evaluate(() => {
+      const c = document.getElementById("canvas");
+      const r = c.getBoundingClientRect();
+      return { top: r.top, bottom: r.bottom, left: r.left, right: r.right, width: c.width, cssWidth: r.width };
+    });
+    assert.ok(canvas.width <= 2 * canvas.cssWidth + 1, `the canvas is drawn at most at ratio 2 (${canvas.width} px for ${canvas.cssWidth})`);
+    assert.ok(canvas.width >= 2 * canvas.cssWidth - 1, "the canvas keeps ratio 2 on a denser screen");
+    if (insets) {
+      assert.equal(canvas.top, 47, "the game starts below the notch");
+      assert.equal(canvas.bottom, 844 - 34, "the game ends above the home indicator");
+    } else {
+      console.log("note: this Chromium cannot emulate safe-area insets; their check is left out");
+    }
     const play = await point(page, "node PlayButton");
+    assert.ok(play.y > canvas.top && play.y < canvas.bottom && play.x > canvas.left && play.x < canvas.right,
+              "PLAY is on the game's screen");
     await page.touchscreen.tap(play.x, play.y);
     const match = await waitForState(page, hasPanel("HudPanel"), "the match after a tap on PLAY");
     const before = match.deck[0].length;
@@ -125,7 +183,22 @@ const cases = {
       page, (s) => s.pigs.some((p) => p.state === "Jumping" || p.state === "OnBelt"), "a launched pig");
     assert.equal(launched.pigs.filter((p) => p.state !== "Deck").length, 1, "one tap launches one pig");
     assert.equal(launched.deck[0].length, before - 1, "the front pig of column 0 left the deck");
+    await shot(page, "phone-match");
     assert.deepEqual(errorsIn(page), []);
+    await page.close();
+  },
+
+  async sideways(browser, site) {
+    const { page } = await openPage(browser, { shape: SHAPES.phoneSideways });
+    await page.goto(site.url + "?samples=1");
+    await waitForState(page, hasPanel("MainMenuPanel"), "the main menu");
+    assert.ok(await visible(page, "#rotate"), "the card asks to turn the phone");
+    assert.ok(!(await visible(page, "#stage")), "the game is not shown sideways");
+    await shot(page, "phone-sideways");
+    await page.setViewport({ ...SHAPES.phone, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
+    await pause(300);
+    assert.ok(!(await visible(page, "#rotate")), "upright, the card goes");
+    assert.ok(await visible(page, "#stage"), "upright, the game shows");
     await page.close();
   },
 
@@ -137,35 +210,37 @@ const cases = {
                    { behavior: "allow", downloadPath: downloads, browserContextId: context.id, eventsEnabled: true });
     await page.goto(site.url + "?editor&samples=1");
     await waitForState(page, (s) => s.scene === "Editor", "the editor");
-    await new Promise((resolve) => setTimeout(resolve, 1000));
+    await pause(1000);
     await shot(page, "editor");
     // The script's `state` writes atomically, as the editor's save does: the same path to IndexedDB.
     const file = "/user/Quorvel/Resources/Levels/Snapshot.json";
     await page.evaluate(() => Module.FS.mkdirTree("/user/Quorvel/Resources/Levels"));
-    assert.ok(await page.evaluate((f) => window.quorvel.runScript("state " + f), file));
-    await waitForScript(page, 30000);
+    await runScript(page, "state " + file);
     await waitForStorage(page);
     const written = await page.evaluate((f) => window.quorvel.readFile(f), file);
     assert.equal(JSON.parse(written).scene, "Editor");
     await page.waitForSelector("#download:not([hidden])");
     await page.click("#download");
     const saved = path.join(downloads, "Snapshot.json");
-    for (let i = 0; i < 100 && !fs.existsSync(saved); ++i) await new Promise((resolve) => setTimeout(resolve, 100));
+    for (let i = 0; i < 100 && !fs.existsSync(saved); ++i) await pause(100);
     assert.equal(fs.readFileSync(saved, "utf8"), written, "the download holds the saved file");
 
-    await page.reload();
-    await waitForState(page, (s) => s.scene === "Editor", "the editor after a reload");
+    // The download button belongs to the editor: gone once the game shows.
+    await runScript(page, "frames 30\nclick HomeButton\nframes 2");
+    await waitForState(page, (s) => s.scene === "Game" && hasPanel("MainMenuPanel")(s), "the game's menu");
+    assert.ok(!(await visible(page, "#download")), "no download button over the game");
+
+    await page.goto(site.url + "?editor&samples=1");
+    await waitForState(page, (s) => s.scene === "Editor", "the editor on a later visit");
     assert.equal(await page.evaluate((f) => window.quorvel.readFile(f), file), written, "the file is kept");
 
     // The clipboard: a copy in a text field reaches the system's, and a paste into the page comes
     // back through the program's.
     await context.overridePermissions(site.url, ["clipboard-read", "clipboard-write", "clipboard-sanitized-write"]);
-    assert.ok(await page.evaluate(() => window.quorvel.runScript(
-      "click ColorizeTabButton\nframes 2\ntype PicturePathField copied-from-quorvel\nframes 2")));
-    await waitForScript(page, 30000);
+    await runScript(page, "click ColorizeTabButton\nframes 2\ntype PicturePathField copied-from-quorvel\nframes 2");
     const field = await point(page, "node PicturePathField");
     await page.mouse.click(field.x, field.y);
-    await new Promise((resolve) => setTimeout(resolve, 300));
+    await pause(300);
     await chord(page, "a");
     await chord(page, "c");
     assert.equal(await page.evaluate(() => navigator.clipboard.readText()), "copied-from-quorvel",
@@ -178,13 +253,187 @@ const cases = {
     await chord(page, "a");
     await chord(page, "v");
     // OPEN tries the pasted path: no such picture, and its message names it.
-    assert.ok(await page.evaluate(() => window.quorvel.runScript("frames 2\nclick LoadPictureButton\nframes 2")));
-    await waitForScript(page, 30000);
+    await runScript(page, "frames 2\nclick LoadPictureButton\nframes 2");
     const opened = await page.evaluate(() => window.quorvel.state());
     assert.match(String(opened.message), /pasted-into-quorvel/, "the paste reached the field");
-    assert.deepEqual(errorsIn(page).filter((line) => !line.includes("pasted-into-quorvel")), []);
+    // The snapshot is no level: the game's catalogue says so when it shows.
+    assert.deepEqual(errorsIn(page).filter((line) => !line.includes("pasted-into-quorvel") &&
+                                                     !line.includes("Failed to parse JSON from Snapshot")), []);
     fs.rmSync(downloads, { recursive: true, force: true });
     await context.close();
+  },
+
+  async keyboard(browser, site) {
+    const { page } = await openPage(browser, { shape: SHAPES.phone });
+    await page.goto(site.url + "?editor&samples=1");
+    await waitForState(page, (s) => s.scene === "Editor", "the editor");
+    await runScript(page, "click ColorizeTabButton\nframes 2\ntype PicturePathField x\nframes 2");
+    assert.notEqual(await page.evaluate(() => document.activeElement && document.activeElement.id), "keyboard",
+                    "no keyboard while no field is edited");
+    const field = await point(page, "node PicturePathField");
+    await page.touchscreen.tap(field.x, field.y);
+    await page.waitForFunction(() => document.activeElement && document.activeElement.id === "keyboard",
+                               { timeout: 10000 });
+    const focused = await page.evaluate(() => {
+      const e = document.activeElement;
+      return { tag: e.tagName, editable: !e.readOnly && !e.disabled };
+    });
+    assert.deepEqual(focused, { tag: "INPUT", editable: true }, "an editable element has the focus");
+    // Typed on the keyboard, then one backspace as a phone's keyboard sends it (an edit of the
+    // input, not a key).
+    await page.keyboard.type("typed-on-phone");
+    await pause(300);
+    await page.evaluate(() => {
+      const input = document.getElementById("keyboard");
+      input.value = "";
+      input.dispatchEvent(new InputEvent("input", { inputType: "deleteContentBackward" }));
+    });
+    await pause(300);
+    await shot(page, "phone-keyboard");
+    await runScript(page, "frames 2\nclick LoadPictureButton\nframes 2");
+    const opened = await page.evaluate(() => window.quorvel.state());
+    assert.match(String(opened.message), /xtyped-on-phon(?!e)/, `the typing and the backspace reached the field: ${opened.message}`);
+    await page.close();
+  },
+
+  async "two-tabs"(browser, site) {
+    // The user's folder of one browser, two pages: the game in one, the editor in the other.
+    // A page in the background gets no animation frames: the page at work is brought to the front.
+    const { context, page: game } = await openPage(browser);
+    await game.goto(site.url + "?samples=1");
+    await waitForState(game, atMenu, "the game's menu");
+    const { page: editor } = await openPage(browser, { context });
+    await editor.goto(site.url + "?editor&samples=1");
+    await waitForState(editor, (s) => s.scene === "Editor", "the editor");
+
+    // A level file written as the editor's save writes it (the same hook after the write).
+    const file = "/user/Quorvel/Resources/Levels/FromTheOtherTab.json";
+    const level = await editor.evaluate((f) => {
+      const text = Module.FS.readFile("/assets/Quorvel/Resources/Levels/Level1.json", { encoding: "utf8" });
+      Module.FS.mkdirTree("/user/Quorvel/Resources/Levels");
+      Module.FS.writeFile(f, text);
+      Module.quorvelPersist(f);
+      return text;
+    }, file);
+    await waitForStorage(editor);
+    // Progress in the game's page after the editor saved: Level4 started.
+    await game.bringToFront();
+    await runScript(game, "click LevelButton4\nframes 5");
+    await waitForState(game, (s) => s.level.name === "Level4" && hasPanel("HudPanel")(s), "Level4 in play");
+    await waitForStorage(game);
+    // Each page saves once more as it is hidden, in turn, the editor's page (which never saw the
+    // progress) last.
+    for (const page of [game, editor]) {
+      await page.bringToFront();
+      await page.evaluate(() => window.quorvel.save());
+      await waitForStorage(page);
+    }
+    await game.close();
+    await editor.close();
+
+    const { page: later } = await openPage(browser, { context });
+    await later.goto(site.url + "?samples=1");
+    const menu = await waitForState(later, atMenu, "the menu of a later visit");
+    assert.equal(menu.level.name, "Level4", "the progress of the game's page is kept");
+    assert.equal(menu.progress.furthest, "Level4", "the furthest level is kept");
+    assert.equal(await later.evaluate((f) => window.quorvel.readFile(f), file), level,
+                 "the level the editor's page saved is kept");
+    assert.deepEqual(errorsIn(later), []);
+    await context.close();
+  },
+
+  async "no-storage"(browser, site) {
+    const { page } = await openPage(browser);
+    await page.evaluateOnNewDocument(() => {
+      IDBFactory.prototype.open = function () {
+        throw new DOMException("The user denied permission to access the database.", "SecurityError");
+      };
+    });
+    await page.goto(site.url + "?samples=1");
+    await waitForState(page, atMenu, "the main menu without IndexedDB");
+    assert.ok(await visible(page, "#notice"), "the page says progress will not be kept");
+    assert.match(await page.$eval("#notice", (e) => e.textContent), /will not be kept/);
+    assert.equal((await page.evaluate(() => window.quorvel.storage())).unavailable, true);
+    await shot(page, "no-storage");
+    // Playing on writes nothing and fails nothing.
+    await runScript(page, "click PlayButton\nframes 5");
+    await waitForState(page, hasPanel("HudPanel"), "the match without IndexedDB");
+    assert.deepEqual(errorsIn(page), []);
+    await page.close();
+  },
+
+  async "bad-address"(browser, site) {
+    const { page } = await openPage(browser);
+    for (const query of ["?seed=abc", "?seed=-1", "?dt=0", "?dt=abc", "?editor&seed=1e99", "?script=index.html"]) {
+      await page.goto(site.url + query + "&samples=1");
+      const scene = query.includes("editor") ? "Editor" : "Game";
+      await waitForState(page, (s) => s.scene === scene, `the ${scene} with ${query}`);
+      const warned = warningsIn(page).filter((line) => /left out/.test(line));
+      assert.equal(warned.length, 1, `one warning for ${query}: ${JSON.stringify(warned)}`);
+      page.lines.length = 0;
+    }
+    await page.close();
+  },
+
+  async failures(browser, site) {
+    const loadingText = (page) => page.$eval("#loading", (e) => (e.hidden ? "" : e.textContent.trim()));
+    const tries = [
+      ["no WebGL 2", /No WebGL 2/, (page) => page.evaluateOnNewDocument(() => { delete window.WebGL2RenderingContext; })],
+      ["a failed download", /could not be loaded/, async (page) => {
+        await page.setRequestInterception(true);
+        page.on("request", (request) => (request.url().endsWith("quorvel.wasm") ? request.abort() : request.continue()));
+      }],
+      ["a failed start", /could not start: No OpenGL 3.3 context/, (page) => page.evaluateOnNewDocument(() => {
+        const getContext = HTMLCanvasElement.prototype.getContext;
+        HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+          return kind === "webgl2" ? null : getContext.call(this, kind, ...rest);
+        };
+      })],
+    ];
+    for (const [what, message, arrange] of tries) {
+      const { context, page } = await openPage(browser);
+      await arrange(page);
+      await page.goto(site.url + "?samples=1");
+      await page.waitForFunction(() => document.getElementById("loading").className === "failed", { timeout: 30000 })
+        .catch(() => {});
+      assert.match(await loadingText(page), message, `${what} is shown on the page: ${page.lines.join(" | ")}`);
+      await shot(page, "failure-" + what.replace(/ /g, "-"));
+      await context.close();
+    }
+  },
+
+  async install(browser, site) {
+    // Chromium installs nothing from a private context: this case has the browser's own.
+    const { page } = await openPage(browser, { context: browser.defaultBrowserContext() });
+    const failed = [];
+    page.on("response", (response) => {
+      if (response.status() >= 400) failed.push(response.status() + " " + response.url());
+    });
+    await page.goto(site.url + "?samples=1");
+    await waitForState(page, atMenu, "the main menu");
+    const cdp = await page.createCDPSession();
+    const manifest = await cdp.send("Page.getAppManifest");
+    assert.deepEqual(manifest.errors, [], "the manifest reads without errors");
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 60000 });
+    const { installabilityErrors } = await cdp.send("Page.getInstallabilityErrors");
+    assert.deepEqual(installabilityErrors, [], "Chromium finds the page installable");
+    assert.deepEqual(failed, [], "every file the page asks for is there (the favicon too)");
+
+    await page.setOfflineMode(true);
+    await page.reload();
+    await waitForState(page, atMenu, "the main menu offline");
+    await shot(page, "offline");
+    await page.setOfflineMode(false);
+
+    // A newer build: cached beside the running one, then offered.
+    site.transforms["/sw.js"] = (body) => Buffer.concat([body, Buffer.from("\n// a newer build\n")]);
+    await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+    await page.waitForSelector("#update:not([hidden])", { timeout: 60000 });
+    await shot(page, "update-ready");
+    await Promise.all([page.waitForNavigation({ timeout: 60000 }), page.click("#update")]);
+    await waitForState(page, atMenu, "the main menu of the newer build");
+    delete site.transforms["/sw.js"];
+    await page.close();
   },
 };
 

@@ -15,11 +15,14 @@ const TYPES = {
   ".json": "application/json",
   ".txt": "text/plain; charset=utf-8",
   ".png": "image/png",
+  ".webmanifest": "application/manifest+json",
 };
 
-/// Serves `root` at / and every [prefix, folder] of `extra` at /prefix/; resolves to {url, close}.
-/// Only files inside those folders are served.
+/// Serves `root` at / and every [prefix, folder] of `extra` at /prefix/; resolves to {url, close,
+/// transforms}: transforms["/sw.js"] = (body) => body changes what that path serves from then on
+/// (a new build, for the update case). Only files inside those folders are served.
 export function serve(root, extra = {}) {
+  const transforms = {};
   const mounts = [["/", path.resolve(root)]];
   for (const [prefix, folder] of Object.entries(extra)) mounts.unshift([`/${prefix}/`, path.resolve(folder)]);
   const server = http.createServer((request, response) => {
@@ -40,7 +43,7 @@ export function serve(root, extra = {}) {
         "Content-Type": TYPES[path.extname(file)] || "application/octet-stream",
         "Cache-Control": "no-store",
       });
-      response.end(body);
+      response.end(transforms[pathname] ? transforms[pathname](body) : body);
     });
   });
   return new Promise((resolve, reject) => {
@@ -48,6 +51,7 @@ export function serve(root, extra = {}) {
     server.listen(0, "127.0.0.1", () => {
       resolve({
         url: `http://127.0.0.1:${server.address().port}/`,
+        transforms,
         close: () => new Promise((done) => server.close(done)),
       });
     });
@@ -76,11 +80,23 @@ export function launch() {
   return puppeteer.launch({ executablePath: findChromium(), headless: true, args, protocolTimeout: 240000 });
 }
 
-/// A fresh page (its own storage) at 540 x 960 CSS pixels; its console lines are kept in `page.lines`.
-export async function openPage(browser, { touch = false } = {}) {
-  const context = await browser.createBrowserContext();
+/// The phone and window shapes the tests and the benchmark use: CSS pixels and pixel ratio.
+export const SHAPES = {
+  window: { width: 540, height: 960, ratio: 1 },
+  phone: { width: 390, height: 844, ratio: 3, touch: true },
+  narrowPhone: { width: 360, height: 800, ratio: 3, touch: true },
+  phoneSideways: { width: 844, height: 390, ratio: 3, touch: true },
+};
+
+/// A fresh page (its own storage) of `shape` (540 x 960 CSS pixels by default; `touch` a phone's
+/// touch screen); its console lines are kept in `page.lines`. With `context`, a further page of
+/// that context (the same storage: a second tab).
+export async function openPage(browser, { touch = false, shape = SHAPES.window, context = null } = {}) {
+  if (!context) context = await browser.createBrowserContext();
   const page = await context.newPage();
-  await page.setViewport({ width: 540, height: 960, deviceScaleFactor: 1, hasTouch: touch, isMobile: touch });
+  const mobile = touch || Boolean(shape.touch);
+  await page.setViewport({ width: shape.width, height: shape.height, deviceScaleFactor: shape.ratio || 1,
+                           hasTouch: mobile, isMobile: mobile });
   page.lines = [];
   page.on("console", (message) => page.lines.push(message.text()));
   page.on("pageerror", (error) => page.lines.push("pageerror: " + error.message));
@@ -88,12 +104,20 @@ export async function openPage(browser, { touch = false } = {}) {
 }
 
 /// Waits until `test(state)` holds for the page's state snapshot; throws with the last snapshot.
-export async function waitForState(page, test, what, timeoutMs = 60000) {
+/// The card a person's first visit opens over the menu (how to play) is closed first, as a person
+/// would.
+export async function waitForState(page, test, what, timeoutMs = 120000) {
   const start = Date.now();
   let state = null;
   for (;;) {
     state = await page.evaluate(() => (window.quorvel && window.quorvel.running() ? window.quorvel.state() : null));
-    if (state && test(state)) return state;
+    if (state && state.buttons && state.buttons.HowToPlayCloseButton) {
+      await page.evaluate(() => {
+        if (window.quorvel.scriptStatus() !== "running") window.quorvel.runScript("click HowToPlayCloseButton\nframes 2");
+      });
+    } else if (state && test(state)) {
+      return state;
+    }
     if (Date.now() - start > timeoutMs)
       throw new Error(`timed out waiting for ${what}; last state: ${JSON.stringify(state).slice(0, 600)}`);
     await new Promise((resolve) => setTimeout(resolve, 100));

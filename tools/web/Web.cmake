@@ -63,21 +63,29 @@ function(quorvel_web_app target)
   file(WRITE ${library_funcs} "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
   file(GLOB_RECURSE asset_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
   set_target_properties(${target} PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${QUORVEL_WEB_OUTPUT}
-                        LINK_DEPENDS "${web}/pre.js;${asset_files};${font_files}")
+                        LINK_DEPENDS "${web}/pre.js;${web}/index.html;${web}/sw.js;${web}/manifest.webmanifest;${asset_files};${font_files}")
   target_link_options(${target} PRIVATE
     -sENVIRONMENT=web
     -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
     -sFORCE_FILESYSTEM=1 -lidbfs.js
     "SHELL:-s EXPORTED_RUNTIME_METHODS=['FS','callMain','ccall','UTF8ToString']"
-    "SHELL:-s EXPORTED_FUNCTIONS=['_main','_quorvel_state','_quorvel_run_script','_quorvel_script_status','_quorvel_screen_point','_quorvel_save','_malloc','_free']"
+    "SHELL:-s EXPORTED_FUNCTIONS=['_main','_quorvel_state','_quorvel_run_script','_quorvel_script_status','_quorvel_screen_point','_quorvel_save','_quorvel_type_text','_quorvel_press_key','_malloc','_free']"
     # SDL2's audio, built from source rather than taken from emscripten's ports, calls these (a
     # file, as a $ does not pass through the generated build rules unharmed).
     "SHELL:-s DEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${library_funcs}"
     "SHELL:--pre-js ${web}/pre.js"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
     "SHELL:--preload-file ${fonts}@/assets/Quorvel/Fonts")
+  # The page, its manifest and icons, then the service worker that keeps all of them for offline
+  # play, versioned by their contents.
+  set(page_files index.html manifest.webmanifest icon-192.png icon-512.png apple-touch-icon.png favicon.png)
+  set(page_copies)
+  foreach(file ${page_files})
+    list(APPEND page_copies COMMAND ${CMAKE_COMMAND} -E copy ${web}/${file} ${QUORVEL_WEB_OUTPUT}/${file})
+  endforeach()
   add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy ${web}/index.html ${QUORVEL_WEB_OUTPUT}/index.html
+    ${page_copies}
+    COMMAND ${CMAKE_COMMAND} -DSITE=${QUORVEL_WEB_OUTPUT} -DTEMPLATE=${web}/sw.js -P ${web}/ServiceWorker.cmake
     VERBATIM)
 endfunction()

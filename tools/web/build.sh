@@ -26,11 +26,19 @@ die() {
     exit 1
 }
 
-"$root/tools/deps.sh" "$root/tools/deps.txt"
-"$root/tools/deps.sh" "$here/deps.txt"
-# emscripten's JavaScript tools look their node modules up there (acorn and friends).
-export NODE_PATH=/usr/share/nodejs
-emcc_version="$(emcc -dumpversion)"
+# The cache's own test (tests/e2e/web_cache_test.sh) puts recipes of its own in place of the ones
+# below (QUORVEL_WEB_RECIPES, a file sourced after them) and stops once the libraries are in the
+# cache (QUORVEL_WEB_LIBRARIES_ONLY=1); it installs nothing and needs no compiler.
+test_recipes="${QUORVEL_WEB_RECIPES:-}"
+if [ -z "$test_recipes" ]; then
+    "$root/tools/deps.sh" "$root/tools/deps.txt"
+    "$root/tools/deps.sh" "$here/deps.txt"
+    # emscripten's JavaScript tools look their node modules up there (acorn and friends).
+    export NODE_PATH=/usr/share/nodejs
+    emcc_version="$(emcc -dumpversion)"
+else
+    emcc_version=test
+fi
 
 # ---- which sources --------------------------------------------------------------------------------
 # Each library is built from the source package of the -dev package the native build links, at the
@@ -46,14 +54,22 @@ recipe_hash() { { declare -f "build_$1"; echo "$web_cflags $web_cxxflags $emcc_v
 # ---- recipes: each builds the unpacked source in $PWD and installs into $1 -------------------------
 # Optimisation goes in the build type's flags only: the configure checks then link unoptimised,
 # which is many times faster (an optimised link runs wasm-opt).
-web_cflags="-Os"
-web_cxxflags="-Os -fexceptions"
+# -Oz and no assertions (NDEBUG; the libraries' own build types would not add it with these
+# flags): the download is the page's first cost on a phone. The C++ libraries throw nothing:
+# without exception support their calls need none of emscripten's JavaScript call wrappers, which
+# are large and slow.
+web_cflags="-Oz -DNDEBUG"
+web_cxxflags="-Oz -DNDEBUG -fno-exceptions"
 
 build_sdl2() {
     local prefix=$1
+    # Only video, events, audio and timers: the game reads no joystick, sensor, power or locale,
+    # and draws with its own GL renderer.
     emcmake cmake -S . -B web-build -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DCMAKE_INSTALL_PREFIX="$prefix" \
         -DCMAKE_C_FLAGS_MINSIZEREL="$web_cflags" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF \
-        -DSDL_PTHREADS=OFF -DSDL_ASSEMBLY=OFF -DSDL_CPUINFO=OFF >cmake.log
+        -DSDL_PTHREADS=OFF -DSDL_ASSEMBLY=OFF -DSDL_CPUINFO=OFF \
+        -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF \
+        -DSDL_RENDER=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF >cmake.log
     cmake --build web-build -j "$jobs" >build.log
     cmake --install web-build >install.log
 }
@@ -74,13 +90,14 @@ build_sdl2_mixer() {
 build_imgui() {
     local prefix=$1
     mkdir -p web-build "$prefix/include/imgui" "$prefix/lib"
-    local objects=()
+    local objects=() compiles=() pid
     for file in imgui.cpp imgui_draw.cpp imgui_tables.cpp imgui_widgets.cpp misc/cpp/imgui_stdlib.cpp; do
         local object="web-build/$(basename "$file" .cpp).o"
         em++ $web_cxxflags -std=c++17 -I. -c "$file" -o "$object" &
+        compiles+=("$!")
         objects+=("$object")
     done
-    wait
+    for pid in "${compiles[@]}"; do wait "$pid"; done
     emar rcs "$prefix/lib/libimgui.a" "${objects[@]}"
     cp imgui.h imconfig.h imgui_internal.h imstb_rectpack.h imstb_textedit.h imstb_truetype.h \
         misc/cpp/imgui_stdlib.h "$prefix/include/imgui/"
@@ -126,7 +143,24 @@ build_zlib() {
     cp zlib.h zconf.h "$prefix/include/"
 }
 
+# shellcheck source=/dev/null
+[ -z "$test_recipes" ] || . "$test_recipes"
+
 # ---- the cache ---------------------------------------------------------------------------------------
+# One run at a time works in the cache (and in this clone's build folders): a second `make web`
+# waits here instead of removing the folders the first one is building in.
+mkdir -p "$cache"
+exec 9>"$cache/.lock"
+if ! flock -n 9; then
+    log "waiting for another make web to finish with $cache"
+    flock 9
+fi
+
+# What each recipe must have installed before its folder is marked done.
+declare -A installed=([sdl2]="lib/libSDL2.a include/SDL2/SDL.h" [sdl2_mixer]="lib/libSDL2_mixer.a include/SDL2/SDL_mixer.h"
+                      [imgui]="lib/libimgui.a include/imgui/imgui.h"
+                      [bullet]="lib/libBulletCollision.a lib/libLinearMath.a include/bullet/btBulletCollisionCommon.h"
+                      [re2]="lib/libre2.a include/re2/re2.h" [zlib]="lib/libz.a include/zlib.h")
 declare -A prefixes
 missing=()
 for lib in "${libraries[@]}"; do
@@ -201,7 +235,22 @@ build_one() {
     mkdir -p "$(dirname "$work")"
     cp -a "$unpacked" "$work"
     log "building ${source_name[$lib]} ${source_version[$lib]}"
-    (cd "$work" && "build_$lib" "${prefixes[$lib]}") || die "building $lib failed (logs in $work)"
+    # Not called from `||` or `if`, where bash would ignore set -e inside the recipe and go on
+    # after a failed step.
+    local status=0
+    set +e
+    (
+        set -e
+        cd "$work"
+        "build_$lib" "${prefixes[$lib]}"
+    )
+    status=$?
+    set -e
+    [ "$status" -eq 0 ] || die "building $lib failed (logs in $work)"
+    local file
+    for file in ${installed[$lib]}; do
+        [ -s "${prefixes[$lib]}/$file" ] || die "building $lib left no ${prefixes[$lib]}/$file (logs in $work)"
+    done
     touch "${prefixes[$lib]}/.done"
     rm -rf "$work"
     log "built ${source_name[$lib]} in $((SECONDS - start)) s"
@@ -209,22 +258,47 @@ build_one() {
 is_missing() { [[ " ${missing[*]} " == *" $1 "* ]]; }
 # SDL2's configure step is long and serial: the other libraries build beside it; SDL2_mixer
 # needs SDL2 first.
+# The first library that fails stops the others and the run.
+kill_tree() {
+    local child
+    for child in $(pgrep -P "$1" 2>/dev/null); do kill_tree "$child"; done
+    kill "$1" 2>/dev/null || true
+}
+jobs_running=()
 for lib in "${missing[@]}"; do
     case $lib in
         sdl2) (build_one sdl2 && if is_missing sdl2_mixer; then build_one sdl2_mixer; fi) & ;;
-        sdl2_mixer) is_missing sdl2 || build_one sdl2_mixer & ;;
+        sdl2_mixer) if is_missing sdl2; then continue; fi; build_one sdl2_mixer & ;;
         *) build_one "$lib" & ;;
     esac
+    jobs_running+=("$!")
 done
-wait
+while [ ${#jobs_running[@]} -gt 0 ]; do
+    finished=""
+    if ! wait -n -p finished "${jobs_running[@]}"; then
+        for pid in "${jobs_running[@]}"; do [ "$pid" = "$finished" ] || kill_tree "$pid"; done
+        wait || true
+        die "a library failed to build (see above); nothing of it is marked done"
+    fi
+    remaining=()
+    for pid in "${jobs_running[@]}"; do [ "$pid" = "$finished" ] || remaining+=("$pid"); done
+    jobs_running=("${remaining[@]+"${remaining[@]}"}")
+done
 for lib in "${libraries[@]}"; do
     [ -f "${prefixes[$lib]}/.done" ] || die "$lib was not built"
 done
 
+if [ -n "${QUORVEL_WEB_LIBRARIES_ONLY:-}" ]; then
+    log "the libraries are in $cache"
+    exit 0
+fi
+
 # ---- the project -------------------------------------------------------------------------------------
 mkdir -p "$root/build"
+# The project is optimised whole at the link (-flto): smaller than -Oz per file.
 log "configuring build/web-cmake"
 emcmake cmake -S "$root" -B "$cmake_dir" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
+    -DCMAKE_C_FLAGS_MINSIZEREL="-Oz -DNDEBUG -flto" -DCMAKE_CXX_FLAGS_MINSIZEREL="-Oz -DNDEBUG -flto" \
     -DQUORVEL_WEB_OUTPUT="$out" \
     -DQUORVEL_WEB_SDL2="${prefixes[sdl2]}" -DQUORVEL_WEB_SDL2_MIXER="${prefixes[sdl2_mixer]}" \
     -DQUORVEL_WEB_IMGUI="${prefixes[imgui]}" -DQUORVEL_WEB_BULLET="${prefixes[bullet]}" \

@@ -1,22 +1,46 @@
 // The page's side of the browser build, put before emscripten's own script (--pre-js). It gives the
 // program its command line from the page's address, keeps the user's folder in IndexedDB, bridges
-// the clipboard, offers saved levels as downloads and exposes the automation as `window.quorvel`.
+// the clipboard and the phone's keyboard, offers saved levels as downloads and exposes the
+// automation as `window.quorvel`.
 //
 // Address parameters: editor (the level editor), seed=N, dt=SECONDS (a fixed step per frame, for
-// replayable runs), script=PATH (a script file of this site, run from the first frame),
-// samples=N (multisampling of the 3D view; 4 by default). A shared level's link ends in
-// #level=CODE: the level is added to the user's levels and the game starts on it (--open).
+// replayable runs), script=PATH (a script file of this site, started with the first frame),
+// samples=N (multisampling of the 3D view; 4 by default, 1 on screens denser than 2 pixels per
+// CSS pixel). A value the program would refuse is left out with a warning in the console. A
+// shared level's link ends in #level=CODE: the level is added to the user's levels and the game
+// starts on it (--open).
 
 (function () {
   "use strict";
 
   var USER_DIR = "/user";
+  var PREFS = USER_DIR + "/prefs.json";
   var LEVELS = /^\/user\/Quorvel\/Resources\/Levels\/[^/]+\.json$/;
+  // Past 2 device pixels per CSS pixel the eye gains little and the GPU pays for every pixel: the
+  // canvas is drawn at most at 2 (the program reads the ratio when it sizes its drawing surface).
+  var MAX_PIXEL_RATIO = 2;
+  var page = window.quorvelPage || {};
   var params = new URLSearchParams(window.location.search);
   var args = ["--data-dir", "/assets", "--user-dir", USER_DIR];
+
+  function warn(text) {
+    console.warn("warning: " + text);
+  }
+
+  // ---- the address --------------------------------------------------------------------------
+  // The same rules as the command line's: a page never stops on a bad address, it leaves it out.
   if (params.has("editor")) args.push("--editor");
-  if (params.get("seed")) args.push("--seed", params.get("seed"));
-  if (params.get("dt")) args.push("--dt", params.get("dt"));
+  var seed = params.get("seed");
+  if (seed !== null) {
+    if (/^[0-9]{1,10}$/.test(seed) && Number(seed) <= 4294967295) args.push("--seed", seed);
+    else warn("seed=" + seed + " is not a whole number from 0 to 4294967295; it is left out");
+  }
+  var dt = params.get("dt");
+  if (dt !== null) {
+    var step = /^([0-9]+\.?[0-9]*|\.[0-9]+)([eE][-+]?[0-9]+)?$/.test(dt) ? Number(dt) : NaN;
+    if (step >= 0.0001 && step <= 1) args.push("--dt", dt);
+    else warn("dt=" + dt + " is not a number of seconds from 0.0001 to 1; it is left out");
+  }
   var LEVEL_KEY = "#level=";
   if (window.location.hash.indexOf(LEVEL_KEY) === 0) {
     args.push("--open", window.location.hash.slice(LEVEL_KEY.length));
@@ -28,28 +52,174 @@
     if (window.location.hash.indexOf(LEVEL_KEY) === 0) window.location.reload();
   });
   Module["arguments"] = args;
-  var samples = parseInt(params.get("samples"), 10);
-  Module["quorvelSamples"] = samples >= 1 && samples <= 16 ? samples : 4;
+
+  var deviceRatio = window.devicePixelRatio || 1;
+  var samples = 4;
+  if (deviceRatio > MAX_PIXEL_RATIO) samples = 1;
+  if (params.has("samples")) {
+    var asked = params.get("samples");
+    if (/^[0-9]{1,2}$/.test(asked) && Number(asked) >= 1 && Number(asked) <= 16) samples = Number(asked);
+    else warn("samples=" + asked + " is not a whole number from 1 to 16; it is left out");
+  }
+  Module["quorvelSamples"] = samples;
+  if (deviceRatio > MAX_PIXEL_RATIO) {
+    try {
+      Object.defineProperty(window, "devicePixelRatio", {
+        configurable: true,
+        get: function () {
+          return MAX_PIXEL_RATIO;
+        },
+      });
+    } catch (e) {
+      warn("the pixel ratio cannot be capped: " + e);
+    }
+  }
 
   var frames = [];
   var firstFrameMs = null;
-  var storage = { syncing: false, again: false, error: null, saves: 0 };
+  var startScript = null;
+  // pending: writes on their way to IndexedDB; unavailable: it could not be opened (private modes).
+  var storage = { pending: 0, saves: 0, error: null, unavailable: false, prefsBase: null };
 
-  // ---- the user's folder: IndexedDB through emscripten's file system --------------------------
+  function notice(text) {
+    if (page.notice) page.notice(text);
+  }
+
+  // ---- the user's folder: IndexedDB, one file at a time -----------------------------------------
+  // Every tab of the site shares one database. A tab writes only the files it wrote itself, and
+  // the preferences key by key (the keys it changed), inside one transaction that reads what is
+  // stored: a second tab neither removes nor rolls back what the first one saved.
+  function readJsonObject(text) {
+    try {
+      var value = JSON.parse(text);
+      return value && typeof value === "object" && !Array.isArray(value) ? value : null;
+    } catch (e) {
+      return null;
+    }
+  }
+
+  function rememberPrefs() {
+    try {
+      storage.prefsBase = readJsonObject(FS.readFile(PREFS, { encoding: "utf8" })) || {};
+    } catch (e) {
+      storage.prefsBase = {};
+    }
+  }
+
+  /// The preferences to store: what is stored, with the keys this tab changed since it last read
+  /// or wrote them set (or removed) as this tab has them.
+  function mergePrefs(storedText, localText) {
+    var local = readJsonObject(localText);
+    var stored = storedText === null ? null : readJsonObject(storedText);
+    var base = storage.prefsBase || {};
+    storage.prefsBase = local || {};
+    if (!local || !stored) return localText;
+    var merged = Object.assign({}, stored);
+    Object.keys(local).forEach(function (key) {
+      if (!(key in base) || base[key] !== local[key]) merged[key] = local[key];
+    });
+    Object.keys(base).forEach(function (key) {
+      if (!(key in local)) delete merged[key];
+    });
+    return JSON.stringify(merged, null, 2) + "\n";
+  }
+
+  function persisted(error) {
+    storage.pending--;
+    if (error) {
+      storage.error = String(error);
+      console.error("error: the user's folder cannot be saved in the browser: " + error);
+    } else {
+      storage.saves++;
+    }
+  }
+
+  function persistFile(path) {
+    var stat, contents;
+    try {
+      stat = FS.stat(path);
+      if (!FS.isFile(stat.mode)) return;
+      contents = FS.readFile(path);
+    } catch (e) {
+      return;  // gone again (a temporary file): nothing to keep
+    }
+    // The folders above it, so that a later visit can rebuild the path.
+    var folders = [];
+    for (var at = path.lastIndexOf("/"); at > USER_DIR.length; at = path.lastIndexOf("/", at - 1))
+      folders.push(path.substring(0, at));
+    var folderStats = folders.map(function (folder) {
+      try {
+        return FS.stat(folder);
+      } catch (e) {
+        return null;
+      }
+    });
+    storage.pending++;
+    IDBFS.getDB(USER_DIR, function (error, db) {
+      if (error) return persisted(error);
+      var transaction;
+      try {
+        transaction = db.transaction([IDBFS.DB_STORE_NAME], "readwrite");
+      } catch (e) {
+        return persisted(e);
+      }
+      var store = transaction.objectStore(IDBFS.DB_STORE_NAME);
+      transaction.oncomplete = function () {
+        persisted(null);
+      };
+      transaction.onabort = function () {
+        persisted(transaction.error || "the write was aborted");
+      };
+      folders.forEach(function (folder, i) {
+        if (!folderStats[i]) return;
+        store.get(folder).onsuccess = function (event) {
+          if (!event.target.result) store.put({ timestamp: folderStats[i].mtime, mode: folderStats[i].mode }, folder);
+        };
+      });
+      var entry = { timestamp: stat.mtime, mode: stat.mode, contents: contents };
+      if (path !== PREFS) {
+        store.put(entry, path);
+        return;
+      }
+      store.get(path).onsuccess = function (event) {
+        var old = event.target.result;
+        var storedText = old && old.contents ? new TextDecoder().decode(old.contents) : null;
+        var text = mergePrefs(storedText, new TextDecoder().decode(contents));
+        entry.contents = new TextEncoder().encode(text);
+        store.put(entry, path);
+      };
+    });
+  }
+
   Module["preRun"] = [].concat(Module["preRun"] || [], function () {
     FS.mkdir(USER_DIR);
     FS.mount(IDBFS, {}, USER_DIR);
     addRunDependency("quorvel-user");
-    FS.syncfs(true, function (error) {
-      if (error) console.warn("warning: the saved preferences and levels cannot be read: " + error);
-      removeRunDependency("quorvel-user");
-    });
+    var reading;
+    try {
+      FS.syncfs(true, function (error) {
+        if (error) {
+          storage.unavailable = true;
+          warn("the saved preferences and levels cannot be read: " + error);
+          notice("This browser does not let the game store anything: progress and saved levels will not be kept.");
+        }
+        rememberPrefs();
+        removeRunDependency("quorvel-user");
+      });
+      reading = true;
+    } catch (e) {
+      reading = false;
+      storage.unavailable = true;
+      warn("the saved preferences and levels cannot be read: " + e);
+      notice("This browser does not let the game store anything: progress and saved levels will not be kept.");
+    }
+    if (!reading) removeRunDependency("quorvel-user");
     var script = params.get("script");
     if (script) {
       // Only a file of this site: the address names a path, never another origin.
       var url = new URL(script, window.location.href);
       if (url.origin !== window.location.origin) {
-        console.error("error: script " + script + " is not on this site");
+        warn("script=" + script + " is not on this site; it is left out");
         return;
       }
       addRunDependency("quorvel-script");
@@ -59,12 +229,10 @@
           return response.text();
         })
         .then(function (text) {
-          FS.mkdirTree("/tmp/scripts");
-          FS.writeFile("/tmp/scripts/start.txt", text);
-          args.push("--script", "/tmp/scripts/start.txt");
+          startScript = { name: script, text: text };
         })
         .catch(function (error) {
-          console.error("error: cannot read script " + script + ": " + error.message);
+          warn("script=" + script + " cannot be read (" + error.message + "); it is left out");
         })
         .finally(function () {
           removeRunDependency("quorvel-script");
@@ -72,29 +240,12 @@
     }
   });
 
-  // Called by the program after each finished file write (Engine's atomic writes): the user's folder
-  // goes to IndexedDB, one copy at a time; writes during a copy are taken by one more copy.
+  // Called by the program after each finished file write (Engine's atomic writes).
   Module["quorvelPersist"] = function (path) {
     if (path.indexOf(USER_DIR + "/") !== 0) return;
     if (LEVELS.test(path)) levelSaved(path);
-    if (storage.syncing) {
-      storage.again = true;
-      return;
-    }
-    storage.syncing = true;
-    FS.syncfs(false, function (error) {
-      storage.syncing = false;
-      if (error) {
-        storage.error = String(error);
-        console.error("error: the user's folder cannot be saved in the browser: " + error);
-      } else {
-        storage.saves++;
-      }
-      if (storage.again) {
-        storage.again = false;
-        Module["quorvelPersist"](USER_DIR + "/");
-      }
-    });
+    if (storage.unavailable) return;
+    persistFile(path);
   };
 
   // ---- the clipboard ------------------------------------------------------------------------
@@ -113,7 +264,7 @@
       try {
         document.execCommand("copy");
       } catch (e) {
-        console.warn("warning: the system clipboard cannot be written: " + e);
+        warn("the system clipboard cannot be written: " + e);
       }
       document.body.removeChild(field);
     }
@@ -125,8 +276,65 @@
     if (text) Module["quorvelClipboard"] = text;
   });
 
+  // ---- the phone's keyboard ---------------------------------------------------------------------
+  // A canvas takes no text: while a field of the program is being edited, a hidden text input has
+  // the focus, so that a phone shows its keyboard and offers paste. What is typed or pasted there
+  // goes to the program; the input keeps one space, so that a backspace on an otherwise empty
+  // field still reaches it. Keys of a real keyboard go to the program as keys (SDL listens on the
+  // window), never twice.
+  var KEEP = " ";
+  function keyboardInput() {
+    return document.getElementById("keyboard");
+  }
+  function sendText(text) {
+    if (text) Module.ccall("quorvel_type_text", null, ["string"], [text]);
+  }
+  function hookKeyboard() {
+    var input = keyboardInput();
+    if (!input) return;
+    input.value = KEEP;
+    input.addEventListener("keydown", function (event) {
+      // A printable key comes back as an input event below; the rest (arrows, Enter, Backspace,
+      // shortcuts) reaches the program as keys.
+      if (event.key && event.key.length === 1 && !event.ctrlKey && !event.metaKey && !event.altKey)
+        event.stopPropagation();
+    });
+    input.addEventListener("keypress", function (event) {
+      event.stopPropagation();
+    });
+    input.addEventListener("input", function (event) {
+      var value = input.value;
+      if (value.length < KEEP.length) {
+        // A backspace that a phone's keyboard sent as an edit, not as a key.
+        Module.ccall("quorvel_press_key", null, ["string"], ["Backspace"]);
+      } else if (value.indexOf(KEEP) === 0) {
+        sendText(value.substring(KEEP.length));
+      } else {
+        sendText(value);
+      }
+      input.value = KEEP;
+    });
+    input.addEventListener("paste", function (event) {
+      var text = event.clipboardData && event.clipboardData.getData("text/plain");
+      if (text) Module["quorvelClipboard"] = text;
+    });
+  }
+  /// Called by the program when a text field starts or stops being edited.
+  Module["quorvelTextInput"] = function (on) {
+    var input = keyboardInput();
+    if (!input) return;
+    if (on) {
+      input.value = KEEP;
+      input.focus({ preventScroll: true });
+    } else if (document.activeElement === input) {
+      input.blur();
+      Module.canvas.focus({ preventScroll: true });
+    }
+  };
+
   // ---- saved levels as downloads -----------------------------------------------------------
   var lastLevel = null;
+  var scene = null;
   function downloadFile(path) {
     var bytes = FS.readFile(path);
     var link = document.createElement("a");
@@ -139,31 +347,68 @@
       URL.revokeObjectURL(link.href);
     }, 10000);
   }
-  function levelSaved(path) {
-    lastLevel = path;
+  /// The button shows only in the editor, once it saved a level.
+  function showDownload() {
     var button = document.getElementById("download");
     if (!button) return;
-    button.textContent = "\u2B07 " + path.substring(path.lastIndexOf("/") + 1);
-    button.hidden = false;
+    if (lastLevel) button.textContent = "\u2B07 " + lastLevel.substring(lastLevel.lastIndexOf("/") + 1);
+    button.hidden = !(lastLevel && scene === "Editor");
   }
-  function hookDownloadButton() {
+  function levelSaved(path) {
+    lastLevel = path;
+    showDownload();
+  }
+  /// Called by the program when another scene starts ("Game", "Editor").
+  Module["quorvelScene"] = function (name) {
+    scene = name;
+    showDownload();
+  };
+  function hookPage() {
     var button = document.getElementById("download");
     if (button)
       button.addEventListener("click", function () {
         if (lastLevel) downloadFile(lastLevel);
       });
+    hookKeyboard();
   }
   // This script loads asynchronously: the page may be parsed already.
-  if (document.readyState === "loading") document.addEventListener("DOMContentLoaded", hookDownloadButton);
-  else hookDownloadButton();
+  if (document.readyState === "loading") document.addEventListener("DOMContentLoaded", hookPage);
+  else hookPage();
+
+  // ---- start and failures -----------------------------------------------------------------------
+  var lastError = null;
+  // The program's log lines; the last error is what a failed start shows.
+  Module["print"] = function (text) {
+    if (/^error: /.test(text)) lastError = text.substring(7);
+    console.log(text);
+  };
+  Module["printErr"] = function (text) {
+    if (/^error: /.test(text)) lastError = text.substring(7);
+    console.warn(text);
+  };
+  Module["setStatus"] = function (text) {
+    var m = /\(([0-9.]+)\/([0-9.]+)\)/.exec(text || "");
+    if (m && page.progress) page.progress(Number(m[1]) / Math.max(1, Number(m[2])));
+  };
+  Module["onAbort"] = function (what) {
+    if (page.fail) page.fail("The game could not be loaded: " + (lastError || what || "the download failed") + ".");
+  };
+  // The program ends only when it cannot start (its main returns); the runtime stays, so onExit
+  // is not called, but quit is.
+  Module["quit"] = function (code, toThrow) {
+    if (code !== 0 && page.fail) page.fail("The game could not start: " + (lastError || "exit code " + code) + ".");
+    throw toThrow;
+  };
 
   // ---- frames -----------------------------------------------------------------------------------
   Module["quorvelFrame"] = function () {
     var now = performance.now();
     if (firstFrameMs === null) {
       firstFrameMs = now;
-      var loading = document.getElementById("loading");
-      if (loading) loading.hidden = true;
+      if (page.started) page.started();
+      if (startScript && !window.quorvel.runScript(startScript.text))
+        warn("script=" + startScript.name + " is not a script (" + window.quorvel.scriptStatus() + "); it is left out");
+      startScript = null;
     }
     frames.push(now);
     if (frames.length > 600) frames.splice(0, frames.length - 600);
@@ -202,9 +447,11 @@
     save: function () {
       call("quorvel_save", null);
     },
-    /// Whether every write so far is in IndexedDB (and how many copies were made).
+    /// Whether every write so far is in IndexedDB, how many were, the last failure, and whether
+    /// IndexedDB could not be opened at all.
     storage: function () {
-      return { idle: !storage.syncing && !storage.again, saves: storage.saves, error: storage.error };
+      return { idle: storage.pending === 0, saves: storage.saves, error: storage.error,
+               unavailable: storage.unavailable };
     },
     /// Milliseconds from the start of the page's loading to the first frame drawn, and frames per
     /// second over the last `seconds` (default 2).

@@ -415,6 +415,26 @@ TEST_F(MainMenuTest, WinsAndStartedLevelsAreKeptAsProgress) {
     EXPECT_EQ(saved.GetInt("Cleared_Level2"), 0);
 }
 
+TEST_F(MainMenuTest, AWinMovesTheResumedLevelOnBeforeContinueIsPressed) {
+    // A start while the cleared panel shows (a page reloaded, the app killed) resumes where
+    // CONTINUE goes: the next level, or the first one again after the last.
+    struct Case {
+        int won;
+        const char* resumed;
+        const char* furthest;
+    };
+    for (const Case c : {Case{0, "Level2", "Level2"}, Case{1, "Level1", "Level2"}}) {
+        SCOPED_TRACE(c.won);
+        StartLevel(c.won);
+        gm->activeBlocks.clear();
+        RunInFrame([&] { gm->CheckWinCondition(); });
+        ASSERT_TRUE(menu->levelClearedPanel->IsActiveSelf());
+        const Engine::PrefsStore saved(temp.Path("prefs.json"));
+        EXPECT_EQ(saved.GetString("CurrentLevelName"), c.resumed);
+        EXPECT_EQ(saved.GetString("FurthestLevelName"), c.furthest);
+    }
+}
+
 TEST_F(MainMenuTest, ResultAndLevelButtonsDoNothingWithoutAMatchController) {
     world.Step(DT);
     world.Destroy(gm->GetNode());
