@@ -120,7 +120,28 @@ async function runScript(page, text) {
   await waitForScript(page, 30000);
 }
 
+// A shared level's code: Level1's picture and deck with 4 trays, named "Shared Heart" (made by
+// `quorvel --share` from such a file).
+const SHARED_CODE = "AZFsnpPjCc5ILEpNUfBITSwq4eBgYGRyYAxgDRENBYJMIBQRYWJmkmDhYJJiYhJhEuLgYgAA";
+
 const cases = {
+  async "share-link"(browser, site) {
+    const { page } = await openPage(browser);
+    await page.goto(site.url + "?samples=1#level=" + SHARED_CODE);
+    const opened = await waitForState(page, (s) => hasPanel("HudPanel")(s) && s.level.name === "Shared Heart",
+                                      "the shared level in play");
+    assert.equal(opened.traces.max, 4, "the level as it was shared");
+    assert.equal(await page.evaluate(() => window.location.hash), "", "the link's fragment is dropped once opened");
+    await shot(page, "share-link");
+    await waitForStorage(page);
+    // After a reload the page starts at the menu, with the level among the user's own.
+    await page.reload();
+    const menu = await waitForState(page, atMenu, "the main menu after a reload");
+    assert.equal(menu.level.catalogueSize, 21, "twenty shipped levels and the shared one");
+    assert.deepEqual(errorsIn(page), []);
+    await page.close();
+  },
+
   async mouse(browser, site) {
     const { page } = await openPage(browser);
     await page.goto(site.url + REPLAY);
