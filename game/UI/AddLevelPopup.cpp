@@ -2,6 +2,7 @@
 
 #include "Core/SoundManager.h"
 #include "Game/LevelSharing.h"
+#include "UI/ClickButton.h"
 #include "engine/Button.h"
 #include "engine/InputField.h"
 #include "engine/Log.h"
@@ -10,28 +11,15 @@
 
 namespace Quorvel {
 
-namespace {
-
-void Wire(const Engine::Handle<Engine::Button>& button, std::function<void()> action) {
-    if (!button) return;
-    button->onClick.RemoveAllListeners();
-    button->onClick.AddListener([action = std::move(action)] {
-        if (SoundManager* sound = SoundManager::Instance.Get()) sound->PlayClick();
-        action();
-    });
-}
-
-}  // namespace
-
 void AddLevelPopup::Start() {
     const Engine::Handle<AddLevelPopup> self(this);
-    Wire(openBtn, [self] {
+    WireClickButton(openBtn, [self] {
         if (self) self->Open();
     });
-    Wire(addBtn, [self] {
+    WireClickButton(addBtn, [self] {
         if (self) self->Add();
     });
-    Wire(cancelBtn, [self] {
+    WireClickButton(cancelBtn, [self] {
         if (self) self->Close();
     });
     Close();

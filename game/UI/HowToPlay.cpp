@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "Core/SoundManager.h"
+#include "UI/ClickButton.h"
 #include "engine/Button.h"
 #include "engine/Prefs.h"
 #include "engine/World.h"
@@ -10,15 +11,6 @@
 namespace Quorvel {
 
 namespace {
-
-void Wire(const Engine::Handle<Engine::Button>& button, std::function<void()> action) {
-    if (!button) return;
-    button->onClick.RemoveAllListeners();
-    button->onClick.AddListener([action = std::move(action)] {
-        if (SoundManager* sound = SoundManager::Instance.Get()) sound->PlayClick();
-        action();
-    });
-}
 
 bool& OpensByItself() {
     static bool opens = false;
@@ -32,13 +24,13 @@ bool HowToPlay::OpensOnFirstStart() { return OpensByItself(); }
 
 void HowToPlay::Start() {
     const Engine::Handle<HowToPlay> self(this);
-    Wire(openBtn, [self] {
+    WireClickButton(openBtn, [self] {
         if (self) self->Open();
     });
-    Wire(closeBtn, [self] {
+    WireClickButton(closeBtn, [self] {
         if (self) self->Close();
     });
-    Wire(backdropBtn, [self] {
+    WireClickButton(backdropBtn, [self] {
         if (self) self->Close();
     });
     if (OpensByItself() && Engine::Prefs::GetInt(SEEN_KEY, 0) != 1)

@@ -9,6 +9,7 @@
 #include "UI/LevelProgress.h"
 #include "UI/MainMenu.h"
 #include "UI/LevelThumbnail.h"
+#include "UI/ClickButton.h"
 #include "engine/Button.h"
 #include "engine/GridLayoutGroup.h"
 #include "engine/RectTransform.h"
@@ -24,29 +25,20 @@ void PlayClick() {
     if (SoundManager* sound = SoundManager::Instance.Get()) sound->PlayClick();
 }
 
-void Wire(const Engine::Handle<Engine::Button>& button, std::function<void()> action) {
-    if (!button) return;
-    button->onClick.RemoveAllListeners();
-    button->onClick.AddListener([action = std::move(action)] {
-        PlayClick();
-        action();
-    });
-}
-
 }  // namespace
 
 void LevelsScreen::Start() {
     const Engine::Handle<LevelsScreen> self(this);
-    Wire(openBtn, [self] {
+    WireClickButton(openBtn, [self] {
         if (self) self->Open();
     });
-    Wire(backBtn, [self] {
+    WireClickButton(backBtn, [self] {
         if (self) self->Close();
     });
-    Wire(previousBtn, [self] {
+    WireClickButton(previousBtn, [self] {
         if (self) self->ShowPage(self->Page() - 1);
     });
-    Wire(nextBtn, [self] {
+    WireClickButton(nextBtn, [self] {
         if (self) self->ShowPage(self->Page() + 1);
     });
     Close();
