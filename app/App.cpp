@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "CommandLine.h"
+#include "Core/FoldCase.h"
 #include "Data/LevelData.h"
 #include "Data/LevelShareCode.h"
 #include "Game/LevelSharing.h"
@@ -155,16 +156,11 @@ std::unique_ptr<LevelData> ShareSource(const std::string& nameOrFile) {
     }
     std::vector<Engine::UnreadableFile> unreadable;
     const std::vector<Engine::TextAsset> texts = Engine::Resources::LoadAllText("Levels", ".json", unreadable);
-    auto folded = [](std::string text) {
-        for (char& c : text)
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        return text;
-    };
     const Engine::TextAsset* found = nullptr;
     for (const Engine::TextAsset& asset : texts)
         if (!found && asset.name == nameOrFile) found = &asset;
     for (const Engine::TextAsset& asset : texts)
-        if (!found && folded(asset.name) == folded(nameOrFile)) found = &asset;
+        if (!found && FoldCase(asset.name) == FoldCase(nameOrFile)) found = &asset;
     if (!found) {
         Engine::Log::Error("No level named '" + nameOrFile + "' and no such file");
         return nullptr;

@@ -778,16 +778,9 @@ void EditorSession::PlayTest() {
     }
     const std::string levelName = manager->GetLevelName();
     LevelData level = manager->BuildLevelData(levelName);
-    // A level without blocks never ends, one without pigs never clears a block: nothing to try.
-    const bool hasBlock = std::any_of(level.layoutRows.begin(), level.layoutRows.end(), [](const LevelRow& row) {
-        return std::any_of(row.cells.begin(), row.cells.end(), [](int code) { return code != 0; });
-    });
-    const bool hasPig = std::any_of(level.deck.begin(), level.deck.end(),
-                                    [](const DeckColumn& column) { return !column.pigs.empty(); });
-    if (!hasBlock || !hasPig) {
-        Engine::Log::Error("Editor: level '" + levelName + "' cannot be play-tested: it has no " +
-                           (hasBlock ? "pigs" : "blocks"));
-        Tell(std::string("Nothing to play: the stage has no ") + (hasBlock ? "pigs" : "blocks"));
+    if (const std::string missing = LevelEditorManager::MissingToPlay(level); !missing.empty()) {
+        Engine::Log::Error("Editor: level '" + levelName + "' cannot be play-tested: it has no " + missing);
+        Tell("Nothing to play: the stage has no " + missing);
         return;
     }
     // A copy beside the draft, where the catalogue does not look: what was tried can be read back.

@@ -10,6 +10,7 @@
 
 #include <re2/re2.h>
 
+#include "Core/FoldCase.h"
 #include "Core/GameManager.h"
 #include "Data/JsonFields.h"
 #include "Game/BlockColorizer.h"
@@ -463,16 +464,8 @@ void LevelEditorManager::SaveThen(std::function<void(const std::string&)> afterS
     }
     // A level that cannot be played is no level: one without blocks never ends, one without pigs
     // never clears a block.
-    const LevelData level = BuildLevelData(name);
-    bool hasBlock = false;
-    for (const LevelRow& row : level.layoutRows)
-        hasBlock =
-            hasBlock || std::any_of(row.cells.begin(), row.cells.end(), [](int code) { return code != 0; });
-    const bool hasPig = std::any_of(level.deck.begin(), level.deck.end(),
-                                    [](const DeckColumn& column) { return !column.pigs.empty(); });
-    if (!hasBlock || !hasPig) {
-        ReportSaveError("Level '" + name + "' not saved: it has no " + (hasBlock ? "pigs" : "blocks") +
-                        ", so it cannot be played.");
+    if (const std::string missing = MissingToPlay(BuildLevelData(name)); !missing.empty()) {
+        ReportSaveError("Level '" + name + "' not saved: it has no " + missing + ", so it cannot be played.");
         return;
     }
 
@@ -521,25 +514,30 @@ void LevelEditorManager::CancelReplace() {
     ShowMessage("Level '" + GetLevelName() + "' not saved: the game's level of that name stays as it is.");
 }
 
+std::string LevelEditorManager::MissingToPlay(const LevelData& level) {
+    const bool hasBlock = std::any_of(level.layoutRows.begin(), level.layoutRows.end(), [](const LevelRow& row) {
+        return std::any_of(row.cells.begin(), row.cells.end(), [](int code) { return code != 0; });
+    });
+    if (!hasBlock) return "blocks";
+    const bool hasPig = std::any_of(level.deck.begin(), level.deck.end(),
+                                    [](const DeckColumn& column) { return !column.pigs.empty(); });
+    return hasPig ? std::string() : "pigs";
+}
+
 std::string LevelEditorManager::FindLevelNameIgnoringCase(const std::string& name, bool& packaged) {
     packaged = false;
-    const auto lower = [](std::string text) {
-        std::transform(text.begin(), text.end(), text.begin(),
-                       [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
-        return text;
-    };
-    const std::string wanted = lower(name);
+    const std::string wanted = FoldCase(name);
     std::error_code ec;
     // The user's levels: the files the editor saves.
     for (fs::directory_iterator it(GetLevelsFolderPath(), ec), end; !ec && it != end; it.increment(ec)) {
         const fs::path& path = it->path();
-        if (path.extension() == ".json" && lower(path.stem().string()) == wanted) return path.stem().string();
+        if (path.extension() == ".json" && FoldCase(path.stem().string()) == wanted) return path.stem().string();
     }
     std::vector<Engine::UnreadableFile> unreadable;
     const std::string user = Engine::Resources::GetUserFolder();
     for (const Engine::TextAsset& asset : Engine::Resources::LoadAllText(
              std::string(GameManager::LEVELS_RESOURCES_PATH), ".json", unreadable)) {
-        if (lower(asset.name) != wanted) continue;
+        if (FoldCase(asset.name) != wanted) continue;
         const bool isUsers = !user.empty() && asset.path.rfind(user, 0) == 0;
         packaged = !isUsers;
         return asset.name;

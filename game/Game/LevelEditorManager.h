@@ -186,6 +186,9 @@ public:
     /// MAX_LEVEL_NAME_LENGTH code points and MAX_LEVEL_NAME_BYTES bytes. Otherwise false with the
     /// reason in words.
     static bool IsValidLevelName(const std::string& name, std::string& reason);
+    /// What a level lacks to be played: "blocks" (it would never end), "pigs" (no block would
+    /// ever fall), or empty when it has both.
+    static std::string MissingToPlay(const LevelData& level);
 
     /// An ordered list of (color, code) pairs: the palette built by one save.
     using PaletteIndexMap = std::vector<std::pair<Engine::Color, int>>;

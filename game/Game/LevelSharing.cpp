@@ -4,9 +4,11 @@
 #include <map>
 #include <vector>
 
+#include "Core/FoldCase.h"
 #include "Core/GameManager.h"
 #include "Data/LevelShareCode.h"
 #include "Game/LevelEditorManager.h"
+#include "Game/UserLevelFiles.h"
 #include "engine/PageAddress.h"
 #include "engine/Resources.h"
 
@@ -23,13 +25,6 @@ constexpr const char* LEVEL_FILE_EXTENSION = ".json";
 std::string& StartRequest() {
     static std::string name;
     return name;
-}
-
-std::string Folded(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
 }
 
 /// The level text as the game would read it back, under another name: two levels are the same
@@ -67,12 +62,12 @@ bool LevelSharing::AddToUserLevels(std::string_view codeOrLink, std::string& nam
     std::vector<Engine::UnreadableFile> unreadable;
     for (const Engine::TextAsset& asset : Engine::Resources::LoadAllText(
              std::string(GameManager::LEVELS_RESOURCES_PATH), LEVEL_FILE_EXTENSION, unreadable))
-        textOfName.emplace(Folded(asset.name), asset.text);
-    for (const Engine::UnreadableFile& file : unreadable) textOfName.emplace(Folded(file.name), std::string());
+        textOfName.emplace(FoldCase(asset.name), asset.text);
+    for (const Engine::UnreadableFile& file : unreadable) textOfName.emplace(FoldCase(file.name), std::string());
 
     std::string candidate = base;
     for (int number = 2;; ++number) {
-        const auto taken = textOfName.find(Folded(candidate));
+        const auto taken = textOfName.find(FoldCase(candidate));
         if (taken == textOfName.end()) break;
         if (const std::unique_ptr<LevelData> there = LevelData::CreateFromJson(taken->second);
             there && Normalised(*there, candidate) == Normalised(*level, candidate)) {
@@ -84,11 +79,7 @@ bool LevelSharing::AddToUserLevels(std::string_view codeOrLink, std::string& nam
                     "' is taken";
             return false;
         }
-        const std::string suffix = " " + std::to_string(number);
-        std::string stem = base;
-        // A long name gives up its end for the number rather than the level its place.
-        while (!stem.empty() && !LevelEditorManager::IsValidLevelName(stem + suffix, reason)) stem.pop_back();
-        candidate = stem + suffix;
+        candidate = UserLevelFiles::FittedName(base, " " + std::to_string(number));
     }
 
     const std::filesystem::path folder(LevelEditorManager::GetLevelsFolderPath());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "Core/FoldCase.h"
 #include "Core/GameManager.h"
 #include "Core/NaturalCompare.h"
 #include "Data/LevelData.h"
@@ -17,12 +18,6 @@ namespace {
 
 constexpr const char* LEVEL_FILE_EXTENSION = ".json";
 constexpr int MAX_COPY_NUMBER = 9999;
-
-std::string Folded(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
 
 std::vector<Engine::TextAsset> AllLevelFiles() {
     std::vector<Engine::UnreadableFile> unreadable;
@@ -47,10 +42,17 @@ std::vector<UserLevelFiles::Entry> UserLevelFiles::List() {
     return entries;
 }
 
+std::string UserLevelFiles::FittedName(const std::string& base, const std::string& suffix) {
+    std::string stem = base;
+    std::string reason;
+    while (!stem.empty() && !LevelEditorManager::IsValidLevelName(stem + suffix, reason)) stem.pop_back();
+    return stem + suffix;
+}
+
 bool UserLevelFiles::IsTaken(const std::string& name) {
-    const std::string folded = Folded(name);
+    const std::string folded = FoldCase(name);
     for (const Engine::TextAsset& file : AllLevelFiles())
-        if (Folded(file.name) == folded) return true;
+        if (FoldCase(file.name) == folded) return true;
     return false;
 }
 
@@ -63,7 +65,7 @@ bool UserLevelFiles::Rename(const std::string& from, const std::string& to, std:
     }
     if (!LevelEditorManager::IsValidLevelName(to, error)) return false;
     // Only the letter case may change in a name that stays the level's own.
-    if (Folded(to) != Folded(from) && IsTaken(to)) {
+    if (FoldCase(to) != FoldCase(from) && IsTaken(to)) {
         error = "a level named '" + to + "' exists already";
         return false;
     }
@@ -85,13 +87,8 @@ bool UserLevelFiles::Duplicate(const std::string& name, std::string& copy, std::
         error = "there is no level of yours named '" + name + "'";
         return false;
     }
-    std::string reason;
     for (int number = 1; number <= MAX_COPY_NUMBER; ++number) {
-        const std::string suffix = number == 1 ? " copy" : " copy " + std::to_string(number);
-        std::string stem = name;
-        // A long name gives up its end for the suffix.
-        while (!stem.empty() && !LevelEditorManager::IsValidLevelName(stem + suffix, reason)) stem.pop_back();
-        const std::string candidate = stem + suffix;
+        const std::string candidate = FittedName(name, number == 1 ? " copy" : " copy " + std::to_string(number));
         if (IsTaken(candidate)) continue;
         std::unique_ptr<LevelData> level = LevelData::CreateFromJson(own->text);
         std::string text = own->text;

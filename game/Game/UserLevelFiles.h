@@ -16,6 +16,9 @@ public:
 
     /// The user's own level files, in natural order of their names.
     static std::vector<Entry> List();
+    /// `base` followed by `suffix`, the base cut short as far as needed for a valid level name (a
+    /// long name gives up its end for a number or "copy").
+    static std::string FittedName(const std::string& base, const std::string& suffix);
     /// Whether a level of this name, in any letter case, is in the catalogue (packaged or not).
     static bool IsTaken(const std::string& name);
     /// Renames the user's level `from` to `to` (a valid, free name); false with the reason.
