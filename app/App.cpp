@@ -257,7 +257,7 @@ int RunApp(int argc, char** argv) {
             ? *options.seed
             : static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
 
-    // On the heap: in the browser this frame is left for good while the world runs on.
+    // On the heap: in the browser the world outlives this function (see below).
     auto worldOwner = std::make_unique<Engine::World>();
     Engine::World& world = *worldOwner;
     world.SetScreenSize(options.width, options.height);
@@ -284,6 +284,17 @@ int RunApp(int argc, char** argv) {
     const bool editor = options.editor && !options.openCode;
     if (!world.LoadScene(editor ? "Editor" : "Game")) return 1;
 
+#ifdef __EMSCRIPTEN__
+    if (!options.headless) {
+        // The page's frames run on after main returns: the world and the script stay for its life.
+        const int started = RunWindowed(world, options, script.get());
+        if (started == 0) {
+            static_cast<void>(worldOwner.release());
+            static_cast<void>(script.release());
+        }
+        return started;
+    }
+#endif
     int code = options.headless ? RunHeadless(world, options, script.get())
                                 : RunWindowed(world, options, script.get());
     if (code == 0 && !options.statePath.empty() && !WriteState(world, options.statePath)) code = 1;

@@ -21,6 +21,7 @@
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
 #include "engine/Collider.h"
+#include "engine/InputField.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
 #include "engine/UiModule.h"
@@ -190,6 +191,17 @@ EMSCRIPTEN_KEEPALIVE void quorvel_type_text(const char* text) {
 /// A key the page's keyboard input sent as an edit rather than as a key ("Backspace", "Enter").
 EMSCRIPTEN_KEEPALIVE void quorvel_press_key(const char* name) {
     if (Quorvel::run && name) Quorvel::run->window.PressKey(name);
+}
+
+/// 1 when a tap at (x, y), in CSS pixels of the canvas, lands on a text field that takes typing,
+/// else 0. A phone opens its keyboard only for a focus given inside the tap's own event, so the
+/// page asks here from that event, before the program sees the tap a frame later.
+EMSCRIPTEN_KEEPALIVE int quorvel_text_field_at(float x, float y) {
+    using Quorvel::run;
+    if (!run) return 0;
+    Engine::Node* node = run->world->GetModule<Engine::UiModule>().HitTest({x, y});
+    const auto* field = dynamic_cast<const Engine::InputField*>(Engine::UiModule::FindHandler(node));
+    return field && field->IsInteractable() ? 1 : 0;
 }
 
 /// Saves the preferences now (the page calls it when it is hidden or closed).

@@ -7,6 +7,7 @@
 // pigs), each with the page's default multisampling and with one sample.
 // Usage: node bench/web/bench_web.mjs SITE_DIR [SITE_DIR...]   (puppeteer-core from tests/web/node_modules)
 // With several sites (builds to compare), each measurement runs on each site in turn.
+// QUORVEL_WEB_BENCH_QUICK=1 measures Level1 with the page's own multisampling only.
 
 import fs from "node:fs";
 import path from "node:path";
@@ -97,14 +98,15 @@ async function measure(browser, site, { stress, samples, shape }) {
            riding: state.pigs ? state.pigs.filter((p) => p.state !== "Deck").length : 0 };
 }
 
+const quick = process.env.QUORVEL_WEB_BENCH_QUICK === "1";
 const sites = [];
 for (const siteDir of siteDirs) sites.push(await serve(siteDir));
 const browser = await launch();
 try {
   console.log("\nsite  shape         scene          samples  first frame ms  frames/s  heap MB  (level, blocks, pigs launched, script)");
   for (const [shapeName, shape] of [["540x960x1", SHAPES.window], ["390x844x3", SHAPES.phone]])
-    for (const stress of [false, true])
-      for (const samples of [0, 1])
+    for (const stress of quick ? [false] : [false, true])
+      for (const samples of quick ? [0] : [0, 1])
         for (const [i, site] of sites.entries()) {
           const r = await measure(browser, site, { stress, samples, shape });
           console.log(`${String(i + 1).padEnd(5)} ${shapeName.padEnd(13)} ${(stress ? "stress 40x40" : "Level1").padEnd(14)} ` +

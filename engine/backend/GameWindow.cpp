@@ -407,11 +407,12 @@ void RunBrowserFrame(void* frame) {
 
 void GameWindow::RunLoop(std::function<bool()> frame) {
 #ifdef __EMSCRIPTEN__
-    // The browser calls back once per animation frame. Leaving by an exception keeps the caller's
-    // stack (and the world and window on it) alive for the frames to come.
+    // The browser calls back once per animation frame; this returns at once, and the caller keeps
+    // what the frames use alive. (Leaving by emscripten's unwinding exception instead would run the
+    // destructors of the whole stack under native wasm exceptions, which catch it.)
     static std::function<bool()> browserFrame;
     browserFrame = std::move(frame);
-    emscripten_set_main_loop_arg(&RunBrowserFrame, &browserFrame, 0, 1);
+    emscripten_set_main_loop_arg(&RunBrowserFrame, &browserFrame, 0, 0);
 #else
     while (frame()) {}
 #endif

@@ -66,7 +66,7 @@ public:
     void Detach();
 
     /// Calls `frame` once per displayed frame until it returns false. In a desktop window it is a
-    /// plain loop; in the browser the page's animation frames drive it and the call never returns.
+    /// plain loop; in the browser the page's animation frames drive it after the call returns at once.
     static void RunLoop(std::function<bool()> frame);
     /// Handles pending window events; false once the player asked to close the window.
     bool PumpEvents();

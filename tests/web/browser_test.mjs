@@ -9,8 +9,8 @@
 //   editor:   ?editor opens the level editor; a file written into the user's levels folder is
 //             offered as a download, still there after a reload, and the button goes with the
 //             editor; a copy in a text field reaches the system clipboard, and a paste the field;
-//   keyboard: on the phone, a tap on a text field focuses an editable element (the phone's keyboard),
-//             and what is typed and deleted there reaches the field;
+//   keyboard: on the phone, a tap on a text field focuses an editable element (the phone's keyboard)
+//             inside the tap's own event, and what is typed and deleted there reaches the field;
 //   two-tabs: two pages of one browser, one playing and one in the editor, keep both the saved level
 //             and the progress, whichever saves last;
 //   no-storage: without IndexedDB the game runs and says once that nothing will be kept;
@@ -291,10 +291,23 @@ const cases = {
     await runScript(page, "click ColorizeTabButton\nframes 2\ntype PicturePathField x\nframes 2");
     assert.notEqual(await page.evaluate(() => document.activeElement && document.activeElement.id), "keyboard",
                     "no keyboard while no field is edited");
+    // A phone opens its keyboard only for a focus given inside the tap's own event: note the event
+    // under way (set before, cleared after every handler of the page) when the input gets the focus.
+    await page.evaluate(() => {
+      window.eventAtFocus = "none";
+      let current = null;
+      for (const type of ["touchstart", "touchend", "pointerdown", "pointerup", "mousedown", "mouseup", "click"]) {
+        window.addEventListener(type, () => { current = type; }, { capture: true });
+        window.addEventListener(type, () => { current = null; });
+      }
+      document.getElementById("keyboard").addEventListener("focus", () => { window.eventAtFocus = current || "a later frame"; });
+    });
     const field = await point(page, "node PicturePathField");
     await page.touchscreen.tap(field.x, field.y);
     await page.waitForFunction(() => document.activeElement && document.activeElement.id === "keyboard",
                                { timeout: 10000 });
+    assert.match(await page.evaluate(() => window.eventAtFocus), /^(touchend|pointerup)$/,
+                 "the keyboard input is focused inside the tap's own event");
     const focused = await page.evaluate(() => {
       const e = document.activeElement;
       return { tag: e.tagName, editable: !e.readOnly && !e.disabled };

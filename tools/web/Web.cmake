@@ -35,8 +35,14 @@ quorvel_web_library(PkgConfig::EPOXY "" "")
 
 # Exceptions: nlohmann/json reports through them. libc++ 13's coroutines are
 # <experimental/coroutine>, which clang 14 takes with a warning. No tail calls (see Compat.h).
-add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
-add_link_options(-fexceptions)
+set(QUORVEL_WEB_EXCEPTIONS "wasm" CACHE STRING "Exception model of the browser build: wasm or js")
+if(QUORVEL_WEB_EXCEPTIONS STREQUAL "wasm")
+  add_compile_options(-fwasm-exceptions -Wno-deprecated-experimental-coroutine)
+  add_link_options(-fwasm-exceptions)
+else()
+  add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
+  add_link_options(-fexceptions)
+endif()
 
 # The page: index.html and its script beside quorvel.js, quorvel.wasm and quorvel.data (the assets,
 # with the UI fonts cut down to the glyphs the game draws).
@@ -70,7 +76,7 @@ function(quorvel_web_app target)
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
     -sFORCE_FILESYSTEM=1 -lidbfs.js
     "SHELL:-s EXPORTED_RUNTIME_METHODS=['FS','callMain','ccall','UTF8ToString']"
-    "SHELL:-s EXPORTED_FUNCTIONS=['_main','_quorvel_state','_quorvel_run_script','_quorvel_script_status','_quorvel_screen_point','_quorvel_save','_quorvel_type_text','_quorvel_press_key','_malloc','_free']"
+    "SHELL:-s EXPORTED_FUNCTIONS=['_main','_quorvel_state','_quorvel_run_script','_quorvel_script_status','_quorvel_screen_point','_quorvel_save','_quorvel_type_text','_quorvel_press_key','_quorvel_text_field_at','_malloc','_free']"
     # SDL2's audio, built from source rather than taken from emscripten's ports, calls these (a
     # file, as a $ does not pass through the generated build rules unharmed).
     "SHELL:-s DEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${library_funcs}"

@@ -69,7 +69,7 @@ build_sdl2() {
         -DCMAKE_C_FLAGS_MINSIZEREL="$web_cflags" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF \
         -DSDL_PTHREADS=OFF -DSDL_ASSEMBLY=OFF -DSDL_CPUINFO=OFF \
         -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF \
-        -DSDL_RENDER=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF >cmake.log
+        -DSDL_RENDER=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_SYSTEM_ICONV=OFF >cmake.log
     cmake --build web-build -j "$jobs" >build.log
     cmake --install web-build >install.log
 }

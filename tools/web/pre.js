@@ -319,17 +319,52 @@
       if (text) Module["quorvelClipboard"] = text;
     });
   }
-  /// Called by the program when a text field starts or stops being edited.
-  Module["quorvelTextInput"] = function (on) {
+  // A phone (iOS above all) opens its keyboard only for a focus given inside the tap's own event
+  // handler, not a frame later when the program starts editing: a tap that lands on a text field
+  // focuses the input at once. Should the program not start editing within a few frames after all
+  // (a popup came first), the input lets go again.
+  var FRAMES_TO_START_EDITING = 10;
+  var editing = false;
+  var framesUntilRelease = 0;
+  function focusKeyboard() {
     var input = keyboardInput();
-    if (!input) return;
-    if (on) {
-      input.value = KEEP;
-      input.focus({ preventScroll: true });
-    } else if (document.activeElement === input) {
+    if (!input || document.activeElement === input) return;
+    input.value = KEEP;
+    input.focus({ preventScroll: true });
+  }
+  function releaseKeyboard() {
+    var input = keyboardInput();
+    if (input && document.activeElement === input) {
       input.blur();
       Module.canvas.focus({ preventScroll: true });
     }
+  }
+  function tapEnded(x, y) {
+    if (firstFrameMs === null || editing) return;
+    var rect = Module.canvas.getBoundingClientRect();
+    if (Module.ccall("quorvel_text_field_at", "number", ["number", "number"], [x - rect.left, y - rect.top]) !== 1)
+      return;
+    focusKeyboard();
+    framesUntilRelease = FRAMES_TO_START_EDITING;
+  }
+  function hookTaps() {
+    Module.canvas.addEventListener("touchend", function (event) {
+      var touch = event.changedTouches && event.changedTouches[0];
+      if (touch) tapEnded(touch.clientX, touch.clientY);
+    });
+    Module.canvas.addEventListener("pointerup", function (event) {
+      if (event.pointerType !== "mouse") tapEnded(event.clientX, event.clientY);
+    });
+  }
+  function keyboardFrame() {
+    if (framesUntilRelease > 0 && --framesUntilRelease === 0 && !editing) releaseKeyboard();
+  }
+  /// Called by the program when a text field starts or stops being edited.
+  Module["quorvelTextInput"] = function (on) {
+    editing = on;
+    framesUntilRelease = 0;
+    if (on) focusKeyboard();
+    else releaseKeyboard();
   };
 
   // ---- saved levels as downloads -----------------------------------------------------------
@@ -370,6 +405,7 @@
         if (lastLevel) downloadFile(lastLevel);
       });
     hookKeyboard();
+    hookTaps();
   }
   // This script loads asynchronously: the page may be parsed already.
   if (document.readyState === "loading") document.addEventListener("DOMContentLoaded", hookPage);
@@ -410,6 +446,7 @@
         warn("script=" + startScript.name + " is not a script (" + window.quorvel.scriptStatus() + "); it is left out");
       startScript = null;
     }
+    keyboardFrame();
     frames.push(now);
     if (frames.length > 600) frames.splice(0, frames.length - 600);
   };
