@@ -64,9 +64,11 @@ web_cxxflags="-Oz -DNDEBUG -fno-exceptions"
 build_sdl2() {
     local prefix=$1
     # Only video, events, audio and timers: the game reads no joystick, sensor, power or locale,
-    # and draws with its own GL renderer.
+    # and draws with its own GL renderer. No surface blitters (SDL_LEAN_AND_MEAN: nothing draws
+    # through SDL surfaces) and SDL's own character conversion in place of libc's iconv, whose
+    # tables of legacy Asian encodings alone were an eighth of the download.
     emcmake cmake -S . -B web-build -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DCMAKE_INSTALL_PREFIX="$prefix" \
-        -DCMAKE_C_FLAGS_MINSIZEREL="$web_cflags" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF \
+        -DCMAKE_C_FLAGS_MINSIZEREL="$web_cflags -DSDL_LEAN_AND_MEAN=1" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF \
         -DSDL_PTHREADS=OFF -DSDL_ASSEMBLY=OFF -DSDL_CPUINFO=OFF \
         -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF \
         -DSDL_RENDER=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_SYSTEM_ICONV=OFF >cmake.log
@@ -132,11 +134,12 @@ build_re2() {
 
 build_zlib() {
     local prefix=$1
-    # The deflate and inflate streams and their checksums (share codes); no file functions.
+    # The deflate and inflate streams and their checksums (share codes); no file functions. The
+    # CRC tables are computed on first use rather than shipped (the page has one thread).
     mkdir -p web-build "$prefix/include" "$prefix/lib"
     local objects=()
     for file in adler32 crc32 deflate inffast inflate inftrees trees zutil; do
-        emcc $web_cflags -DHAVE_UNISTD_H -I. -c "$file.c" -o "web-build/$file.o"
+        emcc $web_cflags -DHAVE_UNISTD_H -DDYNAMIC_CRC_TABLE -I. -c "$file.c" -o "web-build/$file.o"
         objects+=("web-build/$file.o")
     done
     emar rcs "$prefix/lib/libz.a" "${objects[@]}"

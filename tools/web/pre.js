@@ -6,7 +6,7 @@
 // Address parameters: editor (the level editor), seed=N, dt=SECONDS (a fixed step per frame, for
 // replayable runs), script=PATH (a script file of this site, started with the first frame),
 // samples=N (multisampling of the 3D view; 4 by default, 1 on screens denser than 2 pixels per
-// CSS pixel). A value the program would refuse is left out with a warning in the console. A
+// CSS pixel and where WebGL is drawn in software). A value the program would refuse is left out with a warning in the console. A
 // shared level's link ends in #level=CODE: the level is added to the user's levels and the game
 // starts on it (--open).
 
@@ -53,9 +53,26 @@
   });
   Module["arguments"] = args;
 
+  // A browser that draws WebGL on the CPU (SwiftShader, llvmpipe: no usable GPU) pays for every
+  // sample of every pixel there: the scene draws with one.
+  function drawsInSoftware() {
+    try {
+      var gl = document.createElement("canvas").getContext("webgl2");
+      if (!gl) return false;
+      var info = gl.getExtension("WEBGL_debug_renderer_info");
+      var renderer = info ? String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL)) : "";
+      var lose = gl.getExtension("WEBGL_lose_context");
+      if (lose) lose.loseContext();
+      return /SwiftShader|llvmpipe|softpipe|Software/i.test(renderer);
+    } catch (e) {
+      return false;
+    }
+  }
+  var softwareGraphics = drawsInSoftware();
+
   var deviceRatio = window.devicePixelRatio || 1;
   var samples = 4;
-  if (deviceRatio > MAX_PIXEL_RATIO) samples = 1;
+  if (deviceRatio > MAX_PIXEL_RATIO || softwareGraphics) samples = 1;
   if (params.has("samples")) {
     var asked = params.get("samples");
     if (/^[0-9]{1,2}$/.test(asked) && Number(asked) >= 1 && Number(asked) <= 16) samples = Number(asked);
@@ -490,8 +507,9 @@
       return { idle: storage.pending === 0, saves: storage.saves, error: storage.error,
                unavailable: storage.unavailable };
     },
-    /// Milliseconds from the start of the page's loading to the first frame drawn, and frames per
-    /// second over the last `seconds` (default 2).
+    /// Milliseconds from the start of the page's loading to the first frame drawn, frames per
+    /// second over the last `seconds` (default 2), the scene's samples and whether WebGL is drawn
+    /// in software.
     timing: function (seconds) {
       var span = (seconds || 2) * 1000;
       var now = performance.now();
@@ -499,7 +517,8 @@
         return now - t <= span;
       });
       var fps = recent.length > 1 ? ((recent.length - 1) * 1000) / (recent[recent.length - 1] - recent[0]) : 0;
-      return { firstFrameMs: firstFrameMs, fps: fps, frames: frames.length };
+      return { firstFrameMs: firstFrameMs, fps: fps, frames: frames.length, samples: samples,
+               softwareGraphics: softwareGraphics };
     },
     /// The last level the editor saved ("/user/..."), downloaded as a file.
     downloadLevel: function () {
