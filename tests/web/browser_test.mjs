@@ -292,22 +292,22 @@ const cases = {
     assert.notEqual(await page.evaluate(() => document.activeElement && document.activeElement.id), "keyboard",
                     "no keyboard while no field is edited");
     // A phone opens its keyboard only for a focus given inside the tap's own event: note the event
-    // under way (set before, cleared after every handler of the page) when the input gets the focus.
+    // under way (set before, cleared after every handler of the page) at each focus of the input.
     await page.evaluate(() => {
-      window.eventAtFocus = "none";
+      window.focusedDuring = [];
       let current = null;
       for (const type of ["touchstart", "touchend", "pointerdown", "pointerup", "mousedown", "mouseup", "click"]) {
         window.addEventListener(type, () => { current = type; }, { capture: true });
         window.addEventListener(type, () => { current = null; });
       }
-      document.getElementById("keyboard").addEventListener("focus", () => { window.eventAtFocus = current || "a later frame"; });
+      document.getElementById("keyboard").addEventListener("focus", () => { window.focusedDuring.push(current || "a frame"); });
     });
     const field = await point(page, "node PicturePathField");
     await page.touchscreen.tap(field.x, field.y);
-    await page.waitForFunction(() => document.activeElement && document.activeElement.id === "keyboard",
-                               { timeout: 10000 });
-    assert.match(await page.evaluate(() => window.eventAtFocus), /^(touchend|pointerup)$/,
-                 "the keyboard input is focused inside the tap's own event");
+    await page.waitForFunction(() => document.activeElement && document.activeElement.id === "keyboard" &&
+                                     window.focusedDuring.length > 0, { timeout: 10000 });
+    const focusedDuring = await page.evaluate(() => window.focusedDuring);
+    assert.ok(focusedDuring.includes("touchend"), `the keyboard input is focused inside the tap's touchend (${focusedDuring})`);
     const focused = await page.evaluate(() => {
       const e = document.activeElement;
       return { tag: e.tagName, editable: !e.readOnly && !e.disabled };

@@ -69,9 +69,13 @@ function(quorvel_web_app target)
   file(WRITE ${library_funcs} "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
   file(GLOB_RECURSE asset_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
   set_target_properties(${target} PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${QUORVEL_WEB_OUTPUT}
-                        LINK_DEPENDS "${web}/pre.js;${web}/index.html;${web}/sw.js;${web}/manifest.webmanifest;${asset_files};${font_files}")
+                        LINK_DEPENDS "${web}/pre.js;${web}/minify.mjs;${web}/index.html;${web}/sw.js;${web}/manifest.webmanifest;${asset_files};${font_files}")
   target_link_options(${target} PRIVATE
     -sENVIRONMENT=web
+    # A second round of binaryen's size passes over the optimised module gains a little more.
+    -sBINARYEN_EXTRA_PASSES=-Oz
+    # Nothing reads glGetError: no call needs to keep track of errors for it.
+    -sGL_TRACK_ERRORS=0
     -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
     -sFORCE_FILESYSTEM=1 -lidbfs.js
@@ -90,7 +94,10 @@ function(quorvel_web_app target)
   foreach(file ${page_files})
     list(APPEND page_copies COMMAND ${CMAKE_COMMAND} -E copy ${web}/${file} ${QUORVEL_WEB_OUTPUT}/${file})
   endforeach()
+  find_program(QUORVEL_NODE node REQUIRED)
   add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs ${QUORVEL_NODE} ${web}/minify.mjs
+            ${QUORVEL_WEB_OUTPUT}/quorvel.js
     ${page_copies}
     COMMAND ${CMAKE_COMMAND} -DSITE=${QUORVEL_WEB_OUTPUT} -DTEMPLATE=${web}/sw.js -P ${web}/ServiceWorker.cmake
     VERBATIM)

@@ -337,9 +337,11 @@
     });
   }
   // A phone (iOS above all) opens its keyboard only for a focus given inside the tap's own event
-  // handler, not a frame later when the program starts editing: a tap that lands on a text field
-  // focuses the input at once. Should the program not start editing within a few frames after all
-  // (a popup came first), the input lets go again.
+  // handler (touchend), not in a frame: the program starts editing on the press, a frame later,
+  // and its focus (quorvelTextInput) brings up no keyboard there. So a tap that ends on a text
+  // field focuses the input from its touchend, anew when the program focused it already. Should
+  // the program not start editing within a few frames after all (a popup came first), the input
+  // lets go again.
   var FRAMES_TO_START_EDITING = 10;
   var editing = false;
   var framesUntilRelease = 0;
@@ -357,20 +359,19 @@
     }
   }
   function tapEnded(x, y) {
-    if (firstFrameMs === null || editing) return;
+    var input = keyboardInput();
+    if (!input || firstFrameMs === null) return;
     var rect = Module.canvas.getBoundingClientRect();
     if (Module.ccall("quorvel_text_field_at", "number", ["number", "number"], [x - rect.left, y - rect.top]) !== 1)
       return;
+    if (document.activeElement === input) input.blur();
     focusKeyboard();
-    framesUntilRelease = FRAMES_TO_START_EDITING;
+    if (!editing) framesUntilRelease = FRAMES_TO_START_EDITING;
   }
   function hookTaps() {
     Module.canvas.addEventListener("touchend", function (event) {
       var touch = event.changedTouches && event.changedTouches[0];
       if (touch) tapEnded(touch.clientX, touch.clientY);
-    });
-    Module.canvas.addEventListener("pointerup", function (event) {
-      if (event.pointerType !== "mouse") tapEnded(event.clientX, event.clientY);
     });
   }
   function keyboardFrame() {
