@@ -1,5 +1,7 @@
 #include "PhysicsWorld.h"
 
+#include "QueryCollisionConfiguration.h"
+
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
 #include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
@@ -320,7 +322,7 @@ bool MakeCast(Vector3 origin, Vector3 direction, float radius, float maxDistance
 }  // namespace
 
 PhysicsWorld::PhysicsWorld(World&)
-    : configuration(std::make_unique<btDefaultCollisionConfiguration>()),
+    : configuration(std::make_unique<QueryCollisionConfiguration>()),
       dispatcher(std::make_unique<btCollisionDispatcher>(configuration.get())),
       pairCache(std::make_unique<btNullPairCache>()) {
     // Only queries run here, never a simulation step: the broadphase needs no pair list, and

@@ -345,10 +345,17 @@ TEST_F(PhysicsTest, OverlapSphereFindsTouchingAndInsideColliders) {
     Box("inside", {0, 0, 0});
     Box("touching", {1.5f, 0, 0});  // left face at x = 1, the sphere's rim
     Box("apart", {0, 0, 3});
+    // Spheres of radius 0.5: one reaching in from below, one just out of reach above.
+    Node* ball = world.CreateNode("ball");
+    ball->SetLocalPosition({0, -1.4f, 0});
+    ball->AddComponent<SphereCollider>();
+    Node* far = world.CreateNode("far ball");
+    far->SetLocalPosition({0, 1.6f, 0});
+    far->AddComponent<SphereCollider>();
     std::vector<std::string> names;
     for (Collider* c : Physics::OverlapSphere({0, 0, 0}, 1.0f)) names.push_back(c->GetNode()->GetName());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"inside", "touching"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"ball", "inside", "touching"}));
 }
 
 TEST_F(PhysicsTest, TemplateCollidersNeverTakePartButTheirClonesDo) {

@@ -58,8 +58,8 @@ recipe_hash() { { declare -f "build_$1"; echo "$web_cflags $web_cxxflags $emcc_v
 # flags): the download is the page's first cost on a phone. The C++ libraries throw nothing:
 # without exception support their calls need none of emscripten's JavaScript call wrappers, which
 # are large and slow.
-web_cflags="-Oz -DNDEBUG"
-web_cxxflags="-Oz -DNDEBUG -fno-exceptions"
+web_cflags="-Oz -DNDEBUG -flto"
+web_cxxflags="-Oz -DNDEBUG -flto -fno-exceptions"
 
 build_sdl2() {
     local prefix=$1
