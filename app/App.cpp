@@ -28,6 +28,7 @@
 #include "engine/Prefs.h"
 #include "engine/Random.h"
 #include "engine/Resources.h"
+#include "engine/StartTrace.h"
 #include "engine/World.h"
 
 #ifndef QUORVEL_DEFAULT_DATA_DIR
@@ -200,6 +201,7 @@ int RunHeadless(Engine::World& world, const AppOptions& options, ScriptRunner* s
         if (limit >= 0 && frame >= limit) break;
         AdvanceSolutionReplay(world, replay);
         world.Step(options.dt);
+        if (frame == 0) Engine::StartTrace::Mark("first frame");
         ++frame;
     }
     return 0;
@@ -262,6 +264,7 @@ int RunApp(int argc, char** argv) {
     Engine::World& world = *worldOwner;
     world.SetScreenSize(options.width, options.height);
     RegisterScenes(world);
+    Engine::StartTrace::Mark("command line, preferences, world");
 
     std::unique_ptr<ScriptRunner> script;
     if (!options.scriptPath.empty()) {
@@ -283,11 +286,13 @@ int RunApp(int argc, char** argv) {
                                     !options.frames && options.screenshotPath.empty());
     const bool editor = options.editor && !options.openCode;
     if (!world.LoadScene(editor ? "Editor" : "Game")) return 1;
+    Engine::StartTrace::Mark("scene built");
 
     int code = options.headless ? RunHeadless(world, options, script.get())
                                 : RunWindowed(world, options, script.get());
     if (code == 0 && !options.statePath.empty() && !WriteState(world, options.statePath)) code = 1;
     Engine::Prefs::Save();
+    Engine::StartTrace::Flush();
     return code;
 }
 

@@ -11,6 +11,7 @@
 #include "WebApp.h"
 #include "Windowed.h"
 #include "engine/Log.h"
+#include "engine/StartTrace.h"
 #include "engine/World.h"
 
 namespace Quorvel {
@@ -98,8 +99,10 @@ int RunWindowed(Engine::World& world, const AppOptions& options, ScriptRunner* s
         const bool replaying = AdvanceSolutionReplay(world, replay);
         const float delta = window.NextFrameDelta();
         world.Step(replaying ? 1.0f / 60.0f : options.fixedStep ? options.dt : delta);
+        if (frame == 0) Engine::StartTrace::Mark("first frame stepped and drawn");
         ++frame;
         window.Present();
+        if (frame == 1) Engine::StartTrace::Mark("first frame shown");
         if (paced) window.Pace();
     }
     if (code == 0 && !options.screenshotPath.empty() && !CaptureWindow(window, world, options.screenshotPath))
