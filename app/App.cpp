@@ -77,6 +77,17 @@ std::string DefaultUserDir() {
     return (base / "quorvel").string();
 }
 
+/// The cache folder: inside a named user folder, so that a run on a temporary one leaves nothing
+/// in the real user's folders; else $XDG_CACHE_HOME/quorvel, else ~/.cache/quorvel.
+std::string CacheDir(const AppOptions& options) {
+    if (!options.userDir.empty()) return (std::filesystem::path(options.userDir) / "cache").string();
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg)
+        return (std::filesystem::path(xdg) / "quorvel").string();
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return (std::filesystem::path(home) / ".cache" / "quorvel").string();
+    return {};
+}
+
 std::string DefaultPrefsPath(const std::string& userDir) {
     std::error_code ec;
     std::filesystem::create_directories(userDir, ec);
@@ -233,6 +244,7 @@ int RunApp(int argc, char** argv) {
     Engine::Log::SetConsoleEnabled(true);
     Engine::Resources::SetDataFolder(options.dataDir.empty() ? DefaultDataDir(argv[0]) : options.dataDir);
     const std::string userDir = options.userDir.empty() ? DefaultUserDir() : options.userDir;
+    options.cacheDir = CacheDir(options);
     Engine::Resources::SetUserFolder(userDir);
     if (!options.importLevelPath.empty()) return RunImportLevel(options.importLevelPath);
     if (!options.solveLevel.empty()) return RunSolve(options);

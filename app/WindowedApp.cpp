@@ -65,6 +65,7 @@ int RunWindowed(Engine::World& world, const AppOptions& options, ScriptRunner* s
     settings.title = options.editor ? "Quorvel Level Editor" : "Quorvel";
     settings.width = options.width;
     settings.height = options.height;
+    settings.shaderCacheFolder = options.cacheDir;
     if (!window.Open(settings)) return 1;
     window.Attach(world);
     activeWindow = &window;

@@ -14,6 +14,7 @@
 
 #include "Gl.h"
 #include "ImGuiLayer.h"
+#include "ProgramBinaryCache.h"
 #include "SceneRenderer.h"
 #include "SdlAudioBackend.h"
 #include "SdlClipboard.h"
@@ -136,6 +137,7 @@ bool GameWindow::Open(const Settings& settings) {
     if (SDL_GetWindowDisplayMode(sdl->window, &mode) == 0 && mode.refresh_rate > 0)
         displayRate = mode.refresh_rate;
 
+    ProgramBinaryCache::SetFolder(settings.shaderCacheFolder);
     const float pixelScale = windowWidth > 0 ? static_cast<float>(framebufferWidth) / windowWidth : 1.0f;
     if (!imgui->Init(sdl->window, pixelScale)) {
         Log::Error("The UI layer cannot be set up");

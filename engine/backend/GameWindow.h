@@ -31,6 +31,8 @@ public:
         bool vsync = true;  ///< wait for the display between frames
         bool sound = true;  ///< open the audio device (silent backend without one)
         int samples = 4;    ///< multisampling of the 3D pass (1: none)
+        /// Where linked shader programs are kept between runs (empty: compiled every time).
+        std::string shaderCacheFolder;
     };
     /// Figures of the last drawn frame.
     struct FrameStats {
