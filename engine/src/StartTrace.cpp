@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <mutex>
 #include <string>
 
@@ -55,6 +56,17 @@ void StartTrace::Flush() {
     if (!Enabled()) return;
     TraceState& state = State();
     const std::lock_guard<std::mutex> lock(state.mutex);
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    // The peak of this program's own memory (a parent's ru_maxrss of a child counts the parent's
+    // memory too when the child was spawned from a large process).
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) != 0) continue;
+        char text[64];
+        std::snprintf(text, sizeof text, "start: peak memory %.1f MB\n", std::atof(line.c_str() + 6) / 1024.0);
+        state.lines += text;
+    }
+#endif
     std::fputs(state.lines.c_str(), stderr);
     std::fflush(stderr);
     state.lines.clear();

@@ -15,7 +15,8 @@ public:
     static bool Enabled();
     /// Writes the phase that just ended; nothing when disabled. Any thread.
     static void Mark(std::string_view phase);
-    /// Writes the marks kept so far to standard error.
+    /// Writes the marks kept so far to standard error, and on Linux the peak memory of the program
+    /// so far ("start: peak memory 52.1 MB").
     static void Flush();
 };
 
