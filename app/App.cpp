@@ -297,11 +297,18 @@ int RunApp(int argc, char** argv) {
     HowToPlay::SetOpensOnFirstStart(!options.headless && !options.fixedStep && options.scriptPath.empty() &&
                                     !options.frames && options.screenshotPath.empty());
     const bool editor = options.editor && !options.openCode;
-    if (!world.LoadScene(editor ? "Editor" : "Game")) return 1;
-    Engine::StartTrace::Mark("scene built");
-
-    int code = options.headless ? RunHeadless(world, options, script.get())
-                                : RunWindowed(world, options, script.get());
+    auto buildScene = [&world, editor] {
+        const bool built = world.LoadScene(editor ? "Editor" : "Game");
+        Engine::StartTrace::Mark("scene built");
+        return built;
+    };
+    int code = 0;
+    if (options.headless) {
+        if (!buildScene()) return 1;
+        code = RunHeadless(world, options, script.get());
+    } else {
+        code = RunWindowed(world, options, script.get(), buildScene);
+    }
     if (code == 0 && !options.statePath.empty() && !WriteState(world, options.statePath)) code = 1;
     Engine::Prefs::Save();
     Engine::StartTrace::Flush();

@@ -3,6 +3,8 @@
 
 #include <memory>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "CommandLine.h"
 #include "GameAutomation.h"
@@ -56,17 +58,30 @@ void RegisterWindowCommands(ScriptRunner& runner, Engine::World& world, const Ap
         false);
 }
 
-int RunWindowed(Engine::World& world, const AppOptions& options, ScriptRunner* script) {
+int RunWindowed(Engine::World& world, const AppOptions& options, ScriptRunner* script,
+                const std::function<bool()>& buildScene) {
 #ifdef __EMSCRIPTEN__
+    if (!buildScene()) return 1;
     return RunInBrowser(world, options, script);
 #endif
+    // The scene is built on a thread of its own while the window, its GL context and the fonts are
+    // made: the window does not touch the world before Attach, and the scene needs no window.
+    bool built = false;
+    std::thread builder;
+    try {
+        builder = std::thread([&built, &buildScene] { built = buildScene(); });
+    } catch (const std::system_error&) {
+        built = buildScene();  // no thread to be had: built here, first
+    }
     Engine::GameWindow window;
     Engine::GameWindow::Settings settings;
     settings.title = options.editor ? "Quorvel Level Editor" : "Quorvel";
     settings.width = options.width;
     settings.height = options.height;
     settings.shaderCacheFolder = options.cacheDir;
-    if (!window.Open(settings)) return 1;
+    const bool opened = window.Open(settings);
+    if (builder.joinable()) builder.join();
+    if (!opened || !built) return 1;
     window.Attach(world);
     activeWindow = &window;
 
