@@ -12,8 +12,10 @@
 #include "ScriptRunner.h"
 #include "WebApp.h"
 #include "Windowed.h"
+#include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/StartTrace.h"
+#include "engine/Texture.h"
 #include "engine/World.h"
 
 namespace Quorvel {
@@ -69,7 +71,14 @@ int RunWindowed(Engine::World& world, const AppOptions& options, ScriptRunner* s
     bool built = false;
     std::thread builder;
     try {
-        builder = std::thread([&built, &buildScene] { built = buildScene(); });
+        builder = std::thread([&built, &buildScene, &world] {
+            built = buildScene();
+            // The pictures the first screen shows are painted here too, rather than in its frame.
+            if (built)
+                for (const Engine::Image* image : world.FindObjectsOfType<Engine::Image>())
+                    if (image->texture) image->texture->GetPixelData();
+            Engine::StartTrace::Mark("first screen's pictures painted");
+        });
     } catch (const std::system_error&) {
         built = buildScene();  // no thread to be had: built here, first
     }
