@@ -1,6 +1,7 @@
 #include "ProgramBinaryCache.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string_view>
@@ -30,6 +31,8 @@ CacheState& State() {
     static CacheState state;
     return state;
 }
+
+#ifndef QUORVEL_GLES
 
 std::uint64_t Fnv1a(std::string_view bytes, std::uint64_t hash = 1469598103934665603ull) {
     for (const char c : bytes) {
@@ -90,6 +93,8 @@ private:
     std::string_view bytes;
     std::size_t at = 0;
 };
+
+#endif  // QUORVEL_GLES
 
 }  // namespace
 
