@@ -436,7 +436,7 @@ void PhysicsWorld::Sync() {
         return;
     }
     for (Entry* entry : moved) {
-        collisionWorld->updateSingleAabb(entry->object.get());
+        if (!MoveWithinLeaf(*entry)) collisionWorld->updateSingleAabb(entry->object.get());
         BalanceAround(*entry);
     }
     for (Entry* entry : joining) {
@@ -474,6 +474,24 @@ void PhysicsWorld::ApplyInBulk(const std::vector<Entry*>& joining, const std::ve
     }
     set.m_root = kept;
     BroadphaseTree::Rebuild(set, std::move(leaves));
+}
+
+bool PhysicsWorld::MoveWithinLeaf(Entry& entry) {
+    auto* proxy = static_cast<btDbvtProxy*>(entry.object->getBroadphaseHandle());
+    if (!proxy || !proxy->leaf || proxy->stage == btDbvtBroadphase::STAGECOUNT) return false;
+    // The box Bullet's own update would take (the shape's bounds grown by the contact margin).
+    const btVector3 margin(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    btVector3 lo, hi;
+    entry.shape->getAabb(entry.object->getWorldTransform(), lo, hi);
+    lo -= margin;
+    hi += margin;
+    // Bullet keeps a leaf whose padded box still holds the new one where it is and changes only
+    // the proxy's box; oversized boxes take Bullet's path, which reports them.
+    if (!((hi - lo).length2() < btScalar(1e12))) return false;
+    if (!proxy->leaf->volume.Contain(btDbvtVolume::FromMM(lo, hi))) return false;
+    proxy->m_aabbMin = lo;
+    proxy->m_aabbMax = hi;
+    return true;
 }
 
 void PhysicsWorld::BalanceAround(const Entry& entry) {
@@ -519,8 +537,9 @@ PhysicsWorld::Change PhysicsWorld::PrepareEntry(Entry& entry) {
         btQuaternion(volume.rotation.x, volume.rotation.y, volume.rotation.z, volume.rotation.w),
         ToBt(volume.center));
     entry.object->setWorldTransform(transform);
-    // The exact casts use the very frame Bullet places the shape in.
-    for (int i = 0; i < 3; ++i) entry.axes[i] = FromBt(transform.getBasis().getColumn(i));
+    // The exact casts of a box use the very frame Bullet places the shape in.
+    if (volume.kind == ColliderVolume::Kind::Box)
+        for (int i = 0; i < 3; ++i) entry.axes[i] = FromBt(transform.getBasis().getColumn(i));
     return entry.inWorld ? Change::Moves : Change::Joins;
 }
 

@@ -61,6 +61,7 @@ Node* World::CreateNode(std::string nodeName, Node* parent) {
     else
         roots.push_back(std::move(owned));
     ++hierarchyVersion;
+    ++structureVersion;
     return raw;
 }
 
@@ -125,6 +126,7 @@ Node* World::AdoptClone(std::unique_ptr<Node> copy, Node* parent) {
     Node* raw = copy.get();
     raw->parent = parent;
     ++hierarchyVersion;
+    ++structureVersion;
     if (parent)
         parent->children.push_back(std::move(copy));
     else
@@ -323,6 +325,7 @@ void World::DestroyComponentNow(Component* c) {
         if (c->WantsTransformEvents()) --n->transformWatchers;
         std::unique_ptr<Component> owned = std::move(*it);
         n->components.erase(it);
+        ++structureVersion;
     }
 }
 
@@ -387,6 +390,7 @@ void World::DestroyNodes(const std::vector<Node*>& requested) {
         list->erase(keep, list->end());
         freed.clear();
     }
+    ++structureVersion;
 }
 
 void World::FlushDestroyed() {
