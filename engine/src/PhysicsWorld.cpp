@@ -25,6 +25,8 @@ constexpr float TOUCH_TOLERANCE = 1.0e-4f;
 // it leaf by leaf.
 constexpr std::size_t BULK_CHANGE = 64;
 constexpr std::size_t BULK_SHARE = 4;
+// How far a moved collider's broadphase leaf reaches past its box on every side, in world units.
+constexpr float MOVE_PADDING = 0.25f;
 // The broadphase tree is built anew once it holds this many times fewer leaves than it did.
 constexpr std::size_t SHRINK_REBUILD = 8;
 
@@ -488,9 +490,14 @@ bool PhysicsWorld::MoveWithinLeaf(Entry& entry) {
     // Bullet keeps a leaf whose padded box still holds the new one where it is and changes only
     // the proxy's box; oversized boxes take Bullet's path, which reports them.
     if (!((hi - lo).length2() < btScalar(1e12))) return false;
-    if (!proxy->leaf->volume.Contain(btDbvtVolume::FromMM(lo, hi))) return false;
     proxy->m_aabbMin = lo;
     proxy->m_aabbMax = hi;
+    if (proxy->leaf->volume.Contain(btDbvtVolume::FromMM(lo, hi))) return true;
+    // Out of it: the leaf moves to the new box padded more widely than Bullet would, so that a
+    // collider that glides to a stop moves its leaf a few times instead of every few frames.
+    const btVector3 pad(MOVE_PADDING, MOVE_PADDING, MOVE_PADDING);
+    btDbvtVolume padded = btDbvtVolume::FromMM(lo - pad, hi + pad);
+    tree->m_sets[0].update(proxy->leaf, padded);
     return true;
 }
 
@@ -527,7 +534,12 @@ PhysicsWorld::Change PhysicsWorld::PrepareEntry(Entry& entry) {
         entry.object = std::make_unique<btCollisionObject>();
         entry.object->setUserPointer(&entry);
     }
-    if (!entry.shape || !SameShape(entry.built, volume)) {
+    if (entry.shape && volume.kind == ColliderVolume::Kind::Sphere && entry.built.kind == volume.kind) {
+        // A turning node's scale comes out a rounding step apart from frame to frame: the sphere
+        // takes its new radius in place rather than a new shape from the heap.
+        if (!SameShape(entry.built, volume))
+            static_cast<btSphereShape*>(entry.shape.get())->setUnscaledRadius(std::max(volume.radius, 0.0f));
+    } else if (!entry.shape || !SameShape(entry.built, volume)) {
         std::unique_ptr<btCollisionShape> shape = MakeShape(volume);
         entry.object->setCollisionShape(shape.get());
         entry.shape = std::move(shape);
