@@ -545,13 +545,18 @@ PhysicsWorld::Change PhysicsWorld::PrepareEntry(Entry& entry) {
         entry.shape = std::move(shape);
     }
     entry.built = volume;
-    btTransform transform(
-        btQuaternion(volume.rotation.x, volume.rotation.y, volume.rotation.z, volume.rotation.w),
-        ToBt(volume.center));
-    entry.object->setWorldTransform(transform);
-    // The exact casts of a box use the very frame Bullet places the shape in.
-    if (volume.kind == ColliderVolume::Kind::Box)
+    if (volume.kind == ColliderVolume::Kind::Sphere) {
+        // A sphere's frame is its centre alone: its bounds, the casts and Bullet's sphere tests
+        // read nothing else, so its basis stays as it was made.
+        entry.object->getWorldTransform().setOrigin(ToBt(volume.center));
+    } else {
+        btTransform transform(
+            btQuaternion(volume.rotation.x, volume.rotation.y, volume.rotation.z, volume.rotation.w),
+            ToBt(volume.center));
+        entry.object->setWorldTransform(transform);
+        // The exact casts of a box use the very frame Bullet places the shape in.
         for (int i = 0; i < 3; ++i) entry.axes[i] = FromBt(transform.getBasis().getColumn(i));
+    }
     return entry.inWorld ? Change::Moves : Change::Joins;
 }
 
