@@ -278,6 +278,10 @@ struct CastQuery {
     D3 inverse;
     double length = 0.0;
     double radius = 0.0;
+    // The origin moved back and forth along each axis by the padding of the walk's boxes
+    // (SetBoundsPadding).
+    D3 belowOrigin;
+    D3 aboveOrigin;
 };
 
 // Broadphase boxes are float and built from the same float volumes as the exact tests; the
@@ -293,15 +297,31 @@ bool EnterBounds(const CastQuery& cast, const btDbvtVolume& volume, double& ente
     const btVector3& hi = volume.Maxs();
     double t0 = 0.0, t1 = cast.length;
     for (int i = 0; i < 3; ++i) {
-        const double pad =
-            cast.radius + BOUNDS_PADDING + BOUNDS_RELATIVE_PADDING * (std::fabs(lo[i]) + std::fabs(hi[i]));
-        const double ta = (lo[i] - pad - cast.origin[i]) * cast.inverse[i];
-        const double tb = (hi[i] + pad - cast.origin[i]) * cast.inverse[i];
+        const double ta = (lo[i] - cast.aboveOrigin[i]) * cast.inverse[i];
+        const double tb = (hi[i] - cast.belowOrigin[i]) * cast.inverse[i];
         t0 = std::max(t0, std::min(ta, tb));
         t1 = std::min(t1, std::max(ta, tb));
     }
     enter = t0;
     return t0 <= t1;
+}
+
+// One padding for every box of a walk: the cast's radius, the fixed part and the relative part at
+// the largest coordinate any box of the trees reaches (their roots bound them all), never less than
+// a box's own would be.
+void SetBoundsPadding(CastQuery& cast, const btDbvtBroadphase& tree) {
+    double reach[3] = {0.0, 0.0, 0.0};
+    for (const btDbvt& set : tree.m_sets) {
+        if (!set.m_root) continue;
+        const btVector3& lo = set.m_root->volume.Mins();
+        const btVector3& hi = set.m_root->volume.Maxs();
+        for (int i = 0; i < 3; ++i) reach[i] = std::max({reach[i], std::fabs(double(lo[i])), std::fabs(double(hi[i]))});
+    }
+    for (int i = 0; i < 3; ++i) {
+        const double pad = cast.radius + BOUNDS_PADDING + BOUNDS_RELATIVE_PADDING * 2.0 * reach[i];
+        cast.belowOrigin[i] = cast.origin[i] - pad;
+        cast.aboveOrigin[i] = cast.origin[i] + pad;
+    }
 }
 
 bool MakeCast(Vector3 origin, Vector3 direction, float radius, float maxDistance, CastQuery& out) {
@@ -438,8 +458,19 @@ void PhysicsWorld::Sync() {
         return;
     }
     for (Entry* entry : moved) {
-        if (!MoveWithinLeaf(*entry)) collisionWorld->updateSingleAabb(entry->object.get());
-        BalanceAround(*entry);
+        // A leaf that stayed where it was leaves the tree as balanced as it was (an insert deepens
+        // only the new leaf and its sibling, and both were looked at then).
+        switch (MoveLeaf(*entry)) {
+            case LeafMove::Kept:
+                break;
+            case LeafMove::Moved:
+                BalanceAround(*entry);
+                break;
+            case LeafMove::ByBullet:
+                collisionWorld->updateSingleAabb(entry->object.get());
+                BalanceAround(*entry);
+                break;
+        }
     }
     for (Entry* entry : joining) {
         collisionWorld->addCollisionObject(entry->object.get());
@@ -478,9 +509,9 @@ void PhysicsWorld::ApplyInBulk(const std::vector<Entry*>& joining, const std::ve
     BroadphaseTree::Rebuild(set, std::move(leaves));
 }
 
-bool PhysicsWorld::MoveWithinLeaf(Entry& entry) {
+PhysicsWorld::LeafMove PhysicsWorld::MoveLeaf(Entry& entry) {
     auto* proxy = static_cast<btDbvtProxy*>(entry.object->getBroadphaseHandle());
-    if (!proxy || !proxy->leaf || proxy->stage == btDbvtBroadphase::STAGECOUNT) return false;
+    if (!proxy || !proxy->leaf || proxy->stage == btDbvtBroadphase::STAGECOUNT) return LeafMove::ByBullet;
     // The box Bullet's own update would take (the shape's bounds grown by the contact margin).
     const btVector3 margin(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
     btVector3 lo, hi;
@@ -489,16 +520,16 @@ bool PhysicsWorld::MoveWithinLeaf(Entry& entry) {
     hi += margin;
     // Bullet keeps a leaf whose padded box still holds the new one where it is and changes only
     // the proxy's box; oversized boxes take Bullet's path, which reports them.
-    if (!((hi - lo).length2() < btScalar(1e12))) return false;
+    if (!((hi - lo).length2() < btScalar(1e12))) return LeafMove::ByBullet;
     proxy->m_aabbMin = lo;
     proxy->m_aabbMax = hi;
-    if (proxy->leaf->volume.Contain(btDbvtVolume::FromMM(lo, hi))) return true;
+    if (proxy->leaf->volume.Contain(btDbvtVolume::FromMM(lo, hi))) return LeafMove::Kept;
     // Out of it: the leaf moves to the new box padded more widely than Bullet would, so that a
     // collider that glides to a stop moves its leaf a few times instead of every few frames.
     const btVector3 pad(MOVE_PADDING, MOVE_PADDING, MOVE_PADDING);
     btDbvtVolume padded = btDbvtVolume::FromMM(lo - pad, hi + pad);
     tree->m_sets[0].update(proxy->leaf, padded);
-    return true;
+    return LeafMove::Moved;
 }
 
 void PhysicsWorld::BalanceAround(const Entry& entry) {
@@ -577,6 +608,7 @@ bool PhysicsWorld::RunCast(Vector3 origin, Vector3 direction, float radius, floa
     // Nearest first: of two children the nearer is walked first, and once a hit is known nothing
     // whose bounds the cast reaches only later is looked at. (Bullet's own broadphase ray walk
     // takes its bound by value and visits every box along the whole cast.)
+    SetBoundsPadding(cast, *tree);
     double best = cast.length;
     bool found = false;
     const ColliderVolume* bestVolume = nullptr;
