@@ -72,8 +72,11 @@ function(quorvel_web_app target)
                         LINK_DEPENDS "${web}/pre.js;${web}/minify.mjs;${web}/index.html;${web}/sw.js;${web}/manifest.webmanifest;${asset_files};${font_files}")
   target_link_options(${target} PRIVATE
     -sENVIRONMENT=web
-    # A second round of binaryen's size passes over the optimised module gains a little more.
-    -sBINARYEN_EXTRA_PASSES=-Oz
+    # Rounds of binaryen's size passes over the optimised module until they gain nothing more.
+    -sBINARYEN_EXTRA_PASSES=-Oz,--converge
+    # emscripten's small allocator: the page has one thread, and dlmalloc's extra speed on many
+    # small blocks is not worth its size here.
+    -sMALLOC=emmalloc
     # Nothing reads glGetError: no call needs to keep track of errors for it.
     -sGL_TRACK_ERRORS=0
     -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
