@@ -307,7 +307,7 @@ void BM_RenderStressScene(benchmark::State& state) {
     if (!screenshotPrefix.empty()) window->SaveScreenshot(screenshotPrefix + "-stress.png");
     window->Present();
     float time = 0.0f;
-    int shadowRedraws = 0;
+    int shadowRedraws = 0, shadowPatches = 0;
     for (auto _ : state) {
         window->PumpEvents();
         time += 1.0f / 60.0f;
@@ -315,9 +315,11 @@ void BM_RenderStressScene(benchmark::State& state) {
         scene.world.Step(1.0f / 60.0f);
         window->Present();
         shadowRedraws += window->LastFrameStats().shadowRedraws;
+        shadowPatches += window->LastFrameStats().shadowPatches;
     }
     Report(state);
     state.counters["shadow_redraws"] = shadowRedraws;
+    state.counters["shadow_patches"] = shadowPatches;
     window->Detach();
 }
 BENCHMARK(BM_RenderStressScene)->Unit(benchmark::kMillisecond)->MinTime(5.0)->UseRealTime();
@@ -341,13 +343,18 @@ void RunGameStress(benchmark::State& state, bool symbols) {
         window->Redraw(game.world);
         window->SaveScreenshot(screenshotPrefix + "-game.png");
     }
+    int shadowRedraws = 0, shadowPatches = 0;
     for (auto _ : state) {
         window->PumpEvents();
         game.Play();
         game.world.Step(1.0f / 60.0f);
         window->Present();
+        shadowRedraws += window->LastFrameStats().shadowRedraws;
+        shadowPatches += window->LastFrameStats().shadowPatches;
     }
     Report(state);
+    state.counters["shadow_redraws"] = shadowRedraws;
+    state.counters["shadow_patches"] = shadowPatches;
     state.counters["blocks"] = static_cast<double>(game.manager ? game.manager->activeBlocks.size() : 0);
     window->Detach();
     Engine::Prefs::SetInt(Quorvel::ColorSymbols::PREFS_KEY, 0);
