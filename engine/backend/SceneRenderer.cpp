@@ -50,7 +50,7 @@ layout(location = 7) in vec4 inExtra;
 uniform mat4 viewProjection;
 out vec3 worldPosition;
 out vec3 worldNormal;
-out vec4 color;
+flat out vec4 color;
 flat out vec4 extra;
 void main() {
     vec4 p = vec4(inPosition, 1.0);
@@ -77,7 +77,7 @@ void main() {
 const char* LIT_FRAGMENT = R"(
 in vec3 worldPosition;
 in vec3 worldNormal;
-in vec4 color;
+flat in vec4 color;
 flat in vec4 extra;
 #ifdef TEXTURED
 in vec2 uv;
