@@ -30,6 +30,7 @@ int main() {
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -219,7 +220,17 @@ struct StressScene {
 Engine::GameWindow* window = nullptr;
 std::string screenshotPrefix;  // --screenshot PREFIX: PREFIX-stress.png and PREFIX-game.png
 
-void Report(benchmark::State& state) {
+/// CPU seconds of every thread of this process so far: the rasteriser's threads as well as the
+/// main one, the whole work of a frame whatever else the machine runs.
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+void Report(benchmark::State& state, double processCpuSeconds) {
+    if (state.iterations() > 0)
+        state.counters["all_threads_cpu_ms"] = processCpuSeconds * 1000.0 / static_cast<double>(state.iterations());
     const auto& stats = window->LastFrameStats();
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
@@ -308,6 +319,7 @@ void BM_RenderStressScene(benchmark::State& state) {
     window->Present();
     float time = 0.0f;
     int shadowRedraws = 0, shadowPatches = 0;
+    const double cpuBefore = ProcessCpuSeconds();
     for (auto _ : state) {
         window->PumpEvents();
         time += 1.0f / 60.0f;
@@ -317,7 +329,7 @@ void BM_RenderStressScene(benchmark::State& state) {
         shadowRedraws += window->LastFrameStats().shadowRedraws;
         shadowPatches += window->LastFrameStats().shadowPatches;
     }
-    Report(state);
+    Report(state, ProcessCpuSeconds() - cpuBefore);
     state.counters["shadow_redraws"] = shadowRedraws;
     state.counters["shadow_patches"] = shadowPatches;
     window->Detach();
@@ -344,6 +356,7 @@ void RunGameStress(benchmark::State& state, bool symbols) {
         window->SaveScreenshot(screenshotPrefix + "-game.png");
     }
     int shadowRedraws = 0, shadowPatches = 0;
+    const double cpuBefore = ProcessCpuSeconds();
     for (auto _ : state) {
         window->PumpEvents();
         game.Play();
@@ -352,7 +365,7 @@ void RunGameStress(benchmark::State& state, bool symbols) {
         shadowRedraws += window->LastFrameStats().shadowRedraws;
         shadowPatches += window->LastFrameStats().shadowPatches;
     }
-    Report(state);
+    Report(state, ProcessCpuSeconds() - cpuBefore);
     state.counters["shadow_redraws"] = shadowRedraws;
     state.counters["shadow_patches"] = shadowPatches;
     state.counters["blocks"] = static_cast<double>(game.manager ? game.manager->activeBlocks.size() : 0);

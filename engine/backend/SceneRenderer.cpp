@@ -138,12 +138,13 @@ void main() {
     vec3 toEye = normalize(cameraPosition - worldPosition);
     float smoothness = fract(extra.w) / 0.99;
 
-    float visibility = 1.0;
-    if (shadowsOn != 0 && (flags & 1) != 0) visibility = ShadowVisibility(n);
-    float direct = mix(1.0, visibility, shadowStrength);
-
     // Wrapped diffuse and a hemisphere ambient: soft, bright toy lighting without black sides.
     float ndl = dot(n, toLight);
+    // A face turned this far from the light gets no direct light to shadow: no lookups for it.
+    float visibility = 1.0;
+    if (shadowsOn != 0 && (flags & 1) != 0 && ndl > -0.3) visibility = ShadowVisibility(n);
+    float direct = mix(1.0, visibility, shadowStrength);
+
     float diffuse = clamp((ndl + 0.3) / 1.3, 0.0, 1.0);
     vec3 ambient = mix(groundAmbient, skyAmbient, n.y * 0.5 + 0.5);
     // Blinn-Phong through Schlick's rational stand-in for pow (x / (k - k x + x)): the same soft
