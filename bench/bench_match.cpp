@@ -4,8 +4,8 @@
 // front deck pigs (and parked pigs) through the pointer, as a finger would, whenever the belt has
 // room. Prints the median, 99th percentile and worst cost of one frame (World::Step), the cost of
 // GameManager::LoadLevel for that level, the heap allocations made inside frames (a counting
-// operator new: a steady frame, one that builds and destroys nothing, makes none) and the peak
-// resident memory.
+// operator new: a steady frame, one that builds, re-parents, shows, hides and destroys nothing and
+// starts no routine, makes none; the others are counted apart) and the peak resident memory.
 //
 // usage: bench_match [--frames N] [--loads N]
 //   --frames N  frames of the match (default: until it ends, at most 20000); 0 skips the match
@@ -18,6 +18,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -216,16 +217,24 @@ int main(int argc, char** argv) {
         frames.reserve(static_cast<std::size_t>(frameLimit));
         std::vector<double> frameAllocations;
         frameAllocations.reserve(static_cast<std::size_t>(frameLimit));
+        long steadyFrames = 0, steadyAllocating = 0, steadyMost = 0;
         Player player;
         long frame = 0;
         for (; frame < frameLimit; ++frame) {
             PlayerMove(world, *gm, player);
             const long allocationsBefore = allocations.load(std::memory_order_relaxed);
+            const std::uint64_t structureBefore = world.GetStructureVersion();
+            const std::uint64_t routinesBefore = world.GetRoutineStartCount();
             const auto start = Clock::now();
             world.Step(DT);
             frames.push_back(Ms(Clock::now() - start));
-            frameAllocations.push_back(
-                static_cast<double>(allocations.load(std::memory_order_relaxed) - allocationsBefore));
+            const long made = allocations.load(std::memory_order_relaxed) - allocationsBefore;
+            frameAllocations.push_back(static_cast<double>(made));
+            if (world.GetStructureVersion() == structureBefore && world.GetRoutineStartCount() == routinesBefore) {
+                ++steadyFrames;
+                if (made > 0) ++steadyAllocating;
+                steadyMost = std::max(steadyMost, made);
+            }
             if (!fixedFrames && gm->isGameOver) break;
         }
 
@@ -243,6 +252,9 @@ int main(int argc, char** argv) {
                     Percentile(frameAllocations, 0.5), Percentile(frameAllocations, 0.99),
                     Percentile(frameAllocations, 1.0),
                     frameAllocations.empty() ? 0.0 : 100.0 * static_cast<double>(quiet) / frameAllocations.size());
+        std::printf("  steady frames (nothing built, re-parented, shown, hidden or destroyed, no routine started): %ld, "
+                    "%ld of them allocate (most %ld)\n",
+                    steadyFrames, steadyAllocating, steadyMost);
         std::printf("  GameManager::LoadLevel: median %.3f ms of %zu loads\n", Percentile(loads, 0.5), loads.size());
         std::printf("  peak memory (ru_maxrss): %ld KiB\n", usage.ru_maxrss);
         if (blocksAtStart != static_cast<std::size_t>(SIDE * SIDE)) {

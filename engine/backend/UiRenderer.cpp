@@ -61,7 +61,7 @@ UiRenderer::TextureSource UiRenderer::SourceOf(const std::shared_ptr<const Textu
     return {reinterpret_cast<void*>(static_cast<std::uintptr_t>(textures.Get(texture)))};
 }
 
-ImFont* UiRenderer::FontFor(float points, bool bold) const { return fonts.Pick(points * pixelScale, bold); }
+ImFont* UiRenderer::FontFor(float points, bool bold) { return fonts.Pick(points * pixelScale, bold); }
 
 bool UiRenderer::Place(const Node& node, Placement& out) const {
     if (!RectTransform::ScreenCornersOf(node, out.corners)) return false;
@@ -249,11 +249,14 @@ void UiRenderer::DrawText(const Text& text, const Placement& place) {
     const float blockHeight = size * static_cast<float>(lines.size());
     float y = place.min.y + (height - blockHeight) * VerticalFraction(text.alignment);
     const ImU32 packed = ToU32(color);
+    // Every size has a texture of its own.
+    drawList->PushTextureID(font->ContainerAtlas->TexID);
     for (const Line& line : lines) {
         const float x = place.min.x + (width - line.width) * HorizontalFraction(text.alignment);
         drawList->AddText(font, size, ImVec2(std::round(x), std::round(y)), packed, line.begin, line.end);
         y += size;
     }
+    drawList->PopTextureID();
 }
 
 void UiRenderer::DrawSlider(const Slider& slider, const Placement& place) {

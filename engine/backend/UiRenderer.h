@@ -39,7 +39,7 @@ class World;
 
 class UiRenderer {
 public:
-    explicit UiRenderer(const FontAtlas& fonts) : fonts(fonts) {}
+    explicit UiRenderer(FontAtlas& fonts) : fonts(fonts) {}
     ~UiRenderer();
     UiRenderer(const UiRenderer&) = delete;
     UiRenderer& operator=(const UiRenderer&) = delete;
@@ -66,7 +66,7 @@ private:
     void DrawScrollThumb(const ScrollView& view, const Placement& place);
     void DrawToggle(const Toggle& toggle, const Placement& place);
     void DrawInputField(InputField& field, const Placement& place, bool hasBackground, UiModule& module);
-    ImFont* FontFor(float points, bool bold) const;
+    ImFont* FontFor(float points, bool bold);
     /// The GL texture an image draws from and the corners of its picture on it (ImGui's
     /// ImTextureID, then u0, v0, u1, v1): a place on the atlas page, or a texture of its own.
     struct TextureSource {
@@ -75,7 +75,7 @@ private:
     };
     TextureSource SourceOf(const std::shared_ptr<const Texture2D>& texture);
 
-    const FontAtlas& fonts;
+    FontAtlas& fonts;  // sizes are rasterised as text first asks for them
     const Selectable* focus = nullptr;  // the control the arrow keys go to
     ImDrawList* drawList = nullptr;
     float pixelScale = 1.0f;

@@ -21,7 +21,13 @@ std::string ErrnoText() { return std::strerror(errno); }
 }  // namespace
 
 bool WriteFileSynced(const std::string& path, const std::string& contents, std::string& error) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // path is a temporary of ours: a link left there must not send the write into another file,
+    // and opening a FIFO for writing would wait for a reader forever.
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+        error = ErrnoText();
+        return false;
+    }
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
         error = ErrnoText();
         return false;

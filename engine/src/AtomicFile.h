@@ -5,7 +5,8 @@
 
 namespace Engine {
 
-/// Writes contents to path (created or truncated) and forces them to disk; on failure fills error.
+/// Writes contents to a new file at path and forces them to disk; on failure fills error. Whatever
+/// lay at path before (a leftover temporary, a link, a FIFO) is removed first, never followed.
 bool WriteFileSynced(const std::string& path, const std::string& contents, std::string& error);
 /// Renames from over to, replacing an existing file; on failure fills error.
 bool RenameFile(const std::string& from, const std::string& to, std::string& error);

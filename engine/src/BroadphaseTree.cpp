@@ -4,6 +4,7 @@
 #include <LinearMath/btAlignedAllocator.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <new>
 #include <utility>
@@ -18,8 +19,29 @@ struct Item {
     btDbvtNode* node;
 };
 
+// One rebuild's lists, kept per thread (every search process of the solver has a world of its
+// own): the leaves, and the inner nodes taken out, which the new tree reuses, so that keeping a
+// tree balanced inside a frame asks the heap for nothing.
+struct Scratch {
+    std::vector<Item> items;
+    std::vector<btDbvtNode*> spare;
+    ~Scratch() {
+        for (btDbvtNode* node : spare) {
+            node->~btDbvtNode();
+            btAlignedFree(node);
+        }
+    }
+};
+thread_local Scratch scratch;
+
 btDbvtNode* NewInner(btDbvtNode* a, btDbvtNode* b) {
-    auto* node = new (btAlignedAlloc(sizeof(btDbvtNode), 16)) btDbvtNode();
+    btDbvtNode* node;
+    if (!scratch.spare.empty()) {
+        node = scratch.spare.back();
+        scratch.spare.pop_back();
+    } else {
+        node = new (btAlignedAlloc(sizeof(btDbvtNode), 16)) btDbvtNode();
+    }
     node->parent = nullptr;
     node->childs[0] = a;
     node->childs[1] = b;
@@ -57,20 +79,29 @@ btDbvtNode* Build(Item* begin, Item* end) {
     return NewInner(left, right);
 }
 
-// Every leaf under `root` into `out`; the inner nodes on the way are freed.
+// Every leaf under `root` into `out`, the second child's side first (the order the builds were
+// tuned with: the split's outcome depends on it); the inner nodes on the way go to the spares.
+// The walk follows the parent links, so it needs no stack.
 void TakeLeaves(btDbvtNode* root, std::vector<Item>& out) {
-    std::vector<btDbvtNode*> stack{root};
-    while (!stack.empty()) {
-        btDbvtNode* node = stack.back();
-        stack.pop_back();
-        if (node->isinternal()) {
-            stack.push_back(node->childs[0]);
-            stack.push_back(node->childs[1]);
-            node->~btDbvtNode();
-            btAlignedFree(node);
-            continue;
-        }
+    btDbvtNode* node = root;
+    for (;;) {
+        while (node->isinternal()) node = node->childs[1];
         out.push_back({{}, node});
+        // Up past every subtree that is done; from a second child, over to its first sibling.
+        for (;;) {
+            if (node == root) {
+                if (node->isinternal()) scratch.spare.push_back(node);
+                return;
+            }
+            btDbvtNode* parent = node->parent;
+            const bool cameFromSecond = parent->childs[1] == node;
+            if (node->isinternal()) scratch.spare.push_back(node);
+            if (cameFromSecond) {
+                node = parent->childs[0];
+                break;
+            }
+            node = parent;
+        }
     }
 }
 
@@ -85,26 +116,30 @@ btDbvtNode* BuildFrom(std::vector<Item>& items) {
     return root;
 }
 
+// Leaves under `root`, walking by the parent links (no stack: this runs inside frames).
 std::size_t CountUnder(const btDbvtNode* root) {
     std::size_t count = 0;
-    std::vector<const btDbvtNode*> stack{root};
-    while (!stack.empty()) {
-        const btDbvtNode* node = stack.back();
-        stack.pop_back();
-        if (node->isinternal()) {
-            stack.push_back(node->childs[0]);
-            stack.push_back(node->childs[1]);
-        } else {
-            ++count;
+    const btDbvtNode* node = root;
+    for (;;) {
+        while (node->isinternal()) node = node->childs[0];
+        ++count;
+        for (;;) {
+            if (node == root) return count;
+            const btDbvtNode* parent = node->parent;
+            if (parent->childs[0] == node) {
+                node = parent->childs[1];
+                break;
+            }
+            node = parent;
         }
     }
-    return count;
 }
 
 void RebuildSubtree(btDbvt& tree, btDbvtNode* top) {
     btDbvtNode* parent = top->parent;
     const int slot = parent && parent->childs[1] == top ? 1 : 0;
-    std::vector<Item> items;
+    std::vector<Item>& items = scratch.items;
+    items.clear();
     TakeLeaves(top, items);
     btDbvtNode* rebuilt = BuildFrom(items);
     // The new subtree bounds the same leaves, so every box above it still holds it.
@@ -118,18 +153,30 @@ void RebuildSubtree(btDbvt& tree, btDbvtNode* top) {
 }  // namespace
 
 void Rebuild(btDbvt& tree, std::vector<btDbvtNode*> extra) {
-    std::vector<Item> items;
-    items.reserve(static_cast<std::size_t>(std::max(tree.m_leaves, 0)) + extra.size());
+    std::vector<Item>& items = scratch.items;
+    items.clear();
+    // Room for the whole tree, so that a later rebuild of it, or of a part, once leaves are gone
+    // (that one runs inside a frame), takes nothing from the heap.
+    const std::size_t total = static_cast<std::size_t>(std::max(tree.m_leaves, 0)) + extra.size();
+    items.reserve(total);
+    scratch.spare.reserve(total);
     if (tree.m_root) TakeLeaves(tree.m_root, items);
     for (btDbvtNode* leaf : extra) items.push_back({{}, leaf});
     tree.m_root = items.empty() ? nullptr : BuildFrom(items);
+    // A tree built smaller than it was leaves inner nodes over: they go back to the heap.
+    for (btDbvtNode* node : scratch.spare) {
+        node->~btDbvtNode();
+        btAlignedFree(node);
+    }
+    scratch.spare.clear();
 }
 
 void KeepBalanced(btDbvt& tree, btDbvtNode* leaf) {
     std::size_t depth = 0;
     for (const btDbvtNode* node = leaf; node->parent; node = node->parent) ++depth;
-    const double leaves = std::max(tree.m_leaves, 1);
-    if (static_cast<double>(depth) <= 2.0 * std::log2(leaves) + 1.0) return;
+    // depth <= 2 log2 n + 1, in integers (this runs for every moved collider): 2^(depth - 1) <= n^2.
+    const auto leaves = static_cast<std::uint64_t>(std::max(tree.m_leaves, 1));
+    if (depth == 0 || (depth - 1 < 63 && (std::uint64_t{1} << (depth - 1)) <= leaves * leaves)) return;
     // Deeper than that, some ancestor has a child holding more than 1 / sqrt(2) of its leaves (else
     // every step down would shrink the count by that factor); the lowest such one is rebuilt.
     std::size_t size = 1;

@@ -77,6 +77,7 @@ void Node::SetSiblingIndex(int index) {
     auto owned = std::move((*list)[current]);
     list->erase(list->begin() + current);
     list->insert(list->begin() + target, std::move(owned));
+    if (world) ++world->structureVersion;
 }
 
 void Node::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
@@ -128,7 +129,10 @@ void Node::SetParent(Node* newParent, bool worldPositionStays) {
         newParent->children.push_back(std::move(owned));
     else
         world->roots.push_back(std::move(owned));
-    if (world) ++world->hierarchyVersion;
+    if (world) {
+        ++world->hierarchyVersion;
+        ++world->structureVersion;
+    }
 
     if (worldPositionStays) {
         if (parent) {
@@ -162,8 +166,10 @@ void Node::RefreshActiveInHierarchy(bool parentActive) {
         }
     };
     Walker::Run(*this, parentActive, changed);
-    if (world)
+    if (world) {
+        ++world->structureVersion;
         for (Node* n : changed) world->NodeActiveChanged(*n, n->activeInHierarchy);
+    }
 }
 
 void Node::SetActive(bool value) {
@@ -297,6 +303,7 @@ void Node::AttachComponent(std::unique_ptr<Component> component) {
     components.push_back(std::move(component));
     if (c.WantsTransformEvents()) ++transformWatchers;
     if (world) {
+        ++world->structureVersion;
         world->RegisterComponent(c);
         world->ActivateComponent(c);
     }

@@ -25,6 +25,8 @@ constexpr float TOUCH_TOLERANCE = 1.0e-4f;
 // it leaf by leaf.
 constexpr std::size_t BULK_CHANGE = 64;
 constexpr std::size_t BULK_SHARE = 4;
+// How far a moved collider's broadphase leaf reaches past its box on every side, in world units.
+constexpr float MOVE_PADDING = 0.25f;
 // The broadphase tree is built anew once it holds this many times fewer leaves than it did.
 constexpr std::size_t SHRINK_REBUILD = 8;
 
@@ -276,6 +278,10 @@ struct CastQuery {
     D3 inverse;
     double length = 0.0;
     double radius = 0.0;
+    // The origin moved back and forth along each axis by the padding of the walk's boxes
+    // (SetBoundsPadding).
+    D3 belowOrigin;
+    D3 aboveOrigin;
 };
 
 // Broadphase boxes are float and built from the same float volumes as the exact tests; the
@@ -291,15 +297,31 @@ bool EnterBounds(const CastQuery& cast, const btDbvtVolume& volume, double& ente
     const btVector3& hi = volume.Maxs();
     double t0 = 0.0, t1 = cast.length;
     for (int i = 0; i < 3; ++i) {
-        const double pad =
-            cast.radius + BOUNDS_PADDING + BOUNDS_RELATIVE_PADDING * (std::fabs(lo[i]) + std::fabs(hi[i]));
-        const double ta = (lo[i] - pad - cast.origin[i]) * cast.inverse[i];
-        const double tb = (hi[i] + pad - cast.origin[i]) * cast.inverse[i];
+        const double ta = (lo[i] - cast.aboveOrigin[i]) * cast.inverse[i];
+        const double tb = (hi[i] - cast.belowOrigin[i]) * cast.inverse[i];
         t0 = std::max(t0, std::min(ta, tb));
         t1 = std::min(t1, std::max(ta, tb));
     }
     enter = t0;
     return t0 <= t1;
+}
+
+// One padding for every box of a walk: the cast's radius, the fixed part and the relative part at
+// the largest coordinate any box of the trees reaches (their roots bound them all), never less than
+// a box's own would be.
+void SetBoundsPadding(CastQuery& cast, const btDbvtBroadphase& tree) {
+    double reach[3] = {0.0, 0.0, 0.0};
+    for (const btDbvt& set : tree.m_sets) {
+        if (!set.m_root) continue;
+        const btVector3& lo = set.m_root->volume.Mins();
+        const btVector3& hi = set.m_root->volume.Maxs();
+        for (int i = 0; i < 3; ++i) reach[i] = std::max({reach[i], std::fabs(double(lo[i])), std::fabs(double(hi[i]))});
+    }
+    for (int i = 0; i < 3; ++i) {
+        const double pad = cast.radius + BOUNDS_PADDING + BOUNDS_RELATIVE_PADDING * 2.0 * reach[i];
+        cast.belowOrigin[i] = cast.origin[i] - pad;
+        cast.aboveOrigin[i] = cast.origin[i] + pad;
+    }
 }
 
 bool MakeCast(Vector3 origin, Vector3 direction, float radius, float maxDistance, CastQuery& out) {
@@ -436,8 +458,19 @@ void PhysicsWorld::Sync() {
         return;
     }
     for (Entry* entry : moved) {
-        collisionWorld->updateSingleAabb(entry->object.get());
-        BalanceAround(*entry);
+        // A leaf that stayed where it was leaves the tree as balanced as it was (an insert deepens
+        // only the new leaf and its sibling, and both were looked at then).
+        switch (MoveLeaf(*entry)) {
+            case LeafMove::Kept:
+                break;
+            case LeafMove::Moved:
+                BalanceAround(*entry);
+                break;
+            case LeafMove::ByBullet:
+                collisionWorld->updateSingleAabb(entry->object.get());
+                BalanceAround(*entry);
+                break;
+        }
     }
     for (Entry* entry : joining) {
         collisionWorld->addCollisionObject(entry->object.get());
@@ -476,6 +509,29 @@ void PhysicsWorld::ApplyInBulk(const std::vector<Entry*>& joining, const std::ve
     BroadphaseTree::Rebuild(set, std::move(leaves));
 }
 
+PhysicsWorld::LeafMove PhysicsWorld::MoveLeaf(Entry& entry) {
+    auto* proxy = static_cast<btDbvtProxy*>(entry.object->getBroadphaseHandle());
+    if (!proxy || !proxy->leaf || proxy->stage == btDbvtBroadphase::STAGECOUNT) return LeafMove::ByBullet;
+    // The box Bullet's own update would take (the shape's bounds grown by the contact margin).
+    const btVector3 margin(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    btVector3 lo, hi;
+    entry.shape->getAabb(entry.object->getWorldTransform(), lo, hi);
+    lo -= margin;
+    hi += margin;
+    // Bullet keeps a leaf whose padded box still holds the new one where it is and changes only
+    // the proxy's box; oversized boxes take Bullet's path, which reports them.
+    if (!((hi - lo).length2() < btScalar(1e12))) return LeafMove::ByBullet;
+    proxy->m_aabbMin = lo;
+    proxy->m_aabbMax = hi;
+    if (proxy->leaf->volume.Contain(btDbvtVolume::FromMM(lo, hi))) return LeafMove::Kept;
+    // Out of it: the leaf moves to the new box padded more widely than Bullet would, so that a
+    // collider that glides to a stop moves its leaf a few times instead of every few frames.
+    const btVector3 pad(MOVE_PADDING, MOVE_PADDING, MOVE_PADDING);
+    btDbvtVolume padded = btDbvtVolume::FromMM(lo - pad, hi + pad);
+    tree->m_sets[0].update(proxy->leaf, padded);
+    return LeafMove::Moved;
+}
+
 void PhysicsWorld::BalanceAround(const Entry& entry) {
     const auto* proxy = static_cast<const btDbvtProxy*>(entry.object->getBroadphaseHandle());
     if (!proxy || !proxy->leaf) return;
@@ -509,18 +565,29 @@ PhysicsWorld::Change PhysicsWorld::PrepareEntry(Entry& entry) {
         entry.object = std::make_unique<btCollisionObject>();
         entry.object->setUserPointer(&entry);
     }
-    if (!entry.shape || !SameShape(entry.built, volume)) {
+    if (entry.shape && volume.kind == ColliderVolume::Kind::Sphere && entry.built.kind == volume.kind) {
+        // A turning node's scale comes out a rounding step apart from frame to frame: the sphere
+        // takes its new radius in place rather than a new shape from the heap.
+        if (!SameShape(entry.built, volume))
+            static_cast<btSphereShape*>(entry.shape.get())->setUnscaledRadius(std::max(volume.radius, 0.0f));
+    } else if (!entry.shape || !SameShape(entry.built, volume)) {
         std::unique_ptr<btCollisionShape> shape = MakeShape(volume);
         entry.object->setCollisionShape(shape.get());
         entry.shape = std::move(shape);
     }
     entry.built = volume;
-    btTransform transform(
-        btQuaternion(volume.rotation.x, volume.rotation.y, volume.rotation.z, volume.rotation.w),
-        ToBt(volume.center));
-    entry.object->setWorldTransform(transform);
-    // The exact casts use the very frame Bullet places the shape in.
-    for (int i = 0; i < 3; ++i) entry.axes[i] = FromBt(transform.getBasis().getColumn(i));
+    if (volume.kind == ColliderVolume::Kind::Sphere) {
+        // A sphere's frame is its centre alone: its bounds, the casts and Bullet's sphere tests
+        // read nothing else, so its basis stays as it was made.
+        entry.object->getWorldTransform().setOrigin(ToBt(volume.center));
+    } else {
+        btTransform transform(
+            btQuaternion(volume.rotation.x, volume.rotation.y, volume.rotation.z, volume.rotation.w),
+            ToBt(volume.center));
+        entry.object->setWorldTransform(transform);
+        // The exact casts of a box use the very frame Bullet places the shape in.
+        for (int i = 0; i < 3; ++i) entry.axes[i] = FromBt(transform.getBasis().getColumn(i));
+    }
     return entry.inWorld ? Change::Moves : Change::Joins;
 }
 
@@ -541,6 +608,7 @@ bool PhysicsWorld::RunCast(Vector3 origin, Vector3 direction, float radius, floa
     // Nearest first: of two children the nearer is walked first, and once a hit is known nothing
     // whose bounds the cast reaches only later is looked at. (Bullet's own broadphase ray walk
     // takes its bound by value and visits every box along the whole cast.)
+    SetBoundsPadding(cast, *tree);
     double best = cast.length;
     bool found = false;
     const ColliderVolume* bestVolume = nullptr;

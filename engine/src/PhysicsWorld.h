@@ -76,6 +76,11 @@ private:
     Change PrepareEntry(Entry& entry);
     /// Many changes at once: the broadphase tree is built anew with them (n log n whatever the places).
     void ApplyInBulk(const std::vector<Entry*>& joining, const std::vector<Entry*>& moved);
+    enum class LeafMove { Kept, Moved, ByBullet };
+    /// Brings a moved entry's broadphase leaf along: Kept when its new box still lies in the leaf's
+    /// padded box (only the proxy's box changes), Moved when the leaf went to the new box padded by
+    /// MOVE_PADDING, ByBullet when Bullet's own update must do it (no leaf yet, an oversized box).
+    LeafMove MoveLeaf(Entry& entry);
     /// After a single insert or move: keeps the broadphase tree balanced around the entry's leaf.
     void BalanceAround(const Entry& entry);
     void RemoveFromWorld(Entry& entry);

@@ -79,8 +79,9 @@ Quaternion FromColumns(Vector3 c0, Vector3 c1, Vector3 c2) {
 }
 
 float WrapDegrees(double degrees) {
-    // Adding 0.0 turns -0 into +0.
-    double d = std::fmod(degrees, 360.0) + 0.0;
+    // Adding 0.0 turns -0 into +0. Angles read from a rotation lie within a turn already, where
+    // fmod would give them back as they are.
+    double d = (std::fabs(degrees) < 360.0 ? degrees : std::fmod(degrees, 360.0)) + 0.0;
     if (d < 0.0) d += 360.0;
     float f = static_cast<float>(d);
     // A tiny negative angle lands on 360 after wrapping and rounding to float.

@@ -15,9 +15,9 @@ void SphereCollider::SetRadius(float value) {
 ColliderVolume SphereCollider::GetWorldVolume() const {
     const Node& node = *GetNode();
     const Matrix4x4& toWorld = node.GetLocalToWorldMatrix();
-    const float largestScale = std::max({toWorld.MultiplyVector(Vector3::Right()).Magnitude(),
-                                         toWorld.MultiplyVector(Vector3::Up()).Magnitude(),
-                                         toWorld.MultiplyVector(Vector3::Forward()).Magnitude()});
+    // The lengths of the matrix's first three columns: its images of the unit axes.
+    auto column = [&toWorld](int i) { return Vector3{toWorld.m[i][0], toWorld.m[i][1], toWorld.m[i][2]}.Magnitude(); };
+    const float largestScale = std::max({column(0), column(1), column(2)});
     ColliderVolume volume;
     volume.kind = ColliderVolume::Kind::Sphere;
     volume.center = toWorld.MultiplyPoint3x4(GetCenter());

@@ -61,6 +61,7 @@ Node* World::CreateNode(std::string nodeName, Node* parent) {
     else
         roots.push_back(std::move(owned));
     ++hierarchyVersion;
+    ++structureVersion;
     return raw;
 }
 
@@ -125,6 +126,7 @@ Node* World::AdoptClone(std::unique_ptr<Node> copy, Node* parent) {
     Node* raw = copy.get();
     raw->parent = parent;
     ++hierarchyVersion;
+    ++structureVersion;
     if (parent)
         parent->children.push_back(std::move(copy));
     else
@@ -323,6 +325,7 @@ void World::DestroyComponentNow(Component* c) {
         if (c->WantsTransformEvents()) --n->transformWatchers;
         std::unique_ptr<Component> owned = std::move(*it);
         n->components.erase(it);
+        ++structureVersion;
     }
 }
 
@@ -372,21 +375,36 @@ void World::DestroyNodes(const std::vector<Node*>& requested) {
     // Detach the topmost doomed nodes from the lists that hold them now, one pass per list (a level
     // clear removes thousands of siblings at once). One that a callback moved out of its doomed
     // subtree is freed where it went.
+    constexpr std::size_t SMALL_LISTS = 8;
     std::vector<std::vector<std::unique_ptr<Node>>*> lists;
     std::unordered_set<const void*> seen;
     for (Node* n : all) {
         if (n->parent && n->parent->destroyCollected) continue;  // freed with its ancestor
         auto* list = n->parent ? &n->parent->children : &this->roots;
-        if (seen.insert(list).second) lists.push_back(list);
+        // Most frames free one or two subtrees: a look along the few lists met so far is cheaper
+        // than a hash set, which only large clears need.
+        const bool known = lists.size() < SMALL_LISTS ? std::find(lists.begin(), lists.end(), list) != lists.end()
+                                                      : !seen.insert(list).second;
+        if (known) continue;
+        lists.push_back(list);
+        if (lists.size() == SMALL_LISTS) seen.insert(lists.begin(), lists.end());
     }
+    std::vector<std::unique_ptr<Node>> freed;
     for (auto* list : lists) {
-        std::vector<std::unique_ptr<Node>> freed;
-        auto keep =
-            std::stable_partition(list->begin(), list->end(), [](auto& p) { return !p->destroyCollected; });
-        std::move(keep, list->end(), std::back_inserter(freed));
-        list->erase(keep, list->end());
+        // The survivors close up in order from the first doomed entry on (a block leaves a
+        // container of a thousand and more; the entries before it are not touched).
+        auto first = std::find_if(list->begin(), list->end(), [](auto& p) { return p->destroyCollected; });
+        auto write = first;
+        for (auto it = first; it != list->end(); ++it) {
+            if ((*it)->destroyCollected)
+                freed.push_back(std::move(*it));
+            else
+                *write++ = std::move(*it);
+        }
+        list->erase(write, list->end());
         freed.clear();
     }
+    ++structureVersion;
 }
 
 void World::FlushDestroyed() {

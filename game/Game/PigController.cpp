@@ -322,10 +322,9 @@ Engine::Vector3 PigController::GetSlotPosition(int slotIndex) const {
 bool PigController::IsSlotTargetedByAnyPig(int slotIndex) {
     Engine::World* world = GetWorld();
     if (!world) return false;
-    for (PigController* other : world->FindObjectsOfType<PigController>()) {
-        if (other != this && IsFlying(other->state) && other->pendingHoldingIndex == slotIndex) return true;
-    }
-    return false;
+    return world->AnyObjectOfType<PigController>([this, slotIndex](const PigController& other) {
+        return &other != this && IsFlying(other.state) && other.pendingHoldingIndex == slotIndex;
+    });
 }
 
 bool PigController::IsAnotherPigJumpingToSameSlot(int slotIndex) { return IsSlotTargetedByAnyPig(slotIndex); }
@@ -337,8 +336,8 @@ bool PigController::CanClaimHoldingSlot(int slotIndex) {
     if (gm->holdingPigs[slotIndex]) return false;
     if (IsSlotTargetedByAnyPig(slotIndex)) return false;
     if (Node* cube = GetHoldingCube(slotIndex)) {
-        for (Node* child : cube->GetChildren()) {
-            PigController* resident = child->GetComponent<PigController>();
+        for (std::size_t i = 0; i < cube->GetChildCount(); ++i) {
+            PigController* resident = cube->GetChild(i)->GetComponent<PigController>();
             if (resident && resident != this) return false;
         }
     }
@@ -491,8 +490,8 @@ void PigController::ValidateNoOverlapOnLanding() {
         for (const auto& cubeHandle : gm->holdingCubes) {
             Node* cube = cubeHandle.Get();
             if (!cube) continue;
-            for (Node* child : cube->GetChildren()) {
-                PigController* pig = child->GetComponent<PigController>();
+            for (std::size_t k = 0; k < cube->GetChildCount(); ++k) {
+                PigController* pig = cube->GetChild(k)->GetComponent<PigController>();
                 if (pig && IsInHolding(pig->state)) ++physical;
             }
         }

@@ -32,17 +32,21 @@ void FaceCamera::LateUpdate() {
         return;
     }
 
-    Engine::Vector3 angles = Engine::Quaternion::LookRotation(direction, Engine::Vector3::Up()).EulerAngles();
-    if (lockX) angles.x = 0.0f;
-    if (lockY) angles.y = 0.0f;
-    if (lockZ) angles.z = 0.0f;
+    Engine::Quaternion facing = Engine::Quaternion::LookRotation(direction, Engine::Vector3::Up());
+    if (lockX || lockY || lockZ) {
+        Engine::Vector3 angles = facing.EulerAngles();
+        if (lockX) angles.x = 0.0f;
+        if (lockY) angles.y = 0.0f;
+        if (lockZ) angles.z = 0.0f;
+        facing = Engine::Quaternion::Euler(angles);
+    }
     // The offset's rotation is worked out again only when the offset changed.
     if (!faced.offsetReady || rotationOffset != faced.offsetDegrees) {
         faced.offsetRotation = Engine::Quaternion::Euler(rotationOffset);
         faced.offsetDegrees = rotationOffset;
         faced.offsetReady = true;
     }
-    node->SetRotation(Engine::Quaternion::Euler(angles) * faced.offsetRotation);
+    node->SetRotation(facing * faced.offsetRotation);
     Remember(*camera);
 }
 

@@ -35,6 +35,24 @@ run_game() {
     "$QUORVEL" --headless --seed "$SEED" --data-dir "$ASSETS" --user-dir "$USER_DIR" "$@" > "$log" 2>&1 || status=$?
 }
 
+# meadow_stage SIZE [SETTLE_FRAMES [SCALE_AXIS]]: editor script lines that make a SIZE x SIZE stage,
+# colour it from the Meadow picture in 3 colors (the picture stretched 4.4 times along SCALE_AXIS, X
+# by default) and set its pigs up; for a script's heredoc: $(meadow_stage 8).
+meadow_stage() {
+    cat <<LINES
+slider RowsSlider $1
+slider ColsSlider $1
+click ColorizeTabButton
+drop-file $ASSETS/Quorvel/Pictures/Meadow.png
+slider Scale${3:-X}Slider 4.4
+toggle ColorizeToggle on
+slider ColorsSlider 3
+frames 2
+click SetupPlayersButton
+frames ${2:-20}
+LINES
+}
+
 # json_check FILE PYTHON_EXPRESSION [MESSAGE]: fails unless the expression over `s` (the parsed
 # file) is true.
 json_check() {

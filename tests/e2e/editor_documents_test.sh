@@ -7,16 +7,7 @@ source "$(dirname "$0")/common.sh"
 # solver (quorvel --solve) finds a win for it.
 cat > "$WORK/build.txt" <<SCRIPT
 frames 2
-slider RowsSlider 8
-slider ColsSlider 8
-click ColorizeTabButton
-drop-file $ASSETS/Quorvel/Pictures/Meadow.png
-slider ScaleXSlider 4.4
-toggle ColorizeToggle on
-slider ColorsSlider 3
-frames 2
-click SetupPlayersButton
-frames 20
+$(meadow_stage 8)
 click BackButton
 type LevelNameField PlayMe
 click SaveButton

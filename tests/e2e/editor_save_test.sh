@@ -10,16 +10,7 @@ frames 2
 click SaveButton
 frames 2
 state $WORK/gate.json
-slider RowsSlider 8
-slider ColsSlider 8
-click ColorizeTabButton
-drop-file $ASSETS/Quorvel/Pictures/Meadow.png
-slider ScaleYSlider 4.4
-toggle ColorizeToggle on
-slider ColorsSlider 3
-frames 2
-click SetupPlayersButton
-frames 30
+$(meadow_stage 8 30 Y)
 type LevelNameField ../escape
 click SaveButton
 frames 2

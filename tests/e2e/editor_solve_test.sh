@@ -6,16 +6,7 @@ source "$(dirname "$0")/common.sh"
 
 cat > "$WORK/ask.txt" <<SCRIPT
 frames 2
-slider RowsSlider 8
-slider ColsSlider 8
-click ColorizeTabButton
-drop-file $ASSETS/Quorvel/Pictures/Meadow.png
-slider ScaleXSlider 4.4
-toggle ColorizeToggle on
-slider ColorsSlider 3
-frames 2
-click SetupPlayersButton
-frames 20
+$(meadow_stage 8)
 type LevelNameField ../solver-escape-$$
 click SolveButton
 frames 1
@@ -54,16 +45,7 @@ json_check "$WORK/saved.json" 's["solver"]["verdict"].startswith("Winnable: ")' 
 # afresh and replays the solver's script on it, to the win.
 cat > "$WORK/play.txt" <<SCRIPT
 frames 2
-slider RowsSlider 8
-slider ColsSlider 8
-click ColorizeTabButton
-drop-file $ASSETS/Quorvel/Pictures/Meadow.png
-slider ScaleXSlider 4.4
-toggle ColorizeToggle on
-slider ColorsSlider 3
-frames 2
-click SetupPlayersButton
-frames 20
+$(meadow_stage 8)
 click BackButton
 type LevelNameField PlayMe
 click PlayTestButton

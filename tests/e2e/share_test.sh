@@ -10,16 +10,7 @@ frames 2
 click ShareButton
 frames 2
 state $WORK/gate.json
-slider RowsSlider 6
-slider ColsSlider 6
-click ColorizeTabButton
-drop-file $ASSETS/Quorvel/Pictures/Meadow.png
-slider ScaleXSlider 4.4
-toggle ColorizeToggle on
-slider ColorsSlider 3
-frames 2
-click SetupPlayersButton
-frames 30
+$(meadow_stage 6 30)
 type LevelNameField Shared E2e
 click ShareButton
 frames 2

@@ -32,44 +32,13 @@ timeout -k 10 240 "$QUORVEL" --seed "$SEED" --data-dir "$ASSETS" --user-dir "$US
 json_check "$WORK/$level-off.json" "s['colorSymbols'] is False" "symbols start off"
 json_check "$WORK/$level-on.json" "s['colorSymbols'] is True" "the eye button turns them on"
 
-python3 - "$WORK/$level-on.json" "$WORK/$level-off.png" "$WORK/$level-on.png" <<'PY' || fail "a block of $level shows no symbol"
-import json, struct, sys, zlib
-
-def read_png(path):
-    data = open(path, "rb").read()
-    pos, idat, width, height, kind = 8, b"", 0, 0, 0
-    while pos < len(data):
-        length, = struct.unpack(">I", data[pos:pos + 4])
-        tag, body = data[pos + 4:pos + 8], data[pos + 8:pos + 8 + length]
-        if tag == b"IHDR":
-            width, height, depth, kind = struct.unpack(">IIBB", body[:10])
-        elif tag == b"IDAT":
-            idat += body
-        pos += 12 + length
-    bpp = 4 if kind == 6 else 3
-    raw, stride = zlib.decompress(idat), width * bpp
-    rows, previous, at = [], bytearray(stride), 0
-    for _ in range(height):
-        f, line = raw[at], bytearray(raw[at + 1:at + 1 + stride])
-        at += 1 + stride
-        for i in range(stride):
-            a = line[i - bpp] if i >= bpp else 0
-            b = previous[i]
-            c = previous[i - bpp] if i >= bpp else 0
-            if f == 1: line[i] = (line[i] + a) & 255
-            elif f == 2: line[i] = (line[i] + b) & 255
-            elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
-            elif f == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append(bytes(line))
-        previous = line
-    return width, height, bpp, rows
+PYTHONDONTWRITEBYTECODE=1 PYTHONPATH="$(dirname "$0")" python3 - "$WORK/$level-on.json" "$WORK/$level-off.png" "$WORK/$level-on.png" <<'PY' || fail "a block of $level shows no symbol"
+import json, sys
+from png_pixels import read_png
 
 state = json.load(open(sys.argv[1]))
-w, h, bpp, off = read_png(sys.argv[2])
-_, _, _, on = read_png(sys.argv[3])
+w, h, off = read_png(sys.argv[2])
+_, _, on = read_png(sys.argv[3])
 blocks = state["blocks"]
 assert blocks, "no blocks in the state"
 bare = []
@@ -78,9 +47,7 @@ for block in blocks:
     changed = 0
     for yy in range(y - 2, y + 3):
         for xx in range(x - 2, x + 3):
-            a = off[yy][xx * bpp:xx * bpp + 3]
-            b = on[yy][xx * bpp:xx * bpp + 3]
-            changed += sum(abs(p - q) for p, q in zip(a, b)) > 60
+            changed += sum(abs(p - q) for p, q in zip(off[yy][xx], on[yy][xx])) > 60
     if changed == 0:
         bare.append((x, y))
 print("%d blocks, %d without a visible mark" % (len(blocks), len(bare)))

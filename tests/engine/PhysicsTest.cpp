@@ -824,3 +824,34 @@ TEST_F(PhysicsTest, StackedCopiesGiveOneNearestHitAndHideNothingNearer) {
     ASSERT_TRUE(Physics::SphereCast({0.8f, 0.8f, 0}, 0.1f, Vector3::Forward(), swept, 100.0f));
     EXPECT_EQ(swept.node->GetName(), "ball");
 }
+
+// A collider moved a little (inside the padded box its broadphase leaf keeps) changes only its
+// exact volume; moved further its leaf moves. Either way every query sees it exactly where it is.
+TEST_F(PhysicsTest, SmallAndLargeMovesAreSeenExactlyWhereTheColliderIsNow) {
+    for (int i = 0; i < 40; ++i) Box("row" + std::to_string(i), {i * 1.5f - 30.0f, -5.0f, 0.0f});
+    Node* ball = world.CreateNode("ball");
+    ball->AddComponent<SphereCollider>()->SetRadius(0.5f);
+    Node* box = Box("box", {0.0f, 5.0f, 0.0f}, {1.0f, 1.0f, 1.0f});
+    box->SetEulerAngles({0.0f, 30.0f, 0.0f});
+    auto& physics = world.GetModule<PhysicsWorld>();
+    const float steps[] = {1e-4f, 1e-3f, 0.01f, 0.01f, 0.02f, 0.03f, 0.03f, 0.05f, 0.1f, 0.4f, 2.0f, -2.5f, 1e-3f};
+    float x = 0.0f;
+    for (float step : steps) {
+        x += step;
+        ball->SetPosition({x, 0.0f, 0.0f});
+        box->SetPosition({x, 5.0f, 0.0f});
+        const std::string what = "at x = " + std::to_string(x);
+        // Rays down the z axis just inside and just outside the sphere's sides.
+        EXPECT_EQ(FirstHit({x + 0.49f, 0.0f, -5.0f}, Vector3::Forward()), "ball") << what;
+        EXPECT_EQ(FirstHit({x - 0.49f, 0.0f, -5.0f}, Vector3::Forward()), "ball") << what;
+        EXPECT_EQ(FirstHit({x + 0.51f, 0.0f, -5.0f}, Vector3::Forward()), "") << what;
+        EXPECT_EQ(FirstHit({x - 0.51f, 0.0f, -5.0f}, Vector3::Forward()), "") << what;
+        // The turned box reaches (cos 30 + sin 30) / 2 = 0.683 along x, at a corner.
+        EXPECT_EQ(FirstHit({x + 0.67f, 5.0f, -5.0f}, Vector3::Forward()), "box") << what;
+        EXPECT_EQ(FirstHit({x + 0.70f, 5.0f, -5.0f}, Vector3::Forward()), "") << what;
+        const std::vector<Collider*> near = Physics::OverlapSphere({x + 0.55f, 0.0f, 0.0f}, 0.1f);
+        EXPECT_EQ(near.size(), 1u) << what;
+        EXPECT_TRUE(Physics::OverlapSphere({x + 0.65f, 0.0f, 0.0f}, 0.1f).empty()) << what;
+        EXPECT_EQ(physics.BroadphaseLeafCount(), 42u) << what;
+    }
+}

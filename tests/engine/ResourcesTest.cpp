@@ -214,6 +214,28 @@ TEST(ResourceFiles, WriteFileAtomicCreatesAndReplacesWithoutLeavingATemporary) {
     EXPECT_FALSE(std::filesystem::exists(file + ".tmp"));
 }
 
+// Whatever an interrupted or hostile run left at the temporary's place is replaced, never written
+// through: a link would send the level into another file, a FIFO would wait for a reader forever.
+TEST(ResourceFiles, WriteFileAtomicNeitherFollowsNorWaitsOnWhatLiesAtItsTemporary) {
+    EngineTest::TempFolder folder;
+    const std::string file = folder.Path("Level1.json");
+    const std::string other = folder.Path("other.json");
+    folder.Write("other.json", "someone else's");
+    std::filesystem::create_symlink(other, file + ".tmp");
+    ASSERT_TRUE(Engine::WriteFileAtomic(file, "through a link"));
+    std::string text;
+    ASSERT_TRUE(Engine::ReadFile(other, text));
+    EXPECT_EQ(text, "someone else's");
+    ASSERT_TRUE(Engine::ReadFile(file, text));
+    EXPECT_EQ(text, "through a link");
+
+    ASSERT_EQ(::mkfifo((file + ".tmp").c_str(), 0600), 0);
+    ASSERT_TRUE(Engine::WriteFileAtomic(file, "past a FIFO"));
+    ASSERT_TRUE(Engine::ReadFile(file, text));
+    EXPECT_EQ(text, "past a FIFO");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(file + ".tmp")));
+}
+
 TEST(ResourceFiles, FailuresAreReportedNotThrown) {
     EngineTest::TempFolder folder;
     LogCapture capture;

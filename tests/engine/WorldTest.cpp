@@ -124,6 +124,41 @@ TEST_F(WorldTest, DestroyedNodeIsFoundUntilTheEndOfItsFrameThenHandlesReadNone) 
     EXPECT_NE(std::find(log.begin(), log.end(), "r.OnDestroy"), log.end());
 }
 
+// AnyObjectOfType asks of the objects FindObjectsOfType lists, in its order, and stops at the
+// first that passes.
+TEST_F(WorldTest, AnyObjectOfTypeTestsWhatFindObjectsOfTypeListsUntilOnePasses) {
+    Node* root = world.CreateNode("root");
+    for (const char* tag : {"a", "b", "c"}) world.CreateNode(tag, root)->AddComponent<Recorder>()->tag = tag;
+    world.CreateNode("plain", root);
+    root->GetChild(1)->SetActive(false);  // "b"
+    const struct {
+        std::string wanted;
+        bool includeInactive;
+        bool found;
+        std::vector<std::string> asked;
+    } cases[] = {
+        {"a", false, true, {"a"}},
+        {"c", false, true, {"a", "c"}},
+        {"b", false, false, {"a", "c"}},
+        {"b", true, true, {"a", "b"}},
+        {"none", true, false, {"a", "b", "c"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> asked;
+        const bool found = world.AnyObjectOfType<Recorder>(
+            [&](const Recorder& r) {
+                asked.push_back(r.tag);
+                return r.tag == c.wanted;
+            },
+            c.includeInactive);
+        EXPECT_EQ(found, c.found) << c.wanted;
+        EXPECT_EQ(asked, c.asked) << c.wanted;
+        std::vector<std::string> listed;
+        for (const Recorder* r : world.FindObjectsOfType<Recorder>(c.includeInactive)) listed.push_back(r->tag);
+        EXPECT_TRUE(std::equal(asked.begin(), asked.end(), listed.begin())) << c.wanted;
+    }
+}
+
 TEST_F(WorldTest, LookupsFollowTreeOrderAndActiveFlags) {
     Node* root = world.CreateNode("root");
     Node* a = world.CreateNode("a", root);

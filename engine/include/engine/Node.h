@@ -214,6 +214,18 @@ public:
         for (auto& child : children) child->template CollectInChildren<T>(out, includeInactive, matches);
     }
 
+    /// Whether a component of type T in this subtree passes `test` (active nodes only unless
+    /// includeInactive), in the order CollectInChildren lists them; stops at the first.
+    template <class T, class Test>
+    bool AnyInChildren(Test& test, bool includeInactive, TypeMatches& matches) const {
+        if (!includeInactive && !activeInHierarchy) return false;
+        for (auto& c : components)
+            if (matches.Matches<T>(*c) && test(*dynamic_cast<T*>(c.get()))) return true;
+        for (auto& child : children)
+            if (child->template AnyInChildren<T>(test, includeInactive, matches)) return true;
+        return false;
+    }
+
 private:
     friend class World;
     friend class Component;

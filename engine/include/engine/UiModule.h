@@ -194,7 +194,21 @@ private:
     /// Moves the list being dragged, once the press has moved far enough to be a drag.
     void DragScroll(Vector2 screenPixel);
 
+    /// Root canvases under active nodes in scene order, found by a walk over the scene only when
+    /// its structure changed since the last walk (World::GetStructureVersion).
+    const std::vector<Canvas*>& RootCanvases() const;
+    /// GetCanvasesInDrawOrder into `out`.
+    void FillDrawOrder(std::vector<Canvas*>& out) const;
+
     World& world;
+    mutable std::vector<Canvas*> rootCanvases;
+    mutable std::uint64_t rootCanvasesVersion = 0;
+    mutable bool rootCanvasesKnown = false;
+    // One layout pass's canvases and scroll views, kept so that a steady frame allocates nothing.
+    std::vector<Canvas*> layoutCanvases;
+    std::vector<ScrollView*> layoutViews;
+    mutable std::vector<Canvas*> hitCanvases;
+    mutable std::vector<Node*> hitTargets;
     std::vector<Queued> queue;
     bool pointerHitTesting = true;
     bool pointerSeen = false;

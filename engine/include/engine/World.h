@@ -135,6 +135,15 @@ public:
             if (auto* t = r->GetComponentInChildren<T>(includeInactive)) return t;
         return nullptr;
     }
+    /// Whether any component of type T in the scene passes `test` (a callable taking T&), over
+    /// what FindObjectsOfType would list; it stops at the first and allocates nothing.
+    template <class T, class Test>
+    bool AnyObjectOfType(Test test, bool includeInactive = false) const {
+        Node::TypeMatches matches;
+        for (auto& r : roots)
+            if (r->AnyInChildren<T>(test, includeInactive, matches)) return true;
+        return false;
+    }
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
@@ -214,8 +223,16 @@ public:
     void StopRoutine(const RoutineHandle& routine);
     void StopRoutines(Behaviour& owner);
     std::size_t RunningRoutineCount() const;
+    /// Routines started so far (a frame that starts none and leaves GetStructureVersion as it was
+    /// built nothing).
+    std::uint64_t GetRoutineStartCount() const { return routineCounter; }
 
     std::uint64_t NextCreationOrder() { return ++creationCounter; }
+
+    /// Changes whenever the scene's shape may have changed: a node added, re-parented, reordered,
+    /// (de)activated or destroyed, a component added or destroyed. Caches of what lies where in
+    /// the scene (the UI's root canvases) are valid while it stays the same.
+    std::uint64_t GetStructureVersion() const { return structureVersion; }
 
 private:
     friend class Node;
@@ -271,6 +288,7 @@ private:
     int screenHeight = 960;
     std::uint64_t creationCounter = 0;
     std::uint64_t hierarchyVersion = 0;  // bumped whenever a scene node gets a new parent or is added
+    std::uint64_t structureVersion = 0;  // see GetStructureVersion
     std::uint64_t routineCounter = 0;
     bool inFrame = false;
     World* previous = nullptr;

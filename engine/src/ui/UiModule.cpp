@@ -32,17 +32,12 @@ void CollectRootCanvases(Node& node, std::vector<Canvas*>& out) {
     for (std::size_t i = 0; i < node.GetChildCount(); ++i) CollectRootCanvases(*node.GetChild(i), out);
 }
 
-std::vector<Canvas*> AllRootCanvases(const World& world) {
-    std::vector<Canvas*> out;
-    for (const auto& root : world.GetRootNodes()) CollectRootCanvases(*root, out);
-    return out;
-}
-
 void LayoutSubtree(Node& node, bool isCanvasNode, std::vector<ScrollView*>* views = nullptr) {
     if (!isCanvasNode)
         if (auto* rt = node.GetComponent<RectTransform>()) rt->ApplyToNode();
-    for (LayoutGroup* group : node.GetComponents<LayoutGroup>())
-        if (group->IsActiveAndEnabled()) group->ArrangeChildren();
+    for (std::size_t i = 0; i < node.GetComponentCount(); ++i)
+        if (auto* group = dynamic_cast<LayoutGroup*>(node.GetComponentAt(i)); group && group->IsActiveAndEnabled())
+            group->ArrangeChildren();
     for (std::size_t i = 0; i < node.GetChildCount(); ++i) {
         Node* child = node.GetChild(i);
         if (child->IsActiveInHierarchy()) LayoutSubtree(*child, false, views);
@@ -95,24 +90,46 @@ void UiModule::OnInput(World&) {
 
 // ---- layout -------------------------------------------------------------------------------------
 
+const std::vector<Canvas*>& UiModule::RootCanvases() const {
+    const std::uint64_t version = world.GetStructureVersion();
+    if (!rootCanvasesKnown || version != rootCanvasesVersion) {
+        rootCanvases.clear();
+        for (const auto& root : world.GetRootNodes()) CollectRootCanvases(*root, rootCanvases);
+        rootCanvasesVersion = version;
+        rootCanvasesKnown = true;
+    }
+    return rootCanvases;
+}
+
 void UiModule::UpdateLayout() {
-    std::vector<ScrollView*> views;
-    for (Canvas* canvas : AllRootCanvases(world)) LayoutSubtree(*canvas->GetNode(), true, &views);
+    layoutViews.clear();
+    layoutCanvases.assign(RootCanvases().begin(), RootCanvases().end());
+    for (Canvas* canvas : layoutCanvases) LayoutSubtree(*canvas->GetNode(), true, &layoutViews);
     // A scroll view's content is measured once its children are placed; a content that moved or
     // grew is laid out again (inner views were collected first, so outer ones see them settled).
-    for (ScrollView* view : views)
-        if (view->FitContent())
+    for (std::size_t i = 0; i < layoutViews.size(); ++i)
+        if (ScrollView* view = layoutViews[i]; view->FitContent())
             if (Node* content = view->content.Get()) LayoutSubtree(*content, false);
 }
 
 std::vector<Canvas*> UiModule::GetCanvasesInDrawOrder() const {
-    std::vector<Canvas*> canvases = AllRootCanvases(world);
+    std::vector<Canvas*> canvases;
+    FillDrawOrder(canvases);
+    return canvases;
+}
+
+void UiModule::FillDrawOrder(std::vector<Canvas*>& canvases) const {
+    canvases.assign(RootCanvases().begin(), RootCanvases().end());
     std::erase_if(canvases, [](Canvas* c) { return !c->IsActiveAndEnabled(); });
-    std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
+    auto before = [](const Canvas* a, const Canvas* b) {
         if (a->IsWorldSpace() != b->IsWorldSpace()) return a->IsWorldSpace();
         return a->sortOrder < b->sortOrder;
-    });
-    return canvases;
+    };
+    // A stable insertion sort: a scene has a handful of canvases, and std::stable_sort takes a
+    // buffer from the heap on every call.
+    for (std::size_t i = 1; i < canvases.size(); ++i)
+        for (std::size_t j = i; j > 0 && before(canvases[j], canvases[j - 1]); --j)
+            std::swap(canvases[j], canvases[j - 1]);
 }
 
 bool UiModule::TryGetScreenCenter(const Node& node, Vector2& center) {
@@ -282,9 +299,12 @@ void UiModule::SetPointerHitTesting(bool enabled) {
 }
 
 Node* UiModule::HitTest(Vector2 screenPixel) const {
-    std::vector<Canvas*> canvases = GetCanvasesInDrawOrder();
+    // Runs every frame once a pointer was seen (for hover): its lists are kept between calls.
+    std::vector<Canvas*>& canvases = hitCanvases;
+    FillDrawOrder(canvases);
     for (auto canvas = canvases.rbegin(); canvas != canvases.rend(); ++canvas) {
-        std::vector<Node*> targets;
+        std::vector<Node*>& targets = hitTargets;
+        targets.clear();
         CollectTargets(*(*canvas)->GetNode(), targets);
         for (auto n = targets.rbegin(); n != targets.rend(); ++n)
             if (RectTransform::NodeContains(**n, screenPixel) && InsideViewports(**n, screenPixel)) return *n;

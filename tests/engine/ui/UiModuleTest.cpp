@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -417,4 +418,51 @@ TEST(UiModuleStart, TapsReachTheButtonsOfACanvasFromTheFirstFrameWithNothingElse
     world.QueuePointerUp({270, 480});
     world.Step(0.1f);
     EXPECT_EQ(clicks, 1);
+}
+
+// The root canvases are found once and kept until the scene's shape changes: every change that
+// can add, hide, nest, reorder or remove a root canvas shows in the next lookup.
+TEST(UiModuleCanvases, TheKeptRootCanvasesFollowEveryChangeOfTheScene) {
+    World world;
+    UiModule& ui = world.GetModule<UiModule>();
+    Canvas* a = UiTest::AddCanvas(world, "A");
+    Canvas* b = UiTest::AddCanvas(world, "B");
+    Node* plain = world.CreateNode("Plain");
+    auto names = [&ui] {
+        std::vector<std::string> out;
+        for (const Canvas* c : ui.GetCanvasesInDrawOrder()) out.push_back(c->GetNode()->GetName());
+        return out;
+    };
+    using Names = std::vector<std::string>;
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+        Names expected;
+    } steps[] = {
+        {"a new root canvas", [&] { UiTest::AddCanvas(world, "C"); }, {"A", "B", "C"}},
+        {"a canvas moved under another", [&] { b->GetNode()->SetParent(a->GetNode()); }, {"A", "C"}},
+        {"moved back out", [&] { b->GetNode()->SetParent(nullptr); }, {"A", "C", "B"}},
+        {"reordered", [&] { b->GetNode()->SetAsFirstSibling(); }, {"B", "A", "C"}},
+        {"deactivated", [&] { a->GetNode()->SetActive(false); }, {"B", "C"}},
+        {"activated again", [&] { a->GetNode()->SetActive(true); }, {"B", "A", "C"}},
+        {"a canvas added to a plain node", [&] { plain->AddComponent<Canvas>(); }, {"B", "A", "Plain", "C"}},
+        {"that canvas destroyed",
+         [&] {
+             world.Destroy(plain->GetComponent<Canvas>());
+             world.FlushDestroyed();
+         },
+         {"B", "A", "C"}},
+        {"a canvas node destroyed",
+         [&] {
+             world.Destroy(a->GetNode());
+             world.FlushDestroyed();
+         },
+         {"B", "C"}},
+    };
+    EXPECT_EQ(names(), (Names{"A", "B"}));
+    for (const auto& step : steps) {
+        names();  // looked up before the change, as every frame does
+        step.apply();
+        EXPECT_EQ(names(), step.expected) << step.change;
+    }
 }

@@ -19,16 +19,15 @@
 #include "Game/BlockContainerEdit.h"
 #include "Game/BlockController.h"
 #include "Game/DeckContainerEdit.h"
+#include "EditorAppFixture.h"
 #include "Game/EditorSession.h"
 #include "Game/LevelEditorManager.h"
 #include "Game/PlayerSetupManager.h"
 #include "Scenes/EditorScene.h"
 #include "UI/EditorMessagePopup.h"
 #include "UI/PictureChooser.h"
-#include "engine/Button.h"
 #include "engine/InputField.h"
 #include "engine/Log.h"
-#include "engine/Prefs.h"
 #include "engine/RectTransform.h"
 #include "engine/Resources.h"
 #include "engine/Slider.h"
@@ -43,82 +42,16 @@ namespace {
 using namespace Quorvel;
 using Engine::Color;
 
-constexpr float DT = 1.0f / 60.0f;
 
-// One editor, as the app opens it, on a user folder that outlives it (for restarts).
-struct Editor {
-    explicit Editor(bool restoreDraft = true) {
-        world = std::make_unique<Engine::World>();
-        world->SetScreenSize(540, 960);
-        world->RegisterScene("Editor", [restoreDraft](Engine::World& w) {
-            BuildEditorScene(w);
-            if (!restoreDraft)
-                if (auto* session = w.FindObjectOfType<EditorSession>()) session->restoreDraft = false;
-        });
-        world->RegisterScene("Game", [](Engine::World&) {});
-        world->LoadScene("Editor");
-        Frames(3);
-        session = world->FindObjectOfType<EditorSession>();
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) world->Step(DT);
-    }
-    Engine::UiModule& Ui() { return world->GetModule<Engine::UiModule>(); }
-    template <class T>
-    T* Control(const std::string& name) {
-        Engine::Node* node = world->FindNode(name, true);
-        return node ? node->GetComponent<T>() : nullptr;
-    }
-    void Slider(const std::string& name, float value) {
-        Engine::Slider* slider = Control<Engine::Slider>(name);
-        ASSERT_NE(slider, nullptr) << name;
-        slider->SetValue(value);
-        Frames(3);
-    }
-    void Click(const std::string& name) {
-        Engine::Button* button = Control<Engine::Button>(name);
-        ASSERT_NE(button, nullptr) << name;
-        button->Click();
-        Frames(3);
-    }
-    void Key(const std::string& name) {
-        Engine::KeyPress press;
-        ASSERT_TRUE(Engine::KeyPress::Parse(name, press));
-        Ui().QueueKeyPress(press);
-        Frames(3);
-    }
-    // A picture in several colors on the stage, and the pigs set up.
-    void PaintAndSetUp() {
-        Control<Engine::Toggle>("ColorizeToggle")->SetIsOn(true);
-        Slider("ColorsSlider", 3.0f);
-        Click("SetupPlayersButton");
-        Click("BackButton");
-    }
-    std::unique_ptr<Engine::World> world;
-    EditorSession* session = nullptr;
+// One editor, as the app opens it, on a user folder that outlives it (for restarts): it takes up
+// the draft it finds.
+struct Editor : QuorvelTest::EditorApp {
+    explicit Editor(bool restoreDraft = true) : EditorApp(restoreDraft) {}
 };
 
-class EditorSessionTest : public ::testing::Test {
+class EditorSessionTest : public QuorvelTest::EditorAppTest {
 protected:
-    EditorSessionTest() {
-        consoleWasOn = Engine::Log::IsConsoleEnabled();
-        Engine::Log::SetConsoleEnabled(false);
-        previousData = Engine::Resources::GetDataFolder();
-        previousUser = Engine::Resources::GetUserFolder();
-        Engine::Resources::SetDataFolder(QUORVEL_ASSETS_DIR);
-        Engine::Resources::SetUserFolder(user.Root().string());
-        Engine::Prefs::Install(Engine::PrefsStore());
-    }
-    ~EditorSessionTest() override {
-        Engine::Resources::SetDataFolder(previousData);
-        Engine::Resources::SetUserFolder(previousUser);
-        Engine::Log::SetConsoleEnabled(consoleWasOn);
-    }
     std::string Draft() const { return (user.Root() / EditorSession::DRAFT_FILE_NAME).string(); }
-
-    EngineTest::TempFolder user;
-    std::string previousData, previousUser;
-    bool consoleWasOn = false;
 };
 
 // A document without the colorizer's seed, which every editor draws afresh.

@@ -19,52 +19,30 @@
 #include "UI/HowToPlay.h"
 #include "UI/LevelsScreen.h"
 #include "UI/MainMenu.h"
-#include "engine/AudioBackend.h"
 #include "engine/Button.h"
 #include "engine/Camera.h"
 #include "engine/Collider.h"
 #include "engine/Image.h"
-#include "engine/Log.h"
-#include "engine/Prefs.h"
 #include "engine/RectTransform.h"
-#include "engine/Resources.h"
 #include "engine/Text.h"
 #include "engine/UiModule.h"
 #include "engine/World.h"
+#include "GameWindowFixture.h"
 
 namespace {
 
+using QuorvelTest::WindowSize;
 using Engine::Rect;
 using Engine::Vector2;
 using Engine::Vector3;
 using Quorvel::GameManager;
 using Quorvel::MainMenu;
 
-constexpr float DT = 1.0f / 60.0f;
 constexpr float TOLERANCE = 1.0f;  // pixels
 
-struct WindowSize {
-    int width, height;
-};
-
-class GameUiLayoutTest : public ::testing::TestWithParam<WindowSize> {
+class GameUiLayoutTest : public QuorvelTest::GameWindowTest {
 protected:
-    GameUiLayoutTest() {
-        consoleWasOn = Engine::Log::IsConsoleEnabled();
-        Engine::Log::SetConsoleEnabled(false);
-        previousDataFolder = Engine::Resources::GetDataFolder();
-        Engine::Resources::SetDataFolder(QUORVEL_ASSETS_DIR);
-        Engine::Prefs::Install(Engine::PrefsStore());
-        Engine::AudioBackend::Install(std::make_unique<Engine::SilentAudioBackend>());
-        world.SetScreenSize(GetParam().width, GetParam().height);
-        gm = Quorvel::BuildGameScene(world);
-        menu = Quorvel::BuildGameUi(world, gm);
-        Settle();
-    }
-    ~GameUiLayoutTest() override {
-        Engine::Resources::SetDataFolder(previousDataFolder);
-        Engine::Log::SetConsoleEnabled(consoleWasOn);
-    }
+    GameUiLayoutTest() { Settle(); }
 
     /// A few frames: the layout places the blocks, then the camera fits the scene into its frame.
     void Settle() {
@@ -156,11 +134,6 @@ protected:
         return rects;
     }
 
-    Engine::World world;
-    GameManager* gm = nullptr;
-    MainMenu* menu = nullptr;
-    std::string previousDataFolder;
-    bool consoleWasOn = true;
 };
 
 TEST_P(GameUiLayoutTest, EveryScreenStaysInsideTheWindowAndNothingOnItOverlaps) {

@@ -16,41 +16,19 @@
 #include "Scenes/GameUi.h"
 #include "Scenes/GameViewFit.h"
 #include "UI/MainMenu.h"
-#include "engine/AudioBackend.h"
 #include "engine/Camera.h"
-#include "engine/Log.h"
-#include "engine/Prefs.h"
 #include "engine/RectTransform.h"
-#include "engine/Resources.h"
 #include "engine/World.h"
+#include "GameWindowFixture.h"
 
 namespace {
 
+using QuorvelTest::WindowSize;
 using Engine::Vector3;
 
-constexpr float DT = 1.0f / 60.0f;
 
-struct WindowSize {
-    int width, height;
-};
-
-class TallFrameTest : public ::testing::TestWithParam<WindowSize> {
+class TallFrameTest : public QuorvelTest::GameWindowTest {
 protected:
-    TallFrameTest() {
-        Engine::Log::SetConsoleEnabled(false);
-        previousDataFolder = Engine::Resources::GetDataFolder();
-        Engine::Resources::SetDataFolder(QUORVEL_ASSETS_DIR);
-        Engine::Prefs::Install(Engine::PrefsStore());
-        Engine::AudioBackend::Install(std::make_unique<Engine::SilentAudioBackend>());
-        world.SetScreenSize(GetParam().width, GetParam().height);
-        gm = Quorvel::BuildGameScene(world);
-        menu = Quorvel::BuildGameUi(world, gm);
-        world.Step(DT);
-    }
-    ~TallFrameTest() override {
-        Engine::Resources::SetDataFolder(previousDataFolder);
-        Engine::Log::SetConsoleEnabled(true);
-    }
 
     /// The share of the free frame's height that the stage covers on screen.
     float Fill() const {
@@ -65,10 +43,6 @@ protected:
         return (bottom - top) / frame.height;
     }
 
-    Engine::World world;
-    Quorvel::GameManager* gm = nullptr;
-    Quorvel::MainMenu* menu = nullptr;
-    std::string previousDataFolder;
 };
 
 TEST_P(TallFrameTest, TheStageFillsMoreOfTheFreeHeightThanFromTheScenesPlace) {

@@ -18,18 +18,16 @@
 #include "Scenes/GameScene.h"
 #include "Scenes/GameUi.h"
 #include "UI/MainMenu.h"
-#include "engine/AudioBackend.h"
 #include "engine/Button.h"
 #include "engine/Camera.h"
-#include "engine/Log.h"
-#include "engine/Prefs.h"
 #include "engine/RectTransform.h"
-#include "engine/Resources.h"
 #include "engine/UiModule.h"
 #include "engine/World.h"
+#include "GameWindowFixture.h"
 
 namespace {
 
+using QuorvelTest::WindowSize;
 using Engine::Rect;
 using Engine::Vector2;
 using Engine::Vector3;
@@ -38,36 +36,15 @@ using Quorvel::PigController;
 using Quorvel::PigState;
 using Quorvel::TapTargets;
 
-constexpr float DT = 1.0f / 60.0f;
 constexpr float FINGER = 44.0f;
-
-struct WindowSize {
-    int width, height;
-};
 
 struct Target {
     std::string name;
     Rect rect;
 };
 
-class TapRectTest : public ::testing::TestWithParam<WindowSize> {
+class TapRectTest : public QuorvelTest::GameWindowTest {
 protected:
-    TapRectTest() {
-        consoleWasOn = Engine::Log::IsConsoleEnabled();
-        Engine::Log::SetConsoleEnabled(false);
-        previousDataFolder = Engine::Resources::GetDataFolder();
-        Engine::Resources::SetDataFolder(QUORVEL_ASSETS_DIR);
-        Engine::Prefs::Install(Engine::PrefsStore());
-        Engine::AudioBackend::Install(std::make_unique<Engine::SilentAudioBackend>());
-        world.SetScreenSize(GetParam().width, GetParam().height);
-        gm = Quorvel::BuildGameScene(world);
-        menu = Quorvel::BuildGameUi(world, gm);
-        world.Step(DT);
-    }
-    ~TapRectTest() override {
-        Engine::Resources::SetDataFolder(previousDataFolder);
-        Engine::Log::SetConsoleEnabled(consoleWasOn);
-    }
 
     /// Level `level` as the player meets it: chosen on the menu, the view fitted, the camera home.
     void Start(int level) {
@@ -92,23 +69,6 @@ protected:
         return Rect::MinMax(lo, hi);
     }
 
-    /// Stands a fresh pig on every holding slot, as a pig that landed there does.
-    void FillHoldingSlots() {
-        for (std::size_t i = 0; i < gm->holdingCubes.size(); ++i) {
-            Engine::Node* cube = gm->holdingCubes[i].Get();
-            if (!cube || !cube->IsActiveInHierarchy()) continue;
-            Engine::Node* node = world.Instantiate(*gm->pigTemplate, cube);
-            auto* pig = node->GetComponent<PigController>();
-            pig->colorCode = 1;
-            pig->ammo = 7;
-            pig->Init();
-            pig->state = PigState::Holding;
-            pig->holdingIndex = static_cast<int>(i);
-            node->SetLocalPosition(Vector3::Zero());
-            gm->holdingPigs[i] = pig;
-        }
-        world.Step(DT);
-    }
 
     void Press(Vector2 at) {
         world.QueuePointerMove(at);
@@ -124,11 +84,6 @@ protected:
         return {x, y};
     }
 
-    Engine::World world;
-    GameManager* gm = nullptr;
-    Quorvel::MainMenu* menu = nullptr;
-    std::string previousDataFolder;
-    bool consoleWasOn = true;
 };
 
 TEST_P(TapRectTest, EveryTargetIsFingerSizedInsideTheWindowAndApartFromTheOthers) {

@@ -21,20 +21,18 @@
 #include "Scenes/GameUi.h"
 #include "UI/MainMenu.h"
 #include "Utils/LabelTapArea.h"
-#include "engine/AudioBackend.h"
 #include "engine/Camera.h"
 #include "engine/Collider.h"
-#include "engine/Log.h"
 #include "engine/MeshRenderer.h"
 #include "engine/Physics.h"
-#include "engine/Prefs.h"
-#include "engine/Resources.h"
 #include "engine/TextLabel.h"
 #include "engine/World.h"
 #include "game/Scenes/ScreenRaster.h"
+#include "GameWindowFixture.h"
 
 namespace {
 
+using QuorvelTest::WindowSize;
 using Engine::Vector2;
 using Engine::Vector3;
 using Quorvel::GameManager;
@@ -42,7 +40,6 @@ using Quorvel::PigController;
 using Quorvel::PigState;
 using QuorvelTest::ScreenRaster;
 
-constexpr float DT = 1.0f / 60.0f;
 constexpr int SCENERY = -1;
 constexpr int SLOT_IDS = 1000;  // holding slot i is owner SLOT_IDS + i; pig k is owner k + 1
 // Fewer visible pixels than this and a pig could hardly be tapped at all.
@@ -50,28 +47,8 @@ constexpr int MIN_VISIBLE_PIXELS = 60;
 // Of what a pig shows, at most this share may send a tap to another pig (pill corners, the tail).
 constexpr float MAX_STOLEN_SHARE = 0.075f;
 
-struct WindowSize {
-    int width, height;
-};
-
-class TapTargetTest : public ::testing::TestWithParam<WindowSize> {
+class TapTargetTest : public QuorvelTest::GameWindowTest {
 protected:
-    TapTargetTest() {
-        consoleWasOn = Engine::Log::IsConsoleEnabled();
-        Engine::Log::SetConsoleEnabled(false);
-        previousDataFolder = Engine::Resources::GetDataFolder();
-        Engine::Resources::SetDataFolder(QUORVEL_ASSETS_DIR);
-        Engine::Prefs::Install(Engine::PrefsStore());
-        Engine::AudioBackend::Install(std::make_unique<Engine::SilentAudioBackend>());
-        world.SetScreenSize(GetParam().width, GetParam().height);
-        gm = Quorvel::BuildGameScene(world);
-        menu = Quorvel::BuildGameUi(world, gm);
-        world.Step(DT);
-    }
-    ~TapTargetTest() override {
-        Engine::Resources::SetDataFolder(previousDataFolder);
-        Engine::Log::SetConsoleEnabled(consoleWasOn);
-    }
 
     /// Owner of a renderer or label: a pig of `pigs`, a holding slot, or scenery.
     int OwnerOf(const Engine::Node& node) const {
@@ -190,30 +167,9 @@ protected:
         EXPECT_GT(checked, 0) << where;
     }
 
-    /// Stands a fresh pig on every holding slot, as a pig that landed there does.
-    void FillHoldingSlots() {
-        for (std::size_t i = 0; i < gm->holdingCubes.size(); ++i) {
-            Engine::Node* cube = gm->holdingCubes[i].Get();
-            Engine::Node* node = world.Instantiate(*gm->pigTemplate, cube);
-            auto* pig = node->GetComponent<PigController>();
-            pig->colorCode = 1 + static_cast<int>(i % 2);
-            pig->ammo = 7;
-            pig->Init();
-            pig->state = PigState::Holding;
-            pig->holdingIndex = static_cast<int>(i);
-            node->SetLocalPosition(Vector3::Zero());
-            gm->holdingPigs[i] = pig;
-        }
-        world.Step(DT);
-    }
 
-    Engine::World world;
-    GameManager* gm = nullptr;
-    Quorvel::MainMenu* menu = nullptr;
     std::vector<const PigController*> pigs;
     float worstShare = 0.0f;
-    std::string previousDataFolder;
-    bool consoleWasOn = true;
 };
 
 TEST_P(TapTargetTest, TheTapThroughTheVisibleMiddleOfEveryPigAndSlotMeetsItFirst) {
@@ -237,7 +193,7 @@ TEST_P(TapTargetTest, TheTapThroughTheVisibleMiddleOfEveryPigAndSlotMeetsItFirst
         CheckTaps(name + ", picker camera");
         gm->ToggleHandPicker();
 
-        FillHoldingSlots();
+        FillHoldingSlots(2);
         rig->GetNode()->SetPosition(rig->defaultPos);
         world.Step(DT);
         CheckTaps(name + ", slots taken");
