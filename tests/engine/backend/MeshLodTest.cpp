@@ -71,6 +71,10 @@ struct LodCase {
     float volumeTolerance;  // fraction of the original volume the stand-in may lose or gain
 };
 
+// Named by its label: the default print shows the mesh pointer's bytes, a test name that changes
+// from run to run.
+void PrintTo(const LodCase& c, std::ostream* out) { *out << c.label; }
+
 class MeshLodShape : public ::testing::TestWithParam<LodCase> {};
 
 }  // namespace
