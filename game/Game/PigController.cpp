@@ -39,6 +39,7 @@ constexpr float HOP_HEIGHT = 1.5f;
 constexpr float FLIGHT_CHECK_PERIOD = 0.1f;
 constexpr float MIN_PIG_DISTANCE = 0.5f;
 constexpr float DIMMED_LABEL_ALPHA = 0.4f;
+constexpr float DECK_SNAP_DISTANCE = 1e-4f;
 
 // The colors for codes without a palette entry; pigs know only pink and blue.
 Color BuiltInPigColor(int code) {
@@ -144,7 +145,9 @@ void PigController::UpdateDeckPosition() {
                  gm->deckRowSpacing * static_cast<float>(rowIndex)};
     Vector3 p = node->GetLocalPosition();
     p = p + (slot - p) * Mathf::Clamp01(10.0f * dt);
-    node->SetLocalPosition(p);
+    // The glide would approach its slot for ever (and move the pig's colliders every frame): it
+    // ends where the rest is far below what a screen can show.
+    if ((slot - p).SqrMagnitude() < DECK_SNAP_DISTANCE * DECK_SNAP_DISTANCE) p = slot;
 
     const bool dimmed = rowIndex != 0 && !gm->isHandPickerActive;
     if (Engine::MeshRenderer* renderer = meshRenderer.Get()) {
@@ -156,13 +159,13 @@ void PigController::UpdateDeckPosition() {
         label->color.a += (target - label->color.a) * Mathf::Clamp01(5.0f * dt);
     }
 
-    Vector3 q = node->GetLocalPosition();
     if (gm->isHandPickerActive) {
-        q += Vector3::Up() * (0.005f * std::sin(5.0f * Engine::Time::GameTime()));
+        p += Vector3::Up() * (0.005f * std::sin(5.0f * Engine::Time::GameTime()));
     } else {
-        q.y -= q.y * Mathf::Clamp01(10.0f * dt);
+        p.y -= p.y * Mathf::Clamp01(10.0f * dt);
+        if (std::fabs(p.y) < DECK_SNAP_DISTANCE) p.y = 0.0f;
     }
-    node->SetLocalPosition(q);
+    node->SetLocalPosition(p);
 }
 
 // ---- launch and belt --------------------------------------------------------------------------
