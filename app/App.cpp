@@ -28,6 +28,7 @@
 #include "engine/Prefs.h"
 #include "engine/Random.h"
 #include "engine/Resources.h"
+#include "engine/StartTrace.h"
 #include "engine/World.h"
 
 #ifndef QUORVEL_DEFAULT_DATA_DIR
@@ -74,6 +75,17 @@ std::string DefaultUserDir() {
     else
         base = std::filesystem::temp_directory_path();
     return (base / "quorvel").string();
+}
+
+/// The cache folder: inside a named user folder, so that a run on a temporary one leaves nothing
+/// in the real user's folders; else $XDG_CACHE_HOME/quorvel, else ~/.cache/quorvel.
+std::string CacheDir(const AppOptions& options) {
+    if (!options.userDir.empty()) return (std::filesystem::path(options.userDir) / "cache").string();
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg)
+        return (std::filesystem::path(xdg) / "quorvel").string();
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return (std::filesystem::path(home) / ".cache" / "quorvel").string();
+    return {};
 }
 
 std::string DefaultPrefsPath(const std::string& userDir) {
@@ -200,6 +212,7 @@ int RunHeadless(Engine::World& world, const AppOptions& options, ScriptRunner* s
         if (limit >= 0 && frame >= limit) break;
         AdvanceSolutionReplay(world, replay);
         world.Step(options.dt);
+        if (frame == 0) Engine::StartTrace::Mark("first frame");
         ++frame;
     }
     return 0;
@@ -231,6 +244,7 @@ int RunApp(int argc, char** argv) {
     Engine::Log::SetConsoleEnabled(true);
     Engine::Resources::SetDataFolder(options.dataDir.empty() ? DefaultDataDir(argv[0]) : options.dataDir);
     const std::string userDir = options.userDir.empty() ? DefaultUserDir() : options.userDir;
+    options.cacheDir = CacheDir(options);
     Engine::Resources::SetUserFolder(userDir);
     if (!options.importLevelPath.empty()) return RunImportLevel(options.importLevelPath);
     if (!options.solveLevel.empty()) return RunSolve(options);
@@ -262,6 +276,7 @@ int RunApp(int argc, char** argv) {
     Engine::World& world = *worldOwner;
     world.SetScreenSize(options.width, options.height);
     RegisterScenes(world);
+    Engine::StartTrace::Mark("command line, preferences, world");
 
     std::unique_ptr<ScriptRunner> script;
     if (!options.scriptPath.empty()) {
@@ -282,12 +297,21 @@ int RunApp(int argc, char** argv) {
     HowToPlay::SetOpensOnFirstStart(!options.headless && !options.fixedStep && options.scriptPath.empty() &&
                                     !options.frames && options.screenshotPath.empty());
     const bool editor = options.editor && !options.openCode;
-    if (!world.LoadScene(editor ? "Editor" : "Game")) return 1;
-
-    int code = options.headless ? RunHeadless(world, options, script.get())
-                                : RunWindowed(world, options, script.get());
+    auto buildScene = [&world, editor] {
+        const bool built = world.LoadScene(editor ? "Editor" : "Game");
+        Engine::StartTrace::Mark("scene built");
+        return built;
+    };
+    int code = 0;
+    if (options.headless) {
+        if (!buildScene()) return 1;
+        code = RunHeadless(world, options, script.get());
+    } else {
+        code = RunWindowed(world, options, script.get(), buildScene);
+    }
     if (code == 0 && !options.statePath.empty() && !WriteState(world, options.statePath)) code = 1;
     Engine::Prefs::Save();
+    Engine::StartTrace::Flush();
     return code;
 }
 

@@ -18,6 +18,9 @@ struct AppOptions {
     bool help = false;
     std::string dataDir;    ///< empty: the installed assets/ folder
     std::string userDir;    ///< empty: $XDG_DATA_HOME/quorvel, else ~/.local/share/quorvel
+    /// Not an option: what the program may rebuild (the shader programs), below --user-dir when one
+    /// is named (a test's or benchmark's folder), else $XDG_CACHE_HOME/quorvel or ~/.cache/quorvel.
+    std::string cacheDir;
     std::string prefsPath;  ///< empty: prefs.json in the user's folder
     std::optional<std::uint32_t> seed;
     int width = 540;

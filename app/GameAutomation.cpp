@@ -30,6 +30,7 @@
 #include "engine/Image.h"
 #include "engine/InputField.h"
 #include "engine/Log.h"
+#include "engine/StartTrace.h"
 #include "engine/RectTransform.h"
 #include "engine/Resources.h"
 #include "engine/Slider.h"
@@ -234,7 +235,11 @@ nlohmann::ordered_json VisibleButtons(Engine::World& world) {
 }  // namespace
 
 void RegisterScenes(Engine::World& world) {
-    world.RegisterScene("Game", [](Engine::World& w) { BuildGameUi(w, BuildGameScene(w)); });
+    world.RegisterScene("Game", [](Engine::World& w) {
+        GameManager* gm = BuildGameScene(w);
+        Engine::StartTrace::Mark("game scene built");
+        BuildGameUi(w, gm);
+    });
     world.RegisterScene("Editor", [](Engine::World& w) { BuildEditorScene(w); });
 }
 

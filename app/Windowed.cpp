@@ -9,7 +9,7 @@ namespace Quorvel {
 
 // With the backend, app/WindowedApp.cpp defines both.
 #ifndef QUORVEL_HAS_BACKEND
-int RunWindowed(Engine::World&, const AppOptions&, ScriptRunner*) {
+int RunWindowed(Engine::World&, const AppOptions&, ScriptRunner*, const std::function<bool()>&) {
     Engine::Log::Error("This build has no window backend; run with --headless");
     return 1;
 }

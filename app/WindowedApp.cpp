@@ -3,6 +3,8 @@
 
 #include <memory>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "CommandLine.h"
 #include "GameAutomation.h"
@@ -10,7 +12,10 @@
 #include "ScriptRunner.h"
 #include "WebApp.h"
 #include "Windowed.h"
+#include "engine/Image.h"
 #include "engine/Log.h"
+#include "engine/StartTrace.h"
+#include "engine/Texture.h"
 #include "engine/World.h"
 
 namespace Quorvel {
@@ -55,16 +60,37 @@ void RegisterWindowCommands(ScriptRunner& runner, Engine::World& world, const Ap
         false);
 }
 
-int RunWindowed(Engine::World& world, const AppOptions& options, ScriptRunner* script) {
+int RunWindowed(Engine::World& world, const AppOptions& options, ScriptRunner* script,
+                const std::function<bool()>& buildScene) {
 #ifdef __EMSCRIPTEN__
+    if (!buildScene()) return 1;
     return RunInBrowser(world, options, script);
 #endif
+    // The scene is built on a thread of its own while the window, its GL context and the fonts are
+    // made: the window does not touch the world before Attach, and the scene needs no window.
+    bool built = false;
+    std::thread builder;
+    try {
+        builder = std::thread([&built, &buildScene, &world] {
+            built = buildScene();
+            // The pictures the first screen shows are painted here too, rather than in its frame.
+            if (built)
+                for (const Engine::Image* image : world.FindObjectsOfType<Engine::Image>())
+                    if (image->texture) image->texture->GetPixelData();
+            Engine::StartTrace::Mark("first screen's pictures painted");
+        });
+    } catch (const std::system_error&) {
+        built = buildScene();  // no thread to be had: built here, first
+    }
     Engine::GameWindow window;
     Engine::GameWindow::Settings settings;
     settings.title = options.editor ? "Quorvel Level Editor" : "Quorvel";
     settings.width = options.width;
     settings.height = options.height;
-    if (!window.Open(settings)) return 1;
+    settings.shaderCacheFolder = options.cacheDir;
+    const bool opened = window.Open(settings);
+    if (builder.joinable()) builder.join();
+    if (!opened || !built) return 1;
     window.Attach(world);
     activeWindow = &window;
 
@@ -98,8 +124,10 @@ int RunWindowed(Engine::World& world, const AppOptions& options, ScriptRunner* s
         const bool replaying = AdvanceSolutionReplay(world, replay);
         const float delta = window.NextFrameDelta();
         world.Step(replaying ? 1.0f / 60.0f : options.fixedStep ? options.dt : delta);
+        if (frame == 0) Engine::StartTrace::Mark("first frame stepped and drawn");
         ++frame;
         window.Present();
+        if (frame == 1) Engine::StartTrace::Mark("first frame shown");
         if (paced) window.Pace();
     }
     if (code == 0 && !options.screenshotPath.empty() && !CaptureWindow(window, world, options.screenshotPath))

@@ -15,7 +15,8 @@
 // Then the app itself (the quorvel beside this program, with a temporary preferences file and user
 // folder): the CPU seconds per second its main menu uses over 10 s of idling in a 540 x 960 window,
 // and the median time from starting it to its first drawn frame and exit, windowed and headless
-// (`--frames 1`, five runs each). `--no-app` leaves these out; `--app PATH` measures another build.
+// (`--frames 1`, five runs each) with the peak memory of those runs, and where one run's start
+// went (QUORVEL_START_TRACE). `--no-app` leaves these out; `--app PATH` measures another build.
 
 #include <benchmark/benchmark.h>
 
@@ -372,16 +373,25 @@ std::filesystem::path AppPath() {
     return ec ? std::filesystem::path() : self.parent_path() / "quorvel";
 }
 
-pid_t Spawn(const std::vector<std::string>& args) {
+/// Starts the app with its output thrown away (its standard error into `errorFile` when one is
+/// named) and `extraEnvironment` ("NAME=value") added to this program's environment.
+pid_t Spawn(const std::vector<std::string>& args, const std::string& errorFile = {},
+            const std::string& extraEnvironment = {}) {
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    std::vector<char*> env;
+    for (char** e = environ; *e; ++e) env.push_back(*e);
+    std::string extra = extraEnvironment;
+    if (!extra.empty()) env.push_back(extra.data());
+    env.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, errorFile.empty() ? "/dev/null" : errorFile.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data()) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     return pid;
 }
@@ -435,25 +445,56 @@ void MeasureApp() {
         }
     }
 
-    auto startTime = [&](bool headless) {
+    // Five timed runs after one that warms the file and driver caches, each traced: its own peak
+    // memory (VmHWM; a child's ru_maxrss would count this large process too) and, of the last
+    // run, where the time went.
+    std::vector<std::string> lastTrace;
+    auto startTime = [&](bool headless, double& peakMB) {
         std::vector<double> runs;
+        std::vector<double> peaks;
+        const std::string traceFile = (home / "trace.txt").string();
         for (int i = 0; i < 6; ++i) {
             std::vector<std::string> args = AppArgs(app, home);
             if (headless) args.push_back("--headless");
             args.insert(args.end(), {"--frames", "1"});
             const auto start = std::chrono::steady_clock::now();
-            const pid_t pid = Spawn(args);
+            const pid_t pid = Spawn(args, traceFile, "QUORVEL_START_TRACE=1");
             if (pid <= 0) return -1.0;
             int status = 0;
             waitpid(pid, &status, 0);
-            if (i > 0) runs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            if (i == 0) continue;
+            runs.push_back(ms);
+            lastTrace.clear();
+            std::ifstream trace(traceFile);
+            for (std::string line; std::getline(trace, line);) {
+                if (line.rfind("start: ", 0) != 0) continue;
+                if (line.rfind("start: peak memory ", 0) == 0)
+                    peaks.push_back(std::atof(line.c_str() + 19));
+                else
+                    lastTrace.push_back(line.substr(7));
+            }
         }
         std::sort(runs.begin(), runs.end());
+        std::sort(peaks.begin(), peaks.end());
+        peakMB = peaks.empty() ? 0.0 : peaks[peaks.size() / 2];
         return runs[runs.size() / 2];
     };
-    if (windowed)
-        std::printf("start to first drawn frame and exit, windowed: median %.1f ms of 5 runs\n", startTime(false));
-    std::printf("start to first frame and exit, headless: median %.1f ms of 5 runs\n", startTime(true));
+    auto phases = [&](bool) {
+        for (const std::string& line : lastTrace) std::printf("  %s\n", line.c_str());
+    };
+    double peak = 0.0;
+    if (windowed) {
+        const double ms = startTime(false, peak);
+        std::printf("start to first drawn frame and exit, windowed: median %.1f ms of 5 runs, peak memory %.1f MB\n",
+                    ms, peak);
+        std::printf("start phases, windowed (ms since the program was loaded; +ms of the phase):\n");
+        phases(false);
+    }
+    const double ms = startTime(true, peak);
+    std::printf("start to first frame and exit, headless: median %.1f ms of 5 runs, peak memory %.1f MB\n", ms, peak);
+    std::printf("start phases, headless:\n");
+    phases(true);
     std::error_code ec;
     std::filesystem::remove_all(home, ec);
 }

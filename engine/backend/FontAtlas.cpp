@@ -2,26 +2,33 @@
 
 #include <imgui.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <system_error>
 
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "engine/StartTrace.h"
 
 namespace Engine {
 
 namespace {
-
-// Ladder of rasterised heights in window points; text is drawn from the nearest rung at or above
-// its size, so it is only ever scaled down a little and stays sharp.
-constexpr float FONT_SIZES[] = {14.0f, 20.0f, 28.0f, 40.0f, 56.0f, 80.0f, 112.0f};
 
 // Latin-1 and the few symbols short labels use (dashes, quotes, arrows, stars, check marks).
 const ImWchar GLYPH_RANGES[] = {
     0x0020, 0x00FF, 0x2013, 0x2014, 0x2018, 0x201D, 0x2022, 0x2022, 0x2026, 0x2026, 0x2190,
     0x2193, 0x21BB, 0x21BB, 0x2605, 0x2606, 0x2665, 0x2665, 0x2713, 0x2718, 0,
 };
+
+constexpr const char* FONT_FILES[] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"};
+constexpr int BASE_SIZE = 0;
+constexpr int LABEL_SIZE = static_cast<int>(FontAtlas::SIZES.size()) - 1;
+constexpr int REGULAR = 0;
+constexpr int BOLD = 1;
 
 std::string FindFont(const char* fileName) {
     std::error_code ec;
@@ -35,109 +42,235 @@ std::string FindFont(const char* fileName) {
     return {};
 }
 
+std::vector<unsigned char> ReadWhole(const std::string& path) {
+    if (path.empty()) return {};
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+/// The next smaller mip level of a one-channel image: each texel the rounded mean of the (up to)
+/// four it covers, as a GPU's box filter makes it.
+std::vector<unsigned char> HalfSize(const std::vector<unsigned char>& source, int width, int height, int& outWidth,
+                                    int& outHeight) {
+    outWidth = std::max(1, width / 2);
+    outHeight = std::max(1, height / 2);
+    std::vector<unsigned char> out(static_cast<std::size_t>(outWidth) * static_cast<std::size_t>(outHeight));
+    for (int y = 0; y < outHeight; ++y) {
+        const int y0 = std::min(2 * y, height - 1), y1 = std::min(2 * y + 1, height - 1);
+        for (int x = 0; x < outWidth; ++x) {
+            const int x0 = std::min(2 * x, width - 1), x1 = std::min(2 * x + 1, width - 1);
+            const auto at = [&](int px, int py) {
+                return static_cast<unsigned>(source[static_cast<std::size_t>(py) * static_cast<std::size_t>(width) +
+                                                    static_cast<std::size_t>(px)]);
+            };
+            out[static_cast<std::size_t>(y) * static_cast<std::size_t>(outWidth) + static_cast<std::size_t>(x)] =
+                static_cast<unsigned char>((at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1) + 2) / 4);
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 FontAtlas::FontAtlas() = default;
 
 FontAtlas::~FontAtlas() {
     if (worker.joinable()) worker.join();
-    if (texture) glDeleteTextures(1, &texture);
+    Clear();
 }
 
-void FontAtlas::Start(float pixelScale) {
+void FontAtlas::Clear() {
+    const auto drop = [](Rung& rung) {
+        if (rung.texture) glDeleteTextures(1, &rung.texture);
+        rung = Rung{};
+    };
+    for (auto& face : rungs)
+        for (Rung& rung : face) drop(rung);
+    drop(fallback);
+}
+
+void FontAtlas::ReadFiles() {
+    for (int face = 0; face < FACES; ++face) fontFiles[face] = ReadWhole(FindFont(FONT_FILES[face]));
+    missingFonts = fontFiles[REGULAR].empty() || fontFiles[BOLD].empty();
+}
+
+void FontAtlas::Start(float scale) {
     if (worker.joinable()) worker.join();
-    if (!atlas) atlas = std::make_unique<ImFontAtlas>();
-    startedScale = pixelScale;
-    rasterised = false;
-    // ImGui counts its allocations in the current context: with none, the atlas touches nothing
+    Clear();
+    startedScale = pixelScale = scale;
+    const auto work = [this] {
+        ReadFiles();
+        Rasterise(rungs[REGULAR][BASE_SIZE], REGULAR, BASE_SIZE);
+        Rasterise(rungs[BOLD][LABEL_SIZE], BOLD, LABEL_SIZE);
+        StartTrace::Mark("base and label fonts rasterised (font thread)");
+    };
+    // ImGui counts its allocations in the current context: with none, an atlas touches nothing
     // shared and may be built beside the main thread. The browser build has no threads.
 #ifdef __EMSCRIPTEN__
-    Rasterise(pixelScale);
+    work();
 #else
     if (ImGui::GetCurrentContext()) {
-        Rasterise(pixelScale);
+        work();
         return;
     }
     try {
-        worker = std::thread([this, pixelScale] { Rasterise(pixelScale); });
+        worker = std::thread(work);
     } catch (const std::system_error&) {
-        Rasterise(pixelScale);  // no thread to be had: rasterised here
+        work();  // no thread to be had: rasterised here
     }
 #endif
 }
 
-void FontAtlas::Rasterise(float pixelScale) {
-    atlas->Clear();
-    regular.clear();
-    bold.clear();
+bool FontAtlas::Rasterise(Rung& rung, int face, int size) {
+    rung.atlas = std::make_unique<ImFontAtlas>();
+    rung.font = nullptr;
+    rung.rasterised = false;
+    // A face whose file is missing takes the other one's.
+    std::vector<unsigned char>& file = fontFiles[face].empty() ? fontFiles[1 - face] : fontFiles[face];
+    if (file.empty()) return false;
     // Room around each glyph for the outline the label shader draws and for bilinear taps.
-    atlas->TexGlyphPadding = 3;
-    const std::string regularPath = FindFont("DejaVuSans.ttf");
-    const std::string boldPath = FindFont("DejaVuSans-Bold.ttf");
-    missingFonts = regularPath.empty() || boldPath.empty();
-    for (float size : FONT_SIZES) {
-        ImFontConfig config;
-        config.OversampleH = 1;
-        config.OversampleV = 1;
-        config.PixelSnapH = false;
-        const float pixels = size * pixelScale;
-        ImFont* r = regularPath.empty()
-                        ? nullptr
-                        : atlas->AddFontFromFileTTF(regularPath.c_str(), pixels, &config, GLYPH_RANGES);
-        ImFont* b = boldPath.empty()
-                        ? nullptr
-                        : atlas->AddFontFromFileTTF(boldPath.c_str(), pixels, &config, GLYPH_RANGES);
-        if (r) regular.push_back(r);
-        if (b) bold.push_back(b);
-    }
-    if (regular.empty() && bold.empty()) {
-        ImFont* fallback = atlas->AddFontDefault();
-        regular.push_back(fallback);
-    }
-    if (regular.empty()) regular = bold;
-    if (bold.empty()) bold = regular;
-    rasterised = atlas->Build();
+    rung.atlas->TexGlyphPadding = 3;
+    ImFontConfig config;
+    config.OversampleH = 1;
+    config.OversampleV = 1;
+    config.PixelSnapH = false;
+    config.FontDataOwnedByAtlas = false;  // the file is read once and shared by every size
+    rung.font = rung.atlas->AddFontFromMemoryTTF(file.data(), static_cast<int>(file.size()),
+                                                 SIZES[static_cast<std::size_t>(size)] * pixelScale, &config,
+                                                 GLYPH_RANGES);
+    rung.rasterised = rung.font && rung.atlas->Build();
+    if (!rung.rasterised) rung.font = nullptr;
+    return rung.rasterised;
 }
 
-bool FontAtlas::Finish(float pixelScale) {
-    if (!atlas) Start(pixelScale);
-    if (worker.joinable()) worker.join();
-    if (pixelScale != startedScale) Rasterise(startedScale = pixelScale);
-    // The log is the main thread's: what the rasterising found is told here.
-    if (missingFonts) Log::Warning("DejaVu fonts not found (install fonts-dejavu-core); text uses the built-in font");
-    if (!rasterised) {
-        Log::Error("The font atlas cannot be built");
-        return false;
-    }
+void FontAtlas::Upload(Rung& rung, bool mipmapped) {
+    if (!rung.rasterised || rung.texture) return;
     unsigned char* pixels = nullptr;
-    if (!texture) glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    // One channel of coverage, a quarter of RGBA's memory (the atlas is the largest texture, and
-    // a phone's pixel ratio multiplies it). WebGL has no texture swizzle, so the shaders that
-    // sample the atlas read the coverage from red themselves.
-    atlas->GetTexDataAsAlpha8(&pixels, &width, &height);
+    int width = 0, height = 0;
+    // One channel of coverage, a quarter of RGBA's memory. WebGL has no texture swizzle, so the
+    // shaders that sample these textures read the coverage from red themselves.
+    rung.atlas->GetTexDataAsAlpha8(&pixels, &width, &height);
+    rung.width = width;
+    rung.height = height;
+    glGenTextures(1, &rung.texture);
+    glBindTexture(GL_TEXTURE_2D, rung.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+    if (mipmapped) {
+        // Made here rather than by glGenerateMipmap: a software GL driver spends most of a tenth
+        // of a second of the start on that.
+        std::vector<unsigned char> level(pixels, pixels + static_cast<std::size_t>(width) * height);
+        int w = width, h = height;
+        for (int i = 1; i <= LABEL_MIP_LEVELS; ++i) {
+            int nextW = 0, nextH = 0;
+            level = HalfSize(level, w, h, nextW, nextH);
+            w = nextW;
+            h = nextH;
+            glTexImage2D(GL_TEXTURE_2D, i, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, level.data());
+        }
+    }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    // UI text is drawn close to its rasterised size from level 0 (the UI's sampler has no mips).
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    // Mip levels keep distant world labels from shimmering; UI text is drawn near 1:1 from level 0.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 3);
-    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, mipmapped ? LABEL_MIP_LEVELS : 0);
     glBindTexture(GL_TEXTURE_2D, 0);
-    atlas->SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(texture)));
-    atlas->ClearTexData();
+    rung.atlas->SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(rung.texture)));
+    rung.atlas->ClearTexData();  // the glyphs and metrics stay; the pixels live in the texture
+}
+
+bool FontAtlas::Finish(float scale) {
+    if (worker.joinable()) worker.join();
+    StartTrace::Mark("waited for the font thread");
+    if (scale != startedScale) {
+        // Rasterised for another pixel scale: again, here, for this one.
+        Clear();
+        startedScale = pixelScale = scale;
+        if (fontFiles[REGULAR].empty() && fontFiles[BOLD].empty()) ReadFiles();
+        Rasterise(rungs[REGULAR][BASE_SIZE], REGULAR, BASE_SIZE);
+        Rasterise(rungs[BOLD][LABEL_SIZE], BOLD, LABEL_SIZE);
+    }
+    // The log is the main thread's: what the rasterising found is told here.
+    if (missingFonts) Log::Warning("DejaVu fonts not found (install fonts-dejavu-core); text uses the built-in font");
+    if (fontFiles[REGULAR].empty() && fontFiles[BOLD].empty()) {
+        fallback.atlas = std::make_unique<ImFontAtlas>();
+        fallback.font = fallback.atlas->AddFontDefault();
+        fallback.rasterised = fallback.font && fallback.atlas->Build();
+        if (!fallback.rasterised) fallback.font = nullptr;
+        Upload(fallback, true);
+    } else {
+        Upload(rungs[REGULAR][BASE_SIZE], false);
+        Upload(rungs[BOLD][LABEL_SIZE], true);
+    }
+    StartTrace::Mark("base and label fonts uploaded");
+    if (!Atlas()) {
+        Log::Error("The font atlas cannot be built");
+        return false;
+    }
     return true;
 }
 
-ImFont* FontAtlas::Pick(float pixelHeight, bool wantBold) const {
-    const std::vector<ImFont*>& list = wantBold ? bold : regular;
-    if (list.empty()) return nullptr;
-    for (ImFont* font : list)
-        if (font->FontSize >= pixelHeight * 0.95f) return font;
-    return list.back();
+ImFontAtlas* FontAtlas::Atlas() const {
+    if (fallback.font) return fallback.atlas.get();
+    const Rung& base = rungs[REGULAR][BASE_SIZE];
+    return base.font ? base.atlas.get() : nullptr;
+}
+
+FontAtlas::Rung* FontAtlas::Built(int face, int size) {
+    Rung& rung = rungs[static_cast<std::size_t>(face)][static_cast<std::size_t>(size)];
+    if (!rung.atlas) {
+        // Tried once: a size that cannot be built is not tried again every frame.
+        if (Rasterise(rung, face, size)) Upload(rung, face == BOLD && size == LABEL_SIZE);
+    }
+    return rung.font ? &rung : nullptr;
+}
+
+ImFont* FontAtlas::Pick(float pixelHeight, bool bold) {
+    if (fallback.font) return fallback.font;
+    if (!Atlas()) return nullptr;
+    int size = LABEL_SIZE;
+    for (int i = 0; i < static_cast<int>(SIZES.size()); ++i) {
+        if (SIZES[static_cast<std::size_t>(i)] * pixelScale >= pixelHeight * 0.95f) {
+            size = i;
+            break;
+        }
+    }
+    const Rung* rung = Built(bold ? BOLD : REGULAR, size);
+    return rung ? rung->font : nullptr;
+}
+
+GLuint FontAtlas::LabelTexture() {
+    if (fallback.font) return fallback.texture;
+    const Rung* rung = Built(BOLD, LABEL_SIZE);
+    return rung ? rung->texture : 0;
+}
+
+int FontAtlas::LabelWidth() {
+    const Rung* rung = fallback.font ? &fallback : Built(BOLD, LABEL_SIZE);
+    return rung ? rung->width : 0;
+}
+
+int FontAtlas::LabelHeight() {
+    const Rung* rung = fallback.font ? &fallback : Built(BOLD, LABEL_SIZE);
+    return rung ? rung->height : 0;
+}
+
+bool FontAtlas::IsFontTexture(GLuint texture) const {
+    if (texture == 0) return false;
+    if (fallback.texture == texture) return true;
+    for (const auto& face : rungs)
+        for (const Rung& rung : face)
+            if (rung.texture == texture) return true;
+    return false;
+}
+
+int FontAtlas::BuiltCount() const {
+    int count = 0;
+    for (const auto& face : rungs)
+        for (const Rung& rung : face) count += rung.font ? 1 : 0;
+    return count;
 }
 
 }  // namespace Engine

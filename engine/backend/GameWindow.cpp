@@ -7,11 +7,14 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <system_error>
 #include <vector>
 
 #include "Gl.h"
 #include "ImGuiLayer.h"
+#include "ProgramBinaryCache.h"
 #include "SceneRenderer.h"
 #include "SdlAudioBackend.h"
 #include "SdlClipboard.h"
@@ -20,6 +23,7 @@
 #include "engine/AudioBackend.h"
 #include "engine/Clipboard.h"
 #include "engine/Log.h"
+#include "engine/StartTrace.h"
 #include "engine/Texture.h"
 #include "engine/UiModule.h"
 #include "engine/World.h"
@@ -32,10 +36,18 @@ struct GameWindow::Sdl {
     bool videoStarted = false;
 };
 
+struct GameWindow::PendingAudio {
+    std::thread worker;
+    std::atomic<bool> done{false};
+    std::unique_ptr<SdlAudioBackend> backend;
+    std::string why;
+};
+
 GameWindow::GameWindow() : sdl(std::make_unique<Sdl>()) {}
 
 GameWindow::~GameWindow() {
     Detach();
+    InstallAudio(true);
     if (ownsAudio) AudioBackend::Install(nullptr);
     if (ownsClipboard) {
         // Keep what was copied for whatever runs after the window (tests, the headless path).
@@ -66,6 +78,8 @@ bool GameWindow::Open(const Settings& settings) {
         return false;
     }
     sdl->videoStarted = true;
+    StartTrace::Mark("video started");
+    if (settings.sound) StartAudio();
 #ifdef QUORVEL_GLES
     // WebGL 2. The page's canvas has alpha, so that the multisampled scene (RGBA) can be resolved
     // into it: WebGL resolves only between equal formats. Everything drawn is opaque.
@@ -95,12 +109,14 @@ bool GameWindow::Open(const Settings& settings) {
         Log::Error(std::string("No window can be opened: ") + SDL_GetError());
         return false;
     }
+    StartTrace::Mark("window made");
     sdl->context = SDL_GL_CreateContext(sdl->window);
     if (!sdl->context) {
         Log::Error(std::string("No OpenGL 3.3 context: ") + SDL_GetError());
         return false;
     }
     SDL_GL_MakeCurrent(sdl->window, sdl->context);
+    StartTrace::Mark("GL context made");
 #ifdef QUORVEL_GLES
     // The browser paces the frames (RunLoop); there is no swap interval to set.
 #else
@@ -121,17 +137,20 @@ bool GameWindow::Open(const Settings& settings) {
     if (SDL_GetWindowDisplayMode(sdl->window, &mode) == 0 && mode.refresh_rate > 0)
         displayRate = mode.refresh_rate;
 
+    ProgramBinaryCache::SetFolder(settings.shaderCacheFolder);
     const float pixelScale = windowWidth > 0 ? static_cast<float>(framebufferWidth) / windowWidth : 1.0f;
     if (!imgui->Init(sdl->window, pixelScale)) {
         Log::Error("The UI layer cannot be set up");
         return false;
     }
+    StartTrace::Mark("fonts and UI layer ready");
     scene = std::make_unique<SceneRenderer>();
     if (!scene->Init(&imgui->Fonts(), settings.samples)) {
         Log::Error("The scene renderer cannot be set up");
         return false;
     }
     ui = std::make_unique<UiRenderer>(imgui->Fonts());
+    StartTrace::Mark("renderers ready");
 
 #ifdef __EMSCRIPTEN__
     Clipboard::Install(std::make_unique<WebClipboard>());
@@ -139,18 +158,39 @@ bool GameWindow::Open(const Settings& settings) {
     Clipboard::Install(std::make_unique<SdlClipboard>());
 #endif
     ownsClipboard = true;
-    if (settings.sound) {
-        std::string why;
-        if (auto audio = SdlAudioBackend::Open(why)) {
-            AudioBackend::Install(std::move(audio));
-            ownsAudio = true;
-        } else {
-            Log::Warning("No audio device (" + why + "); the game runs silent");
-        }
-    }
     SDL_StopTextInput();
     lastCounter = 0;
+    StartTrace::Mark("clipboard ready");
     return true;
+}
+
+void GameWindow::StartAudio() {
+    audio = std::make_unique<PendingAudio>();
+#ifndef __EMSCRIPTEN__
+    try {
+        audio->worker = std::thread([pending = audio.get()] {
+            pending->backend = SdlAudioBackend::Open(pending->why);
+            pending->done = true;
+        });
+        return;
+    } catch (const std::system_error&) {
+        // no thread to be had: opened here
+    }
+#endif
+    audio->backend = SdlAudioBackend::Open(audio->why);
+    audio->done = true;
+}
+
+void GameWindow::InstallAudio(bool wait) {
+    if (!audio || (!wait && !audio->done)) return;
+    if (audio->worker.joinable()) audio->worker.join();
+    if (audio->backend) {
+        AudioBackend::Install(std::move(audio->backend));
+        ownsAudio = true;
+    } else {
+        Log::Warning("No audio device (" + audio->why + "); the game runs silent");
+    }
+    audio.reset();
 }
 
 void GameWindow::Attach(World& target) {
@@ -437,13 +477,18 @@ void GameWindow::DrawFrame(World& target) {
     UpdateSizes();
     skippedDraw = false;
     if (framebufferWidth <= 0 || framebufferHeight <= 0) return;
+    // Only the first frame's phases belong to the start.
+    const bool first = !drawnOnce;
+    drawnOnce = true;
     scene->Prepare(target, framebufferWidth, framebufferHeight);
+    if (first) StartTrace::Mark("first frame: scene gathered");
 
     const float pixelScale = windowWidth > 0 ? static_cast<float>(framebufferWidth) / windowWidth : 1.0f;
     imgui->NewFrame(target.Time().unscaledDeltaTime, windowWidth, windowHeight, framebufferWidth,
                     framebufferHeight);
     ui->Draw(target, pixelScale);
     imgui->Finish();
+    if (first) StartTrace::Mark("first frame: UI laid out");
 
     // A phone shows its on-screen keyboard only while a text field is being edited.
     const bool wantsText = imgui->WantsTextInput();
@@ -474,7 +519,9 @@ void GameWindow::DrawFrame(World& target) {
         return;
     }
     scene->Draw();
+    if (first) StartTrace::Mark("first frame: scene drawn");
     const int uiCalls = imgui->Submit();
+    if (first) StartTrace::Mark("first frame: UI drawn");
 
     const SceneRenderer::Stats& sceneStats = scene->LastStats();
     stats.sceneDrawCalls = sceneStats.drawCalls;
@@ -489,6 +536,7 @@ void GameWindow::DrawFrame(World& target) {
 
 void GameWindow::Present() {
     if (sdl->window && !skippedDraw) SDL_GL_SwapWindow(sdl->window);
+    InstallAudio(false);
 }
 
 void GameWindow::Pace() {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/Vector.h"
@@ -30,6 +31,8 @@ public:
         bool vsync = true;  ///< wait for the display between frames
         bool sound = true;  ///< open the audio device (silent backend without one)
         int samples = 4;    ///< multisampling of the 3D pass (1: none)
+        /// Where linked shader programs are kept between runs (empty: compiled every time).
+        std::string shaderCacheFolder;
     };
     /// Figures of the last drawn frame.
     struct FrameStats {
@@ -122,6 +125,12 @@ private:
     std::vector<int> keysPressed;    // SDL scancodes PressKey pressed since the last pump
     std::vector<int> keysToRelease;  // and those pressed before it, released in the next pump
     bool ownsAudio = false;
+    /// The audio device is opened beside the window and the first frame (probing the sound
+    /// servers can take a tenth of a second) and installed once it is open.
+    void StartAudio();
+    void InstallAudio(bool wait);
+    struct PendingAudio;
+    std::unique_ptr<PendingAudio> audio;
     bool ownsClipboard = false;
     bool fingerDown = false;
     std::int64_t primaryFinger = 0;
@@ -137,6 +146,7 @@ private:
     std::uint64_t nextFrameAt = 0;       // performance counter at which the next frame may start
     std::uint64_t lastSignature = 0;     // of the frame drawn last
     bool drewBefore = false;
+    bool drawnOnce = false;  // the first frame is timed in phases for the start trace
     bool eventsSincePace = false;        // a window event arrived since the last Pace
     int unchangedFrames = 0;
     bool skipUnchanged = false;

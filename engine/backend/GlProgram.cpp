@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "ProgramBinaryCache.h"
 #include "engine/Log.h"
 
 namespace Engine {
@@ -32,6 +33,16 @@ GlProgram::~GlProgram() {
 bool GlProgram::Build(const std::string& name, const char* vertexSource, const char* fragmentSource) {
     const std::string vertexText = std::string(GLSL_HEADER) + vertexSource;
     const std::string fragmentText = std::string(GLSL_HEADER) + fragmentSource;
+    const bool cached = ProgramBinaryCache::Enabled();
+    if (cached) {
+        GLuint loaded = glCreateProgram();
+        if (ProgramBinaryCache::Load(name, vertexText, fragmentText, loaded)) {
+            if (program) glDeleteProgram(program);
+            program = loaded;
+            return true;
+        }
+        glDeleteProgram(loaded);
+    }
     GLuint vs = Compile(name, GL_VERTEX_SHADER, vertexText.c_str());
     GLuint fs = vs ? Compile(name, GL_FRAGMENT_SHADER, fragmentText.c_str()) : 0;
     if (!vs || !fs) {
@@ -41,6 +52,9 @@ bool GlProgram::Build(const std::string& name, const char* vertexSource, const c
     GLuint linked = glCreateProgram();
     glAttachShader(linked, vs);
     glAttachShader(linked, fs);
+#ifndef QUORVEL_GLES
+    if (cached) glProgramParameteri(linked, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
+#endif
     glLinkProgram(linked);
     glDeleteShader(vs);
     glDeleteShader(fs);
@@ -55,6 +69,7 @@ bool GlProgram::Build(const std::string& name, const char* vertexSource, const c
         glDeleteProgram(linked);
         return false;
     }
+    if (cached) ProgramBinaryCache::Store(name, vertexText, fragmentText, linked);
     if (program) glDeleteProgram(program);
     program = linked;
     return true;

@@ -15,7 +15,9 @@ public:
     GlProgram(const GlProgram&) = delete;
     GlProgram& operator=(const GlProgram&) = delete;
 
-    /// Compiles and links; logs the driver's message and returns false when either step fails.
+    /// Links from the program binary cache when it holds this program for this driver, else
+    /// compiles and links (and keeps the result there); logs the driver's message and returns
+    /// false when either step fails.
     bool Build(const std::string& name, const char* vertexSource, const char* fragmentSource);
     /// The GL program name (0 before a successful Build).
     GLuint Id() const { return program; }

@@ -300,7 +300,7 @@ int ImGuiLayer::RenderDrawData(ImDrawData* data) {
                       static_cast<GLsizei>(x1 - x0), static_cast<GLsizei>(y1 - y0));
             const GLuint texture = TextureOf(cmd.GetTexID());
             glBindTexture(GL_TEXTURE_2D, texture);
-            const bool isFont = texture == fonts.Texture();
+            const bool isFont = fonts.IsFontTexture(texture);
             if (isFont != fontBound) {
                 glUniform1i(coverageLocation, isFont ? 1 : 0);
                 fontBound = isFont;

@@ -49,7 +49,7 @@ public:
     /// Whether an ImGui text field has keyboard focus (the window then shows the text input).
     bool WantsTextInput() const;
 
-    const FontAtlas& Fonts() const { return fonts; }
+    FontAtlas& Fonts() { return fonts; }
     /// Starts rasterising the fonts early (Init waits for them), for `pixelScale` pixels per point.
     void StartFonts(float pixelScale) { fonts.Start(pixelScale); }
 

@@ -334,7 +334,7 @@ SceneRenderer::~SceneRenderer() {
     if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
 }
 
-bool SceneRenderer::Init(const FontAtlas* atlas, int sampleCount) {
+bool SceneRenderer::Init(FontAtlas* atlas, int sampleCount) {
     fonts = atlas;
     samples = std::max(1, sampleCount);
     const std::string textured = "#define TEXTURED 1\n";
@@ -1103,10 +1103,10 @@ void SceneRenderer::DrawLabels(const Matrix4x4& view, const Matrix4x4& projectio
     glUniformMatrix4fv(labelProgram.Uniform("view"), 1, GL_FALSE, &view.m[0][0]);
     glUniformMatrix4fv(labelProgram.Uniform("projection"), 1, GL_FALSE, &projection.m[0][0]);
     glUniform1f(labelProgram.Uniform("nearPlane"), nearPlane);
-    glUniform2f(labelProgram.Uniform("texel"), 1.0f / std::max(1, fonts->Width()),
-                1.0f / std::max(1, fonts->Height()));
+    glUniform2f(labelProgram.Uniform("texel"), 1.0f / std::max(1, fonts->LabelWidth()),
+                1.0f / std::max(1, fonts->LabelHeight()));
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, fonts->Texture());
+    glBindTexture(GL_TEXTURE_2D, fonts->LabelTexture());
     glBindVertexArray(labelVao);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(labelVertices.size()));
     ++stats.drawCalls;

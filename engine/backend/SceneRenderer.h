@@ -48,7 +48,7 @@ public:
 
     /// Builds shaders and GL objects (a GL 3.3 context must be current). `fonts` (may be null)
     /// supplies the glyph atlas of text labels and must outlive the renderer.
-    bool Init(const FontAtlas* fonts, int samples);
+    bool Init(FontAtlas* fonts, int samples);
     /// Draws the world's scene and resolves it into framebuffer 0 of `width` x `height` pixels.
     void Render(World& world, int width, int height);
     /// The CPU half of Render: gathers what the frame shows and its signature (LastStats), no GL
@@ -126,7 +126,7 @@ private:
     static void AppendBatches(const std::vector<Item>& items, std::vector<Instance>& instances,
                               std::vector<Batch>& out);
 
-    const FontAtlas* fonts = nullptr;
+    FontAtlas* fonts = nullptr;
     GlProgram litProgram, texturedProgram, shadowProgram, skyProgram, labelProgram;
     GLuint emptyVao = 0;
     GLuint instanceBuffer = 0;

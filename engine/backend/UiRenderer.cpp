@@ -54,7 +54,7 @@ constexpr Color SHADOW_COLOR{0.0f, 0.0f, 0.0f, 0.18f};
 
 UiRenderer::~UiRenderer() = default;
 
-ImFont* UiRenderer::FontFor(float points, bool bold) const { return fonts.Pick(points * pixelScale, bold); }
+ImFont* UiRenderer::FontFor(float points, bool bold) { return fonts.Pick(points * pixelScale, bold); }
 
 bool UiRenderer::Place(const Node& node, Placement& out) const {
     if (!RectTransform::ScreenCornersOf(node, out.corners)) return false;
@@ -238,11 +238,14 @@ void UiRenderer::DrawText(const Text& text, const Placement& place) {
     const float blockHeight = size * static_cast<float>(lines.size());
     float y = place.min.y + (height - blockHeight) * VerticalFraction(text.alignment);
     const ImU32 packed = ToU32(color);
+    // Every size has a texture of its own.
+    drawList->PushTextureID(font->ContainerAtlas->TexID);
     for (const Line& line : lines) {
         const float x = place.min.x + (width - line.width) * HorizontalFraction(text.alignment);
         drawList->AddText(font, size, ImVec2(std::round(x), std::round(y)), packed, line.begin, line.end);
         y += size;
     }
+    drawList->PopTextureID();
 }
 
 void UiRenderer::DrawSlider(const Slider& slider, const Placement& place) {

@@ -38,7 +38,7 @@ class World;
 
 class UiRenderer {
 public:
-    explicit UiRenderer(const FontAtlas& fonts) : fonts(fonts) {}
+    explicit UiRenderer(FontAtlas& fonts) : fonts(fonts) {}
     ~UiRenderer();
     UiRenderer(const UiRenderer&) = delete;
     UiRenderer& operator=(const UiRenderer&) = delete;
@@ -65,9 +65,9 @@ private:
     void DrawScrollThumb(const ScrollView& view, const Placement& place);
     void DrawToggle(const Toggle& toggle, const Placement& place);
     void DrawInputField(InputField& field, const Placement& place, bool hasBackground, UiModule& module);
-    ImFont* FontFor(float points, bool bold) const;
+    ImFont* FontFor(float points, bool bold);
 
-    const FontAtlas& fonts;
+    FontAtlas& fonts;  // sizes are rasterised as text first asks for them
     const Selectable* focus = nullptr;  // the control the arrow keys go to
     ImDrawList* drawList = nullptr;
     float pixelScale = 1.0f;

@@ -46,6 +46,31 @@ std::shared_ptr<Texture2D> Texture2D::Create(std::string name, int width, int he
     return std::make_shared<Texture2D>(Token{}, std::move(name), width, height, fill);
 }
 
+std::shared_ptr<Texture2D> Texture2D::CreatePainted(std::string name, int width, int height,
+                                                 std::function<std::vector<Color>()> paint) {
+    if (!ValidSize(width, height)) return Create(std::move(name), width, height);  // its error line
+    // One transparent pixel until painted: the pixels cost nothing before they are needed.
+    auto texture = std::make_shared<Texture2D>(Token{}, std::move(name), 1, 1, Color::Clear());
+    texture->width = width;
+    texture->height = height;
+    texture->pixels.clear();
+    texture->painter = std::make_unique<Painter>();
+    texture->painter->paint = std::move(paint);
+    return texture;
+}
+
+void Texture2D::Paint() const {
+    std::call_once(painter->once, [this] {
+        std::vector<Color> painted = painter->paint ? painter->paint() : std::vector<Color>{};
+        painted.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), Color::Clear());
+        pixels = std::move(painted);
+        painter->paint = nullptr;  // what it captured is not needed any more
+        painter->done = true;
+    });
+}
+
+bool Texture2D::IsPainted() const { return !painter || painter->done; }
+
 std::shared_ptr<Texture2D> Texture2D::LoadFromFile(const std::string& path, int maxSide) {
     std::string reason;
     auto texture = LoadFromFile(path, reason, maxSide);
@@ -164,6 +189,7 @@ bool Texture2D::CheckReadable() const {
 
 Color Texture2D::GetPixel(int x, int y) const {
     if (!CheckReadable()) return Color::Clear();
+    EnsurePixels();
     x = std::clamp(x, 0, width - 1);
     y = std::clamp(y, 0, height - 1);
     return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
@@ -176,6 +202,7 @@ void Texture2D::SetPixel(int x, int y, Color color) {
                    ") is outside " + std::to_string(width) + "x" + std::to_string(height));
         return;
     }
+    EnsurePixels();
     pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] = color;
     ++revision;
 }
@@ -196,6 +223,7 @@ Color Texture2D::GetPixelBilinear(float u, float v) const {
 }
 
 std::vector<std::uint8_t> Texture2D::ToRgba8() const {
+    EnsurePixels();
     std::vector<std::uint8_t> out;
     out.reserve(pixels.size() * 4);
     for (const Color& c : pixels) out.insert(out.end(), {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)});

@@ -101,15 +101,22 @@ void ForEachPixel(int size, F&& paint) {
         }
 }
 
-/// A white mask of one shape: the image color tints it.
-std::shared_ptr<Engine::Texture2D> Mask(const std::string& name, const Shape& shape,
-                                        int size = UiIcons::ICON_SIZE) {
-    auto texture = Engine::Texture2D::Create(name, size, size);
-    if (!texture) return nullptr;
+/// Row-major colors of a `size` x `size` picture, bottom row first, as Texture2D keeps them.
+template <class F>
+std::vector<Color> PaintPixels(int size, F&& color) {
+    std::vector<Color> pixels(static_cast<std::size_t>(size) * static_cast<std::size_t>(size));
     ForEachPixel(size, [&](int x, int y, Vector2 p) {
-        texture->SetPixel(x, y, {1.0f, 1.0f, 1.0f, Coverage(shape(p), size)});
+        pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(size) + static_cast<std::size_t>(x)] = color(p);
     });
-    return texture;
+    return pixels;
+}
+
+/// A white mask of one shape: the image color tints it. Painted when first shown, so that a
+/// screen pays only for the pictures it draws (and a headless run for none).
+std::shared_ptr<Engine::Texture2D> Mask(const std::string& name, Shape shape, int size = UiIcons::ICON_SIZE) {
+    return Engine::Texture2D::CreatePainted(name, size, size, [shape = std::move(shape), size] {
+        return PaintPixels(size, [&](Vector2 p) { return Color{1.0f, 1.0f, 1.0f, Coverage(shape(p), size)}; });
+    });
 }
 
 struct Layer {
@@ -117,28 +124,28 @@ struct Layer {
     Color color;
 };
 
-/// Colored shapes painted over each other in order (straight alpha, "over" compositing).
-std::shared_ptr<Engine::Texture2D> Picture(const std::string& name, const std::vector<Layer>& layers,
+/// Colored shapes painted over each other in order (straight alpha, "over" compositing), when the
+/// picture is first shown.
+std::shared_ptr<Engine::Texture2D> Picture(const std::string& name, std::vector<Layer> layers,
                                            int size = UiIcons::ICON_SIZE * 2) {
-    auto texture = Engine::Texture2D::Create(name, size, size);
-    if (!texture) return nullptr;
-    // A margin all round: images are drawn with rounded corners, which would clip a full picture.
-    constexpr float CONTENT = 0.88f;
-    ForEachPixel(size, [&](int x, int y, Vector2 texel) {
-        const Vector2 p = texel / CONTENT;
-        Color out = Color::Clear();
-        for (const Layer& layer : layers) {
-            const float a = Coverage(layer.shape(p) * CONTENT, size) * layer.color.a;
-            if (a <= 0.0f) continue;
-            const float outA = a + out.a * (1.0f - a);
-            const auto mix = [&](float src, float dst) {
-                return (src * a + dst * out.a * (1.0f - a)) / outA;
-            };
-            out = {mix(layer.color.r, out.r), mix(layer.color.g, out.g), mix(layer.color.b, out.b), outA};
-        }
-        texture->SetPixel(x, y, out);
+    return Engine::Texture2D::CreatePainted(name, size, size, [layers = std::move(layers), size] {
+        // A margin all round: images are drawn with rounded corners, which would clip a full picture.
+        constexpr float CONTENT = 0.88f;
+        return PaintPixels(size, [&](Vector2 texel) {
+            const Vector2 p = texel / CONTENT;
+            Color out = Color::Clear();
+            for (const Layer& layer : layers) {
+                const float a = Coverage(layer.shape(p) * CONTENT, size) * layer.color.a;
+                if (a <= 0.0f) continue;
+                const float outA = a + out.a * (1.0f - a);
+                const auto mix = [&](float src, float dst) {
+                    return (src * a + dst * out.a * (1.0f - a)) / outA;
+                };
+                out = {mix(layer.color.r, out.r), mix(layer.color.g, out.g), mix(layer.color.b, out.b), outA};
+            }
+            return out;
+        });
     });
-    return texture;
 }
 
 }  // namespace

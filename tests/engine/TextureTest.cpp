@@ -322,3 +322,49 @@ TEST(Texture2D, AnOrientationOutsideOneToEightLeavesThePixelsAsStored) {
         EXPECT_EQ(pixels, (std::vector<Color>{RED, GREEN, BLUE}));
     }
 }
+
+// ---- pictures painted on first use ---------------------------------------------------------------
+
+TEST(TexturePainted, IsPaintedOnceWhenFirstReadAndThenHoldsThePaintersPixels) {
+    int paints = 0;
+    auto texture = Texture2D::CreatePainted("late", 2, 2, [&paints] {
+        ++paints;
+        return std::vector<Color>{RED, GREEN, BLUE, WHITE};
+    });
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->GetWidth(), 2);
+    EXPECT_EQ(texture->GetHeight(), 2);
+    EXPECT_FALSE(texture->IsPainted());
+    EXPECT_EQ(paints, 0);
+    EXPECT_EQ(texture->GetPixel(1, 0), GREEN);
+    EXPECT_TRUE(texture->IsPainted());
+    EXPECT_EQ(texture->GetPixel(0, 1), BLUE);
+    EXPECT_EQ(texture->ToRgba8().size(), 16u);
+    EXPECT_EQ(paints, 1);
+}
+
+TEST(TexturePainted, EveryWayToThePixelsPaintsFirst) {
+    const auto make = [] {
+        return Texture2D::CreatePainted("late", 2, 2, [] { return std::vector<Color>{RED, GREEN, BLUE, WHITE}; });
+    };
+    EXPECT_EQ(make()->GetPixelData().size(), 4u);
+    EXPECT_EQ(make()->GetPixelData()[3], WHITE);
+    ExpectColorNear(make()->GetPixelBilinear(0.0f, 0.0f), RED);
+    EXPECT_EQ(make()->ToRgba8()[4], 0);  // green's red channel
+    auto written = make();
+    written->SetPixel(0, 0, WHITE);  // painted first, then changed: the rest is the painter's
+    EXPECT_EQ(written->GetPixel(0, 0), WHITE);
+    EXPECT_EQ(written->GetPixel(1, 1), WHITE);
+    EXPECT_EQ(written->GetPixel(1, 0), GREEN);
+}
+
+TEST(TexturePainted, APainterOfTheWrongLengthIsCutOrPaddedAndABadSizeIsRefused) {
+    auto shortOne = Texture2D::CreatePainted("short", 2, 2, [] { return std::vector<Color>{RED}; });
+    EXPECT_EQ(shortOne->GetPixelData().size(), 4u);
+    EXPECT_EQ(shortOne->GetPixel(1, 1), Color::Clear());
+    auto longOne = Texture2D::CreatePainted("long", 1, 1, [] { return std::vector<Color>(9, BLUE); });
+    EXPECT_EQ(longOne->GetPixelData().size(), 1u);
+    LogCapture capture;
+    EXPECT_EQ(Texture2D::CreatePainted("bad", 0, 4, [] { return std::vector<Color>{}; }), nullptr);
+    EXPECT_TRUE(capture.Contains("Texture 'bad'"));
+}

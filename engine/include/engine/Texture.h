@@ -1,8 +1,11 @@
 #pragma once
 // 2D images: decoded from PNG or JPEG, or made in code; sampled by game code, uploaded by the renderer.
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
@@ -23,6 +26,13 @@ public:
     /// nullptr unless both sizes are 1..MAX_SIZE.
     static std::shared_ptr<Texture2D> Create(std::string name, int width, int height,
                                              Color fill = Color::Clear());
+    /// A texture whose pixels `paint` makes (width x height colors, bottom row first) when they are
+    /// first read or written, not before, so that a picture made in code costs nothing until
+    /// something shows or reads it. Painted once, also when several threads read it at once; a
+    /// result of the wrong length is cut or padded with transparent black. nullptr (with Create's
+    /// error) for a bad size.
+    static std::shared_ptr<Texture2D> CreatePainted(std::string name, int width, int height,
+                                                    std::function<std::vector<Color>()> paint);
     /// Decodes a PNG or JPEG file; the name is the file name without folder and extension.
     /// Logs an error and returns nullptr when the file cannot be read or decoded. See LoadFromMemory
     /// for maxSide.
@@ -69,7 +79,12 @@ public:
     Color GetPixelBilinear(float u, float v) const;
 
     /// Every pixel, row by row from the bottom row up, whatever the readable flag (renderer upload).
-    const std::vector<Color>& GetPixelData() const { return pixels; }
+    const std::vector<Color>& GetPixelData() const {
+        EnsurePixels();
+        return pixels;
+    }
+    /// False while a CreatePainted texture has not been painted yet.
+    bool IsPainted() const;
     /// Bumped by every pixel change, so the renderer knows when to upload again.
     std::uint64_t GetRevision() const { return revision; }
     /// The pixels as 8-bit RGBA (each channel clamped to 0..1, times 255, rounded), bottom row first.
@@ -81,9 +96,22 @@ private:
 public:
     /// Use Create, LoadFromFile or LoadFromMemory (they check the sizes).
     Texture2D(Token, std::string name, int width, int height, Color fill);
+    Texture2D(const Texture2D&) = delete;
+    Texture2D& operator=(const Texture2D&) = delete;
 
 private:
     bool CheckReadable() const;
+    /// Paints a CreatePainted texture the first time its pixels are needed.
+    void EnsurePixels() const {
+        if (painter) Paint();
+    }
+    void Paint() const;
+
+    struct Painter {
+        std::once_flag once;
+        std::function<std::vector<Color>()> paint;
+        std::atomic<bool> done{false};
+    };
 
     std::string name;
     int width = 0;
@@ -91,7 +119,8 @@ private:
     bool isReadable = true;
     mutable bool reportedUnreadable = false;
     std::uint64_t revision = 1;
-    std::vector<Color> pixels;
+    mutable std::vector<Color> pixels;
+    std::unique_ptr<Painter> painter;  // set until painted (CreatePainted)
 };
 
 }  // namespace Engine
