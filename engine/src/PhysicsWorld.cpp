@@ -355,7 +355,8 @@ void CastReach(Vector3 origin, Vector3 direction, float radius, float maxDistanc
     double l[3], h[3];
     for (int i = 0; i < 3; ++i) {
         const double a = cast.origin[i], b = cast.origin[i] + cast.direction[i] * cast.length;
-        const double pad = cast.radius + REACH_PADDING + REACH_RELATIVE_PADDING * std::max(std::fabs(a), std::fabs(b));
+        const double pad =
+            cast.radius + REACH_PADDING + REACH_RELATIVE_PADDING * std::max(std::fabs(a), std::fabs(b));
         l[i] = std::min(a, b) - pad;
         h[i] = std::max(a, b) + pad;
     }
@@ -833,9 +834,10 @@ bool PhysicsWorld::SphereCast(Vector3 origin, float radius, Vector3 direction, R
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 center, float radius) {
     if (radius >= 0.0f && IsFinite(center) && radius < Physics::MAX_QUERY_DISTANCE) {
-        const float pad = radius + static_cast<float>(REACH_PADDING) +
-                          static_cast<float>(REACH_RELATIVE_PADDING) *
-                              std::max({std::fabs(center.x), std::fabs(center.y), std::fabs(center.z), radius});
+        const float pad =
+            radius + static_cast<float>(REACH_PADDING) +
+            static_cast<float>(REACH_RELATIVE_PADDING) *
+                std::max({std::fabs(center.x), std::fabs(center.y), std::fabs(center.z), radius});
         SyncWithin(center - Vector3{pad, pad, pad}, center + Vector3{pad, pad, pad});
     } else {
         Sync();

@@ -63,8 +63,8 @@ private:
         Collider* collider = nullptr;
         std::unique_ptr<btCollisionShape> shape;
         std::unique_ptr<btCollisionObject> object;
-        ColliderVolume built;  // the volume `shape` was made for
-        Vector3 axes[3];       // world directions of the box's local x, y and z, unit length
+        ColliderVolume built;    // the volume `shape` was made for
+        Vector3 axes[3];         // world directions of the box's local x, y and z, unit length
         ColliderVolume pending;  // the collider's current volume, while `pendingKnown`
         bool pendingKnown = false;
         std::uint64_t lookedAt = 0;  // the frame `pending` was taken in

@@ -874,13 +874,13 @@ TEST_F(PhysicsTest, MovedCollidersWaitUntilAQueryCanMeetThemAndAreMetWhereTheyAr
         std::size_t pendingAfter;
     };
     const Case cases[] = {
-        {{20, 0, 10}, {-10, 0, 0}, 0.0f, "", 1},     // far from both places: it waits
-        {{20, 0, 10}, {0, 0, 0}, 0.0f, "", 0},       // its old place is empty
-        {{-20, 0, 10}, {-10, 0, 0}, 0.3f, "", 1},    // waits again
-        {{-20, 0, 10}, {-20, 0, 0}, 0.3f, "ball", 0}, // met where it went
-        {{-9.6f, 0, 10}, {-10, 0, 0}, 0.0f, "ball", 0}, // moved into a ray right after
-        {{-8.7f, 0, 10}, {-10, 0, 0}, 0.9f, "ball", 0}, // and into a sphere cast's reach
-        {{-8.4f, 0, 10}, {-10, 0, 0}, 0.9f, "", 0},     // just out of it
+        {{20, 0, 10}, {-10, 0, 0}, 0.0f, "", 1},         // far from both places: it waits
+        {{20, 0, 10}, {0, 0, 0}, 0.0f, "", 0},           // its old place is empty
+        {{-20, 0, 10}, {-10, 0, 0}, 0.3f, "", 1},        // waits again
+        {{-20, 0, 10}, {-20, 0, 0}, 0.3f, "ball", 0},    // met where it went
+        {{-9.6f, 0, 10}, {-10, 0, 0}, 0.0f, "ball", 0},  // moved into a ray right after
+        {{-8.7f, 0, 10}, {-10, 0, 0}, 0.9f, "ball", 0},  // and into a sphere cast's reach
+        {{-8.4f, 0, 10}, {-10, 0, 0}, 0.9f, "", 0},      // just out of it
     };
     for (const Case& c : cases) {
         ball->SetPosition(c.moveTo);
@@ -940,6 +940,7 @@ TEST_F(PhysicsTest, OfCollidersMetAtOneDistanceTheOlderIsTheHit) {
                 fresh.GetModule<PhysicsWorld>().SphereCast({0, 0, 0}, 0.5f, Vector3::Forward(), hit, 30.0f));
             // Both are first touched at their inner front edges, 0.1 off the cast's axis.
             EXPECT_NEAR(hit.distance, 9.5f - std::sqrt(0.24f), TOLERANCE);
-            EXPECT_EQ(hit.node->GetName(), "older") << "older on the left " << olderOnLeft << ", moved " << moved;
+            EXPECT_EQ(hit.node->GetName(), "older")
+                << "older on the left " << olderOnLeft << ", moved " << moved;
         }
 }
