@@ -249,8 +249,9 @@ void PigController::MoveAlongBelt() {
     d.y = 0.0f;
     d = d.Normalized();
     if (d.SqrMagnitude() < 1e-10f) return;
-    node->SetRotation(Quaternion::LookRotation(d, Vector3::Up()) *
-                      Quaternion::AngleAxis(-90.0f, Vector3::Up()));
+    // The quarter turn that faces a riding pig to the left of its travel, worked out once.
+    static const Quaternion leftOfTravel = Quaternion::AngleAxis(-90.0f, Vector3::Up());
+    node->SetRotation(Quaternion::LookRotation(d, Vector3::Up()) * leftOfTravel);
 }
 
 void PigController::HandleShooting() {
