@@ -31,6 +31,7 @@ int main() {
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -220,7 +221,17 @@ struct StressScene {
 Engine::GameWindow* window = nullptr;
 std::string screenshotPrefix;  // --screenshot PREFIX: PREFIX-stress.png and PREFIX-game.png
 
-void Report(benchmark::State& state) {
+/// CPU seconds of every thread of this process so far: the rasteriser's threads as well as the
+/// main one, the whole work of a frame whatever else the machine runs.
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+void Report(benchmark::State& state, double processCpuSeconds) {
+    if (state.iterations() > 0)
+        state.counters["all_threads_cpu_ms"] = processCpuSeconds * 1000.0 / static_cast<double>(state.iterations());
     const auto& stats = window->LastFrameStats();
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
@@ -308,7 +319,8 @@ void BM_RenderStressScene(benchmark::State& state) {
     if (!screenshotPrefix.empty()) window->SaveScreenshot(screenshotPrefix + "-stress.png");
     window->Present();
     float time = 0.0f;
-    int shadowRedraws = 0;
+    int shadowRedraws = 0, shadowPatches = 0;
+    const double cpuBefore = ProcessCpuSeconds();
     for (auto _ : state) {
         window->PumpEvents();
         time += 1.0f / 60.0f;
@@ -316,9 +328,11 @@ void BM_RenderStressScene(benchmark::State& state) {
         scene.world.Step(1.0f / 60.0f);
         window->Present();
         shadowRedraws += window->LastFrameStats().shadowRedraws;
+        shadowPatches += window->LastFrameStats().shadowPatches;
     }
-    Report(state);
+    Report(state, ProcessCpuSeconds() - cpuBefore);
     state.counters["shadow_redraws"] = shadowRedraws;
+    state.counters["shadow_patches"] = shadowPatches;
     window->Detach();
 }
 BENCHMARK(BM_RenderStressScene)->Unit(benchmark::kMillisecond)->MinTime(5.0)->UseRealTime();
@@ -342,13 +356,19 @@ void RunGameStress(benchmark::State& state, bool symbols) {
         window->Redraw(game.world);
         window->SaveScreenshot(screenshotPrefix + "-game.png");
     }
+    int shadowRedraws = 0, shadowPatches = 0;
+    const double cpuBefore = ProcessCpuSeconds();
     for (auto _ : state) {
         window->PumpEvents();
         game.Play();
         game.world.Step(1.0f / 60.0f);
         window->Present();
+        shadowRedraws += window->LastFrameStats().shadowRedraws;
+        shadowPatches += window->LastFrameStats().shadowPatches;
     }
-    Report(state);
+    Report(state, ProcessCpuSeconds() - cpuBefore);
+    state.counters["shadow_redraws"] = shadowRedraws;
+    state.counters["shadow_patches"] = shadowPatches;
     state.counters["blocks"] = static_cast<double>(game.manager ? game.manager->activeBlocks.size() : 0);
     window->Detach();
     Engine::Prefs::SetInt(Quorvel::ColorSymbols::PREFS_KEY, 0);

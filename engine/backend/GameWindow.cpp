@@ -531,6 +531,7 @@ void GameWindow::DrawFrame(World& target) {
     stats.instances = sceneStats.instances;
     stats.labels = sceneStats.labels;
     stats.shadowRedraws = sceneStats.shadowRedraws;
+    stats.shadowPatches = sceneStats.shadowPatches;
     stats.triangles = sceneStats.triangles;
     stats.unchanged = unchanged;
 }

@@ -41,7 +41,8 @@ public:
         int uiDrawCalls = 0;
         int instances = 0;
         int labels = 0;
-        int shadowRedraws = 0;  ///< 1 when the cached shadows of still things were redrawn
+        int shadowRedraws = 0;  ///< 1 when the cached shadows of still things were redrawn whole
+        int shadowPatches = 0;  ///< 1 when only the part of them around changed things was redrawn
         long triangles = 0;     ///< 3D triangles submitted, shadow pass included
         bool unchanged = false; ///< it drew exactly what the frame before it drew
     };

@@ -4,6 +4,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cstdint>
 
@@ -280,13 +281,79 @@ int ImGuiLayer::RenderDrawData(ImDrawData* data) {
     const ImVec2 clipScale = data->FramebufferScale;
     for (int n = 0; n < data->CmdListsCount; ++n) {
         const ImDrawList* list = data->CmdLists[n];
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->VtxBuffer.Size) * sizeof(ImDrawVert),
-                     list->VtxBuffer.Data, GL_STREAM_DRAW);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(list->IdxBuffer.Size) * sizeof(ImDrawIdx), list->IdxBuffer.Data,
-                     GL_STREAM_DRAW);
+        // Commands of one state that nothing between them overlaps draw as one call; their
+        // indices go up in the order of the calls. ImGui puts everything of one texture in a row
+        // into one command, so a command is first cut into pieces that lie apart on screen
+        // (a button's face, the label under the next one), each with its own box.
+        batchCommands.clear();
+        batchPieces.clear();
         for (int c = 0; c < list->CmdBuffer.Size; ++c) {
             const ImDrawCmd& cmd = list->CmdBuffer[c];
+            UiDrawBatcher::Command command;
+            command.wall = cmd.UserCallback != nullptr;
+            command.texture = reinterpret_cast<std::uintptr_t>(cmd.GetTexID());
+            command.clip = {cmd.ClipRect.x, cmd.ClipRect.y, cmd.ClipRect.z, cmd.ClipRect.w};
+            command.vertexOffset = cmd.VtxOffset;
+            if (command.wall || cmd.ElemCount < 3) {
+                batchCommands.push_back(command);
+                batchPieces.push_back({c, cmd.IdxOffset, cmd.ElemCount});
+                continue;
+            }
+            const bool split = batchCommands.size() < MAX_UI_PIECES;
+            UiDrawBatcher::Rect box;
+            unsigned int pieceStart = cmd.IdxOffset;
+            auto flush = [&](unsigned int end) {
+                command.bounds = {std::max(box.x0, command.clip.x0), std::max(box.y0, command.clip.y0),
+                                  std::min(box.x1, command.clip.x1), std::min(box.y1, command.clip.y1)};
+                batchCommands.push_back(command);
+                batchPieces.push_back({c, pieceStart, end - pieceStart});
+                pieceStart = end;
+            };
+            const unsigned int end = cmd.IdxOffset + cmd.ElemCount;
+            for (unsigned int e = cmd.IdxOffset; e + 2 < end; e += 3) {
+                UiDrawBatcher::Rect triangle{FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX};
+                for (unsigned int k = 0; k < 3; ++k) {
+                    const ImVec2 p =
+                        list->VtxBuffer[static_cast<int>(cmd.VtxOffset + list->IdxBuffer[static_cast<int>(e + k)])].pos;
+                    triangle = {std::min(triangle.x0, p.x), std::min(triangle.y0, p.y), std::max(triangle.x1, p.x),
+                                std::max(triangle.y1, p.y)};
+                }
+                if (e == pieceStart) {
+                    box = triangle;
+                    continue;
+                }
+                const bool near = triangle.x0 <= box.x1 + UI_PIECE_GAP && box.x0 <= triangle.x1 + UI_PIECE_GAP &&
+                                  triangle.y0 <= box.y1 + UI_PIECE_GAP && box.y0 <= triangle.y1 + UI_PIECE_GAP;
+                if (!near && split && batchCommands.size() < MAX_UI_PIECES) {
+                    flush(e);
+                    box = triangle;
+                    continue;
+                }
+                box = {std::min(box.x0, triangle.x0), std::min(box.y0, triangle.y0), std::max(box.x1, triangle.x1),
+                       std::max(box.y1, triangle.y1)};
+            }
+            flush(end);
+        }
+        const std::vector<std::vector<int>> groups = UiDrawBatcher::Group(batchCommands);
+        batchIndices.clear();
+        std::vector<std::pair<std::size_t, std::size_t>> spans;  // first index and count per group
+        spans.reserve(groups.size());
+        for (const std::vector<int>& group : groups) {
+            const std::size_t first = batchIndices.size();
+            for (int member : group) {
+                const Piece& piece = batchPieces[static_cast<std::size_t>(member)];
+                if (list->CmdBuffer[piece.command].UserCallback) continue;
+                for (unsigned int e = 0; e < piece.count; ++e)
+                    batchIndices.push_back(list->IdxBuffer[static_cast<int>(piece.first + e)]);
+            }
+            spans.emplace_back(first, batchIndices.size() - first);
+        }
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->VtxBuffer.Size) * sizeof(ImDrawVert),
+                     list->VtxBuffer.Data, GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(batchIndices.size() * sizeof(unsigned int)),
+                     batchIndices.data(), GL_STREAM_DRAW);
+        for (std::size_t g = 0; g < groups.size(); ++g) {
+            const ImDrawCmd& cmd = list->CmdBuffer[batchPieces[static_cast<std::size_t>(groups[g].front())].command];
             if (cmd.UserCallback) {
                 if (cmd.UserCallback != ImDrawCallback_ResetRenderState) cmd.UserCallback(list, &cmd);
                 continue;
@@ -295,7 +362,8 @@ int ImGuiLayer::RenderDrawData(ImDrawData* data) {
             const float y0 = (cmd.ClipRect.y - clipOffset.y) * clipScale.y;
             const float x1 = (cmd.ClipRect.z - clipOffset.x) * clipScale.x;
             const float y1 = (cmd.ClipRect.w - clipOffset.y) * clipScale.y;
-            if (x1 <= x0 || y1 <= y0 || cmd.ElemCount == 0) continue;
+            const auto [firstIndex, count] = spans[g];
+            if (x1 <= x0 || y1 <= y0 || count == 0) continue;
             glScissor(static_cast<GLint>(x0), static_cast<GLint>(fbHeight - y1),
                       static_cast<GLsizei>(x1 - x0), static_cast<GLsizei>(y1 - y0));
             const GLuint texture = TextureOf(cmd.GetTexID());
@@ -305,14 +373,12 @@ int ImGuiLayer::RenderDrawData(ImDrawData* data) {
                 glUniform1i(coverageLocation, isFont ? 1 : 0);
                 fontBound = isFont;
             }
-            const GLenum indexType = sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
-            void* indexOffset =
-                reinterpret_cast<void*>(static_cast<std::uintptr_t>(cmd.IdxOffset * sizeof(ImDrawIdx)));
+            void* indexOffset = reinterpret_cast<void*>(static_cast<std::uintptr_t>(firstIndex * sizeof(unsigned int)));
 #ifdef QUORVEL_GLES
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount), indexType, indexOffset);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, indexOffset);
 #else
-            glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount), indexType,
-                                     indexOffset, static_cast<GLint>(cmd.VtxOffset));
+            glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, indexOffset,
+                                     static_cast<GLint>(cmd.VtxOffset));
 #endif
             ++drawCalls;
         }

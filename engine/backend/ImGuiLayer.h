@@ -7,9 +7,11 @@
 #include "Gl.h"
 
 #include <string>
+#include <vector>
 
 #include "FontAtlas.h"
 #include "GlProgram.h"
+#include "UiDrawBatcher.h"
 
 struct ImGuiContext;
 struct ImDrawData;
@@ -68,6 +70,18 @@ private:
     bool buttonDown = false;
     std::uint64_t signature = 0;
     bool pressLatched = false;  // a press released within one frame still shows as held once
+    /// Pieces of an ImGui command further apart than this (window points) batch apart.
+    static constexpr float UI_PIECE_GAP = 4.0f;
+    /// At most this many pieces a draw list: past it, commands stay whole.
+    static constexpr std::size_t MAX_UI_PIECES = 512;
+    struct Piece {
+        int command;         // in the draw list's command buffer
+        unsigned int first;  // index buffer offset
+        unsigned int count;
+    };
+    std::vector<UiDrawBatcher::Command> batchCommands;  // one per piece, reused frame to frame
+    std::vector<Piece> batchPieces;
+    std::vector<unsigned int> batchIndices;             // a draw list's indices in call order
     std::string clipboardText;  // keeps ImGui's clipboard read alive until the next one
 };
 

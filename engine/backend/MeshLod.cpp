@@ -146,22 +146,41 @@ MeshLod::Result MeshLod::Simplify(const Mesh& mesh, int cellsPerAxis) {
     for (std::size_t t = 0; t + 2 < shadow.size(); t += 3)
         pieces[root(shadow[t])].insert(pieces[root(shadow[t])].end(), shadow.begin() + t, shadow.begin() + t + 3);
     std::vector<std::uint32_t> indices;
+    std::vector<std::uint32_t> local(count, ~0u);
     for (const auto& [piece, pieceIndices] : pieces) {
         const std::size_t share =
             std::max<std::size_t>(12, target * pieceIndices.size() / mesh.indices.size() / 3 * 3);
-        std::vector<std::uint32_t> kept(pieceIndices.size());
-        kept.resize(meshopt_simplify(kept.data(), pieceIndices.data(), pieceIndices.size(), positions, count, stride,
+        // The piece on its own vertices: the simplifiers size their grids and errors by the
+        // vertices they are given, and a pig's tail must be reduced at its own scale, not at the
+        // scale of the whole pig (where its every vertex would fall into one cell).
+        // (In the mesh's own vertex order, which the simplifiers' choices follow.)
+        // A mesh of one piece keeps all its vertices.
+        std::vector<std::uint32_t> global(pieceIndices), pieceLocal(pieceIndices.size());
+        if (pieces.size() == 1) {
+            global.resize(count);
+            for (std::uint32_t v = 0; v < count; ++v) global[v] = v;
+        }
+        std::sort(global.begin(), global.end());
+        global.erase(std::unique(global.begin(), global.end()), global.end());
+        for (std::size_t v = 0; v < global.size(); ++v) local[global[v]] = static_cast<std::uint32_t>(v);
+        for (std::size_t k = 0; k < pieceIndices.size(); ++k) pieceLocal[k] = local[pieceIndices[k]];
+        std::vector<Vector3> piecePositions(global.size());
+        for (std::size_t v = 0; v < global.size(); ++v) piecePositions[v] = welded[global[v]];
+        const float* at = &piecePositions[0].x;
+        std::vector<std::uint32_t> kept(pieceLocal.size());
+        kept.resize(meshopt_simplify(kept.data(), pieceLocal.data(), pieceLocal.size(), at, global.size(), stride,
                                      share, 1.0f, 0, nullptr));
         // Collapses that keep the topology stop early on shapes built of many patches (a rounded
         // block); there the sloppy simplifier (cells merged, topology free) is taken when it leaves
         // no crack.
         if (kept.size() > 2 * share) {
-            std::vector<std::uint32_t> sloppy(pieceIndices.size());
-            sloppy.resize(meshopt_simplifySloppy(sloppy.data(), pieceIndices.data(), pieceIndices.size(), positions,
-                                                 count, stride, share, 1.0f, nullptr));
+            std::vector<std::uint32_t> sloppy(pieceLocal.size());
+            sloppy.resize(meshopt_simplifySloppy(sloppy.data(), pieceLocal.data(), pieceLocal.size(), at,
+                                                 global.size(), stride, share, 1.0f, nullptr));
             if (!sloppy.empty() && IsWatertight(sloppy)) kept = std::move(sloppy);
         }
-        indices.insert(indices.end(), kept.begin(), kept.end());
+        for (std::uint32_t v : kept) indices.push_back(global[v]);
+        for (std::uint32_t v : global) local[v] = ~0u;
     }
     // A collapse can leave a triangle twice over the same three places: once is enough.
     {

@@ -50,7 +50,7 @@ layout(location = 7) in vec4 inExtra;
 uniform mat4 viewProjection;
 out vec3 worldPosition;
 out vec3 worldNormal;
-out vec4 color;
+flat out vec4 color;
 flat out vec4 extra;
 void main() {
     vec4 p = vec4(inPosition, 1.0);
@@ -77,7 +77,7 @@ void main() {
 const char* LIT_FRAGMENT = R"(
 in vec3 worldPosition;
 in vec3 worldNormal;
-in vec4 color;
+flat in vec4 color;
 flat in vec4 extra;
 #ifdef TEXTURED
 in vec2 uv;
@@ -138,12 +138,13 @@ void main() {
     vec3 toEye = normalize(cameraPosition - worldPosition);
     float smoothness = fract(extra.w) / 0.99;
 
-    float visibility = 1.0;
-    if (shadowsOn != 0 && (flags & 1) != 0) visibility = ShadowVisibility(n);
-    float direct = mix(1.0, visibility, shadowStrength);
-
     // Wrapped diffuse and a hemisphere ambient: soft, bright toy lighting without black sides.
     float ndl = dot(n, toLight);
+    // A face turned this far from the light gets no direct light to shadow: no lookups for it.
+    float visibility = 1.0;
+    if (shadowsOn != 0 && (flags & 1) != 0 && ndl > -0.3) visibility = ShadowVisibility(n);
+    float direct = mix(1.0, visibility, shadowStrength);
+
     float diffuse = clamp((ndl + 0.3) / 1.3, 0.0, 1.0);
     vec3 ambient = mix(groundAmbient, skyAmbient, n.y * 0.5 + 0.5);
     // Blinn-Phong through Schlick's rational stand-in for pow (x / (k - k x + x)): the same soft
@@ -740,14 +741,50 @@ bool SceneRenderer::FitLight(Vector3 lightDirection, Matrix4x4& lightViewProject
     return true;
 }
 
+void SceneRenderer::TexelRect::Add(const TexelRect& other) {
+    if (other.IsEmpty()) return;
+    if (IsEmpty()) {
+        *this = other;
+        return;
+    }
+    x0 = std::min(x0, other.x0);
+    y0 = std::min(y0, other.y0);
+    x1 = std::max(x1, other.x1);
+    y1 = std::max(y1, other.y1);
+}
+
+bool SceneRenderer::TexelRect::Overlaps(const TexelRect& other) const {
+    return !IsEmpty() && !other.IsEmpty() && x0 < other.x1 && other.x0 < x1 && y0 < other.y1 && other.y0 < y1;
+}
+
+SceneRenderer::TexelRect SceneRenderer::ShadowRectOf(const Item& item, const Matrix4x4& lightViewProjection) {
+    // The light's projection is orthographic (affine), so the box of the mesh's box is exact enough.
+    Vector3 center, extents;
+    WorldBox(*item.renderer->GetMesh(), lightViewProjection * item.renderer->GetNode()->GetLocalToWorldMatrix(),
+             center, extents);
+    const float half = SHADOW_MAP_SIZE * 0.5f;
+    auto texel = [&](float ndc, bool up) {
+        const float t = (ndc + 1.0f) * half;
+        // A texel of margin: rasterisation rounds at texel centres.
+        const float v = up ? std::ceil(t) + 1.0f : std::floor(t) - 1.0f;
+        return static_cast<int>(std::clamp(v, 0.0f, static_cast<float>(SHADOW_MAP_SIZE)));
+    };
+    return {texel(center.x - extents.x, false), texel(center.y - extents.y, false),
+            texel(center.x + extents.x, true), texel(center.y + extents.y, true)};
+}
+
 void SceneRenderer::DrawShadowBatches(const std::vector<Batch>& list, GLuint fbo, bool clear,
-                                      const Matrix4x4& lightViewProjection) {
+                                      const Matrix4x4& lightViewProjection, const TexelRect* scissor) {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glViewport(0, 0, SHADOW_MAP_SIZE, SHADOW_MAP_SIZE);
+    glDepthMask(GL_TRUE);
+    if (scissor) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(scissor->x0, scissor->y0, scissor->x1 - scissor->x0, scissor->y1 - scissor->y0);
+    }
     if (clear) glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_TRUE);
     // Both faces cast: open meshes (planes, quads) shadow too.
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
@@ -762,43 +799,73 @@ void SceneRenderer::DrawShadowBatches(const std::vector<Batch>& list, GLuint fbo
         stats.triangles += static_cast<long>(batch.mesh->indexCount / 3) * batch.count;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_SCISSOR_TEST);
 }
 
 GLuint SceneRenderer::RenderShadows(const Matrix4x4& lightViewProjection) {
-    // Still casters go into a cached map that is redrawn only when they (or the light's box)
-    // change; the casters that moved since the last frame are drawn over a copy of it.
+    // Still casters go into a cached map; where some of them change (one appears, moves, goes, or
+    // switches its stand-in), only the texels they cover are cleared and drawn again from every
+    // still caster over them, which gives the very depths a whole redraw would. The casters that
+    // moved since the last frame are drawn over a copy of it.
     std::vector<Item> still, moving;
-    // Order-free: items that sort equal may swap places between frames.
     std::uint64_t signature = 0;
-    auto scramble = [](std::uint64_t x) {
-        x += 0x9E3779B97F4A7C15ull;
-        x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-        x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-        return x ^ (x >> 31);
-    };
     for (int column = 0; column < 4; ++column)
         for (int row = 0; row < 4; ++row) {
             std::uint32_t bits;
             std::memcpy(&bits, &lightViewProjection.m[column][row], sizeof bits);
-            signature += scramble(bits + (static_cast<std::uint64_t>(column * 4 + row) << 40));
+            signature = (signature ^ bits) * 0x100000001B3ull + static_cast<std::uint64_t>(column * 4 + row);
         }
-    for (const Item& item : shadowItems) {
-        if (item.moving) {
-            moving.push_back(item);
-            continue;
+    for (const Item& item : shadowItems) (item.moving ? moving : still).push_back(item);
+
+    const std::uint64_t update = ++shadowUpdates;
+    bool whole = !cachedShadowValid || signature != cachedShadowSignature;
+    TexelRect dirty;
+    if (whole) {
+        cachedCasters.clear();
+        for (const Item& item : still)
+            cachedCasters[item.renderer->GetInstanceId()] = {item.renderer->GetNode()->GetTransformStamp(), item.mesh,
+                                                             ShadowRectOf(item, lightViewProjection), update};
+    } else {
+        for (const Item& item : still) {
+            const std::uint64_t stamp = item.renderer->GetNode()->GetTransformStamp();
+            auto [it, added] = cachedCasters.try_emplace(item.renderer->GetInstanceId());
+            CachedCaster& cached = it->second;
+            if (added || cached.stamp != stamp || cached.mesh != item.mesh) {
+                if (!added) dirty.Add(cached.rect);
+                cached.stamp = stamp;
+                cached.mesh = item.mesh;
+                cached.rect = ShadowRectOf(item, lightViewProjection);
+                dirty.Add(cached.rect);
+            }
+            cached.seen = update;
         }
-        still.push_back(item);
-        signature += scramble(scramble(item.renderer->GetInstanceId()) ^
-                              item.renderer->GetNode()->GetTransformStamp() ^
-                              (reinterpret_cast<std::uintptr_t>(item.mesh) << 1));
+        for (auto it = cachedCasters.begin(); it != cachedCasters.end();) {
+            if (it->second.seen == update) {
+                ++it;
+                continue;
+            }
+            dirty.Add(it->second.rect);
+            it = cachedCasters.erase(it);
+        }
+        // Past half the map a whole redraw costs no more.
+        const long area = static_cast<long>(dirty.x1 - dirty.x0) * (dirty.y1 - dirty.y0);
+        if (!dirty.IsEmpty() && area * 2 > static_cast<long>(SHADOW_MAP_SIZE) * SHADOW_MAP_SIZE) whole = true;
     }
-    if (!cachedShadowValid || signature != cachedShadowSignature) {
+    if (whole) {
         AppendBatches(still, instances, shadowBatches);
         UploadInstances();
         DrawShadowBatches(shadowBatches, cachedShadowFbo, true, lightViewProjection);
         cachedShadowSignature = signature;
         cachedShadowValid = true;
         ++stats.shadowRedraws;
+    } else if (!dirty.IsEmpty()) {
+        std::vector<Item> over;
+        for (const Item& item : still)
+            if (cachedCasters[item.renderer->GetInstanceId()].rect.Overlaps(dirty)) over.push_back(item);
+        AppendBatches(over, instances, shadowBatches);
+        UploadInstances();
+        DrawShadowBatches(shadowBatches, cachedShadowFbo, true, lightViewProjection, &dirty);
+        ++stats.shadowPatches;
     }
     if (moving.empty()) return cachedShadowTexture;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, cachedShadowFbo);

@@ -36,7 +36,8 @@ public:
         int instances = 0;      ///< mesh instances drawn in the colour pass
         int batches = 0;        ///< instanced colour-pass draws
         int labels = 0;         ///< text labels drawn
-        int shadowRedraws = 0;  ///< 1 when the cached shadows of still casters were redrawn
+        int shadowRedraws = 0;  ///< 1 when the cached shadows of still casters were redrawn whole
+        int shadowPatches = 0;  ///< 1 when only the part of them around changed casters was redrawn
         long triangles = 0;     ///< triangles submitted, shadow pass included
         std::uint64_t signature = 0;  ///< hash of what was drawn: equal frames look alike
     };
@@ -109,8 +110,25 @@ private:
     void Gather(World& world, const Camera& camera, const Matrix4x4& view, int width, int height);
     bool FitLight(Vector3 lightDirection, Matrix4x4& lightViewProjection, float& texel);
     GLuint RenderShadows(const Matrix4x4& lightViewProjection);
+    /// A rectangle of shadow-map texels, [x0, x1) x [y0, y1); empty when x0 >= x1.
+    struct TexelRect {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool IsEmpty() const { return x0 >= x1 || y0 >= y1; }
+        void Add(const TexelRect& other);
+        bool Overlaps(const TexelRect& other) const;
+    };
+    /// What the cached shadow map holds of one still caster.
+    struct CachedCaster {
+        std::uint64_t stamp = 0;
+        const GpuMesh* mesh = nullptr;
+        TexelRect rect;
+        std::uint64_t seen = 0;  // the last update that found it still
+    };
+    /// The shadow-map texels that `item` can darken under `lightViewProjection`.
+    static TexelRect ShadowRectOf(const Item& item, const Matrix4x4& lightViewProjection);
+    /// Draws `list` into `fbo`; with a `scissor` only there (cleared first when `clear`).
     void DrawShadowBatches(const std::vector<Batch>& list, GLuint fbo, bool clear,
-                           const Matrix4x4& lightViewProjection);
+                           const Matrix4x4& lightViewProjection, const TexelRect* scissor = nullptr);
     void UploadInstances();
     void ReleaseTarget();
     GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh);
@@ -135,8 +153,10 @@ private:
     GLsizeiptr labelCapacity = 0;
     GLuint shadowFbo = 0, shadowTexture = 0;              // this frame's shadows
     GLuint cachedShadowFbo = 0, cachedShadowTexture = 0;  // still casters only
-    std::uint64_t cachedShadowSignature = 0;
+    std::uint64_t cachedShadowSignature = 0;  // of the light's matrix the cached map was drawn with
     bool cachedShadowValid = false;
+    std::unordered_map<std::uint64_t, CachedCaster> cachedCasters;  // caster id -> what the map holds
+    std::uint64_t shadowUpdates = 0;
     Vector3 shadowBoxLo, shadowBoxHi, shadowBoxDirection;  // the light's box in its view space
     std::unordered_map<std::uint64_t, std::uint64_t> previousStamps, currentStamps;  // caster id -> stamp
     GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;

@@ -54,6 +54,13 @@ constexpr Color SHADOW_COLOR{0.0f, 0.0f, 0.0f, 0.18f};
 
 UiRenderer::~UiRenderer() = default;
 
+UiRenderer::TextureSource UiRenderer::SourceOf(const std::shared_ptr<const Texture2D>& texture) {
+    if (const std::optional<UiTextureAtlas::Placement> place = atlas.Find(texture))
+        return {reinterpret_cast<void*>(static_cast<std::uintptr_t>(place->texture)), place->uv.u0, place->uv.v0,
+                place->uv.u1, place->uv.v1};
+    return {reinterpret_cast<void*>(static_cast<std::uintptr_t>(textures.Get(texture)))};
+}
+
 ImFont* UiRenderer::FontFor(float points, bool bold) { return fonts.Pick(points * pixelScale, bold); }
 
 bool UiRenderer::Place(const Node& node, Placement& out) const {
@@ -78,6 +85,7 @@ bool UiRenderer::Place(const Node& node, Placement& out) const {
 
 void UiRenderer::Draw(World& world, float scale) {
     ++frame;
+    atlas.BeginFrame();
     pixelScale = scale > 0.0f ? scale : 1.0f;
     UiModule& module = world.GetModule<UiModule>();
     module.UpdateLayout();
@@ -98,7 +106,10 @@ void UiRenderer::Draw(World& world, float scale) {
     ImGui::End();
     drawList = nullptr;
 
-    if (frame % 120 == 0) textures.EvictUnused();
+    if (frame % 120 == 0) {
+        textures.EvictUnused();
+        atlas.EvictUnused();
+    }
 }
 
 void UiRenderer::DrawNode(Node& node, UiModule& module) {
@@ -154,10 +165,10 @@ void UiRenderer::DrawImage(const Image& image, const Placement& place, bool isBu
     if (!place.axisAligned) {
         const auto& c = place.corners;
         if (image.texture) {
-            drawList->AddImageQuad(
-                reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(textures.Get(image.texture))),
-                ToIm(c[1]), ToIm(c[2]), ToIm(c[3]), ToIm(c[0]), ImVec2(0, 0), ImVec2(1, 0), ImVec2(1, 1),
-                ImVec2(0, 1), ToU32(color));
+            const TextureSource source = SourceOf(image.texture);
+            drawList->AddImageQuad(source.id, ToIm(c[1]), ToIm(c[2]), ToIm(c[3]), ToIm(c[0]),
+                                   ImVec2(source.u0, source.v0), ImVec2(source.u1, source.v0),
+                                   ImVec2(source.u1, source.v1), ImVec2(source.u0, source.v1), ToU32(color));
         } else {
             drawList->AddQuadFilled(ToIm(c[1]), ToIm(c[2]), ToIm(c[3]), ToIm(c[0]), ToU32(color));
         }
@@ -184,9 +195,9 @@ void UiRenderer::DrawImage(const Image& image, const Placement& place, bool isBu
     }
     if (image.texture) {
         // Texture rows run bottom-up; ImGui's v runs top-down.
-        drawList->AddImageRounded(
-            reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(textures.Get(image.texture))), p0, p1,
-            ImVec2(0, 1), ImVec2(1, 0), ToU32(color), rounding);
+        const TextureSource source = SourceOf(image.texture);
+        drawList->AddImageRounded(source.id, p0, p1, ImVec2(source.u0, source.v1), ImVec2(source.u1, source.v0),
+                                  ToU32(color), rounding);
     } else {
         drawList->AddRectFilled(p0, p1, ToU32(color), rounding);
     }

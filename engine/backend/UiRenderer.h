@@ -14,6 +14,7 @@
 #include <unordered_map>
 
 #include "GpuTextures.h"
+#include "UiTextureAtlas.h"
 #include "engine/Color.h"
 #include "engine/Vector.h"
 
@@ -66,13 +67,21 @@ private:
     void DrawToggle(const Toggle& toggle, const Placement& place);
     void DrawInputField(InputField& field, const Placement& place, bool hasBackground, UiModule& module);
     ImFont* FontFor(float points, bool bold);
+    /// The GL texture an image draws from and the corners of its picture on it (ImGui's
+    /// ImTextureID, then u0, v0, u1, v1): a place on the atlas page, or a texture of its own.
+    struct TextureSource {
+        void* id = nullptr;
+        float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+    };
+    TextureSource SourceOf(const std::shared_ptr<const Texture2D>& texture);
 
     FontAtlas& fonts;  // sizes are rasterised as text first asks for them
     const Selectable* focus = nullptr;  // the control the arrow keys go to
     ImDrawList* drawList = nullptr;
     float pixelScale = 1.0f;
     Vector2 display;
-    GpuTextures textures{false};
+    GpuTextures textures{false};  // pictures too large for the atlas
+    UiTextureAtlas atlas;
     /// Text being edited per input field node, while ImGui holds the field's focus.
     std::unordered_map<std::uint64_t, std::string> editing;
     std::uint64_t frame = 0;

@@ -1,6 +1,7 @@
 #include "engine/Node.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/Log.h"
 #include "engine/World.h"
@@ -8,9 +9,12 @@
 namespace Engine {
 
 namespace {
+// Each thread draws its stamps from a range of its own: worlds stepped on several threads at once
+// (the solver's searches) neither race on one counter nor hand one stamp out twice.
 std::uint64_t NextTransformStamp() {
-    static std::uint64_t counter = 1;
-    return ++counter;
+    static std::atomic<std::uint64_t> threads{0};
+    thread_local std::uint64_t next = (threads.fetch_add(1, std::memory_order_relaxed) + 1) << 40;
+    return ++next;
 }
 }  // namespace
 

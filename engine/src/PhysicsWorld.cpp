@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "BroadphaseTree.h"
 #include "engine/Log.h"
@@ -290,6 +291,9 @@ struct CastQuery {
 // padding keeps rounding from cutting a box off a cast that grazes it.
 constexpr double BOUNDS_PADDING = 1.0e-3;
 constexpr double BOUNDS_RELATIVE_PADDING = 1.0e-6;
+// How far beyond a query's own box a queued collider is brought up to date (SyncWithin).
+constexpr double REACH_PADDING = 0.05;
+constexpr double REACH_RELATIVE_PADDING = 1.0e-5;
 
 // Where a cast's swept sphere first reaches a broadphase box, if it does within its length: never
 // later than where it meets anything inside the box. Branch-free, as most boxes of a walk are
@@ -341,10 +345,32 @@ bool MakeCast(Vector3 origin, Vector3 direction, float radius, float maxDistance
     return true;
 }
 
+// The world box a cast sweeps, grown well beyond the padding of the walk's boxes and the exact
+// tests' tolerance: what lies outside it the cast cannot meet. An invalid cast reaches nothing.
+void CastReach(Vector3 origin, Vector3 direction, float radius, float maxDistance, Vector3& lo, Vector3& hi) {
+    CastQuery cast;
+    if (!MakeCast(origin, direction, radius, maxDistance, cast)) {
+        lo = Vector3{1.0f, 1.0f, 1.0f};
+        hi = Vector3{-1.0f, -1.0f, -1.0f};
+        return;
+    }
+    double l[3], h[3];
+    for (int i = 0; i < 3; ++i) {
+        const double a = cast.origin[i], b = cast.origin[i] + cast.direction[i] * cast.length;
+        const double pad =
+            cast.radius + REACH_PADDING + REACH_RELATIVE_PADDING * std::max(std::fabs(a), std::fabs(b));
+        l[i] = std::min(a, b) - pad;
+        h[i] = std::max(a, b) + pad;
+    }
+    lo = {static_cast<float>(l[0]), static_cast<float>(l[1]), static_cast<float>(l[2])};
+    hi = {static_cast<float>(h[0]), static_cast<float>(h[1]), static_cast<float>(h[2])};
+}
+
 }  // namespace
 
-PhysicsWorld::PhysicsWorld(World&)
-    : configuration(std::make_unique<QueryCollisionConfiguration>()),
+PhysicsWorld::PhysicsWorld(World& world)
+    : owner(world),
+      configuration(std::make_unique<QueryCollisionConfiguration>()),
       dispatcher(std::make_unique<btCollisionDispatcher>(configuration.get())),
       pairCache(std::make_unique<btNullPairCache>()) {
     // Only queries run here, never a simulation step: the broadphase needs no pair list, and
@@ -384,7 +410,13 @@ void PhysicsWorld::MarkChanged(Collider& collider) {
         entry->index = entries.size();
         entries.push_back(std::move(owned));
         collider.physicsEntry = entry;
+        // Moves may wait in the queue for a query that needs them: room for all, made now.
+        if (dirty.capacity() < entries.size()) {
+            dirty.reserve(entries.size() * 2);
+            batch.reserve(entries.size() * 2);
+        }
     }
+    entry->pendingKnown = false;
     if (entry->queueSlot != NOT_QUEUED) return;
     entry->queueSlot = dirty.size();
     dirty.push_back(entry);
@@ -424,7 +456,7 @@ std::size_t PhysicsWorld::BroadphaseLeafCount() const {
     return BroadphaseTree::CountLeaves(tree->m_sets[0]) + BroadphaseTree::CountLeaves(tree->m_sets[1]);
 }
 
-void PhysicsWorld::Sync() {
+void PhysicsWorld::RebuildIfShrunk() {
     btDbvt& set = tree->m_sets[0];
     // Removals never deepen the tree, but once most of its leaves are gone the depth they left can
     // be well beyond what the balance of the rest allows (2 log2 8 = 6 levels at this share); a new
@@ -433,9 +465,73 @@ void PhysicsWorld::Sync() {
         BroadphaseTree::Rebuild(set);
         peakLeaves = static_cast<std::size_t>(set.m_leaves);
     }
+}
+
+void PhysicsWorld::Sync() {
+    RebuildIfShrunk();
     if (dirty.empty()) return;
     batch.swap(dirty);
     dirty.clear();
+    SyncBatch();
+}
+
+void PhysicsWorld::SyncWithin(Vector3 lo, Vector3 hi) {
+    RebuildIfShrunk();
+    if (dirty.empty()) return;
+    // Gliding and turning colliders far from every query of a frame (a deck, the labels over it)
+    // stay queued; their leaves are out of the query's reach as well, so it cannot tell.
+    batch.clear();
+    std::size_t kept = 0;
+    for (Entry* entry : dirty) {
+        if (NeededWithin(*entry, lo, hi)) {
+            batch.push_back(entry);
+        } else {
+            entry->queueSlot = kept;
+            dirty[kept++] = entry;
+        }
+    }
+    dirty.resize(kept);
+    if (!batch.empty()) SyncBatch();
+}
+
+bool PhysicsWorld::NeededWithin(Entry& entry, const Vector3& lo, const Vector3& hi) {
+    // Joining and leaving are rare, and a new collider has no leaf to go by: only moves wait.
+    if (!entry.inWorld) return true;
+    const std::uint64_t frame = owner.Time().frameCount;
+    if (!entry.pendingKnown) {
+        // Activity and shape changes queue the entry anew too, so all this holds while it waits.
+        Collider& collider = *entry.collider;
+        if (!collider.IsActiveAndEnabled()) return true;
+        entry.pending = collider.GetWorldVolume();
+        entry.pendingKnown = true;
+        entry.lookedAt = frame;
+        const ColliderVolume& volume = entry.pending;
+        if (!IsFinite(volume)) return true;  // warned about and left out at once, as ever
+        const auto* proxy = static_cast<const btDbvtProxy*>(entry.object->getBroadphaseHandle());
+        if (!proxy || !proxy->leaf) return true;
+        // The volume's bounding sphere grown by the margin every box of the tree gets, and the
+        // leaf's box the walk still finds it by.
+        const float extent =
+            (volume.kind == ColliderVolume::Kind::Sphere ? volume.radius : volume.halfExtents.Magnitude()) +
+            gContactBreakingThreshold;
+        if (!(extent < static_cast<float>(Physics::MAX_QUERY_DISTANCE))) return true;
+        const btVector3& a = proxy->leaf->volume.Mins();
+        const btVector3& b = proxy->leaf->volume.Maxs();
+        entry.leafLo = {a.x(), a.y(), a.z()};
+        entry.leafHi = {b.x(), b.y(), b.z()};
+        entry.nowLo = volume.center - Vector3{extent, extent, extent};
+        entry.nowHi = volume.center + Vector3{extent, extent, extent};
+    } else if (entry.lookedAt != frame) {
+        return true;  // it came to rest: brought up to date once, and off the queue
+    }
+    const auto meets = [&lo, &hi](const Vector3& a, const Vector3& b) {
+        return a.x <= hi.x && b.x >= lo.x && a.y <= hi.y && b.y >= lo.y && a.z <= hi.z && b.z >= lo.z;
+    };
+    return meets(entry.leafLo, entry.leafHi) || meets(entry.nowLo, entry.nowHi);
+}
+
+void PhysicsWorld::SyncBatch() {
+    btDbvt& set = tree->m_sets[0];
     joining.clear();
     moved.clear();
     for (Entry* entry : batch) {
@@ -554,7 +650,8 @@ PhysicsWorld::Change PhysicsWorld::PrepareEntry(Entry& entry) {
         RemoveFromWorld(entry);
         return Change::None;
     }
-    ColliderVolume volume = collider.GetWorldVolume();
+    ColliderVolume volume = entry.pendingKnown ? entry.pending : collider.GetWorldVolume();
+    entry.pendingKnown = false;
     if (!IsFinite(volume)) {
         Log::Warning("A collider with a non-finite transform is left out of physics queries: " +
                      collider.GetNode()->GetName());
@@ -614,6 +711,7 @@ bool PhysicsWorld::RunCast(Vector3 origin, Vector3 direction, float radius, floa
     double best = cast.length;
     bool found = false;
     const ColliderVolume* bestVolume = nullptr;
+    std::uint64_t bestId = 0;
     stack.clear();
     for (const btDbvt& set : tree->m_sets) {
         double enter = 0.0;
@@ -647,9 +745,11 @@ bool PhysicsWorld::RunCast(Vector3 origin, Vector3 direction, float radius, floa
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         const auto* entry = static_cast<const Entry*>(object->getUserPointer());
         const ColliderVolume& volume = entry->built;
-        // A copy of the nearest volume so far (colliders stacked on one point) meets the cast at the
-        // same distance, and a tie never replaces the nearest.
-        if (!all && bestVolume && SameVolume(volume, *bestVolume)) continue;
+        const std::uint64_t id = entry->collider->GetInstanceId();
+        // Of colliders met at one distance the oldest is the hit, whatever the order the tree is
+        // walked in (which depends on when leaves moved). A copy of the nearest volume so far
+        // (colliders stacked on one point) meets the cast at that same distance.
+        if (!all && bestVolume && SameVolume(volume, *bestVolume) && id > bestId) continue;
         Contact contact;
         D3 point, normal;
         if (volume.kind == ColliderVolume::Kind::Sphere) {
@@ -680,26 +780,35 @@ bool PhysicsWorld::RunCast(Vector3 origin, Vector3 direction, float radius, floa
             found = true;
             continue;
         }
-        if (found && contact.distance >= best) continue;
+        if (found && (contact.distance > best || (contact.distance == best && id > bestId))) continue;
         best = contact.distance;
         found = true;
         bestVolume = &volume;
+        bestId = id;
         *nearest = MakeHit(entry->collider, distance, at, ToVector(normal));
     }
     return found;
 }
 
+void PhysicsWorld::SyncForCast(Vector3 origin, Vector3 direction, float radius, float maxDistance) {
+    Vector3 lo, hi;
+    CastReach(origin, direction, radius, maxDistance, lo, hi);
+    SyncWithin(lo, hi);
+}
+
 bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) {
-    Sync();
+    SyncForCast(ray.origin, ray.direction, 0.0f, maxDistance);
     return RunCast(ray.origin, ray.direction, 0.0f, maxDistance, &hit, nullptr);
 }
 
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Ray& ray, float maxDistance) {
-    Sync();
+    SyncForCast(ray.origin, ray.direction, 0.0f, maxDistance);
     std::vector<RaycastHit> hits;
     RunCast(ray.origin, ray.direction, 0.0f, maxDistance, nullptr, &hits);
-    std::stable_sort(hits.begin(), hits.end(),
-                     [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
+        if (a.distance != b.distance) return a.distance < b.distance;
+        return a.collider->GetInstanceId() < b.collider->GetInstanceId();
+    });
     return hits;
 }
 
@@ -721,12 +830,20 @@ std::vector<const btCollisionObject*> PhysicsWorld::CollectOverlaps(Vector3 cent
 bool PhysicsWorld::SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit,
                               float maxDistance) {
     if (!(radius > 0.0f)) return Raycast(Ray{origin, direction}, hit, maxDistance);
-    Sync();
+    SyncForCast(origin, direction, radius, maxDistance);
     return RunCast(origin, direction, radius, maxDistance, &hit, nullptr);
 }
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 center, float radius) {
-    Sync();
+    if (radius >= 0.0f && IsFinite(center) && radius < Physics::MAX_QUERY_DISTANCE) {
+        const float pad =
+            radius + static_cast<float>(REACH_PADDING) +
+            static_cast<float>(REACH_RELATIVE_PADDING) *
+                std::max({std::fabs(center.x), std::fabs(center.y), std::fabs(center.z), radius});
+        SyncWithin(center - Vector3{pad, pad, pad}, center + Vector3{pad, pad, pad});
+    } else {
+        Sync();
+    }
     std::vector<Collider*> out;
     if (!(radius >= 0.0f)) return out;
     for (const btCollisionObject* object : CollectOverlaps(center, radius, TOUCH_TOLERANCE))

@@ -5,6 +5,7 @@
 // overlap query goes through Bullet's narrowphase.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -40,8 +41,12 @@ public:
     bool SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit, float maxDistance);
     std::vector<Collider*> OverlapSphere(Vector3 center, float radius);
 
-    /// Brings every queued collider up to date (each query does this first).
+    /// Brings every queued collider up to date.
     void Sync();
+    /// Brings up to date the queued colliders a query within `reach` (a world box) could meet:
+    /// those whose old broadphase box or new volume reaches into it. The others stay queued, so a
+    /// query's answer is the one a whole sync would give (each query does this first).
+    void SyncWithin(Vector3 lo, Vector3 hi);
     /// Colliders queued for the next sync.
     std::size_t PendingCount() const { return dirty.size(); }
     /// Colliders currently in the collision world.
@@ -58,8 +63,13 @@ private:
         Collider* collider = nullptr;
         std::unique_ptr<btCollisionShape> shape;
         std::unique_ptr<btCollisionObject> object;
-        ColliderVolume built;  // the volume `shape` was made for
-        Vector3 axes[3];       // world directions of the box's local x, y and z, unit length
+        ColliderVolume built;    // the volume `shape` was made for
+        Vector3 axes[3];         // world directions of the box's local x, y and z, unit length
+        ColliderVolume pending;  // the collider's current volume, while `pendingKnown`
+        bool pendingKnown = false;
+        std::uint64_t lookedAt = 0;  // the frame `pending` was taken in
+        Vector3 leafLo, leafHi;      // the leaf's old box, and
+        Vector3 nowLo, nowHi;        // a box round `pending`, once looked at
         bool inWorld = false;
         std::size_t queueSlot = NOT_QUEUED;
         std::size_t index = 0;  // place in `entries`
@@ -71,6 +81,14 @@ private:
     };
 
     enum class Change { None, Joins, Moves };
+    /// SyncWithin the box a cast sweeps.
+    void SyncForCast(Vector3 origin, Vector3 direction, float radius, float maxDistance);
+    /// A new tree once removals left the old one far deeper than its leaves need.
+    void RebuildIfShrunk();
+    /// Brings the entries of `batch` (taken off the queue) up to date.
+    void SyncBatch();
+    /// Whether a query within the box lo-hi could meet the queued entry, as it is or as it was.
+    bool NeededWithin(Entry& entry, const Vector3& lo, const Vector3& hi);
     /// Brings one collider's shape and frame up to date, or takes it out of the collision world;
     /// says what is left to do in the broadphase.
     Change PrepareEntry(Entry& entry);
@@ -90,6 +108,7 @@ private:
     std::vector<const btCollisionObject*> CollectOverlaps(Vector3 center, float radius, float maxDistance);
     static RaycastHit MakeHit(Collider* collider, float distance, Vector3 point, Vector3 normal);
 
+    World& owner;
     std::unique_ptr<btCollisionConfiguration> configuration;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     std::unique_ptr<btOverlappingPairCache> pairCache;

@@ -390,37 +390,44 @@ void GameManager::HoldingChanged() { onHoldingChanged.Invoke(); }
 Engine::Vector3 GameManager::GetSmoothPathPoint(float t) const {
     const std::size_t n = beltCorners.size();
     if (n < 4) return {};
-    // Every riding pig asks twice a frame: a loop of a few corners needs no heap.
-    constexpr std::size_t KEPT_CORNERS = 8;
-    Engine::Vector3 keptCorners[KEPT_CORNERS];
-    float keptLengths[KEPT_CORNERS];
-    std::vector<Engine::Vector3> manyCorners;
-    std::vector<float> manyLengths;
-    if (n > KEPT_CORNERS) {
-        manyCorners.resize(n);
-        manyLengths.resize(n);
-    }
-    Engine::Vector3* corners = n > KEPT_CORNERS ? manyCorners.data() : keptCorners;
-    float* straightLengths = n > KEPT_CORNERS ? manyLengths.data() : keptLengths;
+    BeltPath& path = beltPath;
+    bool known = path.known && path.nodes.size() == n && path.radius == beltCornerRadius;
     for (std::size_t i = 0; i < n; ++i) {
         // A destroyed corner leaves no loop to follow.
-        if (!beltCorners[i]) return {};
-        corners[i] = beltCorners[i]->GetPosition();
+        const Engine::Node* corner = beltCorners[i].Get();
+        if (!corner) return {};
+        known = known && path.nodes[i] == corner && path.stamps[i] == corner->GetTransformStamp();
     }
-
-    t = Engine::Mathf::Clamp01(t);
     const float radius = beltCornerRadius;
     const float cornerLength = radius * BELT_PI * 0.5f;
-
-    float total = 0.0f;
-    for (std::size_t i = 0; i < n; ++i) {
-        const Engine::Vector3 a = corners[i];
-        const Engine::Vector3 b = corners[(i + 1) % n];
-        straightLengths[i] = std::max(0.0f, (b - a).Magnitude() - 2.0f * radius);
-        total += straightLengths[i];
-        total += cornerLength;
+    if (!known) {
+        path.nodes.resize(n);
+        path.stamps.resize(n);
+        path.corners.resize(n);
+        path.straightLengths.resize(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const Engine::Node* corner = beltCorners[i].Get();
+            path.nodes[i] = corner;
+            path.corners[i] = corner->GetPosition();
+            path.stamps[i] = corner->GetTransformStamp();
+        }
+        float total = 0.0f;
+        for (std::size_t i = 0; i < n; ++i) {
+            const Engine::Vector3 a = path.corners[i];
+            const Engine::Vector3 b = path.corners[(i + 1) % n];
+            path.straightLengths[i] = std::max(0.0f, (b - a).Magnitude() - 2.0f * radius);
+            total += path.straightLengths[i];
+            total += cornerLength;
+        }
+        path.total = total;
+        path.radius = radius;
+        path.known = true;
     }
+    const Engine::Vector3* corners = path.corners.data();
+    const float* straightLengths = path.straightLengths.data();
+    const float total = path.total;
 
+    t = Engine::Mathf::Clamp01(t);
     const float distance = t * total;
     float covered = 0.0f;
     for (std::size_t i = 0; i < n; ++i) {

@@ -162,6 +162,18 @@ public:
 
 private:
     std::vector<Engine::Handle<Engine::Node>> trayFlights;  // trays of the running tray routines
+    // The belt loop's corners and straight lengths as GetSmoothPathPoint last worked them out, kept
+    // while no corner moved (each riding pig asks twice a frame).
+    struct BeltPath {
+        std::vector<const Engine::Node*> nodes;
+        std::vector<std::uint64_t> stamps;
+        std::vector<Engine::Vector3> corners;
+        std::vector<float> straightLengths;
+        float radius = 0.0f;
+        float total = 0.0f;
+        bool known = false;
+    };
+    mutable BeltPath beltPath;
 
     void ClearScene();
     void SetupHoldingVisuals(int count, float spacing);

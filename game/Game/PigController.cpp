@@ -39,6 +39,9 @@ constexpr float HOP_HEIGHT = 1.5f;
 constexpr float FLIGHT_CHECK_PERIOD = 0.1f;
 constexpr float MIN_PIG_DISTANCE = 0.5f;
 constexpr float DIMMED_LABEL_ALPHA = 0.4f;
+// Where the deck's glides and fades end: far below a pixel, and below a step of an 8-bit channel.
+constexpr float DECK_SNAP_DISTANCE = 1e-4f;
+constexpr float DECK_SNAP_COLOR = 1e-4f;
 
 // The colors for codes without a palette entry; pigs know only pink and blue.
 Color BuiltInPigColor(int code) {
@@ -50,6 +53,11 @@ Color BuiltInPigColor(int code) {
 Color BlendColor(Color c, Color target, float k) {
     return {c.r + (target.r - c.r) * k, c.g + (target.g - c.g) * k, c.b + (target.b - c.b) * k,
             c.a + (target.a - c.a) * k};
+}
+
+bool NearColor(Color a, Color b) {
+    return std::fabs(a.r - b.r) < DECK_SNAP_COLOR && std::fabs(a.g - b.g) < DECK_SNAP_COLOR &&
+           std::fabs(a.b - b.b) < DECK_SNAP_COLOR && std::fabs(a.a - b.a) < DECK_SNAP_COLOR;
 }
 
 bool IsFlying(PigState s) { return s == PigState::Returning || s == PigState::JumpingToHolding; }
@@ -142,27 +150,42 @@ void PigController::UpdateDeckPosition() {
     const float columns = static_cast<float>(gm->deckColumns.size());
     Vector3 slot{gm->deckColSpacing * (static_cast<float>(colIndex) - (columns - 1.0f) * 0.5f), 0.0f,
                  gm->deckRowSpacing * static_cast<float>(rowIndex)};
-    Vector3 p = node->GetLocalPosition();
-    p = p + (slot - p) * Mathf::Clamp01(10.0f * dt);
-    node->SetLocalPosition(p);
-
     const bool dimmed = rowIndex != 0 && !gm->isHandPickerActive;
-    if (Engine::MeshRenderer* renderer = meshRenderer.Get()) {
-        Color target = dimmed ? BlendColor(baseColor, Color{0.0f, 0.0f, 0.0f, 1.0f}, 0.6f) : baseColor;
-        renderer->SetColor(BlendColor(renderer->GetColor(), target, Mathf::Clamp01(5.0f * dt)));
+    Engine::MeshRenderer* renderer = meshRenderer.Get();
+    Engine::TextLabel* label = ammoText.Get();
+    const Color colorTarget = dimmed ? BlendColor(baseColor, Color{0.0f, 0.0f, 0.0f, 1.0f}, 0.6f) : baseColor;
+    const float alphaTarget = dimmed ? DIMMED_LABEL_ALPHA : 1.0f;
+
+    Vector3 p = node->GetLocalPosition();
+    // A pig that rests in its slot in its tint (most of the deck, most frames) would be set to
+    // what it is.
+    if (!gm->isHandPickerActive && p == slot && (!renderer || renderer->GetColor() == colorTarget) &&
+        (!label || label->color.a == alphaTarget))
+        return;
+    p = p + (slot - p) * Mathf::Clamp01(10.0f * dt);
+    // The glide would approach its slot for ever (and move the pig's colliders every frame): it
+    // ends where the rest is far below what a screen can show.
+    if ((slot - p).SqrMagnitude() < DECK_SNAP_DISTANCE * DECK_SNAP_DISTANCE) p = slot;
+
+    if (renderer) {
+        Color blended = BlendColor(renderer->GetColor(), colorTarget, Mathf::Clamp01(5.0f * dt));
+        // Like the glide, the fade ends once what is left of it no screen can show, so that the
+        // tint of a resting pig is left alone.
+        if (NearColor(blended, colorTarget)) blended = colorTarget;
+        renderer->SetColor(blended);
     }
-    if (Engine::TextLabel* label = ammoText.Get()) {
-        const float target = dimmed ? DIMMED_LABEL_ALPHA : 1.0f;
-        label->color.a += (target - label->color.a) * Mathf::Clamp01(5.0f * dt);
+    if (label) {
+        label->color.a += (alphaTarget - label->color.a) * Mathf::Clamp01(5.0f * dt);
+        if (std::fabs(alphaTarget - label->color.a) < DECK_SNAP_COLOR) label->color.a = alphaTarget;
     }
 
-    Vector3 q = node->GetLocalPosition();
     if (gm->isHandPickerActive) {
-        q += Vector3::Up() * (0.005f * std::sin(5.0f * Engine::Time::GameTime()));
+        p += Vector3::Up() * (0.005f * std::sin(5.0f * Engine::Time::GameTime()));
     } else {
-        q.y -= q.y * Mathf::Clamp01(10.0f * dt);
+        p.y -= p.y * Mathf::Clamp01(10.0f * dt);
+        if (std::fabs(p.y) < DECK_SNAP_DISTANCE) p.y = 0.0f;
     }
-    node->SetLocalPosition(q);
+    node->SetLocalPosition(p);
 }
 
 // ---- launch and belt --------------------------------------------------------------------------
@@ -226,8 +249,9 @@ void PigController::MoveAlongBelt() {
     d.y = 0.0f;
     d = d.Normalized();
     if (d.SqrMagnitude() < 1e-10f) return;
-    node->SetRotation(Quaternion::LookRotation(d, Vector3::Up()) *
-                      Quaternion::AngleAxis(-90.0f, Vector3::Up()));
+    // The quarter turn that faces a riding pig to the left of its travel, worked out once.
+    static const Quaternion leftOfTravel = Quaternion::AngleAxis(-90.0f, Vector3::Up());
+    node->SetRotation(Quaternion::LookRotation(d, Vector3::Up()) * leftOfTravel);
 }
 
 void PigController::HandleShooting() {

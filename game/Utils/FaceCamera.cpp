@@ -17,14 +17,15 @@ void FaceCamera::LateUpdate() {
 
     Engine::Node* node = GetNode();
     Engine::Node* cameraNode = camera->GetNode();
-    const Engine::Vector3 own = node->GetPosition();
-    const Engine::Vector3 cameraPos = cameraNode->GetPosition();
-    // Nothing moved and nothing was changed: the turn would give the rotation the node has.
+    // Nothing moved and nothing was changed: the turn would give the rotation the node has (and
+    // neither position needs working out).
     if (camera->GetInstanceId() == faced.camera && node->GetTransformStamp() == faced.stamp &&
         cameraNode->GetTransformStamp() == faced.cameraStamp && reverseFace == faced.reverse &&
         lockX == faced.locks[0] && lockY == faced.locks[1] && lockZ == faced.locks[2] &&
         rotationOffset == faced.offset)
         return;
+    const Engine::Vector3 own = node->GetPosition();
+    const Engine::Vector3 cameraPos = cameraNode->GetPosition();
     const Engine::Vector3 direction = reverseFace ? own - cameraPos : cameraPos - own;
     // Coinciding positions give no direction: keep the previous rotation.
     if (direction.SqrMagnitude() < 1e-10f) {

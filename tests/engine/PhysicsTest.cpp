@@ -862,3 +862,92 @@ TEST_F(PhysicsTest, SmallAndLargeMovesAreSeenExactlyWhereTheColliderIsNow) {
         EXPECT_EQ(physics.BroadphaseLeafCount(), 42u) << what;
     }
 }
+
+// Moved colliders no query of the moment can meet (old box or new) wait in the queue; a query
+// that could meet one brings it up to date first, so every answer is where the collider is now.
+TEST_F(PhysicsTest, MovedCollidersWaitUntilAQueryCanMeetThemAndAreMetWhereTheyAreNow) {
+    auto& physics = world.GetModule<PhysicsWorld>();
+    for (int i = 0; i < 20; ++i) Box("row" + std::to_string(i), {i * 1.5f - 15.0f, -5.0f, 10.0f});
+    Node* ball = world.CreateNode("ball");
+    ball->SetPosition({0, 0, 10});
+    ball->AddComponent<SphereCollider>()->SetRadius(0.5f);
+    EXPECT_EQ(FirstHit({0, 0, 0}, Vector3::Forward()), "ball");
+
+    struct Case {
+        Vector3 moveTo;
+        Vector3 castFrom;
+        float radius;
+        std::string expected;
+        std::size_t pendingAfter;
+    };
+    const Case cases[] = {
+        {{20, 0, 10}, {-10, 0, 0}, 0.0f, "", 1},         // far from both places: it waits
+        {{20, 0, 10}, {0, 0, 0}, 0.0f, "", 0},           // its old place is empty
+        {{-20, 0, 10}, {-10, 0, 0}, 0.3f, "", 1},        // waits again
+        {{-20, 0, 10}, {-20, 0, 0}, 0.3f, "ball", 0},    // met where it went
+        {{-9.6f, 0, 10}, {-10, 0, 0}, 0.0f, "ball", 0},  // moved into a ray right after
+        {{-8.7f, 0, 10}, {-10, 0, 0}, 0.9f, "ball", 0},  // and into a sphere cast's reach
+        {{-8.4f, 0, 10}, {-10, 0, 0}, 0.9f, "", 0},      // just out of it
+    };
+    for (const Case& c : cases) {
+        ball->SetPosition(c.moveTo);
+        RaycastHit hit;
+        const bool met = Physics::SphereCast(c.castFrom, c.radius, Vector3::Forward(), hit, 30.0f);
+        const std::string what = "ball at x " + std::to_string(c.moveTo.x) + ", cast from x " +
+                                 std::to_string(c.castFrom.x) + " radius " + std::to_string(c.radius);
+        EXPECT_EQ(met ? hit.node->GetName() : "", c.expected) << what;
+        EXPECT_EQ(physics.PendingCount(), c.pendingAfter) << what;
+    }
+    // Overlaps bring a waiting collider up to date the same way.
+    ball->SetPosition({30, 0, 10});
+    EXPECT_TRUE(Physics::OverlapSphere({0, 0, 10}, 0.6f).empty());
+    EXPECT_EQ(physics.PendingCount(), 1u);
+    EXPECT_EQ(Physics::OverlapSphere({30.9f, 0, 10}, 0.5f).size(), 1u);
+    EXPECT_EQ(physics.PendingCount(), 0u);
+
+    // A collider that came to rest leaves the queue at the first query of a later frame.
+    ball->SetPosition({40, 0, 10});
+    EXPECT_EQ(FirstHit({0, 0, 0}, Vector3::Forward(), 30.0f), "");
+    EXPECT_EQ(physics.PendingCount(), 1u);
+    world.Step(1.0f / 60.0f);
+    EXPECT_EQ(FirstHit({0, 0, 0}, Vector3::Forward(), 30.0f), "");
+    EXPECT_EQ(physics.PendingCount(), 0u);
+    EXPECT_EQ(physics.BroadphaseLeafCount(), 21u);
+}
+
+// Two colliders met at the very same distance: the older is the hit, whichever of them moved
+// last (and so wherever their leaves hang in the tree) and whichever side it stands on.
+TEST_F(PhysicsTest, OfCollidersMetAtOneDistanceTheOlderIsTheHit) {
+    for (const bool olderOnLeft : {true, false})
+        for (int moved = 0; moved < 3; ++moved) {
+            World fresh;
+            Node* older = fresh.CreateNode("older");
+            older->AddComponent<BoxCollider>()->SetSize(Vector3::One());
+            Node* newer = fresh.CreateNode("newer");
+            newer->AddComponent<BoxCollider>()->SetSize(Vector3::One());
+            for (int i = 0; i < 30; ++i) {
+                Node* filler = fresh.CreateNode("filler");
+                filler->SetPosition({i * 2.0f - 30.0f, -10.0f, 0.0f});
+                filler->AddComponent<BoxCollider>()->SetSize(Vector3::One());
+            }
+            const float side = olderOnLeft ? -1.0f : 1.0f;
+            older->SetPosition({0.6f * side, 0, 10});
+            newer->SetPosition({-0.6f * side, 0, 10});
+            fresh.GetModule<PhysicsWorld>().Sync();
+            // Away and back: the moved one's leaf goes elsewhere in the tree.
+            Node* mover = moved == 1 ? older : moved == 2 ? newer : nullptr;
+            if (mover) {
+                const Vector3 at = mover->GetPosition();
+                mover->SetPosition({at.x, 40.0f, at.z});
+                fresh.GetModule<PhysicsWorld>().Sync();
+                mover->SetPosition(at);
+            }
+            RaycastHit hit;
+            ASSERT_TRUE(
+                fresh.GetModule<PhysicsWorld>().SphereCast({0, 0, 0}, 0.5f, Vector3::Forward(), hit, 30.0f));
+            // Both are first touched at their inner front edges, 0.1 off the cast's axis.
+            EXPECT_NEAR(hit.distance, 9.5f - std::sqrt(0.24f), TOLERANCE);
+            EXPECT_EQ(hit.node->GetName(), "older")
+                << "older on the left " << olderOnLeft << ", moved " << moved;
+        }
+}

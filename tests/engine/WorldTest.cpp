@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/World.h"
@@ -370,4 +372,26 @@ TEST(WorldFrame, ABehaviourIsListedOnlyForTheCallbacksItsTypeDeclares) {
         {"neither", Engine::detail::DeclaredFrameCallbacks<NoCallbacks>(), 0},
     };
     for (const Case& c : cases) EXPECT_EQ(c.declared, c.expected) << c.type;
+}
+
+// Worlds stepped on several threads at once (the solver's) stamp their moves side by side: no
+// stamp is handed out twice, so a cache keyed on a node's stamp never takes a move for none.
+TEST(NodeStamps, NodesMovedOnManyThreadsAtOnceNeverShareAStamp) {
+    constexpr int THREADS = 4, MOVES = 50000;
+    std::vector<std::vector<std::uint64_t>> stamps(THREADS);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < THREADS; ++t)
+        threads.emplace_back([&stamps, t] {
+            Engine::Node node("Mover");
+            (void)node.GetPosition();  // a new node is dirty until first read
+            for (int i = 0; i < MOVES; ++i) {
+                node.SetLocalPosition({static_cast<float>(i + 1), 0.0f, 0.0f});
+                stamps[t].push_back(node.GetTransformStamp());
+                (void)node.GetPosition();  // clean again, so that the next move stamps anew
+            }
+        });
+    for (std::thread& thread : threads) thread.join();
+    std::set<std::uint64_t> all;
+    for (const std::vector<std::uint64_t>& mine : stamps) all.insert(mine.begin(), mine.end());
+    EXPECT_EQ(all.size(), static_cast<std::size_t>(THREADS * MOVES));
 }

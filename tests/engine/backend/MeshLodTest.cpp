@@ -71,6 +71,10 @@ struct LodCase {
     float volumeTolerance;  // fraction of the original volume the stand-in may lose or gain
 };
 
+// Named by its label: the default print shows the mesh pointer's bytes, a test name that changes
+// from run to run.
+void PrintTo(const LodCase& c, std::ostream* out) { *out << c.label; }
+
 class MeshLodShape : public ::testing::TestWithParam<LodCase> {};
 
 }  // namespace
@@ -150,4 +154,40 @@ TEST(MeshLod, LeavesSmallMeshesAlone) {
     EXPECT_EQ(MeshLod::Simplify(*Mesh::Cube(), 3).mesh, nullptr);
     EXPECT_EQ(MeshLod::Simplify(*Mesh::Quad(), 2).mesh, nullptr);
     EXPECT_EQ(MeshLod::Simplify(*Mesh::Sphere(), 0).mesh, nullptr);
+}
+
+TEST(MeshLod, ASmallPieceOfAComposedMeshIsReducedAtItsOwnScale) {
+    // A pig's legs and tail: four leg spheres and three small ones for the tail, baked into one mesh.
+    // Each piece keeps its own shape at the coarser steps instead of collapsing into a flat
+    // patch of the whole mesh's grid.
+    const auto sphere = Mesh::Sphere();
+    struct Piece {
+        Vector3 position, scale;
+    };
+    const std::vector<Piece> pieces = {{{-0.2f, 0.16f, -0.2f}, {0.2f, 0.22f, 0.2f}}, {{0.2f, 0.16f, -0.2f}, {0.2f, 0.22f, 0.2f}},
+                                       {{-0.2f, 0.16f, 0.2f}, {0.2f, 0.22f, 0.2f}},  {{0.2f, 0.16f, 0.2f}, {0.2f, 0.22f, 0.2f}},
+                                       {{0.0f, 0.62f, -0.44f}, {0.12f, 0.12f, 0.1f}}, {{0.05f, 0.7f, -0.47f}, {0.09f, 0.09f, 0.08f}},
+                                       {{0.0f, 0.76f, -0.45f}, {0.07f, 0.07f, 0.06f}}};
+    std::vector<Vector3> positions, normals;
+    std::vector<Vector2> uvs;
+    std::vector<std::uint32_t> indices;
+    for (const Piece& piece : pieces) {
+        const auto base = static_cast<std::uint32_t>(positions.size());
+        for (std::size_t i = 0; i < sphere->positions.size(); ++i) {
+            const Vector3 p = sphere->positions[i], n = sphere->normals[i];
+            positions.push_back(piece.position + Vector3{p.x * piece.scale.x, p.y * piece.scale.y, p.z * piece.scale.z});
+            normals.push_back(Vector3{n.x / piece.scale.x, n.y / piece.scale.y, n.z / piece.scale.z}.Normalized());
+            uvs.push_back(sphere->uvs[i]);
+        }
+        for (std::uint32_t index : sphere->indices) indices.push_back(base + index);
+    }
+    const auto legs = Mesh::Create("Legs", positions, normals, uvs, indices);
+    // The tail's largest sphere is 0.1 deep: a stand-in that flattens it is off by all of that.
+    for (int cells : {8, 6}) {
+        const MeshLod::Result lod = MeshLod::Simplify(*legs, cells);
+        ASSERT_NE(lod.mesh, nullptr) << cells;
+        EXPECT_EQ(Cracks(*lod.mesh), 0) << cells;
+        EXPECT_LT(lod.mesh->TriangleCount(), legs->TriangleCount() / 20) << cells;
+        EXPECT_LT(lod.error, 0.07f) << cells;
+    }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,37 @@ TEST_F(GameManagerBeltPath, MovingACornerMovesThePathAtOnce) {
 
     EXPECT_NEAR(before.y, 0.0f, 1e-5f);
     EXPECT_NEAR(after.y, 2.0f, 1e-2f);
+}
+
+// What a path worked out before is kept only while nothing it came from changed: after each
+// change the answers are those of a manager asking for the first time.
+TEST_F(GameManagerBeltPath, EveryChangeOfTheCornersOrTheRadiusShowsAtTheNextQuestion) {
+    Engine::Node* holder = world.CreateNode("Holder");
+    corners[2]->SetParent(holder, true);
+    Engine::Node* spare = world.CreateNode("Spare");
+    spare->SetPosition({12.0f, 0.0f, 12.0f});
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const std::vector<Change> changes = {
+        {"a corner's parent moves", [&] { holder->SetPosition({1.0f, 0.0f, 2.0f}); }},
+        {"the radius changes", [&] { gm->beltCornerRadius = 1.5f; }},
+        {"a corner is another node", [&] { gm->beltCorners[3] = spare; }},
+        {"that node moves", [&] { spare->SetPosition({-2.0f, 0.0f, 11.0f}); }},
+        {"a corner moves", [&] { corners[1]->SetPosition({11.0f, 0.0f, -1.0f}); }},
+    };
+    const float ts[] = {0.05f, 0.3f, 0.55f, 0.8f, 0.99f};
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        for (float t : ts) gm->GetSmoothPathPoint(t);
+        change.apply();
+        GameManager* fresh = world.CreateNode("Fresh")->AddComponent<GameManager>();
+        fresh->SetEnabled(false);
+        fresh->beltCornerRadius = gm->beltCornerRadius;
+        fresh->beltCorners = gm->beltCorners;
+        for (float t : ts) EXPECT_EQ(gm->GetSmoothPathPoint(t), fresh->GetSmoothPathPoint(t)) << "t " << t;
+    }
 }
 
 TEST_F(GameManagerBeltPath, CornersCloserThanTwoRadiiJumpBetweenCornerPieces) {

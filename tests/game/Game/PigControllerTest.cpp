@@ -115,6 +115,21 @@ TEST(PigController, DeckPigsGlideToTheirSlotAndDimBehindTheFront) {
     EXPECT_NEAR(back->GetNode()->GetLocalPosition().y, 0.0f, 1e-4f);
 }
 
+TEST(PigController, DeckGlideEndsExactlyOnTheSlotAndThenRests) {
+    PigScene scene;
+    scene.AddDeckPig(0, 0, 1, 3);
+    PigController* back = scene.AddDeckPig(0, 1, 1, 4);
+    back->GetNode()->SetLocalPosition({3, 2, -1});
+    scene.Step(120);
+    const Engine::Vector3 slot{0, 0, 1.1f};
+    EXPECT_EQ(back->GetNode()->GetLocalPosition(), slot);
+    // At rest the pig no longer moves: its transform (and so its colliders) stays untouched.
+    const auto stamp = back->GetNode()->GetTransformStamp();
+    scene.Step(30);
+    EXPECT_EQ(back->GetNode()->GetTransformStamp(), stamp);
+    EXPECT_EQ(back->GetNode()->GetLocalPosition(), slot);
+}
+
 TEST(PigController, FrontPigMovesUpWhenRenumbered) {
     PigScene scene;
     scene.AddDeckPig(0, 0, 1, 3);

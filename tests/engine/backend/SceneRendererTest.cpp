@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "WindowFixture.h"
+#include "engine/Camera.h"
+#include "engine/Light.h"
+#include "engine/Material.h"
+#include "engine/Mesh.h"
+#include "engine/MeshRenderer.h"
+#include "engine/Texture.h"
+
+using namespace Engine;
+
+namespace {
+
+class SceneRendererTest : public WindowFixture {
+protected:
+    std::vector<std::uint8_t> Shot() {
+        const std::string path = (std::filesystem::temp_directory_path() /
+                                  ("quorvel_shadow_shot_" + std::to_string(::getpid()) + ".png"))
+                                     .string();
+        EXPECT_TRUE(window->SaveScreenshot(path));
+        auto shot = Texture2D::LoadFromFile(path);
+        std::filesystem::remove(path);
+        return shot ? shot->ToRgba8() : std::vector<std::uint8_t>{};
+    }
+};
+
+}  // namespace
+
+TEST_F(SceneRendererTest, PatchedShadowsOfStillThingsAreTheShadowsAWholeRedrawGives) {
+    Node* cameraNode = world.CreateNode("Camera");
+    cameraNode->SetPosition({0.0f, 9.0f, -7.0f});
+    cameraNode->SetRotation(Quaternion::Euler(52.0f, 0.0f, 0.0f));
+    cameraNode->AddComponent<Camera>()->isMain = true;
+    Node* sun = world.CreateNode("Sun");
+    sun->SetRotation(Quaternion::Euler(50.0f, -30.0f, 0.0f));
+    auto* light = sun->AddComponent<DirectionalLight>();
+    Material ground;
+    ground.color = {0.9f, 0.88f, 0.84f, 1.0f};
+    Node* plane = world.CreateNode("Ground");
+    plane->SetLocalScale({2, 1, 2});
+    plane->AddComponent<MeshRenderer>(Mesh::Plane(), ground);
+    std::vector<Node*> blocks;
+    for (int z = 0; z < 6; ++z)
+        for (int x = 0; x < 6; ++x) {
+            Node* block = world.CreateNode("Block");
+            block->SetPosition({(x - 2.5f) * 1.2f, 0.5f, (z - 2.5f) * 1.2f});
+            Material material;
+            material.color = {0.5f + x * 0.08f, 0.6f, 0.9f - z * 0.08f, 1.0f};
+            block->AddComponent<MeshRenderer>(Mesh::RoundedCube(0.1f), material);
+            blocks.push_back(block);
+        }
+    Frame(3);
+
+    // One block goes, one moves and comes to rest, one new one appears: the cached shadows are
+    // patched where they changed, not redrawn whole.
+    world.Destroy(blocks[14]);
+    blocks[21]->SetPosition(blocks[21]->GetPosition() + Vector3{0.4f, 0.0f, 0.3f});
+    Node* added = world.CreateNode("Added");
+    added->SetPosition({0.0f, 1.6f, 0.0f});
+    added->AddComponent<MeshRenderer>(Mesh::Sphere(), Material{});
+    int patches = 0, redraws = 0;
+    for (int i = 0; i < 4; ++i) {
+        Frame();
+        patches += window->LastFrameStats().shadowPatches;
+        redraws += window->LastFrameStats().shadowRedraws;
+    }
+    EXPECT_GT(patches, 0);
+    EXPECT_EQ(redraws, 0);
+    const std::vector<std::uint8_t> patched = Shot();
+    ASSERT_FALSE(patched.empty());
+
+    // A frame without shadows drops the cache; the next one draws every still caster afresh.
+    light->shadows = false;
+    Frame();
+    light->shadows = true;
+    Frame();
+    EXPECT_EQ(window->LastFrameStats().shadowRedraws, 1);
+    const std::vector<std::uint8_t> whole = Shot();
+    ASSERT_EQ(whole.size(), patched.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < whole.size(); ++i) differing += whole[i] != patched[i];
+    EXPECT_EQ(differing, 0u);
+}
