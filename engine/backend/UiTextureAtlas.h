@@ -14,6 +14,12 @@
 
 #include "AtlasPacker.h"
 
+// emscripten's libc names its memory page size PAGE_SIZE, a macro that would replace the member
+// below in the browser build.
+#ifdef PAGE_SIZE
+#undef PAGE_SIZE
+#endif
+
 namespace Engine {
 
 class Texture2D;
