@@ -14,15 +14,13 @@
 #include "Scenes/ShuffleHop.h"
 #include "Scenes/SlotPulse.h"
 #include "UI/MainMenu.h"
-#include "engine/AudioBackend.h"
 #include "engine/Camera.h"
 #include "engine/Collider.h"
-#include "engine/Log.h"
 #include "engine/MeshRenderer.h"
 #include "engine/Prefs.h"
 #include "engine/Random.h"
-#include "engine/Resources.h"
 #include "engine/World.h"
+#include "../GameTestEnvironment.h"
 
 namespace {
 
@@ -36,14 +34,10 @@ constexpr float DT = 1.0f / 60.0f;
 
 class DeckFeedbackTest : public ::testing::Test {
 protected:
+    QuorvelTest::GameTestEnvironment environment;
+
     DeckFeedbackTest() {
-        consoleWasOn = Engine::Log::IsConsoleEnabled();
-        Engine::Log::SetConsoleEnabled(false);
-        previousDataFolder = Engine::Resources::GetDataFolder();
-        Engine::Resources::SetDataFolder(QUORVEL_ASSETS_DIR);
-        Engine::Prefs::Install(Engine::PrefsStore());
         Engine::Prefs::SetString("CurrentLevelName", "Level1");
-        Engine::AudioBackend::Install(std::make_unique<Engine::SilentAudioBackend>());
         Engine::Random::InitState(7);
         world.SetScreenSize(540, 960);
         gm = Quorvel::BuildGameScene(world);
@@ -51,10 +45,6 @@ protected:
         world.Step(DT);
         menu->OnLevelSelected(gm->currentLevelIndex);
         Steps(3);
-    }
-    ~DeckFeedbackTest() override {
-        Engine::Resources::SetDataFolder(previousDataFolder);
-        Engine::Log::SetConsoleEnabled(consoleWasOn);
     }
 
     void Steps(int frames) {
@@ -80,8 +70,6 @@ protected:
     Engine::LogCapture log;
     GameManager* gm = nullptr;
     Quorvel::MainMenu* menu = nullptr;
-    std::string previousDataFolder;
-    bool consoleWasOn = true;
 };
 
 TEST_F(DeckFeedbackTest, APigThatMayNotLeaveYetWobblesAndSettlesBack) {

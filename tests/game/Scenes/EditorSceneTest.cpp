@@ -25,17 +25,15 @@
 #include "engine/Button.h"
 #include "engine/Camera.h"
 #include "engine/InputField.h"
-#include "engine/Log.h"
 #include "engine/MeshRenderer.h"
-#include "engine/Prefs.h"
 #include "engine/RectTransform.h"
-#include "engine/Resources.h"
 #include "engine/Slider.h"
 #include "engine/Text.h"
 #include "engine/Texture.h"
 #include "engine/Toggle.h"
 #include "engine/UiModule.h"
 #include "engine/World.h"
+#include "../GameTestEnvironment.h"
 
 namespace {
 
@@ -47,12 +45,9 @@ constexpr float DT = 1.0f / 60.0f;
 
 class EditorSceneTest : public ::testing::Test {
 protected:
+    QuorvelTest::GameTestEnvironment environment;
+
     EditorSceneTest() {
-        consoleWasOn = Engine::Log::IsConsoleEnabled();
-        Engine::Log::SetConsoleEnabled(false);
-        previousDataFolder = Engine::Resources::GetDataFolder();
-        Engine::Resources::SetDataFolder(QUORVEL_ASSETS_DIR);
-        Engine::Prefs::Install(Engine::PrefsStore());
         world.SetScreenSize(540, 960);
         world.RegisterScene("Game", [this](Engine::World&) { ++gameScenesBuilt; });
         world.RegisterScene("Editor", [](Engine::World& w) { BuildEditorScene(w); });
@@ -61,10 +56,6 @@ protected:
         grid = world.FindObjectOfType<BlockContainerEdit>();
         deck = world.FindObjectOfType<DeckContainerEdit>();
         colorizer = world.FindObjectOfType<BlockColorizer>();
-    }
-    ~EditorSceneTest() override {
-        Engine::Resources::SetDataFolder(previousDataFolder);
-        Engine::Log::SetConsoleEnabled(consoleWasOn);
     }
 
     void Frames(int n) {
@@ -100,8 +91,6 @@ protected:
     DeckContainerEdit* deck = nullptr;
     BlockColorizer* colorizer = nullptr;
     int gameScenesBuilt = 0;
-    std::string previousDataFolder;
-    bool consoleWasOn = false;
 };
 
 TEST_F(EditorSceneTest, StageIsBuiltWithTheEditorsUnitsAndASettingsOnlyMatch) {

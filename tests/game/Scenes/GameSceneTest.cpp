@@ -18,15 +18,12 @@
 #include "Game/SuperPigController.h"
 #include "Scenes/GameScene.h"
 #include "Scenes/SceneContent.h"
-#include "engine/AudioBackend.h"
 #include "engine/Camera.h"
 #include "engine/Collider.h"
-#include "engine/Log.h"
 #include "engine/MeshRenderer.h"
-#include "engine/Prefs.h"
-#include "engine/Resources.h"
 #include "engine/TextLabel.h"
 #include "engine/World.h"
+#include "../GameTestEnvironment.h"
 
 namespace {
 
@@ -39,20 +36,12 @@ constexpr float DT = 1.0f / 60.0f;
 
 class GameSceneTest : public ::testing::Test {
 protected:
+    QuorvelTest::GameTestEnvironment environment;
+
     GameSceneTest() {
-        consoleWasOn = Engine::Log::IsConsoleEnabled();
-        Engine::Log::SetConsoleEnabled(false);
-        previousDataFolder = Engine::Resources::GetDataFolder();
-        Engine::Resources::SetDataFolder(QUORVEL_ASSETS_DIR);
-        Engine::Prefs::Install(Engine::PrefsStore());
-        Engine::AudioBackend::Install(std::make_unique<Engine::SilentAudioBackend>());
         world.SetScreenSize(540, 960);
         gm = Quorvel::BuildGameScene(world);
         world.Step(DT);  // start-up: the catalogue and the first level
-    }
-    ~GameSceneTest() override {
-        Engine::Resources::SetDataFolder(previousDataFolder);
-        Engine::Log::SetConsoleEnabled(consoleWasOn);
     }
 
     void Load(int index) {
@@ -84,8 +73,6 @@ protected:
     Engine::World world;
     Engine::LogCapture log;
     GameManager* gm = nullptr;
-    std::string previousDataFolder;
-    bool consoleWasOn = true;
 };
 
 TEST_F(GameSceneTest, MatchControllerGetsEveryTemplateAndSceneReference) {

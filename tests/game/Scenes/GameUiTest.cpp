@@ -34,6 +34,7 @@
 #include "engine/Texture.h"
 #include "engine/UiModule.h"
 #include "engine/World.h"
+#include "../GameTestEnvironment.h"
 
 namespace {
 
@@ -49,23 +50,12 @@ constexpr int SCREEN_H = 960;
 
 class GameUiTest : public ::testing::Test {
 protected:
-    explicit GameUiTest(const std::string& dataFolder = QUORVEL_ASSETS_DIR) {
-        consoleWasOn = Engine::Log::IsConsoleEnabled();
-        Engine::Log::SetConsoleEnabled(false);
-        previousDataFolder = Engine::Resources::GetDataFolder();
-        Engine::Resources::SetDataFolder(dataFolder);
-        Engine::Prefs::Install(Engine::PrefsStore());
-        auto backend = std::make_unique<Engine::SilentAudioBackend>();
-        audio = backend.get();
-        Engine::AudioBackend::Install(std::move(backend));
+    explicit GameUiTest(const std::string& dataFolder = QUORVEL_ASSETS_DIR)
+        : environment(dataFolder), audio(environment.audio) {
         world.SetScreenSize(SCREEN_W, SCREEN_H);
         gm = Quorvel::BuildGameScene(world);
         menu = Quorvel::BuildGameUi(world, gm);
         world.Step(DT);
-    }
-    ~GameUiTest() override {
-        Engine::Resources::SetDataFolder(previousDataFolder);
-        Engine::Log::SetConsoleEnabled(consoleWasOn);
     }
 
     void Click(const std::string& name) {
@@ -144,12 +134,11 @@ protected:
         return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
     }
 
+    QuorvelTest::GameTestEnvironment environment;
     Engine::World world;
     Engine::SilentAudioBackend* audio = nullptr;
     GameManager* gm = nullptr;
     MainMenu* menu = nullptr;
-    bool consoleWasOn = false;
-    std::string previousDataFolder;
 };
 
 TEST_F(GameUiTest, EveryScreenIsBuiltWiredAndNamedAndTheAppOpensOnTheMainMenu) {

@@ -1,6 +1,6 @@
 #pragma once
 // The game scene and its UI built in a world of one window size, for the tests that check the
-// game at several window shapes: the packaged assets, fresh preferences, no sound, no console.
+// game at several window shapes, in the tests' game environment.
 
 #include <gtest/gtest.h>
 
@@ -12,10 +12,7 @@
 #include "Scenes/GameScene.h"
 #include "Scenes/GameUi.h"
 #include "UI/MainMenu.h"
-#include "engine/AudioBackend.h"
-#include "engine/Log.h"
-#include "engine/Prefs.h"
-#include "engine/Resources.h"
+#include "../GameTestEnvironment.h"
 #include "engine/World.h"
 
 namespace QuorvelTest {
@@ -29,20 +26,10 @@ protected:
     static constexpr float DT = 1.0f / 60.0f;
 
     GameWindowTest() {
-        consoleWasOn = Engine::Log::IsConsoleEnabled();
-        Engine::Log::SetConsoleEnabled(false);
-        previousDataFolder = Engine::Resources::GetDataFolder();
-        Engine::Resources::SetDataFolder(QUORVEL_ASSETS_DIR);
-        Engine::Prefs::Install(Engine::PrefsStore());
-        Engine::AudioBackend::Install(std::make_unique<Engine::SilentAudioBackend>());
         world.SetScreenSize(GetParam().width, GetParam().height);
         gm = Quorvel::BuildGameScene(world);
         menu = Quorvel::BuildGameUi(world, gm);
         world.Step(DT);
-    }
-    ~GameWindowTest() override {
-        Engine::Resources::SetDataFolder(previousDataFolder);
-        Engine::Log::SetConsoleEnabled(consoleWasOn);
     }
 
     /// Stands a fresh pig on every shown holding slot, as a pig that landed there does; the pigs'
@@ -64,13 +51,10 @@ protected:
         world.Step(DT);
     }
 
+    GameTestEnvironment environment;
     Engine::World world;
     Quorvel::GameManager* gm = nullptr;
     Quorvel::MainMenu* menu = nullptr;
-
-private:
-    std::string previousDataFolder;
-    bool consoleWasOn = true;
 };
 
 }  // namespace QuorvelTest

@@ -17,14 +17,12 @@
 #include "UI/MainMenu.h"
 #include "Utils/ColorSymbolMark.h"
 #include "Utils/ColorSymbols.h"
-#include "engine/AudioBackend.h"
 #include "engine/Button.h"
-#include "engine/Log.h"
 #include "engine/MeshRenderer.h"
 #include "engine/Prefs.h"
-#include "engine/Resources.h"
 #include "engine/UiModule.h"
 #include "engine/World.h"
+#include "../GameTestEnvironment.h"
 
 namespace {
 
@@ -65,20 +63,13 @@ TEST(ColorSymbols, CodesOneToTwelveTakeTheTwelveShapesAndThenStartAgain) {
 
 class SymbolScene : public ::testing::Test {
 protected:
+    QuorvelTest::GameTestEnvironment environment;
+
     SymbolScene() {
-        Engine::Log::SetConsoleEnabled(false);
-        previousDataFolder = Engine::Resources::GetDataFolder();
-        Engine::Resources::SetDataFolder(QUORVEL_ASSETS_DIR);
-        Engine::Prefs::Install(Engine::PrefsStore());
-        Engine::AudioBackend::Install(std::make_unique<Engine::SilentAudioBackend>());
         world.SetScreenSize(540, 960);
         gm = Quorvel::BuildGameScene(world);
         menu = Quorvel::BuildGameUi(world, gm);
         world.Step(DT);
-    }
-    ~SymbolScene() override {
-        Engine::Resources::SetDataFolder(previousDataFolder);
-        Engine::Log::SetConsoleEnabled(true);
     }
 
     /// Checks every mark of a standing block or deck pig: shown or not, and in its code's shape.
@@ -110,7 +101,6 @@ protected:
     Engine::World world;
     Quorvel::GameManager* gm = nullptr;
     Quorvel::MainMenu* menu = nullptr;
-    std::string previousDataFolder;
 };
 
 TEST_F(SymbolScene, TheEyeShowsEveryBlocksAndPigsShapeAndHidesThemAgain) {
