@@ -31,7 +31,9 @@ namespace {
 
 // ---- shaders ---------------------------------------------------------------------------------
 
-// Both lit shaders come in two builds: with a texture (TEXTURED, uvs passed on) and without.
+// Both lit shaders come in two builds: with a texture (TEXTURED, uvs passed on) and without; each
+// has a third build for the camera's color preview (COLOR_FILTER), made when a camera first asks for
+// it: the filter's powers cost a software rasteriser a fifth of its frame even when they are skipped.
 // Instance attributes 3..7: the model matrix's three rows, colour (bytes), and emission rgb with
 // w = flags (1: receives shadows, 2: unlit, 4: alpha cut-out) + smoothness * 0.99 as the fraction. Few
 // attributes and few varyings: a software rasteriser pays for each, per vertex and per triangle.
@@ -93,15 +95,17 @@ uniform float shadowTexel;       // world units per shadow-map texel
 uniform sampler2DShadow shadowMap;
 uniform vec3 skyAmbient;
 uniform vec3 groundAmbient;
-uniform int filterOn;            // the camera's color preview
-uniform mat3 colorFilter;
 out vec4 fragColor;
 
+#ifdef COLOR_FILTER
+uniform mat3 colorFilter;        // the camera's color preview
 vec3 Filtered(vec3 c) {
-    if (filterOn == 0) return c;
     vec3 linear = pow(clamp(c, 0.0, 1.0), vec3(2.2));
     return pow(clamp(colorFilter * linear, 0.0, 1.0), vec3(1.0 / 2.2));
 }
+#else
+vec3 Filtered(vec3 c) { return c; }
+#endif
 
 float ShadowVisibility(vec3 normal) {
     // Normal offset plus the slope bias of the depth pass keeps lit faces free of acne.
@@ -346,11 +350,7 @@ bool SceneRenderer::Init(FontAtlas* atlas, int sampleCount) {
         !skyProgram.Build("sky", SKY_VERTEX, SKY_FRAGMENT) ||
         !labelProgram.Build("label", LABEL_VERTEX, LABEL_FRAGMENT))
         return false;
-    for (GlProgram* program : {&litProgram, &texturedProgram}) {
-        program->Use();
-        glUniform1i(program->Uniform("shadowMap"), 1);
-        glUniform1i(program->Uniform("mainTexture"), 0);
-    }
+    for (GlProgram* program : {&litProgram, &texturedProgram}) BindSamplers(*program);
     labelProgram.Use();
     glUniform1i(labelProgram.Uniform("atlas"), 0);
     glUseProgram(0);
@@ -584,14 +584,42 @@ void SceneRenderer::BindInstances(GpuMesh& mesh, int first) {
                           reinterpret_cast<void*>(base + offsetof(Instance, extra)));
 }
 
+void SceneRenderer::BindSamplers(const GlProgram& program) {
+    program.Use();
+    glUniform1i(program.Uniform("shadowMap"), 1);
+    glUniform1i(program.Uniform("mainTexture"), 0);
+}
+
+bool SceneRenderer::BuildFilteredPrograms() {
+    if (filteredBuilt) return filteredUsable;
+    filteredBuilt = true;
+    const std::string filtered = "#define COLOR_FILTER 1\n";
+    const std::string textured = filtered + "#define TEXTURED 1\n";
+    filteredUsable = filteredLitProgram.Build("lit filtered", (filtered + LIT_VERTEX).c_str(),
+                                              (filtered + LIT_FRAGMENT).c_str()) &&
+                     filteredTexturedProgram.Build("lit textured filtered", (textured + LIT_VERTEX).c_str(),
+                                                   (textured + LIT_FRAGMENT).c_str());
+    if (!filteredUsable) {
+        Log::Error("SceneRenderer: the color preview's shaders did not build; the scene is drawn unfiltered");
+        return false;
+    }
+    for (GlProgram* program : {&filteredLitProgram, &filteredTexturedProgram}) BindSamplers(*program);
+    return true;
+}
+
+const GlProgram& SceneRenderer::LitProgram(bool textured) const {
+    if (filterInUse) return textured ? filteredTexturedProgram : filteredLitProgram;
+    return textured ? texturedProgram : litProgram;
+}
+
 void SceneRenderer::DrawBatches(const std::vector<Batch>& list) {
     GLuint boundTexture = 0;
     bool texturedBound = false;
-    litProgram.Use();
+    LitProgram(false).Use();
     for (const Batch& batch : list) {
         const bool textured = batch.texture != 0;
         if (textured != texturedBound) {
-            (textured ? texturedProgram : litProgram).Use();
+            LitProgram(textured).Use();
             texturedBound = textured;
         }
         if (textured && batch.texture != boundTexture) {
@@ -988,7 +1016,8 @@ void SceneRenderer::Draw() {
         const Vector3 lightDirection = pending.lightDirection;
         const Color lightColor = pending.lightColor;
         const float lightIntensity = pending.lightIntensity;
-        for (GlProgram* program : {&litProgram, &texturedProgram}) {
+        filterInUse = pending.filterColors && BuildFilteredPrograms();
+        for (const GlProgram* program : {&LitProgram(false), &LitProgram(true)}) {
             program->Use();
             glUniformMatrix4fv(program->Uniform("viewProjection"), 1, GL_FALSE, &pending.viewProjection.m[0][0]);
             glUniformMatrix4fv(program->Uniform("lightViewProjection"), 1, GL_FALSE,
@@ -1004,7 +1033,6 @@ void SceneRenderer::Draw() {
             glUniform1f(program->Uniform("shadowTexel"), pending.shadowTexel);
             SetUniform3(program->Uniform("skyAmbient"), SKY_AMBIENT);
             SetUniform3(program->Uniform("groundAmbient"), GROUND_AMBIENT);
-            glUniform1i(program->Uniform("filterOn"), pending.filterColors ? 1 : 0);
             // Rows in the camera, columns in GL: the transpose flag turns them.
             glUniformMatrix3fv(program->Uniform("colorFilter"), 1, GL_TRUE, pending.colorMatrix.data());
         }

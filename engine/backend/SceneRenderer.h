@@ -143,9 +143,17 @@ private:
     void DrawLabels(const Matrix4x4& view, const Matrix4x4& projection, float nearPlane);
     static void AppendBatches(const std::vector<Item>& items, std::vector<Instance>& instances,
                               std::vector<Batch>& out);
+    static void BindSamplers(const GlProgram& program);
+    /// Builds the color preview's lit programs the first time a camera asks for them; false when
+    /// they cannot be had (the scene is then drawn unfiltered).
+    bool BuildFilteredPrograms();
+    /// The lit program for a batch this frame: textured or not, with the color preview or not.
+    const GlProgram& LitProgram(bool textured) const;
 
     FontAtlas* fonts = nullptr;
     GlProgram litProgram, texturedProgram, shadowProgram, skyProgram, labelProgram;
+    GlProgram filteredLitProgram, filteredTexturedProgram;
+    bool filteredBuilt = false, filteredUsable = false, filterInUse = false;
     GLuint emptyVao = 0;
     GLuint instanceBuffer = 0;
     GLsizeiptr instanceCapacity = 0;
