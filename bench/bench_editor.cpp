@@ -225,17 +225,16 @@ void BM_Fill400Blocks(benchmark::State& state) {
 }
 BENCHMARK(BM_Fill400Blocks)->Unit(benchmark::kMicrosecond);
 
-// One editor frame while the finger is down and moving over the stage, painting as it goes.
-void BM_EditorFrameWhileDragging20x20(benchmark::State& state) {
-    EditorScene scene;
-    const std::vector<Engine::Vector2> path = scene.Serpentine();
-    scene.palette->SelectColor(PAINT_A);
-    scene.world.QueuePointerMove(path.front());
-    scene.world.QueuePointerDown(path.front());
-    scene.world.Step(DT);
-    std::size_t next = 1;
-    bool flip = false;
-    for (auto _ : state) {
+// A press held on the stage while the pointer goes along the serpentine, one point a frame; at
+// its end the stroke goes round again in the other color.
+struct SerpentineDrag {
+    explicit SerpentineDrag(EditorScene& editor) : scene(editor), path(editor.Serpentine()) {
+        scene.palette->SelectColor(PAINT_A);
+        scene.world.QueuePointerMove(path.front());
+        scene.world.QueuePointerDown(path.front());
+        scene.world.Step(DT);
+    }
+    void Step() {
         if (next == path.size()) {
             next = 0;
             scene.palette->SelectColor((flip = !flip) ? PAINT_B : PAINT_A);
@@ -243,6 +242,18 @@ void BM_EditorFrameWhileDragging20x20(benchmark::State& state) {
         scene.world.QueuePointerMove(path[next++]);
         scene.world.Step(DT);
     }
+
+    EditorScene& scene;
+    const std::vector<Engine::Vector2> path;
+    std::size_t next = 1;
+    bool flip = false;
+};
+
+// One editor frame while the finger is down and moving over the stage, painting as it goes.
+void BM_EditorFrameWhileDragging20x20(benchmark::State& state) {
+    EditorScene scene;
+    SerpentineDrag drag(scene);
+    for (auto _ : state) drag.Step();
     state.counters["frames_per_second"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["stroking"] = scene.painter->IsStroking() ? 1 : 0;
@@ -269,21 +280,10 @@ void BM_EditorWindowedFrameWhileDragging20x20(benchmark::State& state) {
     }
     EditorScene scene;
     window.Attach(scene.world);
-    const std::vector<Engine::Vector2> path = scene.Serpentine();
-    scene.palette->SelectColor(PAINT_A);
-    scene.world.QueuePointerMove(path.front());
-    scene.world.QueuePointerDown(path.front());
-    scene.world.Step(DT);
+    SerpentineDrag drag(scene);
     window.Present();
-    std::size_t next = 1;
-    bool flip = false;
     for (auto _ : state) {
-        if (next == path.size()) {
-            next = 0;
-            scene.palette->SelectColor((flip = !flip) ? PAINT_B : PAINT_A);
-        }
-        scene.world.QueuePointerMove(path[next++]);
-        scene.world.Step(DT);
+        drag.Step();
         window.Present();
     }
     state.counters["frames_per_second"] =

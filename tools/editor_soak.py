@@ -24,24 +24,12 @@ import sys
 import time
 from concurrent.futures import ThreadPoolExecutor
 
+from soak import sanitizer_env  # the same sanitizer settings as the match soak
+
 SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SANITIZER_REPORT = re.compile(
     r"ERROR: (AddressSanitizer|LeakSanitizer|UndefinedBehaviorSanitizer)|runtime error:|SUMMARY: \w+Sanitizer")
 LINE = re.compile(r"^sequence (\d+) seed (\d+): (ok|MISMATCH) actions (\d+) refused (\d+)$")
-
-
-def sanitizer_env():
-    env = dict(os.environ)
-    leaks = "0"
-    try:
-        leaks = subprocess.run([os.path.join(SOURCE, "tools", "lsan-works.sh")], capture_output=True,
-                               text=True, timeout=120).stdout.strip() or "0"
-    except (OSError, subprocess.SubprocessError):
-        pass
-    env.setdefault("ASAN_OPTIONS", "detect_leaks=%s:halt_on_error=1" % leaks)
-    env.setdefault("UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1")
-    env.setdefault("LSAN_OPTIONS", "suppressions=" + os.path.join(SOURCE, "tools", "lsan.supp"))
-    return env
 
 
 def ensure_binary(build):

@@ -114,7 +114,7 @@ def match_script(seed, levels, state_path):
     return level, dt, lines, prefs
 
 
-def sanitizer_env(build):
+def sanitizer_env():
     env = dict(os.environ)
     leaks = "0"
     try:
@@ -322,7 +322,7 @@ def main():
     levels = len([n for n in os.listdir(os.path.join(assets, "Quorvel", "Resources", "Levels"))
                   if n.endswith(".json")])
     os.makedirs(args.out, exist_ok=True)
-    env = sanitizer_env(args.build)
+    env = sanitizer_env()
     print("soak: %s; ASAN_OPTIONS=%s UBSAN_OPTIONS=%s" % (binary, env["ASAN_OPTIONS"], env["UBSAN_OPTIONS"]),
           flush=True)
 
