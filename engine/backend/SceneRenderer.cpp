@@ -50,8 +50,11 @@ layout(location = 5) in vec4 inRow2;
 layout(location = 6) in vec4 inColor;
 layout(location = 7) in vec4 inExtra;
 uniform mat4 viewProjection;
+uniform mat4 lightViewProjection;
+uniform float shadowTexel;       // world units per shadow-map texel
 out vec3 worldPosition;
 out vec3 worldNormal;
+out vec3 shadowCoord;
 flat out vec4 color;
 flat out vec4 extra;
 void main() {
@@ -67,6 +70,11 @@ void main() {
     vec3 c2 = cross(m0, m1);
     float handedness = dot(m0, c0) < 0.0 ? -1.0 : 1.0;
     worldNormal = (c0 * inNormal.x + c1 * inNormal.y + c2 * inNormal.z) * handedness;
+    // The light's projection is orthographic, an affine map of the world: its coordinate
+    // interpolates exactly, so it is worked out here once a vertex and not once a pixel. The
+    // normal offset plus the slope bias of the depth pass keeps lit faces free of acne.
+    vec3 offset = worldNormal * (shadowTexel * 1.5 * inversesqrt(max(dot(worldNormal, worldNormal), 1e-12)));
+    shadowCoord = (lightViewProjection * vec4(worldPosition + offset, 1.0)).xyz * 0.5 + 0.5;
 #ifdef TEXTURED
     uv = inUv;
 #endif
@@ -79,6 +87,7 @@ void main() {
 const char* LIT_FRAGMENT = R"(
 in vec3 worldPosition;
 in vec3 worldNormal;
+in vec3 shadowCoord;
 flat in vec4 color;
 flat in vec4 extra;
 #ifdef TEXTURED
@@ -90,8 +99,6 @@ uniform vec3 lightDirection;     // the way the light travels
 uniform vec3 lightColor;
 uniform float shadowStrength;
 uniform int shadowsOn;
-uniform mat4 lightViewProjection;
-uniform float shadowTexel;       // world units per shadow-map texel
 uniform sampler2DShadow shadowMap;
 uniform vec3 skyAmbient;
 uniform vec3 groundAmbient;
@@ -107,11 +114,8 @@ vec3 Filtered(vec3 c) {
 vec3 Filtered(vec3 c) { return c; }
 #endif
 
-float ShadowVisibility(vec3 normal) {
-    // Normal offset plus the slope bias of the depth pass keeps lit faces free of acne.
-    vec3 p = worldPosition + normal * shadowTexel * 1.5;
-    vec4 clip = lightViewProjection * vec4(p, 1.0);
-    vec3 s = clip.xyz / clip.w * 0.5 + 0.5;
+float ShadowVisibility() {
+    vec3 s = shadowCoord;
     if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
     vec2 texel = 1.0 / vec2(textureSize(shadowMap, 0));
     // Four bilinear comparisons a texel apart: a smooth 4 x 4 texel footprint for the price of 4.
@@ -146,7 +150,7 @@ void main() {
     float ndl = dot(n, toLight);
     // A face turned this far from the light gets no direct light to shadow: no lookups for it.
     float visibility = 1.0;
-    if (shadowsOn != 0 && (flags & 1) != 0 && ndl > -0.3) visibility = ShadowVisibility(n);
+    if (shadowsOn != 0 && (flags & 1) != 0 && ndl > -0.3) visibility = ShadowVisibility();
     float direct = mix(1.0, visibility, shadowStrength);
 
     float diffuse = clamp((ndl + 0.3) / 1.3, 0.0, 1.0);
