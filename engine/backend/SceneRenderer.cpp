@@ -52,11 +52,13 @@ layout(location = 7) in vec4 inExtra;
 uniform mat4 viewProjection;
 uniform mat4 lightViewProjection;
 uniform float shadowTexel;       // world units per shadow-map texel
+uniform int shadowsOn;
 out vec3 worldPosition;
 out vec3 worldNormal;
 out vec3 shadowCoord;
 flat out vec4 color;
-flat out vec4 extra;
+flat out vec4 emission;          // rgb; w 1 for an alpha cut-out
+flat out vec4 surface;           // highlight power, highlight strength, 1 takes shadows, 1 unlit
 void main() {
     vec4 p = vec4(inPosition, 1.0);
     worldPosition = vec3(dot(inRow0, p), dot(inRow1, p), dot(inRow2, p));
@@ -79,7 +81,12 @@ void main() {
     uv = inUv;
 #endif
     color = inColor;
-    extra = inExtra;
+    // What is the same over a whole mesh is worked out once a vertex, not once a pixel.
+    int flags = int(inExtra.w);
+    float smoothness = fract(inExtra.w) / 0.99;
+    emission = vec4(inExtra.rgb, (flags & 4) != 0 ? 1.0 : 0.0);
+    surface = vec4(mix(8.0, 96.0, smoothness), 0.08 + 0.35 * smoothness,
+                   shadowsOn != 0 && (flags & 1) != 0 ? 1.0 : 0.0, (flags & 2) != 0 ? 1.0 : 0.0);
     gl_Position = viewProjection * vec4(worldPosition, 1.0);
 }
 )";
@@ -89,7 +96,8 @@ in vec3 worldPosition;
 in vec3 worldNormal;
 in vec3 shadowCoord;
 flat in vec4 color;
-flat in vec4 extra;
+flat in vec4 emission;
+flat in vec4 surface;
 #ifdef TEXTURED
 in vec2 uv;
 uniform sampler2D mainTexture;
@@ -98,8 +106,8 @@ uniform vec3 cameraPosition;
 uniform vec3 lightDirection;     // the way the light travels
 uniform vec3 lightColor;
 uniform float shadowStrength;
-uniform int shadowsOn;
 uniform sampler2DShadow shadowMap;
+uniform float shadowMapTexel;    // 1 / the map's size in texels
 uniform vec3 skyAmbient;
 uniform vec3 groundAmbient;
 out vec4 fragColor;
@@ -117,7 +125,7 @@ vec3 Filtered(vec3 c) { return c; }
 float ShadowVisibility() {
     vec3 s = shadowCoord;
     if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
-    vec2 texel = 1.0 / vec2(textureSize(shadowMap, 0));
+    vec2 texel = vec2(shadowMapTexel);
     // Four bilinear comparisons a texel apart: a smooth 4 x 4 texel footprint for the price of 4.
     float sum = texture(shadowMap, vec3(s.xy + vec2(-1.0, -1.0) * texel, s.z));
     sum += texture(shadowMap, vec3(s.xy + vec2(1.0, -1.0) * texel, s.z));
@@ -128,29 +136,27 @@ float ShadowVisibility() {
 
 void main() {
     vec4 base = color;
-    int flags = int(extra.w);
 #ifdef TEXTURED
     base *= texture(mainTexture, uv);
-    if ((flags & 4) != 0) {
+    if (emission.w > 0.5) {
         if (base.a < 0.5) discard;
         base.a = 1.0;
     }
 #endif
-    if ((flags & 2) != 0) {
-        fragColor = vec4(Filtered(base.rgb + extra.rgb), base.a);
+    if (surface.w > 0.5) {
+        fragColor = vec4(Filtered(base.rgb + emission.rgb), base.a);
         return;
     }
     vec3 n = normalize(worldNormal);
     if (!gl_FrontFacing) n = -n;
     vec3 toLight = -lightDirection;
     vec3 toEye = normalize(cameraPosition - worldPosition);
-    float smoothness = fract(extra.w) / 0.99;
 
     // Wrapped diffuse and a hemisphere ambient: soft, bright toy lighting without black sides.
     float ndl = dot(n, toLight);
     // A face turned this far from the light gets no direct light to shadow: no lookups for it.
     float visibility = 1.0;
-    if (shadowsOn != 0 && (flags & 1) != 0 && ndl > -0.3) visibility = ShadowVisibility();
+    if (surface.z > 0.5 && ndl > -0.3) visibility = ShadowVisibility();
     float direct = mix(1.0, visibility, shadowStrength);
 
     float diffuse = clamp((ndl + 0.3) / 1.3, 0.0, 1.0);
@@ -158,13 +164,13 @@ void main() {
     // Blinn-Phong through Schlick's rational stand-in for pow (x / (k - k x + x)): the same soft
     // highlight without an exp and a log per pixel.
     float nh = max(dot(n, normalize(toLight + toEye)), 0.0);
-    float shininess = mix(8.0, 96.0, smoothness);
-    float specular = nh / (shininess - shininess * nh + nh) * (0.08 + 0.35 * smoothness) * step(0.0, ndl);
+    float shininess = surface.x;
+    float specular = nh / (shininess - shininess * nh + nh) * surface.y * step(0.0, ndl);
     float edge = 1.0 - max(dot(n, toEye), 0.0);
     float rim = edge * edge * edge * 0.12;
 
     vec3 lit = base.rgb * (ambient + lightColor * diffuse * 0.55 * direct) +
-               lightColor * specular * direct + vec3(rim) * skyAmbient + extra.rgb;
+               lightColor * specular * direct + vec3(rim) * skyAmbient + emission.rgb;
     fragColor = vec4(Filtered(lit), base.a);
 }
 )";
@@ -1035,6 +1041,7 @@ void SceneRenderer::Draw() {
             glUniform1f(program->Uniform("shadowStrength"), pending.shadowStrength);
             glUniform1i(program->Uniform("shadowsOn"), shadowsOn ? 1 : 0);
             glUniform1f(program->Uniform("shadowTexel"), pending.shadowTexel);
+            glUniform1f(program->Uniform("shadowMapTexel"), 1.0f / SHADOW_MAP_SIZE);
             SetUniform3(program->Uniform("skyAmbient"), SKY_AMBIENT);
             SetUniform3(program->Uniform("groundAmbient"), GROUND_AMBIENT);
             // Rows in the camera, columns in GL: the transpose flag turns them.
