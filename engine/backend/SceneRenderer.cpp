@@ -34,6 +34,8 @@ namespace {
 // Both lit shaders come in two builds: with a texture (TEXTURED, uvs passed on) and without; each
 // has a third build for the camera's color preview (COLOR_FILTER), made when a camera first asks for
 // it: the filter's powers cost a software rasteriser a fifth of its frame even when they are skipped.
+// For the same reason surfaces that take no shadows (NO_SHADOWS) and unlit ones (UNLIT) have builds
+// of their own without that work, made when first drawn; the full build serves every surface.
 // Instance attributes 3..7: the model matrix's three rows, colour (bytes), and emission rgb with
 // w = flags (1: receives shadows, 2: unlit, 4: alpha cut-out) + smoothness * 0.99 as the fraction. Few
 // attributes and few varyings: a software rasteriser pays for each, per vertex and per triangle.
@@ -143,10 +145,15 @@ void main() {
         base.a = 1.0;
     }
 #endif
+#ifdef UNLIT
+    fragColor = vec4(Filtered(base.rgb + emission.rgb), base.a);
+#else
+#ifndef NO_SHADOWS
     if (surface.w > 0.5) {
         fragColor = vec4(Filtered(base.rgb + emission.rgb), base.a);
         return;
     }
+#endif
     vec3 n = normalize(worldNormal);
     if (!gl_FrontFacing) n = -n;
     vec3 toLight = -lightDirection;
@@ -156,7 +163,9 @@ void main() {
     float ndl = dot(n, toLight);
     // A face turned this far from the light gets no direct light to shadow: no lookups for it.
     float visibility = 1.0;
+#ifndef NO_SHADOWS
     if (surface.z > 0.5 && ndl > -0.3) visibility = ShadowVisibility();
+#endif
     float direct = mix(1.0, visibility, shadowStrength);
 
     float diffuse = clamp((ndl + 0.3) / 1.3, 0.0, 1.0);
@@ -172,6 +181,7 @@ void main() {
     vec3 lit = base.rgb * (ambient + lightColor * diffuse * 0.55 * direct) +
                lightColor * specular * direct + vec3(rim) * skyAmbient + emission.rgb;
     fragColor = vec4(Filtered(lit), base.a);
+#endif
 }
 )";
 
@@ -352,15 +362,11 @@ SceneRenderer::~SceneRenderer() {
 bool SceneRenderer::Init(FontAtlas* atlas, int sampleCount) {
     fonts = atlas;
     samples = std::max(1, sampleCount);
-    const std::string textured = "#define TEXTURED 1\n";
-    if (!litProgram.Build("lit", LIT_VERTEX, LIT_FRAGMENT) ||
-        !texturedProgram.Build("lit textured", (textured + LIT_VERTEX).c_str(),
-                               (textured + LIT_FRAGMENT).c_str()) ||
+    if (!BuildLitProgram(false, false, Surface::Shadowed) || !BuildLitProgram(false, true, Surface::Shadowed) ||
         !shadowProgram.Build("shadow", SHADOW_VERTEX, SHADOW_FRAGMENT) ||
         !skyProgram.Build("sky", SKY_VERTEX, SKY_FRAGMENT) ||
         !labelProgram.Build("label", LABEL_VERTEX, LABEL_FRAGMENT))
         return false;
-    for (GlProgram* program : {&litProgram, &texturedProgram}) BindSamplers(*program);
     labelProgram.Use();
     glUniform1i(labelProgram.Uniform("atlas"), 0);
     glUseProgram(0);
@@ -570,11 +576,12 @@ void SceneRenderer::AppendBatches(const std::vector<Item>& items, std::vector<In
         instance.extra[3] = flags + std::clamp(material.smoothness, 0.0f, 1.0f) * 0.99f;
         const int index = static_cast<int>(out.size());
         out.push_back(instance);
-        if (!batches.empty() && batches.back().mesh == item.mesh && batches.back().texture == item.texture) {
+        if (!batches.empty() && batches.back().mesh == item.mesh && batches.back().texture == item.texture &&
+            batches.back().surface == item.surface) {
             ++batches.back().count;
             batches.back().largest = std::max(batches.back().largest, item.pixels);
         } else {
-            batches.push_back({item.mesh, item.texture, index, 1, item.pixels});
+            batches.push_back({item.mesh, item.texture, index, 1, item.pixels, item.surface});
         }
     }
 }
@@ -600,37 +607,77 @@ void SceneRenderer::BindSamplers(const GlProgram& program) {
     glUniform1i(program.Uniform("mainTexture"), 0);
 }
 
+bool SceneRenderer::BuildLitProgram(bool filtered, bool textured, Surface surface) {
+    LitBuild& build = litBuilds[filtered][textured][static_cast<int>(surface)];
+    if (build.tried) return build.usable;
+    build.tried = true;
+    std::string defines, name = "lit";
+    if (filtered) defines += "#define COLOR_FILTER 1\n";
+    if (textured) defines += "#define TEXTURED 1\n";
+    if (surface == Surface::Unshadowed) defines += "#define NO_SHADOWS 1\n";
+    if (surface == Surface::Unlit) defines += "#define UNLIT 1\n";
+    if (textured) name += " textured";
+    if (surface == Surface::Unshadowed) name += " unshadowed";
+    if (surface == Surface::Unlit) name += " unlit";
+    if (filtered) name += " filtered";
+    build.usable = build.program.Build(name, (defines + LIT_VERTEX).c_str(), (defines + LIT_FRAGMENT).c_str());
+    if (build.usable) BindSamplers(build.program);
+    return build.usable;
+}
+
 bool SceneRenderer::BuildFilteredPrograms() {
     if (filteredBuilt) return filteredUsable;
     filteredBuilt = true;
-    const std::string filtered = "#define COLOR_FILTER 1\n";
-    const std::string textured = filtered + "#define TEXTURED 1\n";
-    filteredUsable = filteredLitProgram.Build("lit filtered", (filtered + LIT_VERTEX).c_str(),
-                                              (filtered + LIT_FRAGMENT).c_str()) &&
-                     filteredTexturedProgram.Build("lit textured filtered", (textured + LIT_VERTEX).c_str(),
-                                                   (textured + LIT_FRAGMENT).c_str());
-    if (!filteredUsable) {
+    filteredUsable = BuildLitProgram(true, false, Surface::Shadowed) && BuildLitProgram(true, true, Surface::Shadowed);
+    if (!filteredUsable)
         Log::Error("SceneRenderer: the color preview's shaders did not build; the scene is drawn unfiltered");
-        return false;
-    }
-    for (GlProgram* program : {&filteredLitProgram, &filteredTexturedProgram}) BindSamplers(*program);
-    return true;
+    return filteredUsable;
 }
 
-const GlProgram& SceneRenderer::LitProgram(bool textured) const {
-    if (filterInUse) return textured ? filteredTexturedProgram : filteredLitProgram;
-    return textured ? texturedProgram : litProgram;
+const GlProgram& SceneRenderer::LitProgram(bool textured, Surface surface) {
+    // Without shadows this frame a shadowed surface is drawn as one that takes none.
+    if (surface == Surface::Shadowed && !pending.shadowsOn) surface = Surface::Unshadowed;
+    LitBuild& chosen = litBuilds[filterInUse][textured][static_cast<int>(surface)];
+    LitBuild& full = litBuilds[filterInUse][textured][static_cast<int>(Surface::Shadowed)];
+    LitBuild& build = BuildLitProgram(filterInUse, textured, surface) ? chosen : full;
+    if (build.uniformsFrame != frame) {
+        build.uniformsFrame = frame;
+        SetFrameUniforms(build.program);
+    }
+    return build.program;
+}
+
+void SceneRenderer::SetFrameUniforms(const GlProgram& program) const {
+    const Vector3 lightDirection = pending.lightDirection;
+    const Color lightColor = pending.lightColor;
+    const float lightIntensity = pending.lightIntensity;
+    program.Use();
+    glUniformMatrix4fv(program.Uniform("viewProjection"), 1, GL_FALSE, &pending.viewProjection.m[0][0]);
+    glUniformMatrix4fv(program.Uniform("lightViewProjection"), 1, GL_FALSE, &pending.lightViewProjection.m[0][0]);
+    glUniform3f(program.Uniform("cameraPosition"), pending.cameraPosition.x, pending.cameraPosition.y,
+                pending.cameraPosition.z);
+    glUniform3f(program.Uniform("lightDirection"), lightDirection.x, lightDirection.y, lightDirection.z);
+    glUniform3f(program.Uniform("lightColor"), lightColor.r * lightIntensity, lightColor.g * lightIntensity,
+                lightColor.b * lightIntensity);
+    glUniform1f(program.Uniform("shadowStrength"), pending.shadowStrength);
+    glUniform1i(program.Uniform("shadowsOn"), pending.shadowsOn ? 1 : 0);
+    glUniform1f(program.Uniform("shadowTexel"), pending.shadowTexel);
+    glUniform1f(program.Uniform("shadowMapTexel"), 1.0f / SHADOW_MAP_SIZE);
+    SetUniform3(program.Uniform("skyAmbient"), SKY_AMBIENT);
+    SetUniform3(program.Uniform("groundAmbient"), GROUND_AMBIENT);
+    // Rows in the camera, columns in GL: the transpose flag turns them.
+    glUniformMatrix3fv(program.Uniform("colorFilter"), 1, GL_TRUE, pending.colorMatrix.data());
 }
 
 void SceneRenderer::DrawBatches(const std::vector<Batch>& list) {
     GLuint boundTexture = 0;
-    bool texturedBound = false;
-    LitProgram(false).Use();
+    const GlProgram* bound = nullptr;
     for (const Batch& batch : list) {
         const bool textured = batch.texture != 0;
-        if (textured != texturedBound) {
-            LitProgram(textured).Use();
-            texturedBound = textured;
+        const GlProgram* program = &LitProgram(textured, batch.surface);
+        if (program != bound) {
+            program->Use();
+            bound = program;
         }
         if (textured && batch.texture != boundTexture) {
             glActiveTexture(GL_TEXTURE0);
@@ -686,7 +733,8 @@ void SceneRenderer::Gather(World& world, const Camera& camera, const Matrix4x4& 
                   textures.Get(material.mainTexture),
                   c.z,
                   radius * static_cast<float>(height) / (std::max(c.z, camera.nearClipPlane) * tanY),
-                  false};
+                  false,
+                  Surface::Shadowed};
         if (renderer->castShadows && !material.unlit) {
             const std::uint64_t id = renderer->GetInstanceId();
             currentStamps[id] = node.GetTransformStamp();
@@ -694,6 +742,9 @@ void SceneRenderer::Gather(World& world, const Camera& camera, const Matrix4x4& 
             item.moving = before == previousStamps.end() || before->second != node.GetTransformStamp();
             shadowItems.push_back(item);
         }
+        item.surface = material.unlit            ? Surface::Unlit
+                       : renderer->receiveShadows ? Surface::Shadowed
+                                                  : Surface::Unshadowed;
         const bool inView = c.z + radius > camera.nearClipPlane && c.z - radius < camera.farClipPlane &&
                             std::fabs(c.x) <= c.z * tanX + radius * slackX &&
                             std::fabs(c.y) <= c.z * tanY + radius * slackY;
@@ -723,6 +774,7 @@ void SceneRenderer::Gather(World& world, const Camera& camera, const Matrix4x4& 
     auto byKind = [](const Item& a, const Item& b) {
         if (a.mesh != b.mesh) return a.mesh < b.mesh;
         if (a.texture != b.texture) return a.texture < b.texture;
+        if (a.surface != b.surface) return a.surface < b.surface;
         return a.depth < b.depth;
     };
     std::sort(opaqueItems.begin(), opaqueItems.end(), byKind);
@@ -1023,30 +1075,7 @@ void SceneRenderer::Draw() {
         glBindFramebuffer(GL_FRAMEBUFFER, target);
         glViewport(0, 0, width, height);
 
-        const Vector3 lightDirection = pending.lightDirection;
-        const Color lightColor = pending.lightColor;
-        const float lightIntensity = pending.lightIntensity;
         filterInUse = pending.filterColors && BuildFilteredPrograms();
-        for (const GlProgram* program : {&LitProgram(false), &LitProgram(true)}) {
-            program->Use();
-            glUniformMatrix4fv(program->Uniform("viewProjection"), 1, GL_FALSE, &pending.viewProjection.m[0][0]);
-            glUniformMatrix4fv(program->Uniform("lightViewProjection"), 1, GL_FALSE,
-                               &pending.lightViewProjection.m[0][0]);
-            glUniform3f(program->Uniform("cameraPosition"), pending.cameraPosition.x, pending.cameraPosition.y,
-                        pending.cameraPosition.z);
-            glUniform3f(program->Uniform("lightDirection"), lightDirection.x, lightDirection.y,
-                        lightDirection.z);
-            glUniform3f(program->Uniform("lightColor"), lightColor.r * lightIntensity,
-                        lightColor.g * lightIntensity, lightColor.b * lightIntensity);
-            glUniform1f(program->Uniform("shadowStrength"), pending.shadowStrength);
-            glUniform1i(program->Uniform("shadowsOn"), shadowsOn ? 1 : 0);
-            glUniform1f(program->Uniform("shadowTexel"), pending.shadowTexel);
-            glUniform1f(program->Uniform("shadowMapTexel"), 1.0f / SHADOW_MAP_SIZE);
-            SetUniform3(program->Uniform("skyAmbient"), SKY_AMBIENT);
-            SetUniform3(program->Uniform("groundAmbient"), GROUND_AMBIENT);
-            // Rows in the camera, columns in GL: the transpose flag turns them.
-            glUniformMatrix3fv(program->Uniform("colorFilter"), 1, GL_TRUE, pending.colorMatrix.data());
-        }
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadowMap ? shadowMap : cachedShadowTexture);
         glActiveTexture(GL_TEXTURE0);

@@ -75,6 +75,9 @@ private:
         float lodError[LOD_LEVELS] = {};               // mesh units (MeshLod::Result::error)
         bool lodTried[LOD_LEVELS] = {};
     };
+    /// What a surface asks of the lit shader: a build of it for each leaves out what the others do.
+    enum class Surface : std::uint8_t { Shadowed, Unshadowed, Unlit };
+    static constexpr int SURFACE_KINDS = 3;
     /// One mesh instance as the shaders read it: the model matrix's top three rows, the colour
     /// as bytes, emission rgb and w = flags (1 receives shadows, 2 unlit) + smoothness * 0.99.
     struct Instance {
@@ -89,6 +92,7 @@ private:
         float depth;   // view depth of the bounds centre, for back-to-front sorting
         float pixels;  // projected diameter of the bounds on screen
         bool moving;   // its transform changed since the previous frame (shadow casters)
+        Surface surface;
     };
     struct Batch {
         GpuMesh* mesh;
@@ -96,6 +100,7 @@ private:
         int first;  // index into the frame's instance array
         int count;
         float largest;  // projected size of its largest item
+        Surface surface;
     };
     struct LabelVertex {
         float position[3];
@@ -144,15 +149,24 @@ private:
     static void AppendBatches(const std::vector<Item>& items, std::vector<Instance>& instances,
                               std::vector<Batch>& out);
     static void BindSamplers(const GlProgram& program);
+    /// Builds one lit program the first time it is asked for; false when it cannot be had.
+    bool BuildLitProgram(bool filtered, bool textured, Surface surface);
     /// Builds the color preview's lit programs the first time a camera asks for them; false when
     /// they cannot be had (the scene is then drawn unfiltered).
     bool BuildFilteredPrograms();
-    /// The lit program for a batch this frame: textured or not, with the color preview or not.
-    const GlProgram& LitProgram(bool textured) const;
+    /// The lit program for a batch this frame (textured or not, its surface, with the color preview
+    /// or not), its uniforms set for this frame; the full build when the lean one cannot be had.
+    const GlProgram& LitProgram(bool textured, Surface surface);
+    void SetFrameUniforms(const GlProgram& program) const;
 
     FontAtlas* fonts = nullptr;
-    GlProgram litProgram, texturedProgram, shadowProgram, skyProgram, labelProgram;
-    GlProgram filteredLitProgram, filteredTexturedProgram;
+    struct LitBuild {
+        GlProgram program;
+        bool tried = false, usable = false;
+        std::uint64_t uniformsFrame = 0;  // the frame its uniforms were last set for
+    };
+    LitBuild litBuilds[2][2][SURFACE_KINDS];  // [color preview][textured][surface]
+    GlProgram shadowProgram, skyProgram, labelProgram;
     bool filteredBuilt = false, filteredUsable = false, filterInUse = false;
     GLuint emptyVao = 0;
     GLuint instanceBuffer = 0;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -26,6 +28,15 @@ protected:
         auto shot = Texture2D::LoadFromFile(path);
         std::filesystem::remove(path);
         return shot ? shot->ToRgba8() : std::vector<std::uint8_t>{};
+    }
+    std::shared_ptr<Texture2D> ShotTexture() {
+        const std::string path = (std::filesystem::temp_directory_path() /
+                                  ("quorvel_surface_shot_" + std::to_string(::getpid()) + ".png"))
+                                     .string();
+        EXPECT_TRUE(window->SaveScreenshot(path));
+        auto shot = Texture2D::LoadFromFile(path);
+        std::filesystem::remove(path);
+        return shot;
     }
 };
 
@@ -85,4 +96,77 @@ TEST_F(SceneRendererTest, PatchedShadowsOfStillThingsAreTheShadowsAWholeRedrawGi
     std::size_t differing = 0;
     for (std::size_t i = 0; i < whole.size(); ++i) differing += whole[i] != patched[i];
     EXPECT_EQ(differing, 0u);
+}
+
+TEST_F(SceneRendererTest, EachSurfaceShowsShadowsAsItsSettingsSay) {
+    // Three tiles seen from straight above, a bar over the camera shading their far halves: a tile
+    // that takes shadows is darker there, one that takes none and an unlit one are not; with the
+    // light's shadows off none is.
+    Node* cameraNode = world.CreateNode("Camera");
+    cameraNode->SetPosition({0.0f, 10.0f, 0.0f});
+    cameraNode->SetRotation(Quaternion::Euler(90.0f, 0.0f, 0.0f));
+    auto* camera = cameraNode->AddComponent<Camera>();
+    camera->isMain = true;
+    Node* sun = world.CreateNode("Sun");
+    sun->SetRotation(Quaternion::Euler(90.0f, 0.0f, 0.0f));
+    auto* light = sun->AddComponent<DirectionalLight>();
+    Node* bar = world.CreateNode("Bar");
+    bar->SetPosition({0.0f, 13.0f, 1.5f});
+    bar->SetLocalScale({20.0f, 0.2f, 3.0f});
+    bar->AddComponent<MeshRenderer>(Mesh::Cube(), Material{});
+
+    struct Case {
+        const char* name;
+        bool receives, unlit, shadedWhenLit;
+    };
+    const Case cases[] = {
+        {"takes shadows", true, false, true},
+        {"takes none", false, false, false},
+        {"unlit", true, true, false},
+    };
+    const Color tileColor{0.8f, 0.7f, 0.6f, 1.0f};
+    for (int i = 0; i < 3; ++i) {
+        Node* tile = world.CreateNode(cases[i].name);
+        tile->SetPosition({(i - 1) * 2.0f, 0.0f, 0.0f});
+        tile->SetLocalScale({0.18f, 1.0f, 0.18f});
+        Material material;
+        material.color = tileColor;
+        material.unlit = cases[i].unlit;
+        auto* renderer = tile->AddComponent<MeshRenderer>(Mesh::Plane(), material);
+        renderer->receiveShadows = cases[i].receives;
+        renderer->castShadows = false;
+    }
+    Frame(3);
+
+    struct Pixel {
+        int r, g, b;
+        int Sum() const { return r + g + b; }
+    };
+    const auto sample = [&](const std::shared_ptr<Texture2D>& shot, Vector3 world) {
+        const Vector3 p = camera->WorldToScreenPoint(world);
+        // The file runs top-down as the screen does; the texture's rows run bottom-up.
+        const Color c = shot->GetPixel(static_cast<int>(p.x), shot->GetHeight() - 1 - static_cast<int>(p.y));
+        return Pixel{static_cast<int>(std::lround(c.r * 255)), static_cast<int>(std::lround(c.g * 255)),
+                     static_cast<int>(std::lround(c.b * 255))};
+    };
+    for (bool shadowsOn : {true, false}) {
+        light->shadows = shadowsOn;
+        Frame(2);
+        const auto shot = ShotTexture();
+        ASSERT_TRUE(shot);
+        for (int i = 0; i < 3; ++i) {
+            const float x = (i - 1) * 2.0f;
+            const Pixel near = sample(shot, {x, 0.0f, -0.5f}), shaded = sample(shot, {x, 0.0f, 0.5f});
+            SCOPED_TRACE(std::string(cases[i].name) + (shadowsOn ? ", shadows on" : ", shadows off"));
+            if (shadowsOn && cases[i].shadedWhenLit)
+                EXPECT_GT(near.Sum() - shaded.Sum(), 60);
+            else
+                EXPECT_LE(std::abs(near.Sum() - shaded.Sum()), 3);
+            if (cases[i].unlit) {
+                EXPECT_NEAR(shaded.r, 204, 2);
+                EXPECT_NEAR(shaded.g, 179, 2);
+                EXPECT_NEAR(shaded.b, 153, 2);
+            }
+        }
+    }
 }
