@@ -362,7 +362,8 @@ SceneRenderer::~SceneRenderer() {
 bool SceneRenderer::Init(FontAtlas* atlas, int sampleCount) {
     fonts = atlas;
     samples = std::max(1, sampleCount);
-    if (!BuildLitProgram(false, false, Surface::Shadowed) || !BuildLitProgram(false, true, Surface::Shadowed) ||
+    if (!BuildLitProgram(false, false, Surface::Shadowed) ||
+        !BuildLitProgram(false, true, Surface::Shadowed) ||
         !shadowProgram.Build("shadow", SHADOW_VERTEX, SHADOW_FRAGMENT) ||
         !skyProgram.Build("sky", SKY_VERTEX, SKY_FRAGMENT) ||
         !labelProgram.Build("label", LABEL_VERTEX, LABEL_FRAGMENT))
@@ -620,7 +621,8 @@ bool SceneRenderer::BuildLitProgram(bool filtered, bool textured, Surface surfac
     if (surface == Surface::Unshadowed) name += " unshadowed";
     if (surface == Surface::Unlit) name += " unlit";
     if (filtered) name += " filtered";
-    build.usable = build.program.Build(name, (defines + LIT_VERTEX).c_str(), (defines + LIT_FRAGMENT).c_str());
+    build.usable =
+        build.program.Build(name, (defines + LIT_VERTEX).c_str(), (defines + LIT_FRAGMENT).c_str());
     if (build.usable) BindSamplers(build.program);
     return build.usable;
 }
@@ -628,7 +630,8 @@ bool SceneRenderer::BuildLitProgram(bool filtered, bool textured, Surface surfac
 bool SceneRenderer::BuildFilteredPrograms() {
     if (filteredBuilt) return filteredUsable;
     filteredBuilt = true;
-    filteredUsable = BuildLitProgram(true, false, Surface::Shadowed) && BuildLitProgram(true, true, Surface::Shadowed);
+    filteredUsable =
+        BuildLitProgram(true, false, Surface::Shadowed) && BuildLitProgram(true, true, Surface::Shadowed);
     if (!filteredUsable)
         Log::Error("SceneRenderer: the color preview's shaders did not build; the scene is drawn unfiltered");
     return filteredUsable;
@@ -653,7 +656,8 @@ void SceneRenderer::SetFrameUniforms(const GlProgram& program) const {
     const float lightIntensity = pending.lightIntensity;
     program.Use();
     glUniformMatrix4fv(program.Uniform("viewProjection"), 1, GL_FALSE, &pending.viewProjection.m[0][0]);
-    glUniformMatrix4fv(program.Uniform("lightViewProjection"), 1, GL_FALSE, &pending.lightViewProjection.m[0][0]);
+    glUniformMatrix4fv(program.Uniform("lightViewProjection"), 1, GL_FALSE,
+                       &pending.lightViewProjection.m[0][0]);
     glUniform3f(program.Uniform("cameraPosition"), pending.cameraPosition.x, pending.cameraPosition.y,
                 pending.cameraPosition.z);
     glUniform3f(program.Uniform("lightDirection"), lightDirection.x, lightDirection.y, lightDirection.z);
@@ -742,7 +746,7 @@ void SceneRenderer::Gather(World& world, const Camera& camera, const Matrix4x4& 
             item.moving = before == previousStamps.end() || before->second != node.GetTransformStamp();
             shadowItems.push_back(item);
         }
-        item.surface = material.unlit            ? Surface::Unlit
+        item.surface = material.unlit             ? Surface::Unlit
                        : renderer->receiveShadows ? Surface::Shadowed
                                                   : Surface::Unshadowed;
         const bool inView = c.z + radius > camera.nearClipPlane && c.z - radius < camera.farClipPlane &&
