@@ -36,21 +36,22 @@ struct Span {
 };
 
 /// The screen rows a box of `node`'s local space covers.
-Span Rows(const Engine::Camera& camera, const Engine::Node& node, Vector3 min, Vector3 max) {
+Span Rows(const Engine::Camera::ScreenProjection& camera, const Engine::Node& node, Vector3 min, Vector3 max) {
     Span rows;
     for (int i = 0; i < 8; ++i) {
         const Vector3 local{(i & 1) ? max.x : min.x, (i & 2) ? max.y : min.y, (i & 4) ? max.z : min.z};
-        rows.Add(camera.WorldToScreenPoint(node.TransformPoint(local)).y);
+        rows.Add(camera.Project(node.TransformPoint(local)).y);
     }
     return rows;
 }
 
 /// The screen columns between two local x positions, both taken at one height and depth, so that
 /// neighbours, which share a boundary point, share a screen edge.
-Span Columns(const Engine::Camera& camera, const Engine::Node& node, float x0, float x1, float y, float z) {
+Span Columns(const Engine::Camera::ScreenProjection& camera, const Engine::Node& node, float x0, float x1, float y,
+             float z) {
     Span columns;
-    columns.Add(camera.WorldToScreenPoint(node.TransformPoint({x0, y, z})).x);
-    columns.Add(camera.WorldToScreenPoint(node.TransformPoint({x1, y, z})).x);
+    columns.Add(camera.Project(node.TransformPoint({x0, y, z})).x);
+    columns.Add(camera.Project(node.TransformPoint({x1, y, z})).x);
     return columns;
 }
 
@@ -61,8 +62,10 @@ Rect ToRect(const Span& columns, const Span& rows) {
 
 }  // namespace
 
-TapTargets::Layout TapTargets::Compute(const GameManager& gm, const Engine::Camera& camera) {
+TapTargets::Layout TapTargets::Compute(const GameManager& gm, const Engine::Camera& view) {
     Layout layout;
+    // Some two hundred corner points are projected: the camera's matrices are built once for all.
+    const Engine::Camera::ScreenProjection camera = view.GetScreenProjection();
     std::vector<Span> deckColumns, deckRows, slotColumns, slotRows;
 
     if (const Engine::Node* deck = gm.deckContainer.Get()) {
