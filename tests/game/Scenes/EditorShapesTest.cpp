@@ -199,8 +199,8 @@ protected:
             }
     }
 
-    /// Checks that a press reaches every control of the open panel `panelName` that shows in the
-    /// window: nothing built for another screen lies over it.
+    /// Checks that a press reaches every control of `panelName` (an open panel, or the whole canvas
+    /// when no panel covers the stage) that shows in the window: nothing lies over it.
     static void CheckPanelReachable(Engine::World& world, const std::string& panelName) {
         Engine::UiModule& ui = world.GetModule<Engine::UiModule>();
         const Node* panel = world.FindNode(panelName);
@@ -252,8 +252,8 @@ TEST_F(EditorShapesTest, EveryScreenFitsEveryWindowShape) {
         const char* panel = nullptr;  // a screen of its own: every control on it takes a press
     };
     const std::vector<Screen> screens = {
-        {"stage", [](Engine::World&) {}},
-        {"picture tab", [](Engine::World& w) { Click(w, "ColorizeTabButton"); }},
+        {"stage", [](Engine::World&) {}, "EditorCanvas"},
+        {"picture tab", [](Engine::World& w) { Click(w, "ColorizeTabButton"); }, "EditorCanvas"},
         {"color creator",
          [](Engine::World& w) {
              Click(w, "ColorizeTabButton");
