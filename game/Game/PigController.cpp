@@ -111,7 +111,9 @@ void PigController::Update() {
         case PigState::Returning:
             break;
     }
-    ShowAmmo();
+    // The label shows the count already on nearly every frame: that test is made here, inline.
+    const Engine::TextLabel* label = ammoText.Get();
+    if (label && !AmmoShown(*label)) ShowAmmo();
 }
 
 void PigController::OnDestroy() {
@@ -122,6 +124,14 @@ void PigController::OnDestroy() {
         gm->holdingPigs[holdingIndex] = nullptr;
         gm->HoldingChanged();
     }
+}
+
+bool PigController::AmmoShown(const Engine::TextLabel& label) const {
+    if (ammo != digitsFor) return false;
+    const std::string& text = label.text;
+    bool same = text.size() == digitCount;
+    for (std::size_t i = 0; same && i < digitCount; ++i) same = text[i] == digits[i];
+    return same;
 }
 
 void PigController::ShowAmmo() {

@@ -111,6 +111,7 @@ private:
     Engine::Node* GetHoldingCube(int slotIndex) const;
     void SetTraceVisible(bool visible);
     void ShowAmmo();
+    bool AmmoShown(const Engine::TextLabel& label) const;
 
     // The figures of the last count written out (ShowAmmo runs every frame; the count rarely changes).
     std::int32_t digitsFor = 0;
