@@ -141,11 +141,7 @@ void PigController::ShowAmmo() {
         digitCount = static_cast<std::uint8_t>(std::to_chars(digits, digits + sizeof digits, ammo).ptr - digits);
         digitsFor = ammo;
     }
-    // Most frames the label shows the count already.
-    const std::string& text = label->text;
-    bool same = text.size() == digitCount;
-    for (std::size_t i = 0; same && i < digitCount; ++i) same = text[i] == digits[i];
-    if (!same) label->text.assign(digits, digitCount);
+    if (!AmmoShown(*label)) label->text.assign(digits, digitCount);
 }
 
 void PigController::SetTraceVisible(bool visible) {
