@@ -642,7 +642,10 @@ const GlProgram& SceneRenderer::LitProgram(bool textured, Surface surface) {
     if (surface == Surface::Shadowed && !pending.shadowsOn) surface = Surface::Unshadowed;
     LitBuild& chosen = litBuilds[filterInUse][textured][static_cast<int>(surface)];
     LitBuild& full = litBuilds[filterInUse][textured][static_cast<int>(Surface::Shadowed)];
-    LitBuild& build = BuildLitProgram(filterInUse, textured, surface) ? chosen : full;
+    // The first frame draws with the full build it already has: a lean one costs the start its
+    // compile, and is made the next frame.
+    const bool lean = surface != Surface::Shadowed && (chosen.tried || frame > 1);
+    LitBuild& build = lean && BuildLitProgram(filterInUse, textured, surface) ? chosen : full;
     if (build.uniformsFrame != frame) {
         build.uniformsFrame = frame;
         SetFrameUniforms(build.program);
