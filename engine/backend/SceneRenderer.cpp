@@ -339,6 +339,10 @@ SceneRenderer::~SceneRenderer() {
     if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
 }
 
+void SceneRenderer::SetSoftwareRaster(bool software) {
+    shadowMapSize = software ? SOFTWARE_SHADOW_MAP_SIZE : SHADOW_MAP_SIZE;
+}
+
 bool SceneRenderer::Init(FontAtlas* atlas, int sampleCount) {
     fonts = atlas;
     samples = std::max(1, sampleCount);
@@ -388,10 +392,10 @@ bool SceneRenderer::Init(FontAtlas* atlas, int sampleCount) {
     return true;
 }
 
-bool SceneRenderer::MakeShadowMap(GLuint& texture, GLuint& fbo) {
+bool SceneRenderer::MakeShadowMap(GLuint& texture, GLuint& fbo) const {
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, SHADOW_MAP_SIZE, SHADOW_MAP_SIZE, 0,
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowMapSize, shadowMapSize, 0,
                  GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -765,7 +769,7 @@ bool SceneRenderer::FitLight(Vector3 lightDirection, Matrix4x4& lightViewProject
     lo = shadowBoxLo;
     hi = shadowBoxHi;
     lightViewProjection = Matrix4x4::Orthographic(lo.x, hi.x, lo.y, hi.y, lo.z, hi.z) * lightView;
-    texel = std::max(hi.x - lo.x, hi.y - lo.y) / SHADOW_MAP_SIZE;
+    texel = std::max(hi.x - lo.x, hi.y - lo.y) / shadowMapSize;
     return true;
 }
 
@@ -785,17 +789,17 @@ bool SceneRenderer::TexelRect::Overlaps(const TexelRect& other) const {
     return !IsEmpty() && !other.IsEmpty() && x0 < other.x1 && other.x0 < x1 && y0 < other.y1 && other.y0 < y1;
 }
 
-SceneRenderer::TexelRect SceneRenderer::ShadowRectOf(const Item& item, const Matrix4x4& lightViewProjection) {
+SceneRenderer::TexelRect SceneRenderer::ShadowRectOf(const Item& item, const Matrix4x4& lightViewProjection) const {
     // The light's projection is orthographic (affine), so the box of the mesh's box is exact enough.
     Vector3 center, extents;
     WorldBox(*item.renderer->GetMesh(), lightViewProjection * item.renderer->GetNode()->GetLocalToWorldMatrix(),
              center, extents);
-    const float half = SHADOW_MAP_SIZE * 0.5f;
+    const float half = shadowMapSize * 0.5f;
     auto texel = [&](float ndc, bool up) {
         const float t = (ndc + 1.0f) * half;
         // A texel of margin: rasterisation rounds at texel centres.
         const float v = up ? std::ceil(t) + 1.0f : std::floor(t) - 1.0f;
-        return static_cast<int>(std::clamp(v, 0.0f, static_cast<float>(SHADOW_MAP_SIZE)));
+        return static_cast<int>(std::clamp(v, 0.0f, static_cast<float>(shadowMapSize)));
     };
     return {texel(center.x - extents.x, false), texel(center.y - extents.y, false),
             texel(center.x + extents.x, true), texel(center.y + extents.y, true)};
@@ -804,7 +808,7 @@ SceneRenderer::TexelRect SceneRenderer::ShadowRectOf(const Item& item, const Mat
 void SceneRenderer::DrawShadowBatches(const std::vector<Batch>& list, GLuint fbo, bool clear,
                                       const Matrix4x4& lightViewProjection, const TexelRect* scissor) {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glViewport(0, 0, SHADOW_MAP_SIZE, SHADOW_MAP_SIZE);
+    glViewport(0, 0, shadowMapSize, shadowMapSize);
     glDepthMask(GL_TRUE);
     if (scissor) {
         glEnable(GL_SCISSOR_TEST);
@@ -877,7 +881,7 @@ GLuint SceneRenderer::RenderShadows(const Matrix4x4& lightViewProjection) {
         }
         // Past half the map a whole redraw costs no more.
         const long area = static_cast<long>(dirty.x1 - dirty.x0) * (dirty.y1 - dirty.y0);
-        if (!dirty.IsEmpty() && area * 2 > static_cast<long>(SHADOW_MAP_SIZE) * SHADOW_MAP_SIZE) whole = true;
+        if (!dirty.IsEmpty() && area * 2 > static_cast<long>(shadowMapSize) * shadowMapSize) whole = true;
     }
     if (whole) {
         AppendBatches(still, instances, shadowBatches);
@@ -898,7 +902,7 @@ GLuint SceneRenderer::RenderShadows(const Matrix4x4& lightViewProjection) {
     if (moving.empty()) return cachedShadowTexture;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, cachedShadowFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo);
-    glBlitFramebuffer(0, 0, SHADOW_MAP_SIZE, SHADOW_MAP_SIZE, 0, 0, SHADOW_MAP_SIZE, SHADOW_MAP_SIZE,
+    glBlitFramebuffer(0, 0, shadowMapSize, shadowMapSize, 0, 0, shadowMapSize, shadowMapSize,
                       GL_DEPTH_BUFFER_BIT, GL_NEAREST);
     AppendBatches(moving, instances, shadowBatches);
     UploadInstances();
