@@ -341,6 +341,7 @@ SceneRenderer::~SceneRenderer() {
 
 void SceneRenderer::SetSoftwareRaster(bool software) {
     shadowMapSize = software ? SOFTWARE_SHADOW_MAP_SIZE : SHADOW_MAP_SIZE;
+    scenePixelBudget = software ? SOFTWARE_SCENE_PIXELS : 0;
 }
 
 bool SceneRenderer::Init(FontAtlas* atlas, int sampleCount) {
@@ -997,9 +998,22 @@ void SceneRenderer::Prepare(World& world, int width, int height) {
 }
 
 void SceneRenderer::Draw() {
-    const int width = pending.width, height = pending.height;
-    if (width <= 0 || height <= 0) return;
+    const int windowWidth = pending.width, windowHeight = pending.height;
+    if (windowWidth <= 0 || windowHeight <= 0) return;
+    // A rasteriser on the CPU draws the scene at most at its budget of pixels, stretched over the
+    // window when it is resolved (a resolve from several samples cannot stretch).
+    int width = windowWidth, height = windowHeight;
+    const double pixels = static_cast<double>(windowWidth) * windowHeight;
+    if (samples == 1 && scenePixelBudget > 0 && pixels > scenePixelBudget) {
+        const double scale = std::max(MIN_SCENE_SCALE, std::sqrt(scenePixelBudget / pixels));
+        width = std::max(1, static_cast<int>(std::lround(windowWidth * scale)));
+        height = std::max(1, static_cast<int>(std::lround(windowHeight * scale)));
+    }
     const bool multisampled = EnsureTarget(width, height);
+    if (!multisampled) {
+        width = windowWidth;  // drawn straight into the window
+        height = windowHeight;
+    }
     const GLuint target = multisampled ? msaaFbo : 0;
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, width, height);
@@ -1073,7 +1087,9 @@ void SceneRenderer::Draw() {
     if (multisampled) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        const bool stretched = width != windowWidth || height != windowHeight;
+        glBlitFramebuffer(0, 0, width, height, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
+                          stretched ? GL_LINEAR : GL_NEAREST);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDisable(GL_DEPTH_TEST);
