@@ -18,7 +18,8 @@
 //   graphics: the page makes only the program's WebGL context, tells SwiftShader apart from a GPU
 //             through it (one sample unless the address asks for more), and opens the audio after
 //             the first frame;
-//   failures: no WebGL 2, a failed download and a failed start are shown on the page;
+//   failures: no WebGL 2, a failed download, a failed start and a download without its fonts are
+//             shown on the page;
 //   install:  the manifest passes Chromium's installability check, the service worker lets the page
 //             start offline after the first visit, and a newer build offers "Update ready".
 // Usage: node browser_test.mjs SITE_DIR LEVEL_SCRIPTS_DIR [SHOTS_DIR]
@@ -463,6 +464,14 @@ const cases = {
           return kind === "webgl2" ? null : getContext.call(this, kind, ...rest);
         };
       })],
+      // The download's list of files names the fonts otherwise: the page has no font of its own.
+      ["a download without its fonts", /could not start: The UI layer cannot be set up/, async (page) => {
+        const script = fs.readFileSync(path.join(siteDir, "quorvel.js"), "utf8").replaceAll("Fonts/DejaVu", "Fonts/Gone");
+        await page.setRequestInterception(true);
+        page.on("request", (request) => (request.url().endsWith("quorvel.js")
+          ? request.respond({ status: 200, contentType: "text/javascript", body: script })
+          : request.continue()));
+      }],
     ];
     for (const [what, message, arrange] of tries) {
       const { context, page } = await openPage(browser);
@@ -471,6 +480,8 @@ const cases = {
       await page.waitForFunction(() => document.getElementById("loading").className === "failed", { timeout: 30000 })
         .catch(() => {});
       assert.match(await loadingText(page), message, `${what} is shown on the page: ${page.lines.join(" | ")}`);
+      if (what === "a download without its fonts")
+        assert.ok(page.lines.includes("error: The page's fonts are missing from its download"), "the missing fonts are named");
       await shot(page, "failure-" + what.replace(/ /g, "-"));
       await context.close();
     }
