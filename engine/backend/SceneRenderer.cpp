@@ -674,7 +674,7 @@ void SceneRenderer::SetFrameUniforms(const GlProgram& program) const {
     glUniform1f(program.Uniform("shadowStrength"), pending.shadowStrength);
     glUniform1i(program.Uniform("shadowsOn"), pending.shadowsOn ? 1 : 0);
     glUniform1f(program.Uniform("shadowTexel"), pending.shadowTexel);
-    glUniform1f(program.Uniform("shadowMapTexel"), 1.0f / SHADOW_MAP_SIZE);
+    glUniform1f(program.Uniform("shadowMapTexel"), 1.0f / static_cast<float>(shadowMapSize));
     SetUniform3(program.Uniform("skyAmbient"), SKY_AMBIENT);
     SetUniform3(program.Uniform("groundAmbient"), GROUND_AMBIENT);
     // Rows in the camera, columns in GL: the transpose flag turns them.
