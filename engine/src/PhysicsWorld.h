@@ -34,6 +34,14 @@ public:
 
     /// Queues a collider of this world's scene for the next sync (registers it on first sight).
     void MarkChanged(Collider& collider);
+    /// MarkChanged for a collider whose record (`entry`, the collider's own) is queued already,
+    /// which needs no world; false when the world must take it.
+    static bool MarkQueuedChanged(void* entry) {
+        auto* e = static_cast<Entry*>(entry);
+        if (e->queueSlot == NOT_QUEUED) return false;
+        e->pendingKnown = false;
+        return true;
+    }
     void OnComponentDestroyed(Component* component) override;
 
     bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance);
