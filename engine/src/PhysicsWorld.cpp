@@ -39,9 +39,14 @@ Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 bool IsFinite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 bool IsFinite(const ColliderVolume& v) {
-    return IsFinite(v.center) && IsFinite(v.halfExtents) && std::isfinite(v.radius) &&
-           std::isfinite(v.rotation.x) && std::isfinite(v.rotation.y) && std::isfinite(v.rotation.z) &&
-           std::isfinite(v.rotation.w);
+    // Every moved collider is checked whenever a query looks at it: a finite value less itself is
+    // zero and an infinite or NaN one gives NaN, so one sum tells for all eleven, with no branch.
+    const float values[] = {v.center.x,     v.center.y,     v.center.z,     v.halfExtents.x,
+                            v.halfExtents.y, v.halfExtents.z, v.radius,       v.rotation.x,
+                            v.rotation.y,    v.rotation.z,    v.rotation.w,   0.0f};
+    float sum = 0.0f;
+    for (float value : values) sum += value - value;
+    return sum == 0.0f;
 }
 
 bool SameShape(const ColliderVolume& a, const ColliderVolume& b) {
@@ -81,6 +86,9 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
     const btCollisionObject* probe = nullptr;
     std::vector<const btCollisionObject*> found;
 };
+
+// Two doubles that the compiler keeps in one register and works on as a pair.
+using Double2 = double __attribute__((vector_size(16)));
 
 // Cast geometry runs in double: the colliders' float volumes are taken as exact, and a sweep's
 // hit distance then carries no error worth speaking of at game scales.
@@ -282,9 +290,10 @@ struct CastQuery {
     double length = 0.0;
     double radius = 0.0;
     // The origin moved back and forth along each axis by the padding of the walk's boxes
-    // (SetBoundsPadding).
+    // (SetBoundsPadding), and the same with the reciprocal for x and y side by side (EnterBounds).
     D3 belowOrigin;
     D3 aboveOrigin;
+    Double2 belowXY, aboveXY, inverseXY;
 };
 
 // Broadphase boxes are float and built from the same float volumes as the exact tests; the
@@ -298,16 +307,19 @@ constexpr double REACH_RELATIVE_PADDING = 1.0e-5;
 // Where a cast's swept sphere first reaches a broadphase box, if it does within its length: never
 // later than where it meets anything inside the box. Branch-free, as most boxes of a walk are
 // near misses whose outcome no predictor guesses.
-bool EnterBounds(const CastQuery& cast, const btDbvtVolume& volume, double& enter) {
+// Every walk step tests two boxes: x and y go as one pair of lanes, the same sums as one by one.
+inline bool EnterBounds(const CastQuery& cast, const btDbvtVolume& volume, double& enter) {
     const btVector3& lo = volume.Mins();
     const btVector3& hi = volume.Maxs();
-    double t0 = 0.0, t1 = cast.length;
-    for (int i = 0; i < 3; ++i) {
-        const double ta = (lo[i] - cast.aboveOrigin[i]) * cast.inverse[i];
-        const double tb = (hi[i] - cast.belowOrigin[i]) * cast.inverse[i];
-        t0 = std::max(t0, std::min(ta, tb));
-        t1 = std::min(t1, std::max(ta, tb));
-    }
+    const Double2 loXY = {lo.x(), lo.y()}, hiXY = {hi.x(), hi.y()};
+    const Double2 ta = (loXY - cast.aboveXY) * cast.inverseXY;
+    const Double2 tb = (hiXY - cast.belowXY) * cast.inverseXY;
+    const Double2 nearXY = tb < ta ? tb : ta;
+    const Double2 farXY = ta < tb ? tb : ta;
+    const double taz = (lo.z() - cast.aboveOrigin[2]) * cast.inverse[2];
+    const double tbz = (hi.z() - cast.belowOrigin[2]) * cast.inverse[2];
+    const double t0 = std::max({0.0, nearXY[0], nearXY[1], std::min(taz, tbz)});
+    const double t1 = std::min({cast.length, farXY[0], farXY[1], std::max(taz, tbz)});
     enter = t0;
     return t0 <= t1;
 }
@@ -328,6 +340,9 @@ void SetBoundsPadding(CastQuery& cast, const btDbvtBroadphase& tree) {
         cast.belowOrigin[i] = cast.origin[i] - pad;
         cast.aboveOrigin[i] = cast.origin[i] + pad;
     }
+    cast.belowXY = Double2{cast.belowOrigin[0], cast.belowOrigin[1]};
+    cast.aboveXY = Double2{cast.aboveOrigin[0], cast.aboveOrigin[1]};
+    cast.inverseXY = Double2{cast.inverse[0], cast.inverse[1]};
 }
 
 bool MakeCast(Vector3 origin, Vector3 direction, float radius, float maxDistance, CastQuery& out) {
