@@ -1,6 +1,7 @@
 #include "engine/Matrix4x4.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace Engine {
 
@@ -110,13 +111,17 @@ Matrix4x4 Matrix4x4::Orthographic(float left, float right, float bottom, float t
 }
 
 Matrix4x4 Matrix4x4::operator*(const Matrix4x4& o) const {
+    // A column of the product is the sum of this matrix's columns weighted by the other's column,
+    // four rows side by side; each row adds its products in the order k = 0..3 from 0, as a
+    // row-by-row sum would, so the result is the same to the bit.
+    using Float4 = float __attribute__((vector_size(16)));
+    Float4 columns[4];
+    std::memcpy(columns, m, sizeof columns);
     Matrix4x4 r;
     for (int col = 0; col < 4; ++col) {
-        for (int row = 0; row < 4; ++row) {
-            float sum = 0.0f;
-            for (int k = 0; k < 4; ++k) sum += m[k][row] * o.m[col][k];
-            r.m[col][row] = sum;
-        }
+        Float4 sum = {0.0f, 0.0f, 0.0f, 0.0f};
+        for (int k = 0; k < 4; ++k) sum += columns[k] * o.m[col][k];
+        std::memcpy(r.m[col], &sum, sizeof sum);
     }
     return r;
 }

@@ -41,11 +41,10 @@ bool IsFinite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && st
 bool IsFinite(const ColliderVolume& v) {
     // Every moved collider is checked whenever a query looks at it: a finite value less itself is
     // zero and an infinite or NaN one gives NaN, so one sum tells for all eleven, with no branch.
-    const float values[] = {v.center.x,     v.center.y,     v.center.z,     v.halfExtents.x,
-                            v.halfExtents.y, v.halfExtents.z, v.radius,       v.rotation.x,
-                            v.rotation.y,    v.rotation.z,    v.rotation.w,   0.0f};
-    float sum = 0.0f;
-    for (float value : values) sum += value - value;
+    const auto zero = [](float value) { return value - value; };
+    const float sum = zero(v.center.x) + zero(v.center.y) + zero(v.center.z) + zero(v.halfExtents.x) +
+                      zero(v.halfExtents.y) + zero(v.halfExtents.z) + zero(v.radius) + zero(v.rotation.x) +
+                      zero(v.rotation.y) + zero(v.rotation.z) + zero(v.rotation.w);
     return sum == 0.0f;
 }
 
