@@ -521,18 +521,13 @@ bool PhysicsWorld::NeededWithin(Entry& entry, const Vector3& lo, const Vector3& 
         entry.lookedAt = frame;
         const ColliderVolume& volume = entry.pending;
         if (!IsFinite(volume)) return true;  // warned about and left out at once, as ever
-        const auto* proxy = static_cast<const btDbvtProxy*>(entry.object->getBroadphaseHandle());
-        if (!proxy || !proxy->leaf) return true;
+        if (!entry.leafKnown) return true;
         // The volume's bounding sphere grown by the margin every box of the tree gets, and the
         // leaf's box the walk still finds it by.
         const float extent =
             (volume.kind == ColliderVolume::Kind::Sphere ? volume.radius : volume.halfExtents.Magnitude()) +
             gContactBreakingThreshold;
         if (!(extent < static_cast<float>(Physics::MAX_QUERY_DISTANCE))) return true;
-        const btVector3& a = proxy->leaf->volume.Mins();
-        const btVector3& b = proxy->leaf->volume.Maxs();
-        entry.leafLo = {a.x(), a.y(), a.z()};
-        entry.leafHi = {b.x(), b.y(), b.z()};
         entry.nowLo = volume.center - Vector3{extent, extent, extent};
         entry.nowHi = volume.center + Vector3{extent, extent, extent};
     } else if (entry.lookedAt != frame) {
@@ -567,6 +562,7 @@ void PhysicsWorld::SyncBatch() {
     if (changes >= BULK_CHANGE && changes * BULK_SHARE >= after) {
         ApplyInBulk(joining, moved);
         peakLeaves = static_cast<std::size_t>(set.m_leaves);
+        KeepLeafBoxes();
         return;
     }
     for (Entry* entry : moved) {
@@ -590,6 +586,20 @@ void PhysicsWorld::SyncBatch() {
         BalanceAround(*entry);
     }
     peakLeaves = std::max(peakLeaves, static_cast<std::size_t>(set.m_leaves));
+    KeepLeafBoxes();
+}
+
+void PhysicsWorld::KeepLeafBoxes() {
+    for (const std::vector<Entry*>* list : {&moved, &joining})
+        for (Entry* entry : *list) {
+            const auto* proxy = static_cast<const btDbvtProxy*>(entry->object->getBroadphaseHandle());
+            entry->leafKnown = proxy && proxy->leaf;
+            if (!entry->leafKnown) continue;
+            const btVector3& a = proxy->leaf->volume.Mins();
+            const btVector3& b = proxy->leaf->volume.Maxs();
+            entry->leafLo = {a.x(), a.y(), a.z()};
+            entry->leafHi = {b.x(), b.y(), b.z()};
+        }
 }
 
 void PhysicsWorld::ApplyInBulk(const std::vector<Entry*>& joining, const std::vector<Entry*>& moved) {
@@ -656,6 +666,7 @@ void PhysicsWorld::RemoveFromWorld(Entry& entry) {
     if (!entry.inWorld) return;
     collisionWorld->removeCollisionObject(entry.object.get());
     entry.inWorld = false;
+    entry.leafKnown = false;
 }
 
 PhysicsWorld::Change PhysicsWorld::PrepareEntry(Entry& entry) {

@@ -76,9 +76,10 @@ private:
         ColliderVolume pending;  // the collider's current volume, while `pendingKnown`
         bool pendingKnown = false;
         std::uint64_t lookedAt = 0;  // the frame `pending` was taken in
-        Vector3 leafLo, leafHi;      // the leaf's old box, and
+        Vector3 leafLo, leafHi;      // the leaf's box as the last sync left it (while `leafKnown`), and
         Vector3 nowLo, nowHi;        // a box round `pending`, once looked at
         bool inWorld = false;
+        bool leafKnown = false;
         std::size_t queueSlot = NOT_QUEUED;
         std::size_t index = 0;  // place in `entries`
     };
@@ -110,6 +111,10 @@ private:
     /// After a single insert or move: keeps the broadphase tree balanced around the entry's leaf.
     void BalanceAround(const Entry& entry);
     void RemoveFromWorld(Entry& entry);
+    /// Notes the leaf boxes of the entries a sync just moved or added (`moved`, `joining`), which
+    /// stay as they are until the entry is synced again: a query's look at a queued entry then
+    /// needs nothing of Bullet's.
+    void KeepLeafBoxes();
     /// The nearest hit of a ray (radius 0) or sphere cast into `nearest`, or every hit into `all`.
     bool RunCast(Vector3 origin, Vector3 direction, float radius, float maxDistance, RaycastHit* nearest,
                  std::vector<RaycastHit>* all);
