@@ -164,6 +164,7 @@ void Node::RefreshActiveInHierarchy(bool parentActive) {
             bool v = pa && n.activeSelf;
             if (v != n.activeInHierarchy) {
                 n.activeInHierarchy = v;
+                for (auto& c : n.components) c->nodeActive = v;
                 out.push_back(&n);
             }
             for (auto& c : n.children) Run(*c, v, out);
@@ -304,6 +305,7 @@ void Node::SetCloner(Component& c, std::unique_ptr<Component> (*cloner)(const Co
 void Node::AttachComponent(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.node = this;
+    c.nodeActive = activeInHierarchy;
     components.push_back(std::move(component));
     if (c.WantsTransformEvents()) ++transformWatchers;
     if (world) {

@@ -140,7 +140,10 @@ Node* World::AdoptClone(std::unique_ptr<Node> copy, Node* parent) {
             n.activeInHierarchy = parentActive && n.activeSelf;
             n.worldDirty = true;
             out.push_back(&n);
-            for (auto& c : n.components) w.RegisterComponent(*c);
+            for (auto& c : n.components) {
+                c->nodeActive = n.activeInHierarchy;
+                w.RegisterComponent(*c);
+            }
             for (auto& ch : n.children) Run(*ch, w, n.activeInHierarchy, out);
         }
     };
@@ -518,9 +521,7 @@ void World::Step(float realDelta) {
     wheelQueued = 0.0f;
     for (std::size_t i = 0; i < moduleOrder.size(); ++i) moduleOrder[i]->OnInput(*this);
 
-    auto runnable = [](Behaviour* b) {
-        return b && b->enabled && b->GetNode() && b->GetNode()->IsActiveInHierarchy() && b->awakened;
-    };
+    auto runnable = [](Behaviour* b) { return b && b->enabled && b->GetNode() && b->nodeActive && b->awakened; };
 
     // 3. Start (through handles: a Start may free other behaviours by flushing destructions)
     if (!unstarted.empty()) {
