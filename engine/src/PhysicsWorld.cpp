@@ -361,9 +361,8 @@ bool MakeCast(Vector3 origin, Vector3 direction, float radius, float maxDistance
 
 // The world box a cast sweeps, grown well beyond the padding of the walk's boxes and the exact
 // tests' tolerance: what lies outside it the cast cannot meet. An invalid cast reaches nothing.
-void CastReach(Vector3 origin, Vector3 direction, float radius, float maxDistance, Vector3& lo, Vector3& hi) {
-    CastQuery cast;
-    if (!MakeCast(origin, direction, radius, maxDistance, cast)) {
+void CastReach(const CastQuery& cast, bool valid, Vector3& lo, Vector3& hi) {
+    if (!valid) {
         lo = Vector3{1.0f, 1.0f, 1.0f};
         hi = Vector3{-1.0f, -1.0f, -1.0f};
         return;
@@ -381,6 +380,13 @@ void CastReach(Vector3 origin, Vector3 direction, float radius, float maxDistanc
 }
 
 }  // namespace
+
+struct PhysicsWorld::Cast {
+    Cast(Vector3 origin, Vector3 direction, float radius, float maxDistance)
+        : valid(MakeCast(origin, direction, radius, maxDistance, query)) {}
+    CastQuery query;
+    bool valid;
+};
 
 PhysicsWorld::PhysicsWorld(World& world)
     : owner(world),
@@ -725,10 +731,10 @@ RaycastHit PhysicsWorld::MakeHit(Collider* collider, float distance, Vector3 poi
     return hit;
 }
 
-bool PhysicsWorld::RunCast(Vector3 origin, Vector3 direction, float radius, float maxDistance,
-                           RaycastHit* nearest, std::vector<RaycastHit>* all) {
-    CastQuery cast;
-    if (!MakeCast(origin, direction, radius, maxDistance, cast)) return false;
+bool PhysicsWorld::RunCast(Cast& made, Vector3 origin, Vector3 direction, RaycastHit* nearest,
+                           std::vector<RaycastHit>* all) {
+    if (!made.valid) return false;
+    CastQuery& cast = made.query;
     // Nearest first: of two children the nearer is walked first, and once a hit is known nothing
     // whose bounds the cast reaches only later is looked at. (Bullet's own broadphase ray walk
     // takes its bound by value and visits every box along the whole cast.)
@@ -815,21 +821,23 @@ bool PhysicsWorld::RunCast(Vector3 origin, Vector3 direction, float radius, floa
     return found;
 }
 
-void PhysicsWorld::SyncForCast(Vector3 origin, Vector3 direction, float radius, float maxDistance) {
+void PhysicsWorld::SyncForCast(const Cast& cast) {
     Vector3 lo, hi;
-    CastReach(origin, direction, radius, maxDistance, lo, hi);
+    CastReach(cast.query, cast.valid, lo, hi);
     SyncWithin(lo, hi);
 }
 
 bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) {
-    SyncForCast(ray.origin, ray.direction, 0.0f, maxDistance);
-    return RunCast(ray.origin, ray.direction, 0.0f, maxDistance, &hit, nullptr);
+    Cast cast(ray.origin, ray.direction, 0.0f, maxDistance);
+    SyncForCast(cast);
+    return RunCast(cast, ray.origin, ray.direction, &hit, nullptr);
 }
 
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Ray& ray, float maxDistance) {
-    SyncForCast(ray.origin, ray.direction, 0.0f, maxDistance);
+    Cast cast(ray.origin, ray.direction, 0.0f, maxDistance);
+    SyncForCast(cast);
     std::vector<RaycastHit> hits;
-    RunCast(ray.origin, ray.direction, 0.0f, maxDistance, nullptr, &hits);
+    RunCast(cast, ray.origin, ray.direction, nullptr, &hits);
     std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
         if (a.distance != b.distance) return a.distance < b.distance;
         return a.collider->GetInstanceId() < b.collider->GetInstanceId();
@@ -855,8 +863,9 @@ std::vector<const btCollisionObject*> PhysicsWorld::CollectOverlaps(Vector3 cent
 bool PhysicsWorld::SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit,
                               float maxDistance) {
     if (!(radius > 0.0f)) return Raycast(Ray{origin, direction}, hit, maxDistance);
-    SyncForCast(origin, direction, radius, maxDistance);
-    return RunCast(origin, direction, radius, maxDistance, &hit, nullptr);
+    Cast cast(origin, direction, radius, maxDistance);
+    SyncForCast(cast);
+    return RunCast(cast, origin, direction, &hit, nullptr);
 }
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 center, float radius) {

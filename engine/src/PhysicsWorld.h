@@ -90,8 +90,10 @@ private:
     };
 
     enum class Change { None, Joins, Moves };
+    /// A cast's geometry, worked out once for both its sync and its walk.
+    struct Cast;
     /// SyncWithin the box a cast sweeps.
-    void SyncForCast(Vector3 origin, Vector3 direction, float radius, float maxDistance);
+    void SyncForCast(const Cast& cast);
     /// A new tree once removals left the old one far deeper than its leaves need.
     void RebuildIfShrunk();
     /// Brings the entries of `batch` (taken off the queue) up to date.
@@ -116,8 +118,7 @@ private:
     /// needs nothing of Bullet's.
     void KeepLeafBoxes();
     /// The nearest hit of a ray (radius 0) or sphere cast into `nearest`, or every hit into `all`.
-    bool RunCast(Vector3 origin, Vector3 direction, float radius, float maxDistance, RaycastHit* nearest,
-                 std::vector<RaycastHit>* all);
+    bool RunCast(Cast& cast, Vector3 origin, Vector3 direction, RaycastHit* nearest, std::vector<RaycastHit>* all);
     std::vector<const btCollisionObject*> CollectOverlaps(Vector3 center, float radius, float maxDistance);
     static RaycastHit MakeHit(Collider* collider, float distance, Vector3 point, Vector3 normal);
 
