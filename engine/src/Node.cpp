@@ -235,20 +235,9 @@ void Node::SetLocalPositionAndRotation(Vector3 position, Quaternion rotation) {
     MarkTransformDirty();
 }
 
-const Matrix4x4& Node::GetLocalToWorldMatrix() const {
-    UpdateWorld();
-    return worldMatrix;
-}
-
-Vector3 Node::GetPosition() const { return GetLocalToWorldMatrix().GetPosition(); }
 
 void Node::SetPosition(Vector3 value) {
     SetLocalPosition(parent ? parent->InverseTransformPoint(value) : value);
-}
-
-Quaternion Node::GetRotation() const {
-    UpdateWorld();
-    return worldRotation;
 }
 
 void Node::SetRotation(Quaternion value) {
