@@ -189,9 +189,14 @@ void Node::MarkTransformDirty() {
     if (worldDirty) return;  // a dirty node's subtree is dirty already (see UpdateWorld)
     worldDirty = true;
     transformStamp = NextTransformStamp();
-    if (transformWatchers > 0)
+    if (transformWatchers > 0) {
+        int left = transformWatchers;
         for (auto& c : components)
-            if (c->WantsTransformEvents()) c->OnTransformChanged();
+            if (c->watchesTransform) {
+                c->OnTransformChanged();
+                if (--left == 0) break;
+            }
+    }
     for (auto& c : children) c->MarkTransformDirty();
 }
 
@@ -296,7 +301,8 @@ void Node::AttachComponent(std::unique_ptr<Component> component) {
     c.node = this;
     c.nodeActive = activeInHierarchy;
     components.push_back(std::move(component));
-    if (c.WantsTransformEvents()) ++transformWatchers;
+    c.watchesTransform = c.WantsTransformEvents();
+    if (c.watchesTransform) ++transformWatchers;
     if (world) {
         ++world->structureVersion;
         world->RegisterComponent(c);

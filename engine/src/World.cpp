@@ -111,7 +111,8 @@ std::unique_ptr<Node> World::CloneTree(const Node& original) {
                 }
                 copy->AdoptLife(map.at(c->Life().get()));
                 copy->node = node.get();
-                if (copy->WantsTransformEvents()) ++node->transformWatchers;
+                copy->watchesTransform = copy->WantsTransformEvents();
+                if (copy->watchesTransform) ++node->transformWatchers;
                 node->components.push_back(std::move(copy));
             }
             for (auto& child : src.children) node->children.push_back(Copy(*child, node.get()));
@@ -325,7 +326,7 @@ void World::DestroyComponentNow(Component* c) {
     ReleaseComponent(*c);
     auto it = std::find_if(n->components.begin(), n->components.end(), [c](auto& p) { return p.get() == c; });
     if (it != n->components.end()) {
-        if (c->WantsTransformEvents()) --n->transformWatchers;
+        if (c->watchesTransform) --n->transformWatchers;
         std::unique_ptr<Component> owned = std::move(*it);
         n->components.erase(it);
         ++structureVersion;

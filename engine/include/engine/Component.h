@@ -69,6 +69,8 @@ private:
     // The node's active-in-hierarchy flag, kept here wherever the node's changes: the frame's
     // passes read it for every behaviour, and the node itself lies elsewhere in memory.
     bool nodeActive = true;
+    // WantsTransformEvents(), asked once when the component joins its node (it never changes).
+    bool watchesTransform = false;
     bool destroyPending = false;
 };
 
