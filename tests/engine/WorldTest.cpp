@@ -405,7 +405,7 @@ TEST_F(WorldTest, BehavioursRunExactlyWhileTheirNodeIsActiveInTheHierarchy) {
     Node* inactive = world.CreateNode("inactive");
     inactive->SetActive(false);
     Node* node = world.CreateNode("node", root);
-    auto* r = node->AddComponent<Recorder>();
+    node->AddComponent<Recorder>();
     Node* late = world.CreateNode("late", inactive);
     auto* lateRecorder = late->AddComponent<Recorder>();
     lateRecorder->tag = "l";
