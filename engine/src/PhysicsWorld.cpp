@@ -427,6 +427,7 @@ void PhysicsWorld::MarkChanged(Collider& collider) {
         auto owned = std::make_unique<Entry>();
         entry = owned.get();
         entry->collider = &collider;
+        entry->colliderId = collider.GetInstanceId();
         entry->index = entries.size();
         entries.push_back(std::move(owned));
         collider.physicsEntry = entry;
@@ -776,7 +777,7 @@ bool PhysicsWorld::RunCast(Cast& made, Vector3 origin, Vector3 direction, Raycas
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         const auto* entry = static_cast<const Entry*>(object->getUserPointer());
         const ColliderVolume& volume = entry->built;
-        const std::uint64_t id = entry->collider->GetInstanceId();
+        const std::uint64_t id = entry->colliderId;
         // Of colliders met at one distance the oldest is the hit, whatever the order the tree is
         // walked in (which depends on when leaves moved). A copy of the nearest volume so far
         // (colliders stacked on one point) meets the cast at that same distance.

@@ -69,6 +69,7 @@ private:
 
     struct Entry {
         Collider* collider = nullptr;
+        std::uint64_t colliderId = 0;  // the collider's instance id, which breaks ties of a walk
         std::unique_ptr<btCollisionShape> shape;
         std::unique_ptr<btCollisionObject> object;
         ColliderVolume built;    // the volume `shape` was made for
