@@ -518,7 +518,6 @@ SceneRenderer::GpuMesh* SceneRenderer::Lod(GpuMesh* gpu, float pixels, float max
 }
 
 void SceneRenderer::EvictUnused() {
-    std::erase_if(casterStamps, [this](const auto& entry) { return entry.second.gather + 1 < gathers; });
     for (auto it = meshes.begin(); it != meshes.end();) {
         if (it->second.source.expired()) {
             glDeleteVertexArrays(1, &it->second.vao);
@@ -653,7 +652,8 @@ void SceneRenderer::Gather(World& world, const Camera& camera, const Matrix4x4& 
     opaqueItems.clear();
     translucentItems.clear();
     shadowItems.clear();
-    ++gathers;
+    std::swap(previousStamps, currentStamps);
+    currentStamps.clear();
     const RenderRegistry* registry = world.TryGetModule<RenderRegistry>();
     if (!registry) return;
     const float tanY = std::tan(camera.fieldOfView * 0.5f * 3.14159265f / 180.0f);
@@ -679,12 +679,9 @@ void SceneRenderer::Gather(World& world, const Camera& camera, const Matrix4x4& 
                   false};
         if (renderer->castShadows && !material.unlit) {
             const std::uint64_t id = renderer->GetInstanceId();
-            // Moving: not seen by the previous Gather, or seen with another transform. The entries
-            // stay from frame to frame (no allocation once every caster has one).
-            const std::uint64_t stamp = node.GetTransformStamp();
-            auto [seen, added] = casterStamps.try_emplace(id);
-            item.moving = added || seen->second.gather + 1 != gathers || seen->second.stamp != stamp;
-            seen->second = {stamp, gathers};
+            currentStamps[id] = node.GetTransformStamp();
+            auto before = previousStamps.find(id);
+            item.moving = before == previousStamps.end() || before->second != node.GetTransformStamp();
             shadowItems.push_back(item);
         }
         const bool inView = c.z + radius > camera.nearClipPlane && c.z - radius < camera.farClipPlane &&

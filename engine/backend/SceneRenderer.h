@@ -166,13 +166,7 @@ private:
     std::unordered_map<std::uint64_t, CachedCaster> cachedCasters;  // caster id -> what the map holds
     std::uint64_t shadowUpdates = 0;
     Vector3 shadowBoxLo, shadowBoxHi, shadowBoxDirection;  // the light's box in its view space
-    /// A shadow caster's transform stamp and the Gather that saw it last.
-    struct SeenStamp {
-        std::uint64_t stamp = 0;
-        std::uint64_t gather = 0;
-    };
-    std::unordered_map<std::uint64_t, SeenStamp> casterStamps;  // caster id -> last seen; kept, not rebuilt
-    std::uint64_t gathers = 0;
+    std::unordered_map<std::uint64_t, std::uint64_t> previousStamps, currentStamps;  // caster id -> stamp
     GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
     int targetWidth = 0, targetHeight = 0;
     int samples = 4;
