@@ -30,7 +30,7 @@ public:
         int height = 960;
         bool vsync = true;  ///< wait for the display between frames
         bool sound = true;  ///< open the audio device (silent backend without one)
-        int samples = 4;    ///< multisampling of the 3D pass (1: none)
+        int samples = 4;    ///< multisampling of the 3D pass (1: none; the browser's page may choose)
         /// Where linked shader programs are kept between runs (empty: compiled every time).
         std::string shaderCacheFolder;
     };
@@ -132,6 +132,8 @@ private:
     void InstallAudio(bool wait);
     struct PendingAudio;
     std::unique_ptr<PendingAudio> audio;
+    bool soundAfterFirstFrame = false;  // the audio device waits until the first frame is shown
+    bool presentedOnce = false;
     bool ownsClipboard = false;
     bool fingerDown = false;
     std::int64_t primaryFinger = 0;
