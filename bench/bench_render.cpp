@@ -352,6 +352,11 @@ void RunGameStress(benchmark::State& state, bool symbols) {
         game.world.Step(1.0f / 60.0f);
         window->Present();
     }
+    if (!game.manager || game.manager->activeBlocks.empty()) {
+        window->Detach();
+        state.SkipWithError("the stress level did not load: the figures would be the menu's");
+        return;
+    }
     if (!screenshotPrefix.empty()) {
         window->Redraw(game.world);
         window->SaveScreenshot(screenshotPrefix + "-game.png");
@@ -547,8 +552,14 @@ int main(int argc, char** argv) {
     int restCount = static_cast<int>(rest.size());
     benchmark::Initialize(&restCount, rest.data());
 
-    // The game's stress level lives in a data folder of its own.
-    const std::filesystem::path data = std::filesystem::temp_directory_path() / "quorvel_bench_render";
+    // The game's stress level lives in a data folder of its own, one per run: runs side by side
+    // (a before and an after) must not remove each other's level.
+    std::string pattern = (std::filesystem::temp_directory_path() / "quorvel_bench_render.XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        std::printf("bench_render: no temporary folder for the stress level\n");
+        return 1;
+    }
+    const std::filesystem::path data = pattern;
     std::filesystem::create_directories(data / "Quorvel/Resources/Levels");
     std::ofstream(data / "Quorvel/Resources/Levels/Stress.json") << StressLevelJson();
     Engine::Log::SetConsoleEnabled(false);
