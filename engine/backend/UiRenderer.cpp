@@ -72,6 +72,9 @@ bool UiRenderer::Place(const Node& node, Placement& out) const {
     }
     const auto& c = out.corners;
     out.axisAligned = std::fabs(c[0].x - c[1].x) < 0.5f && std::fabs(c[1].y - c[2].y) < 0.5f;
+    // Screen y runs down: an upright rectangle has its top-left corner above its bottom-left one
+    // and left of its top-right one.
+    out.upright = out.axisAligned && c[1].y < c[0].y && c[1].x < c[2].x;
     const float unitsTall = RectTransform::LocalRectOf(node).height;
     const float pointsTall = Vector2::Distance(c[0], c[1]);
     if (unitsTall > 1e-4f) {
@@ -172,13 +175,16 @@ void UiRenderer::DrawScrollThumb(const ScrollView& view, const Placement& place)
 void UiRenderer::DrawImage(const Image& image, const Placement& place, bool isButtonFace) {
     const Color color = image.GetDisplayColor();
     if (color.a <= 0.0f) return;
-    if (!place.axisAligned) {
+    // A plain rectangle looks the same turned half round or flipped; a picture does not.
+    if (!place.axisAligned || (image.texture && !place.upright)) {
         const auto& c = place.corners;
         if (image.texture) {
+            // Corners run bottom-left, top-left, top-right, bottom-right; texture rows run
+            // bottom-up, so the top corners take v1 as the upright path below does.
             const TextureSource source = SourceOf(image.texture);
             drawList->AddImageQuad(source.id, ToIm(c[1]), ToIm(c[2]), ToIm(c[3]), ToIm(c[0]),
-                                   ImVec2(source.u0, source.v0), ImVec2(source.u1, source.v0),
-                                   ImVec2(source.u1, source.v1), ImVec2(source.u0, source.v1), ToU32(color));
+                                   ImVec2(source.u0, source.v1), ImVec2(source.u1, source.v1),
+                                   ImVec2(source.u1, source.v0), ImVec2(source.u0, source.v0), ToU32(color));
         } else {
             drawList->AddQuadFilled(ToIm(c[1]), ToIm(c[2]), ToIm(c[3]), ToIm(c[0]), ToU32(color));
         }

@@ -56,6 +56,7 @@ private:
         Vector2 min, max;
         float pointsPerUnit = 1.0f;
         bool axisAligned = true;
+        bool upright = true;  ///< axis-aligned, its top edge up and its left edge left (not turned or flipped)
     };
 
     bool Place(const Node& node, Placement& out) const;

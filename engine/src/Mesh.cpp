@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <string>
 
 #include "engine/Log.h"
 #include "engine/Mathf.h"
@@ -141,19 +142,20 @@ struct Ring {
     float v;        // texture coordinate along the height
 };
 
-void AddRings(MeshBuilder& b, const std::vector<Ring>& rings) {
+void AddRings(MeshBuilder& b, const std::vector<Ring>& rings, int segments = SPHERE_SEGMENTS) {
     std::uint32_t first = static_cast<std::uint32_t>(b.positions.size());
     for (const Ring& ring : rings) {
         float horizontal = std::sqrt(std::max(0.0f, 1.0f - ring.ny * ring.ny));
-        for (int j = 0; j <= SPHERE_SEGMENTS; ++j) {
-            float angle = 2.0f * Mathf::PI * static_cast<float>(j) / SPHERE_SEGMENTS;
+        for (int j = 0; j <= segments; ++j) {
+            float angle = 2.0f * Mathf::PI * static_cast<float>(j) / static_cast<float>(segments);
             float cx = std::cos(angle), cz = std::sin(angle);
             Vector3 position{cx * ring.radius, ring.y, cz * ring.radius};
             Vector3 normal{cx * horizontal, ring.ny, cz * horizontal};
-            b.AddVertex(position, normal.Normalized(), {static_cast<float>(j) / SPHERE_SEGMENTS, ring.v});
+            b.AddVertex(position, normal.Normalized(),
+                        {static_cast<float>(j) / static_cast<float>(segments), ring.v});
         }
     }
-    b.AddGrid(first, static_cast<int>(rings.size()), SPHERE_SEGMENTS + 1);
+    b.AddGrid(first, static_cast<int>(rings.size()), segments + 1);
 }
 
 // Ring of a sphere of radius 0.5 at polar angle theta (0 at the top), its centre raised by lift.
@@ -195,23 +197,23 @@ std::shared_ptr<const Mesh> BuildCapsule() {
     return b.Build("Capsule");
 }
 
-std::shared_ptr<const Mesh> BuildCylinder() {
+std::shared_ptr<const Mesh> BuildCylinder(int segments, std::string name) {
     MeshBuilder b;
-    AddRings(b, {{1.0f, 0.5f, 0.0f, 1.0f}, {-1.0f, 0.5f, 0.0f, 0.0f}});
+    AddRings(b, {{1.0f, 0.5f, 0.0f, 1.0f}, {-1.0f, 0.5f, 0.0f, 0.0f}}, segments);
     for (float side : {1.0f, -1.0f}) {
         Vector3 normal{0, side, 0};
         std::uint32_t centre = b.AddVertex({0, side, 0}, normal, {0.5f, 0.5f});
         std::uint32_t first = static_cast<std::uint32_t>(b.positions.size());
-        for (int j = 0; j < SPHERE_SEGMENTS; ++j) {
-            float angle = 2.0f * Mathf::PI * static_cast<float>(j) / SPHERE_SEGMENTS;
+        for (int j = 0; j < segments; ++j) {
+            float angle = 2.0f * Mathf::PI * static_cast<float>(j) / static_cast<float>(segments);
             float x = 0.5f * std::cos(angle), z = 0.5f * std::sin(angle);
             b.AddVertex({x, side, z}, normal, {0.5f + x, 0.5f + z});
         }
-        for (int j = 0; j < SPHERE_SEGMENTS; ++j)
+        for (int j = 0; j < segments; ++j)
             b.AddTriangle(centre, first + static_cast<std::uint32_t>(j),
-                          first + static_cast<std::uint32_t>((j + 1) % SPHERE_SEGMENTS));
+                          first + static_cast<std::uint32_t>((j + 1) % segments));
     }
-    return b.Build("Cylinder");
+    return b.Build(std::move(name));
 }
 
 std::shared_ptr<const Mesh> BuildPlane() {
@@ -315,8 +317,17 @@ std::shared_ptr<const Mesh> Mesh::Sphere() {
 }
 
 std::shared_ptr<const Mesh> Mesh::Cylinder() {
-    static const std::shared_ptr<const Mesh> mesh = BuildCylinder();
+    static const std::shared_ptr<const Mesh> mesh = BuildCylinder(SPHERE_SEGMENTS, "Cylinder");
     return mesh;
+}
+
+std::shared_ptr<const Mesh> Mesh::Cylinder(int sides) {
+    sides = std::clamp(sides, 3, 256);
+    if (sides == SPHERE_SEGMENTS) return Cylinder();
+    static std::map<int, std::shared_ptr<const Mesh>> cache;
+    auto& slot = cache[sides];
+    if (!slot) slot = BuildCylinder(sides, "Cylinder " + std::to_string(sides));
+    return slot;
 }
 
 std::shared_ptr<const Mesh> Mesh::Capsule() {

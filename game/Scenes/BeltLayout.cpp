@@ -23,6 +23,7 @@ constexpr float BLOCK_SIZE = 0.56f;
 constexpr float BELT_THICKNESS = 0.2f;
 constexpr float BELT_TOP_Y = -0.02f;
 constexpr float ROLLER_DIAMETER = 0.24f;
+constexpr int ROLLER_SIDES = 8;
 constexpr float BOARD_THICKNESS = 0.1f;
 constexpr float BOARD_TOP_Y = -0.28f;
 
@@ -109,7 +110,9 @@ void BeltLayout::BuildBeltModel(Vector2 half, Vector3 middle) {
     for (Engine::Node* old : root->GetChildren()) world.Destroy(old);
 
     const auto box = Engine::Mesh::RoundedCube(0.04f);
-    const auto roller = Engine::Mesh::Cylinder();
+    // A roller shows a sliver above the belt a few pixels across: eight sides look as round as 24
+    // (one side at the top keeps the sliver's height) for a third of the triangles.
+    const auto roller = Engine::Mesh::Cylinder(ROLLER_SIDES);
     const Engine::Material belt = Flat("Belt", {0.16f, 0.17f, 0.2f, 1.0f}, 0.25f);
     const Engine::Material metal = Flat("Roller", {0.62f, 0.64f, 0.7f, 1.0f}, 0.8f);
     const Engine::Material rail = Flat("Rail", {0.95f, 0.78f, 0.25f, 1.0f}, 0.5f);

@@ -19,6 +19,7 @@ struct PrimitiveCase {
 };
 
 std::shared_ptr<const Mesh> RoundedCubeTenth() { return Mesh::RoundedCube(0.1f); }
+std::shared_ptr<const Mesh> OctagonalCylinder() { return Mesh::Cylinder(8); }
 
 // Cube of side 1 minus what a bevel of radius r cuts from its 12 edges and 8 corners.
 constexpr float ROUNDED_CUBE_VOLUME =
@@ -30,6 +31,8 @@ const PrimitiveCase PRIMITIVES[] = {
     {"RoundedCube", &RoundedCubeTenth, true, {1, 1, 1}, ROUNDED_CUBE_VOLUME},
     {"Sphere", &Mesh::Sphere, true, {1, 1, 1}, 4.0f / 3.0f * PI_F * 0.125f},
     {"Cylinder", &Mesh::Cylinder, true, {1, 2, 1}, PI_F * 0.25f * 2.0f},
+    // A regular octagon of circumradius 0.5 (area 2 r^2 sqrt 2), two high.
+    {"CylinderOfEightSides", &OctagonalCylinder, true, {1, 2, 1}, 2.0f * 0.25f * 1.41421356f * 2.0f},
     {"Capsule", &Mesh::Capsule, true, {1, 2, 1}, PI_F * 0.25f * 1.0f + 4.0f / 3.0f * PI_F * 0.125f},
     {"Plane", &Mesh::Plane, false, {10, 0, 10}, 0.0f},
     {"Quad", &Mesh::Quad, false, {1, 1, 0}, 0.0f},
@@ -100,6 +103,10 @@ TEST(Mesh, PrimitivesAreSharedInstances) {
     EXPECT_EQ(Mesh::RoundedCube(0.1f), Mesh::RoundedCube(0.1f));
     EXPECT_NE(Mesh::RoundedCube(0.1f), Mesh::RoundedCube(0.2f));
     EXPECT_EQ(Mesh::RoundedCube(0.0f), Mesh::Cube());
+    EXPECT_EQ(Mesh::Cylinder(8), Mesh::Cylinder(8));
+    EXPECT_EQ(Mesh::Cylinder(24), Mesh::Cylinder());
+    // Two triangles a side around, one a side in each cap.
+    for (int sides : {3, 8, 24}) EXPECT_EQ(Mesh::Cylinder(sides)->TriangleCount(), 4u * sides) << sides;
     EXPECT_NE(Mesh::Cube()->GetId(), Mesh::Sphere()->GetId());
 }
 

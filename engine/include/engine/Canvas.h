@@ -50,6 +50,8 @@ public:
     /// Makes sure the world's UiModule exists, so that the pointer reaches the UI from the first
     /// frame on, also where nothing else looks the module up (a headless run).
     void Awake() override;
+    /// Leaves the module's list of canvases.
+    void OnDestroy() override;
 };
 
 }  // namespace Engine

@@ -67,6 +67,9 @@ public:
     static std::shared_ptr<const Mesh> Sphere();
     /// Cylinder of diameter 1 and height 2 (y from -1 to 1), flat caps.
     static std::shared_ptr<const Mesh> Cylinder();
+    /// The same cylinder with `sides` (clamped to 3..256) instead of 24 around its axis, the first
+    /// at +x: a thin part (a roller) needs fewer. One shared instance per count.
+    static std::shared_ptr<const Mesh> Cylinder(int sides);
     /// Capsule of diameter 1 and total height 2 along y: hemispheres centred at y = -0.5 and 0.5.
     static std::shared_ptr<const Mesh> Capsule();
     /// Flat 10 x 10 square in the x-z plane centred on the origin, facing up (+y), 10 x 10 cells.

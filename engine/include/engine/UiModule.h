@@ -88,6 +88,12 @@ public:
     /// Frame step 2: queued actions, layout, pointer (see the header comment).
     void OnInput(World& world) override;
 
+    // ---- canvases ------------------------------------------------------------------------------
+    /// A Canvas component of this world at its Awake, and again when it is destroyed: the root
+    /// canvases are found among these, not by a walk over the whole scene.
+    void AddCanvas(Canvas* canvas);
+    void RemoveCanvas(Canvas* canvas);
+
     // ---- layout ---------------------------------------------------------------------------------
     /// Re-applies every RectTransform to its node and runs the layout groups, parents first, for
     /// every active root canvas.
@@ -194,13 +200,14 @@ private:
     /// Moves the list being dragged, once the press has moved far enough to be a drag.
     void DragScroll(Vector2 screenPixel);
 
-    /// Root canvases under active nodes in scene order, found by a walk over the scene only when
-    /// its structure changed since the last walk (World::GetStructureVersion).
+    /// Root canvases under active nodes in scene order, picked from the known canvases only when
+    /// the scene's structure changed since the last time (World::GetStructureVersion).
     const std::vector<Canvas*>& RootCanvases() const;
     /// GetCanvasesInDrawOrder into `out`.
     void FillDrawOrder(std::vector<Canvas*>& out) const;
 
     World& world;
+    std::vector<Canvas*> canvases;  // every awake Canvas component of the world
     mutable std::vector<Canvas*> rootCanvases;
     mutable std::uint64_t rootCanvasesVersion = 0;
     mutable bool rootCanvasesKnown = false;

@@ -34,7 +34,12 @@ Rect Canvas::GetRect() const {
 }
 
 void Canvas::Awake() {
-    if (World* w = GetWorld()) w->GetModule<UiModule>();
+    if (World* w = GetWorld()) w->GetModule<UiModule>().AddCanvas(this);
+}
+
+void Canvas::OnDestroy() {
+    if (World* w = GetWorld())
+        if (UiModule* ui = w->TryGetModule<UiModule>()) ui->RemoveCanvas(this);
 }
 
 bool Canvas::IsRootCanvas() const {

@@ -22,14 +22,25 @@ namespace Engine {
 
 namespace {
 
-// Root canvases under active nodes, in scene order (a canvas ends the search below it).
-void CollectRootCanvases(Node& node, std::vector<Canvas*>& out) {
-    if (!node.IsActiveInHierarchy()) return;
-    if (Canvas* canvas = node.GetComponent<Canvas>()) {
-        out.push_back(canvas);
-        return;
+int DepthOf(const Node* node) {
+    int depth = 0;
+    for (const Node* n = node->GetParent(); n; n = n->GetParent()) ++depth;
+    return depth;
+}
+
+// Whether `a` comes before `b` in the scene's depth-first order (parents before their children).
+bool ComesFirst(const Node* a, const Node* b) {
+    int depthA = DepthOf(a), depthB = DepthOf(b);
+    const Node* x = a;
+    const Node* y = b;
+    for (; depthA > depthB; --depthA) x = x->GetParent();
+    for (; depthB > depthA; --depthB) y = y->GetParent();
+    if (x == y) return a != b && x == a;  // one holds the other: the holder first
+    while (x->GetParent() != y->GetParent()) {
+        x = x->GetParent();
+        y = y->GetParent();
     }
-    for (std::size_t i = 0; i < node.GetChildCount(); ++i) CollectRootCanvases(*node.GetChild(i), out);
+    return x->GetSiblingIndex() < y->GetSiblingIndex();
 }
 
 // Lays out `node` and its active subtree; `parentRect` is the rectangle of the node's parent (a
@@ -100,12 +111,35 @@ void UiModule::OnInput(World&) {
 const std::vector<Canvas*>& UiModule::RootCanvases() const {
     const std::uint64_t version = world.GetStructureVersion();
     if (!rootCanvasesKnown || version != rootCanvasesVersion) {
+        // Those on active scene nodes with no canvas above them (a canvas inside another is an
+        // ordinary UI node of it), in scene order by an insertion sort: a scene has a handful.
         rootCanvases.clear();
-        for (const auto& root : world.GetRootNodes()) CollectRootCanvases(*root, rootCanvases);
+        for (Canvas* canvas : canvases) {
+            const Node* node = canvas->GetNode();
+            if (!node || node->GetWorld() != &world || !node->IsActiveInHierarchy() || !canvas->IsRootCanvas())
+                continue;
+            rootCanvases.push_back(canvas);
+            for (std::size_t j = rootCanvases.size() - 1;
+                 j > 0 && ComesFirst(rootCanvases[j]->GetNode(), rootCanvases[j - 1]->GetNode()); --j)
+                std::swap(rootCanvases[j], rootCanvases[j - 1]);
+        }
         rootCanvasesVersion = version;
         rootCanvasesKnown = true;
     }
     return rootCanvases;
+}
+
+void UiModule::AddCanvas(Canvas* canvas) {
+    if (canvas && std::find(canvases.begin(), canvases.end(), canvas) == canvases.end()) {
+        canvases.push_back(canvas);
+        rootCanvasesKnown = false;
+    }
+}
+
+void UiModule::RemoveCanvas(Canvas* canvas) {
+    std::erase(canvases, canvas);
+    std::erase(rootCanvases, canvas);
+    rootCanvasesKnown = false;
 }
 
 void UiModule::UpdateLayout() {

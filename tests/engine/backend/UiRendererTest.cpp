@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <array>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -200,5 +202,66 @@ TEST_F(UiRendererTest, APressOnAnElementOverAFieldNeverFocusesTheField) {
         EXPECT_EQ(field->GetText(), "ok");
         Click(10, 10);  // leave the field
         Frame(2);
+    }
+}
+
+TEST_F(UiRendererTest, APictureShowsUprightAndUnmirroredAtAnyTurn) {
+    // Quadrants: red top-left, green top-right, blue bottom-left, yellow bottom-right (rows bottom
+    // first). A small picture goes through the shared atlas page, a large one keeps its own texture.
+    struct Case {
+        const char* name;
+        int side;
+        float degrees;
+    };
+    const Color RED = Color::Red(), GREEN = Color::Green(), BLUE = Color::Blue(), YELLOW{1, 1, 0, 1};
+    for (const Case& c : {Case{"atlas, upright", 32, 0.0f}, Case{"atlas, 30 degrees", 32, 30.0f},
+                          Case{"atlas, 90 degrees", 32, 90.0f}, Case{"atlas, 180 degrees", 32, 180.0f},
+                          Case{"own texture, upright", 300, 0.0f}, Case{"own texture, 30 degrees", 300, 30.0f},
+                          Case{"own texture, 180 degrees", 300, 180.0f}}) {
+        SCOPED_TRACE(c.name);
+        const int side = c.side;
+        auto picture = Texture2D::Create("Quadrants", side, side);
+        ASSERT_NE(picture, nullptr);
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) {
+                const bool top = y >= side / 2, right = x >= side / 2;
+                picture->SetPixel(x, y, top ? (right ? GREEN : RED) : (right ? YELLOW : BLUE));
+            }
+        Node* node = Control("Picture", 0);
+        auto* rect = node->GetComponent<RectTransform>();
+        rect->SetSizeDelta({400, 400});
+        node->SetLocalEulerAngles({0, 0, c.degrees});
+        node->GetComponent<Image>()->texture = picture;
+        Frame(2);
+        // Where the picture's own corners are on screen: bottom-left, top-left, top-right, bottom-right.
+        std::array<Vector2, 4> corners;
+        ASSERT_TRUE(rect->GetScreenCorners(corners));
+        const std::string path = (std::filesystem::temp_directory_path() /
+                                  ("quorvel_turned_" + std::to_string(::getpid()) + ".png")).string();
+        ASSERT_TRUE(window->SaveScreenshot(path));
+        auto shot = Texture2D::LoadFromFile(path);
+        std::filesystem::remove(path);
+        ASSERT_NE(shot, nullptr);
+        // The centre of each quadrant, a quarter of the way in from its corner along both sides.
+        auto at = [&](float across, float up) {
+            const Vector2 p = corners[0] + (corners[3] - corners[0]) * across + (corners[1] - corners[0]) * up;
+            return shot->GetPixel(static_cast<int>(std::lround(p.x)), 960 - 1 - static_cast<int>(std::lround(p.y)));
+        };
+        const struct {
+            const char* where;
+            float across, up;
+            Color expected;
+        } quadrants[] = {{"top-left", 0.25f, 0.75f, RED},
+                         {"top-right", 0.75f, 0.75f, GREEN},
+                         {"bottom-left", 0.25f, 0.25f, BLUE},
+                         {"bottom-right", 0.75f, 0.25f, YELLOW}};
+        for (const auto& q : quadrants) {
+            const Color seen = at(q.across, q.up);
+            EXPECT_NEAR(seen.r, q.expected.r, 0.05f) << q.where;
+            EXPECT_NEAR(seen.g, q.expected.g, 0.05f) << q.where;
+            EXPECT_NEAR(seen.b, q.expected.b, 0.05f) << q.where;
+        }
+        world.Destroy(node);
+        Frame();
     }
 }

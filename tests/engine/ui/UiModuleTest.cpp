@@ -458,6 +458,9 @@ TEST(UiModuleCanvases, TheKeptRootCanvasesFollowEveryChangeOfTheScene) {
              world.FlushDestroyed();
          },
          {"B", "C"}},
+        {"a canvas two levels down a plain root between the others",
+         [&] { world.CreateNode("Deep", world.CreateNode("Holder", plain))->AddComponent<Canvas>(); },
+         {"B", "Deep", "C"}},
     };
     EXPECT_EQ(names(), (Names{"A", "B"}));
     for (const auto& step : steps) {
