@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "FontAtlas.h"
@@ -201,6 +202,29 @@ void main() {
     fragColor = vec4(mix(horizonColor, topColor, t), 1.0);
 }
 )";
+
+#ifndef QUORVEL_GLES
+// The multisampled scene averaged into the window, as the driver's own resolve does it (the
+// samples summed in order, then scaled), so the picture is the same; a program of ours, unlike the
+// driver's internal one, comes out of the shader caches at start.
+const char* RESOLVE_VERTEX = R"(
+void main() {
+    vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* RESOLVE_FRAGMENT = R"(
+uniform sampler2DMS scene;
+out vec4 fragColor;
+void main() {
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    vec4 sum = vec4(0.0);
+    for (int i = 0; i < SAMPLES; ++i) sum += texelFetch(scene, p, i);
+    fragColor = sum * (1.0 / float(SAMPLES));
+}
+)";
+#endif
 
 const char* LABEL_VERTEX = R"(
 layout(location = 0) in vec3 inPosition;
@@ -417,18 +441,40 @@ bool SceneRenderer::EnsureTarget(int width, int height) {
     // One sample is a plain target: the window itself has no depth buffer.
     const GLsizei count = samples > 1 ? samples : 0;
     glGenFramebuffers(1, &msaaFbo);
-    glGenRenderbuffers(1, &msaaColor);
     glGenRenderbuffers(1, &msaaDepth);
-    glBindRenderbuffer(GL_RENDERBUFFER, msaaColor);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, count, GL_RGBA8, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
+#ifndef QUORVEL_GLES
+    if (count > 0 && !resolveFailed) {
+        // A texture, so that our own program can resolve it (see Resolve).
+        glGenTextures(1, &msaaColorTexture);
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, msaaColorTexture);
+        glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, count, GL_RGBA8, width, height, GL_TRUE);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D_MULTISAMPLE, 0, GL_TEXTURE_SAMPLES, &resolveSamples);
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D_MULTISAMPLE, msaaColorTexture,
+                               0);
+    }
+#endif
+    if (!msaaColorTexture) {
+        glGenRenderbuffers(1, &msaaColor);
+        glBindRenderbuffer(GL_RENDERBUFFER, msaaColor);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, count, GL_RGBA8, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor);
+    }
     glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, count, GL_DEPTH_COMPONENT24, width, height);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
-    glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth);
     const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    const bool usedTexture = msaaColorTexture != 0;
+    if (usedTexture && (!ok || !BuildResolveProgram())) {
+        // The driver's own resolve then, from a renderbuffer (some take a multisampled renderbuffer
+        // and not a texture beside it).
+        resolveFailed = true;
+        ReleaseTarget();
+        return EnsureTarget(width, height);
+    }
     if (!ok) {
         ReleaseTarget();
         if (samples <= 1) return false;
@@ -444,9 +490,47 @@ bool SceneRenderer::EnsureTarget(int width, int height) {
 void SceneRenderer::ReleaseTarget() {
     if (msaaFbo) glDeleteFramebuffers(1, &msaaFbo);
     if (msaaColor) glDeleteRenderbuffers(1, &msaaColor);
+    if (msaaColorTexture) glDeleteTextures(1, &msaaColorTexture);
     if (msaaDepth) glDeleteRenderbuffers(1, &msaaDepth);
-    msaaFbo = msaaColor = msaaDepth = 0;
+    msaaFbo = msaaColor = msaaColorTexture = msaaDepth = 0;
     targetWidth = targetHeight = 0;
+}
+
+bool SceneRenderer::BuildResolveProgram() {
+#ifdef QUORVEL_GLES
+    return false;
+#else
+    if (resolveBuiltFor == resolveSamples) return true;
+    const std::string define = "#define SAMPLES " + std::to_string(std::max(resolveSamples, 1)) + "\n";
+    if (!resolveProgram.Build("resolve", RESOLVE_VERTEX, (define + RESOLVE_FRAGMENT).c_str())) return false;
+    resolveProgram.Use();
+    glUniform1i(resolveProgram.Uniform("scene"), 0);
+    glUseProgram(0);
+    resolveBuiltFor = resolveSamples;
+    return true;
+#endif
+}
+
+void SceneRenderer::Resolve(int width, int height) {
+#ifndef QUORVEL_GLES
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    resolveProgram.Use();
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, msaaColorTexture);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+    glUseProgram(0);
+#else
+    static_cast<void>(width);
+    static_cast<void>(height);
+#endif
 }
 
 // ---- resources -------------------------------------------------------------------------------------
@@ -1066,7 +1150,9 @@ void SceneRenderer::Draw() {
         DrawSky();
     }
 
-    if (multisampled) {
+    if (multisampled && msaaColorTexture) {
+        Resolve(width, height);
+    } else if (multisampled) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);

@@ -131,6 +131,10 @@ private:
                            const Matrix4x4& lightViewProjection, const TexelRect* scissor = nullptr);
     void UploadInstances();
     void ReleaseTarget();
+    /// Builds the resolve program for `resolveSamples` samples when it is not built for them yet.
+    bool BuildResolveProgram();
+    /// Averages the multisampled color texture into framebuffer 0 (desktop GL; the browser blits).
+    void Resolve(int width, int height);
     GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh);
     /// The coarsest of `gpu`'s stand-ins whose shape error stays within `maxErrorPixels` when the
     /// mesh spans `pixels` on screen (`gpu` itself when none does).
@@ -168,6 +172,11 @@ private:
     Vector3 shadowBoxLo, shadowBoxHi, shadowBoxDirection;  // the light's box in its view space
     std::unordered_map<std::uint64_t, std::uint64_t> previousStamps, currentStamps;  // caster id -> stamp
     GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
+    GLuint msaaColorTexture = 0;  // in place of msaaColor where our own program resolves it
+    GlProgram resolveProgram;
+    GLint resolveSamples = 0;     // what the driver made of the sample count asked for
+    GLint resolveBuiltFor = -1;   // the sample count resolveProgram averages
+    bool resolveFailed = false;   // the texture or its program cannot be had: the driver resolves
     int targetWidth = 0, targetHeight = 0;
     int samples = 4;
     std::unordered_map<std::uint64_t, GpuMesh> meshes;
