@@ -146,6 +146,7 @@ private:
     int displayRate = 60;
     std::uint64_t nextFrameAt = 0;       // performance counter at which the next frame may start
     std::uint64_t lastSignature = 0;     // of the frame drawn last
+    std::uint64_t lastSceneSignature = 0;  // of the scene of the frame laid out last
     bool drewBefore = false;
     bool drawnOnce = false;  // the first frame is timed in phases for the start trace
     bool eventsSincePace = false;        // a window event arrived since the last Pace

@@ -445,7 +445,7 @@ bool SceneRenderer::EnsureTarget(int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
 #ifndef QUORVEL_GLES
     if (count > 0 && !resolveFailed) {
-        // A texture, so that our own program can resolve it (see Resolve).
+        // A texture, so that our own program can resolve it (see ResolveTexture).
         glGenTextures(1, &msaaColorTexture);
         glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, msaaColorTexture);
         glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, count, GL_RGBA8, width, height, GL_TRUE);
@@ -511,7 +511,7 @@ bool SceneRenderer::BuildResolveProgram() {
 #endif
 }
 
-void SceneRenderer::Resolve(int width, int height) {
+void SceneRenderer::ResolveTexture(int width, int height) {
 #ifndef QUORVEL_GLES
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
@@ -1003,6 +1003,7 @@ void SceneRenderer::UploadInstances() {
 void SceneRenderer::Render(World& world, int width, int height) {
     Prepare(world, width, height);
     Draw();
+    Resolve();
 }
 
 void SceneRenderer::Prepare(World& world, int width, int height) {
@@ -1078,9 +1079,10 @@ void SceneRenderer::Prepare(World& world, int width, int height) {
 
 void SceneRenderer::Draw() {
     const int width = pending.width, height = pending.height;
+    drawnToTarget = false;
     if (width <= 0 || height <= 0) return;
-    const bool multisampled = EnsureTarget(width, height);
-    const GLuint target = multisampled ? msaaFbo : 0;
+    drawnToTarget = EnsureTarget(width, height);
+    const GLuint target = drawnToTarget ? msaaFbo : 0;
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
@@ -1150,15 +1152,22 @@ void SceneRenderer::Draw() {
         DrawSky();
     }
 
-    if (multisampled && msaaColorTexture) {
-        Resolve(width, height);
-    } else if (multisampled) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_DEPTH_TEST);
+}
+
+void SceneRenderer::Resolve() {
+    if (!drawnToTarget) return;
+    drawnToTarget = false;
+    const int width = pending.width, height = pending.height;
+    if (msaaColorTexture) {
+        ResolveTexture(width, height);
+    } else {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDisable(GL_DEPTH_TEST);
 }
 
 // ---- text labels -------------------------------------------------------------------------------

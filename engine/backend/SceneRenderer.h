@@ -50,13 +50,17 @@ public:
     /// Builds shaders and GL objects (a GL 3.3 context must be current). `fonts` (may be null)
     /// supplies the glyph atlas of text labels and must outlive the renderer.
     bool Init(FontAtlas* fonts, int samples);
-    /// Draws the world's scene and resolves it into framebuffer 0 of `width` x `height` pixels.
+    /// Draws the world's scene and resolves it into framebuffer 0 of `width` x `height` pixels
+    /// (Prepare, Draw and Resolve in a row).
     void Render(World& world, int width, int height);
     /// The CPU half of Render: gathers what the frame shows and its signature (LastStats), no GL
     /// drawing; Draw then draws it.
     void Prepare(World& world, int width, int height);
-    /// The GL half of Render, for what the last Prepare gathered.
+    /// The GL half of Render, for what the last Prepare gathered: draws it into the scene's own
+    /// target (or framebuffer 0 when it has none).
     void Draw();
+    /// Puts what the last Draw drew into framebuffer 0 (a multisampled target is averaged).
+    void Resolve();
     const Stats& LastStats() const { return stats; }
 
     static constexpr int SHADOW_MAP_SIZE = 1024;
@@ -134,7 +138,7 @@ private:
     /// Builds the resolve program for `resolveSamples` samples when it is not built for them yet.
     bool BuildResolveProgram();
     /// Averages the multisampled color texture into framebuffer 0 (desktop GL; the browser blits).
-    void Resolve(int width, int height);
+    void ResolveTexture(int width, int height);
     GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh);
     /// The coarsest of `gpu`'s stand-ins whose shape error stays within `maxErrorPixels` when the
     /// mesh spans `pixels` on screen (`gpu` itself when none does).
@@ -177,6 +181,7 @@ private:
     GLint resolveSamples = 0;     // what the driver made of the sample count asked for
     GLint resolveBuiltFor = -1;   // the sample count resolveProgram averages
     bool resolveFailed = false;   // the texture or its program cannot be had: the driver resolves
+    bool drawnToTarget = false;   // Draw drew into the target and Resolve has not shown it yet
     int targetWidth = 0, targetHeight = 0;
     int samples = 4;
     std::unordered_map<std::uint64_t, GpuMesh> meshes;
