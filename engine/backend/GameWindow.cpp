@@ -492,6 +492,7 @@ void GameWindow::DrawFrame(World& target) {
     if (sceneFirst) {
         scene->Draw();
         glFlush();
+        if (first) StartTrace::Mark("first frame: scene drawn");
     }
 
     const float pixelScale = windowWidth > 0 ? static_cast<float>(framebufferWidth) / windowWidth : 1.0f;
@@ -531,7 +532,7 @@ void GameWindow::DrawFrame(World& target) {
     }
     if (!sceneFirst) scene->Draw();
     scene->Resolve();
-    if (first) StartTrace::Mark("first frame: scene drawn");
+    if (first) StartTrace::Mark("first frame: scene resolved");
     const int uiCalls = imgui->Submit();
     if (first) StartTrace::Mark("first frame: UI drawn");
 

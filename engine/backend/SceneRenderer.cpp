@@ -5,12 +5,15 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 
 #include "FontAtlas.h"
 #include "MeshLod.h"
@@ -585,21 +588,65 @@ SceneRenderer::GpuMesh* SceneRenderer::Lod(GpuMesh* gpu, float pixels, float max
     if (gpu->vertexCount < MeshLod::MIN_VERTICES || gpu->diameter <= 0.0f) return gpu;
     const float pixelsPerUnit = pixels / gpu->diameter;
     GpuMesh* choice = gpu;
-    for (int l = 0; l < LOD_LEVELS; ++l) {
-        if (!gpu->lodTried[l]) {
-            gpu->lodTried[l] = true;
-            if (auto source = gpu->source.lock()) {
-                MeshLod::Result lod = MeshLod::Simplify(*source, LOD_CELLS[l]);
-                gpu->lods[l] = std::move(lod.mesh);
-                gpu->lodError[l] = lod.error;
+    if (!gpu->lodsMade) {
+        gpu->lodsMade = true;
+        if (auto source = gpu->source.lock()) {
+            std::vector<MeshLod::Result> made = MeshLod::SimplifyAll(*source, LodCells());
+            for (int l = 0; l < LOD_LEVELS && l < static_cast<int>(made.size()); ++l) {
+                gpu->lods[l] = std::move(made[l].mesh);
+                gpu->lodError[l] = made[l].error;
             }
         }
+    }
+    for (int l = 0; l < LOD_LEVELS; ++l) {
         if (!gpu->lods[l] || gpu->lodError[l] * pixelsPerUnit > maxErrorPixels) continue;
         GpuMesh* coarse = Upload(gpu->lods[l]);
         if (coarse && coarse->indexCount < choice->indexCount) choice = coarse;
     }
     return choice;
 }
+
+void SceneRenderer::MakeLods() {
+    std::vector<GpuMesh*> missing;
+    for (const std::vector<Item>* list : {&opaqueItems, &translucentItems, &shadowItems})
+        for (const Item& item : *list) {
+            GpuMesh* gpu = item.mesh;
+            if (gpu->lodsMade || gpu->vertexCount < MeshLod::MIN_VERTICES || gpu->diameter <= 0.0f ||
+                std::find(missing.begin(), missing.end(), gpu) != missing.end())
+                continue;
+            missing.push_back(gpu);
+        }
+    if (missing.size() < 2) return;  // Lod makes a single one itself
+    // Meshes apart, side by side (a new scene's first frame may need a dozen ladders at once).
+    std::vector<std::shared_ptr<const Mesh>> sources(missing.size());
+    for (std::size_t i = 0; i < missing.size(); ++i) sources[i] = missing[i]->source.lock();
+    std::vector<std::vector<MeshLod::Result>> made(missing.size());
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i = next++; i < missing.size(); i = next++)
+            if (sources[i]) made[i] = MeshLod::SimplifyAll(*sources[i], LodCells());
+    };
+    const std::size_t helpers =
+        std::min<std::size_t>(missing.size() - 1, std::max(1u, std::thread::hardware_concurrency()) - 1);
+    std::vector<std::thread> threads;
+    try {
+        for (std::size_t h = 0; h < helpers; ++h) threads.emplace_back(work);
+    } catch (const std::system_error&) {
+        // fewer helpers, or none: this thread makes the rest
+    }
+    work();
+    for (std::thread& thread : threads) thread.join();
+    for (std::size_t i = 0; i < missing.size(); ++i) {
+        GpuMesh* gpu = missing[i];
+        gpu->lodsMade = true;
+        for (int l = 0; l < LOD_LEVELS && l < static_cast<int>(made[i].size()); ++l) {
+            gpu->lods[l] = std::move(made[i][l].mesh);
+            gpu->lodError[l] = made[i][l].error;
+        }
+    }
+}
+
+std::vector<int> SceneRenderer::LodCells() { return {std::begin(LOD_CELLS), std::end(LOD_CELLS)}; }
 
 void SceneRenderer::EvictUnused() {
     for (auto it = meshes.begin(); it != meshes.end();) {
@@ -786,9 +833,10 @@ void SceneRenderer::Gather(World& world, const Camera& camera, const Matrix4x4& 
         const float allowed =
             std::min(LOD_MAX_ERROR_PIXELS, LOD_ERROR_PIXELS_AT_BUDGET * static_cast<float>(fullVertices) /
                                                static_cast<float>(LOD_VERTEX_BUDGET));
+        std::erase_if(shadowItems, [](const Item& item) { return item.pixels < 8.0f; });
+        MakeLods();
         for (std::vector<Item>* list : {&opaqueItems, &translucentItems})
             for (Item& item : *list) item.mesh = Lod(item.mesh, item.pixels, allowed);
-        std::erase_if(shadowItems, [](const Item& item) { return item.pixels < 8.0f; });
         // The shadow map's soft edges hide three times the error.
         for (Item& item : shadowItems) item.mesh = Lod(item.mesh, item.pixels, allowed * 3.0f);
     }

@@ -14,6 +14,7 @@
 
 #include "GlProgram.h"
 #include "GpuTextures.h"
+#include "MeshLod.h"
 #include "engine/Color.h"
 #include "engine/Matrix4x4.h"
 #include "engine/Vector.h"
@@ -77,7 +78,7 @@ private:
         float diameter = 0.0f;                         // of the bounds, mesh units
         std::shared_ptr<const Mesh> lods[LOD_LEVELS];  // kept alive here; made on first need
         float lodError[LOD_LEVELS] = {};               // mesh units (MeshLod::Result::error)
-        bool lodTried[LOD_LEVELS] = {};
+        bool lodsMade = false;
     };
     /// One mesh instance as the shaders read it: the model matrix's top three rows, the colour
     /// as bytes, emission rgb and w = flags (1 receives shadows, 2 unlit) + smoothness * 0.99.
@@ -144,6 +145,10 @@ private:
     /// mesh spans `pixels` on screen (`gpu` itself when none does).
     GpuMesh* Lod(GpuMesh* gpu, float pixels, float maxErrorPixels);
     void EvictUnused();
+    static std::vector<int> LodCells();
+    /// Makes the stand-ins of every dense mesh this frame's lists hold that has none yet, on
+    /// several threads.
+    void MakeLods();
     void BindInstances(GpuMesh& mesh, int first);
     void DrawSky();
     void DrawBatches(const std::vector<Batch>& list);
