@@ -145,7 +145,7 @@ bool GameWindow::Open(const Settings& settings) {
     }
     StartTrace::Mark("fonts and UI layer ready");
     scene = std::make_unique<SceneRenderer>();
-    if (!scene->Init(&imgui->Fonts(), settings.samples)) {
+    if (!scene->Init(&imgui->Fonts(), settings.samples, settings.driverResolve)) {
         Log::Error("The scene renderer cannot be set up");
         return false;
     }

@@ -31,6 +31,9 @@ public:
         bool vsync = true;  ///< wait for the display between frames
         bool sound = true;  ///< open the audio device (silent backend without one)
         int samples = 4;    ///< multisampling of the 3D pass (1: none)
+        /// Resolve the multisampled pass with the driver's blit, as the browser does, rather than
+        /// with the renderer's own program (the same picture; the program is quicker to start).
+        bool driverResolve = false;
         /// Where linked shader programs are kept between runs (empty: compiled every time).
         std::string shaderCacheFolder;
     };

@@ -366,9 +366,10 @@ SceneRenderer::~SceneRenderer() {
     if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
 }
 
-bool SceneRenderer::Init(FontAtlas* atlas, int sampleCount) {
+bool SceneRenderer::Init(FontAtlas* atlas, int sampleCount, bool driverResolve) {
     fonts = atlas;
     samples = std::max(1, sampleCount);
+    resolveFailed = driverResolve;
     const std::string textured = "#define TEXTURED 1\n";
     if (!litProgram.Build("lit", LIT_VERTEX, LIT_FRAGMENT) ||
         !texturedProgram.Build("lit textured", (textured + LIT_VERTEX).c_str(),

@@ -49,8 +49,9 @@ public:
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
     /// Builds shaders and GL objects (a GL 3.3 context must be current). `fonts` (may be null)
-    /// supplies the glyph atlas of text labels and must outlive the renderer.
-    bool Init(FontAtlas* fonts, int samples);
+    /// supplies the glyph atlas of text labels and must outlive the renderer. `driverResolve`: the
+    /// multisampled pass goes to the window by the driver's blit, not by the renderer's program.
+    bool Init(FontAtlas* fonts, int samples, bool driverResolve = false);
     /// Draws the world's scene and resolves it into framebuffer 0 of `width` x `height` pixels
     /// (Prepare, Draw and Resolve in a row).
     void Render(World& world, int width, int height);
@@ -185,7 +186,7 @@ private:
     GlProgram resolveProgram;
     GLint resolveSamples = 0;     // what the driver made of the sample count asked for
     GLint resolveBuiltFor = -1;   // the sample count resolveProgram averages
-    bool resolveFailed = false;   // the texture or its program cannot be had: the driver resolves
+    bool resolveFailed = false;   // asked for, or no texture or program to be had: the driver resolves
     bool drawnToTarget = false;   // Draw drew into the target and Resolve has not shown it yet
     int targetWidth = 0, targetHeight = 0;
     int samples = 4;
