@@ -627,8 +627,12 @@ void SceneRenderer::MakeLods() {
         for (std::size_t i = next++; i < missing.size(); i = next++)
             if (sources[i]) made[i] = MeshLod::SimplifyAll(*sources[i], LodCells());
     };
+#ifdef __EMSCRIPTEN__
+    const std::size_t helpers = 0;  // the page has one thread
+#else
     const std::size_t helpers =
         std::min<std::size_t>(missing.size() - 1, std::max(1u, std::thread::hardware_concurrency()) - 1);
+#endif
     std::vector<std::thread> threads;
     try {
         for (std::size_t h = 0; h < helpers; ++h) threads.emplace_back(work);
