@@ -618,20 +618,24 @@ void SceneRenderer::MakeLods() {
             missing.push_back(gpu);
         }
     if (missing.size() < 2) return;  // Lod makes a single one itself
-    // Meshes apart, side by side (a new scene's first frame may need a dozen ladders at once).
+    // Every detail of every mesh apart, side by side (a new scene's first frame may need a dozen
+    // ladders at once; one mesh's finest details take longest).
     std::vector<std::shared_ptr<const Mesh>> sources(missing.size());
     for (std::size_t i = 0; i < missing.size(); ++i) sources[i] = missing[i]->source.lock();
-    std::vector<std::vector<MeshLod::Result>> made(missing.size());
+    std::vector<std::vector<MeshLod::Result>> made(missing.size(), std::vector<MeshLod::Result>(LOD_LEVELS));
+    const std::size_t tasks = missing.size() * LOD_LEVELS;
     std::atomic<std::size_t> next{0};
     auto work = [&] {
-        for (std::size_t i = next++; i < missing.size(); i = next++)
-            if (sources[i]) made[i] = MeshLod::SimplifyAll(*sources[i], LodCells());
+        for (std::size_t task = next++; task < tasks; task = next++) {
+            const std::size_t i = task / LOD_LEVELS, l = task % LOD_LEVELS;
+            if (sources[i]) made[i][l] = MeshLod::Simplify(*sources[i], LOD_CELLS[l]);
+        }
     };
 #ifdef __EMSCRIPTEN__
     const std::size_t helpers = 0;  // the page has one thread
 #else
     const std::size_t helpers =
-        std::min<std::size_t>(missing.size() - 1, std::max(1u, std::thread::hardware_concurrency()) - 1);
+        std::min<std::size_t>(tasks - 1, std::max(1u, std::thread::hardware_concurrency()) - 1);
 #endif
     std::vector<std::thread> threads;
     try {
