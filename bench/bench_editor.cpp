@@ -10,6 +10,8 @@
 // blocks (at most 1 ms), and a whole editor frame (no drawing: bench_render measures drawing) while
 // a finger drags the brush over the stage (aim: 60 frames a second and more). And the memory a
 // 4096 x 4096 picture costs when loaded as it is and as the editor loads it (reduced on load).
+// And the flat painter on the longest deck the level format allows (10,000 columns): a frame
+// headless and drawn.
 
 #include <benchmark/benchmark.h>
 
@@ -28,10 +30,12 @@
 #include "Game/BlockColorizer.h"
 #include "Game/BlockContainerEdit.h"
 #include "Game/BlockController.h"
+#include "Game/LevelEditorManager.h"
 #include "Game/StagePainter.h"
 #include "Scenes/EditorScene.h"
 #include "UI/ColorPaletteManager.h"
 #include "UI/PictureChooser.h"
+#include "engine/Button.h"
 #include "engine/Camera.h"
 #include "engine/Collider.h"
 #include "engine/Log.h"
@@ -261,23 +265,29 @@ void BM_EditorFrameWhileDragging20x20(benchmark::State& state) {
 BENCHMARK(BM_EditorFrameWhileDragging20x20)->Unit(benchmark::kMicrosecond);
 
 #ifdef QUORVEL_HAS_BACKEND
-// The same frame drawn in a window at 540 x 960 (vsync off; under Xvfb with mesa's software
-// renderer, what the figure is meant for); skipped without a display.
-void BM_EditorWindowedFrameWhileDragging20x20(benchmark::State& state) {
+// A 540 x 960 window with vsync off for a windowed figure (under Xvfb with mesa's software
+// renderer, what the figures are meant for); false, with the state skipped, without a display.
+bool OpenBenchWindow(benchmark::State& state, Engine::GameWindow& window) {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) {
         state.SkipWithError("no display: run under Xvfb (xvfb-run -a bench_editor)");
-        return;
+        return false;
     }
-    Engine::GameWindow window;
     Engine::GameWindow::Settings settings;
     settings.title = "Quorvel editor benchmark";
     settings.vsync = false;
     settings.sound = false;
     if (!window.Open(settings)) {
         state.SkipWithError("no window could be opened");
-        return;
+        return false;
     }
+    return true;
+}
+
+// The same frame drawn in a window at 540 x 960; skipped without a display.
+void BM_EditorWindowedFrameWhileDragging20x20(benchmark::State& state) {
+    Engine::GameWindow window;
+    if (!OpenBenchWindow(state, window)) return;
     EditorScene scene;
     window.Attach(scene.world);
     SerpentineDrag drag(scene);
@@ -295,6 +305,49 @@ BENCHMARK(BM_EditorWindowedFrameWhileDragging20x20)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3.0)
     ->UseRealTime();
+#endif
+
+// ---- the flat painter with the level format's longest deck ---------------------------------------
+
+// The painter open on a deck of 10,000 columns (a pig in the last slot the level format allows), as
+// pasted JSON text gives it: an idle frame headless (layout and input), and drawn in a window.
+struct LongDeckPainter {
+    EditorScene editor;
+    Quorvel::LevelEditorManager* hub = nullptr;
+    LongDeckPainter() {
+        hub = editor.world.FindObjectOfType<Quorvel::LevelEditorManager>(true);
+        Engine::UiModule& ui = editor.world.GetModule<Engine::UiModule>();
+        ui.QueueClick(editor.world.FindNode("PainterTabButton", true)->GetComponent<Engine::Button>());
+        editor.world.Step(DT);
+        hub->ParseJSON("{ \"slot\": 9999, \"color\": \"pink\", \"ammo\": 3 }");
+        editor.world.Step(DT);
+    }
+    std::size_t Columns() const { return hub->deckContainer.Get() ? hub->deckContainer->GetChildCount() : 0; }
+};
+
+void BM_PainterFrameWith10000Columns(benchmark::State& state) {
+    LongDeckPainter painter;
+    for (auto _ : state) painter.editor.world.Step(DT);
+    state.counters["columns"] = static_cast<double>(painter.Columns());
+}
+BENCHMARK(BM_PainterFrameWith10000Columns)->Unit(benchmark::kMillisecond);
+
+#ifdef QUORVEL_HAS_BACKEND
+void BM_PainterWindowedFrameWith10000Columns(benchmark::State& state) {
+    Engine::GameWindow window;
+    if (!OpenBenchWindow(state, window)) return;
+    LongDeckPainter painter;
+    window.Attach(painter.editor.world);
+    window.Present();
+    for (auto _ : state) {
+        painter.editor.world.Step(DT);
+        window.Present();
+    }
+    state.counters["columns"] = static_cast<double>(painter.Columns());
+    state.counters["draw_calls"] = window.LastFrameStats().drawCalls;
+    window.Detach();
+}
+BENCHMARK(BM_PainterWindowedFrameWith10000Columns)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 #endif
 
 // ---- a large picture ---------------------------------------------------------------------------

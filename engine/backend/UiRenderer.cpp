@@ -112,22 +112,32 @@ void UiRenderer::Draw(World& world, float scale) {
     }
 }
 
+bool UiRenderer::MayShow(const Placement& place) const {
+    // Room for what a graphic draws beyond its rectangle: a button's lip and shadow, a slider's
+    // knob, a toggle's mark.
+    const float margin = 0.5f * std::max(place.max.x - place.min.x, place.max.y - place.min.y);
+    const ImVec2 clipMin = drawList->GetClipRectMin(), clipMax = drawList->GetClipRectMax();
+    return place.max.x + margin >= clipMin.x && place.min.x - margin <= clipMax.x &&
+           place.max.y + margin >= clipMin.y && place.min.y - margin <= clipMax.y;
+}
+
 void UiRenderer::DrawNode(Node& node, UiModule& module) {
     if (!node.IsActiveInHierarchy()) return;
     Placement place;
     const bool placed = Place(node, place);
     if (placed) {
         const Button* button = node.GetComponent<Button>();
+        const bool shown = MayShow(place);
         bool hasBackground = false;
         for (const Image* image : node.GetComponents<Image>()) {
             if (!image->IsVisible()) continue;
             hasBackground = true;
             const bool face = button && button->IsActiveAndEnabled() && button->GetTargetGraphic() == image;
-            DrawImage(*image, place, face);
+            if (shown) DrawImage(*image, place, face);
         }
-        if (const Slider* slider = node.GetComponent<Slider>(); slider && slider->IsActiveAndEnabled())
+        if (const Slider* slider = node.GetComponent<Slider>(); shown && slider && slider->IsActiveAndEnabled())
             DrawSlider(*slider, place);
-        if (const Toggle* toggle = node.GetComponent<Toggle>(); toggle && toggle->IsActiveAndEnabled())
+        if (const Toggle* toggle = node.GetComponent<Toggle>(); shown && toggle && toggle->IsActiveAndEnabled())
             DrawToggle(*toggle, place);
         if (InputField* field = node.GetComponent<InputField>(); field && field->IsActiveAndEnabled())
             DrawInputField(*field, place, hasBackground, module);

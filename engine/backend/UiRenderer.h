@@ -59,6 +59,11 @@ private:
     };
 
     bool Place(const Node& node, Placement& out) const;
+    /// Whether the images, slider and toggle of a placed node can reach the clip rectangle; those
+    /// wholly outside it (the hidden rows of a long scroll view) are left out, since the
+    /// rasteriser would only throw their triangles away after paying for them. Text is left to
+    /// ImGui, which skips the lines outside the clip itself, and input fields are always drawn.
+    bool MayShow(const Placement& place) const;
     void DrawNode(Node& node, UiModule& module);
     void DrawImage(const Image& image, const Placement& place, bool isButtonFace);
     void DrawText(const Text& text, const Placement& place);

@@ -56,6 +56,8 @@ void EditorScreen::BuildStageTools(Screen& s) {
     fit->sidePanel = s.bottom;
     fit->itemStep = TOOL_STEP;
     fit->itemSize = TOOL_SIZE;
+    // The color-vision switch stands over the stage's top left corner, under the strip.
+    fit->below = w.FindNode("VisionButton", true);
 
     auto* painter = strip->AddComponent<StagePainter>();
     painter->blocks = st.blocks;

@@ -790,6 +790,9 @@ void BuildEditorUi(Engine::World& world, EditorStage& stage) {
     BuildPainter(s);
     BuildDocumentActions(s);
     BuildStageTools(s);
+    // The stage's tools lie on the stage: the panels and popups built after the tool panel (the
+    // painter, OPEN, the level actions) cover them as they cover the stage.
+    if (Node* tools = world.FindNode("StageTools", true)) tools->SetSiblingIndex(s.bottom->GetSiblingIndex() + 1);
     // The panels that cover the bottom panel go over everything else in it (the tab row included).
     for (const char* name : {"ColorPickerPanel", "PlayersPanel"})
         if (Node* cover = world.FindNode(name, true)) cover->SetAsLastSibling();

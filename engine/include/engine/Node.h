@@ -1,6 +1,8 @@
 #pragma once
 // Scene nodes: name, active flag, parent and ordered children, transform, components.
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -36,6 +38,35 @@ constexpr std::uint8_t DeclaredFrameCallbacks() {
         mask |= Component::CALLS_LATE_UPDATE;
     }
     return mask;
+}
+
+/// dynamic_cast<T*> of a component, remembered per thread by the component's dynamic type. A
+/// failing dynamic_cast compares type names along the whole hierarchy, and the scene and UI code
+/// ask the same few questions of thousands of components a frame. The offset from a Component to
+/// its T part is fixed for each most-derived type, so one cast per type and thread answers for all.
+template <class T>
+T* CastComponent(const Component* c) {
+    if (!c) return nullptr;
+    constexpr std::size_t SLOTS = 64;  // a power of two, more than the program's component types
+    constexpr std::ptrdiff_t NOT_A = PTRDIFF_MIN;
+    struct Slot {
+        const std::type_info* type;
+        std::ptrdiff_t offset;
+    };
+    thread_local Slot slots[SLOTS];
+    auto* bytes = reinterpret_cast<char*>(const_cast<Component*>(c));
+    const std::type_info* type = &typeid(*c);
+    std::size_t i = (reinterpret_cast<std::uintptr_t>(type) >> 4) & (SLOTS - 1);
+    for (std::size_t probe = 0; probe < SLOTS; ++probe, i = (i + 1) & (SLOTS - 1)) {
+        Slot& slot = slots[i];
+        if (slot.type == type) return slot.offset == NOT_A ? nullptr : reinterpret_cast<T*>(bytes + slot.offset);
+        if (!slot.type) {
+            T* t = dynamic_cast<T*>(const_cast<Component*>(c));
+            slot = {type, t ? reinterpret_cast<const char*>(t) - bytes : NOT_A};
+            return t;
+        }
+    }
+    return dynamic_cast<T*>(const_cast<Component*>(c));
 }
 }  // namespace detail
 
@@ -139,14 +170,14 @@ public:
     template <class T>
     T* GetComponent() const {
         for (auto& c : components)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = detail::CastComponent<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = detail::CastComponent<T>(c.get())) out.push_back(t);
         return out;
     }
     /// This node first, then its descendants depth-first in child order; active nodes only
@@ -175,54 +206,25 @@ public:
     std::size_t GetComponentCount() const { return components.size(); }
     Component* GetComponentAt(std::size_t index) const;
 
+    /// The components of type T in this subtree (active nodes only unless includeInactive), depth
+    /// first, this node's own first.
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
-        TypeMatches matches;
-        CollectInChildren<T>(out, includeInactive, matches);
-    }
-
-    /// Whether a component's dynamic type converts to the searched type, remembered per type
-    /// during one search: a whole-scene search meets a few types many thousand times, and a
-    /// failing dynamic_cast costs far more than looking its type up here.
-    class TypeMatches {
-    public:
-        template <class T>
-        bool Matches(const Component& c) {
-            const std::type_info* type = &typeid(c);
-            for (std::size_t i = 0; i < count; ++i)
-                if (*seen[i].type == *type) return seen[i].matches;
-            const bool matches = dynamic_cast<const T*>(&c) != nullptr;
-            if (count < SEEN) seen[count++] = {type, matches};
-            return matches;
-        }
-
-    private:
-        static constexpr std::size_t SEEN = 16;
-        struct Seen {
-            const std::type_info* type;
-            bool matches;
-        };
-        Seen seen[SEEN]{};
-        std::size_t count = 0;
-    };
-
-    template <class T>
-    void CollectInChildren(std::vector<T*>& out, bool includeInactive, TypeMatches& matches) const {
         if (!includeInactive && !activeInHierarchy) return;
         for (auto& c : components)
-            if (matches.Matches<T>(*c)) out.push_back(dynamic_cast<T*>(c.get()));
-        for (auto& child : children) child->template CollectInChildren<T>(out, includeInactive, matches);
+            if (auto* t = detail::CastComponent<T>(c.get())) out.push_back(t);
+        for (auto& child : children) child->template CollectInChildren<T>(out, includeInactive);
     }
 
     /// Whether a component of type T in this subtree passes `test` (active nodes only unless
     /// includeInactive), in the order CollectInChildren lists them; stops at the first.
     template <class T, class Test>
-    bool AnyInChildren(Test& test, bool includeInactive, TypeMatches& matches) const {
+    bool AnyInChildren(Test& test, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy) return false;
         for (auto& c : components)
-            if (matches.Matches<T>(*c) && test(*dynamic_cast<T*>(c.get()))) return true;
+            if (auto* t = detail::CastComponent<T>(c.get()); t && test(*t)) return true;
         for (auto& child : children)
-            if (child->template AnyInChildren<T>(test, includeInactive, matches)) return true;
+            if (child->template AnyInChildren<T>(test, includeInactive)) return true;
         return false;
     }
 

@@ -65,6 +65,9 @@ public:
 
     /// Adopts a direct move of the node, then writes the pivot's place into its local x, y.
     void ApplyToNode();
+    /// The same, with the parent's rectangle already known (a walk down the tree passes it on
+    /// rather than climbing to the canvas again for every node).
+    void ApplyToNode(const Rect& parentRect);
     void Awake() override;
 
     // ---- the same geometry for any node, with or without a RectTransform ------------------------
@@ -88,8 +91,10 @@ public:
 private:
     bool IsOnRootCanvas() const;
     Rect ParentRect() const;
-    void Capture();
-    void Write();
+    void Capture() { Capture(ParentRect()); }
+    void Capture(const Rect& parentRect);
+    void Write() { Write(ParentRect()); }
+    void Write(const Rect& parentRect);
 
     Vector2 anchorMin{0.5f, 0.5f};
     Vector2 anchorMax{0.5f, 0.5f};

@@ -139,16 +139,14 @@ public:
     /// what FindObjectsOfType would list; it stops at the first and allocates nothing.
     template <class T, class Test>
     bool AnyObjectOfType(Test test, bool includeInactive = false) const {
-        Node::TypeMatches matches;
         for (auto& r : roots)
-            if (r->AnyInChildren<T>(test, includeInactive, matches)) return true;
+            if (r->AnyInChildren<T>(test, includeInactive)) return true;
         return false;
     }
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
-        Node::TypeMatches matches;
-        for (auto& r : roots) r->CollectInChildren<T>(out, includeInactive, matches);
+        for (auto& r : roots) r->CollectInChildren<T>(out, includeInactive);
         return out;
     }
 

@@ -174,12 +174,12 @@ Rect RectTransform::ParentRect() const {
     return parent ? LocalRectOf(*parent) : Rect{};
 }
 
-void RectTransform::Capture() {
+void RectTransform::Capture(const Rect& parentRect) {
     if (!GetNode() || IsOnRootCanvas()) return;
     if (!synced) {
         // First placement (a new component, or a clone of a template never placed): a position the
         // node already has is where its pivot is meant to be.
-        syncedReference = AnchorReference(ParentRect());
+        syncedReference = AnchorReference(parentRect);
         synced = true;
     }
     Vector3 local = GetNode()->GetLocalPosition();
@@ -189,9 +189,9 @@ void RectTransform::Capture() {
     lastWritten = current;
 }
 
-void RectTransform::Write() {
+void RectTransform::Write(const Rect& parentRect) {
     if (!GetNode() || IsOnRootCanvas()) return;
-    Vector2 reference = AnchorReference(ParentRect());
+    Vector2 reference = AnchorReference(parentRect);
     Vector2 want = reference + anchoredPosition;
     Vector3 local = GetNode()->GetLocalPosition();
     if (local.x != want.x || local.y != want.y) GetNode()->SetLocalPosition({want.x, want.y, local.z});
@@ -200,9 +200,11 @@ void RectTransform::Write() {
     synced = true;
 }
 
-void RectTransform::ApplyToNode() {
-    Capture();
-    Write();
+void RectTransform::ApplyToNode() { ApplyToNode(ParentRect()); }
+
+void RectTransform::ApplyToNode(const Rect& parentRect) {
+    Capture(parentRect);
+    Write(parentRect);
 }
 
 void RectTransform::Awake() { ApplyToNode(); }

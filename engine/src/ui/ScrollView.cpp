@@ -10,19 +10,21 @@ namespace Engine {
 namespace {
 
 // The lowest edge that the active descendants of `parent` reach, in parent-local units (y up); a
-// nested scroll view counts with its own rectangle only.
-float LowestChildEdge(const Node& parent, float fallback) {
+// nested scroll view counts with its own rectangle only. `parentRect` is the parent's own rectangle,
+// handed down so that no child climbs to the canvas again.
+float LowestChildEdge(const Node& parent, const Rect& parentRect, float fallback) {
     float lowest = fallback;
     for (std::size_t i = 0; i < parent.GetChildCount(); ++i) {
         const Node* child = parent.GetChild(i);
-        if (!child->IsActiveSelf() || child->IsDestroyPending() || !child->GetComponent<RectTransform>())
-            continue;
-        const Rect r = RectTransform::LocalRectOf(*child);
+        if (!child->IsActiveSelf() || child->IsDestroyPending()) continue;
+        const auto* rt = child->GetComponent<RectTransform>();
+        if (!rt) continue;
+        const Rect r = rt->RectFromParent(parentRect);
         const float scale = child->GetLocalScale().y;
         const float y = child->GetLocalPosition().y;
         lowest = std::min(lowest, y + r.y * scale);
         if (!child->GetComponent<ScrollView>())
-            lowest = std::min(lowest, y + LowestChildEdge(*child, r.y) * scale);
+            lowest = std::min(lowest, y + LowestChildEdge(*child, r, r.y) * scale);
     }
     return lowest;
 }
@@ -69,7 +71,7 @@ bool ScrollView::FitContent() {
     const float top = own.y + own.height;
     // Never shorter than the viewport: the content always covers the whole view.
     const float needed =
-        std::max(GetViewportHeight(), top - LowestChildEdge(*scrolled, top) + bottomPadding);
+        std::max(GetViewportHeight(), top - LowestChildEdge(*scrolled, own, top) + bottomPadding);
     contentHeight = needed;
     offset = std::clamp(offset, 0.0f, GetMaxOffset());
     const Vector2 position{0.0f, offset};

@@ -32,15 +32,22 @@ void CollectRootCanvases(Node& node, std::vector<Canvas*>& out) {
     for (std::size_t i = 0; i < node.GetChildCount(); ++i) CollectRootCanvases(*node.GetChild(i), out);
 }
 
-void LayoutSubtree(Node& node, bool isCanvasNode, std::vector<ScrollView*>* views = nullptr) {
-    if (!isCanvasNode)
-        if (auto* rt = node.GetComponent<RectTransform>()) rt->ApplyToNode();
+// Lays out `node` and its active subtree; `parentRect` is the rectangle of the node's parent (a
+// canvas node ignores it and uses its own).
+void LayoutSubtree(Node& node, const Rect& parentRect, bool isCanvasNode, std::vector<ScrollView*>* views = nullptr) {
+    Rect own = parentRect;
+    if (isCanvasNode) {
+        own = RectTransform::LocalRectOf(node);
+    } else if (auto* rt = node.GetComponent<RectTransform>()) {
+        rt->ApplyToNode(parentRect);
+        own = rt->RectFromParent(parentRect);
+    }
     for (std::size_t i = 0; i < node.GetComponentCount(); ++i)
-        if (auto* group = dynamic_cast<LayoutGroup*>(node.GetComponentAt(i)); group && group->IsActiveAndEnabled())
+        if (auto* group = detail::CastComponent<LayoutGroup>(node.GetComponentAt(i)); group && group->IsActiveAndEnabled())
             group->ArrangeChildren();
     for (std::size_t i = 0; i < node.GetChildCount(); ++i) {
         Node* child = node.GetChild(i);
-        if (child->IsActiveInHierarchy()) LayoutSubtree(*child, false, views);
+        if (child->IsActiveInHierarchy()) LayoutSubtree(*child, own, false, views);
     }
     if (views)
         if (ScrollView* view = node.GetComponent<ScrollView>(); view && view->IsActiveAndEnabled())
@@ -104,12 +111,13 @@ const std::vector<Canvas*>& UiModule::RootCanvases() const {
 void UiModule::UpdateLayout() {
     layoutViews.clear();
     layoutCanvases.assign(RootCanvases().begin(), RootCanvases().end());
-    for (Canvas* canvas : layoutCanvases) LayoutSubtree(*canvas->GetNode(), true, &layoutViews);
+    for (Canvas* canvas : layoutCanvases) LayoutSubtree(*canvas->GetNode(), Rect{}, true, &layoutViews);
     // A scroll view's content is measured once its children are placed; a content that moved or
     // grew is laid out again (inner views were collected first, so outer ones see them settled).
     for (std::size_t i = 0; i < layoutViews.size(); ++i)
         if (ScrollView* view = layoutViews[i]; view->FitContent())
-            if (Node* content = view->content.Get()) LayoutSubtree(*content, false);
+            if (Node* content = view->content.Get())
+                LayoutSubtree(*content, RectTransform::LocalRectOf(*view->GetNode()), false);
 }
 
 std::vector<Canvas*> UiModule::GetCanvasesInDrawOrder() const {

@@ -199,6 +199,39 @@ protected:
             }
     }
 
+    /// Checks that a press reaches every control of `panelName` (an open panel, or the whole canvas
+    /// when no panel covers the stage) that shows in the window: nothing lies over it.
+    static void CheckPanelReachable(Engine::World& world, const std::string& panelName) {
+        Engine::UiModule& ui = world.GetModule<Engine::UiModule>();
+        const Node* panel = world.FindNode(panelName);
+        ASSERT_NE(panel, nullptr) << panelName;
+        const Box window{{0.0f, 0.0f}, {static_cast<float>(world.ScreenWidth()), static_cast<float>(world.ScreenHeight())}};
+        int reached = 0;
+        std::function<void(const Node&)> walk = [&](const Node& node) {
+            if (!node.IsActiveInHierarchy()) return;
+            for (const Engine::Selectable* control : node.GetComponents<Engine::Selectable>()) {
+                Box box;
+                if (!control->IsActiveAndEnabled() || !ScreenBox(node, box)) continue;
+                for (const Node* view : Viewports(node)) {
+                    Box viewBox;
+                    if (ScreenBox(*view, viewBox)) box = box.Intersect(viewBox);
+                }
+                box = box.Intersect(window);
+                if (box.Empty()) continue;
+                Node* hit = ui.HitTest(box.Center());
+                const Engine::Selectable* handler = Engine::UiModule::FindHandler(hit);
+                // A control on a control (a column's cross) takes the press for the one beneath.
+                const bool reachedIt = handler == control || (hit && hit->IsChildOf(&node));
+                EXPECT_TRUE(reachedIt) << node.GetName() << " in " << panelName << " lies under "
+                                       << (hit ? hit->GetName() : std::string("nothing"));
+                reached += reachedIt ? 1 : 0;
+            }
+            for (std::size_t i = 0; i < node.GetChildCount(); ++i) walk(*node.GetChild(i));
+        };
+        walk(*panel);
+        EXPECT_GT(reached, 0) << panelName;
+    }
+
     std::filesystem::path userFolder;
     std::string previousDataFolder, previousUserFolder;
     bool consoleWasOn = false;
@@ -216,10 +249,11 @@ TEST_F(EditorShapesTest, EveryScreenFitsEveryWindowShape) {
     struct Screen {
         const char* name;
         std::function<void(Engine::World&)> open;
+        const char* panel = nullptr;  // a screen of its own: every control on it takes a press
     };
     const std::vector<Screen> screens = {
-        {"stage", [](Engine::World&) {}},
-        {"picture tab", [](Engine::World& w) { Click(w, "ColorizeTabButton"); }},
+        {"stage", [](Engine::World&) {}, "EditorCanvas"},
+        {"picture tab", [](Engine::World& w) { Click(w, "ColorizeTabButton"); }, "EditorCanvas"},
         {"color creator",
          [](Engine::World& w) {
              Click(w, "ColorizeTabButton");
@@ -255,8 +289,9 @@ TEST_F(EditorShapesTest, EveryScreenFitsEveryWindowShape) {
              Click(w, "PainterTabButton");
              auto* hub = w.FindObjectOfType<LevelEditorManager>();
              while (hub->deckContainer->GetChildCount() < 10) hub->AddDeckColumn();
-         }},
-        {"OPEN with 60 levels", [](Engine::World& w) { Click(w, "OpenButton"); }},
+         },
+         "PainterPanel"},
+        {"OPEN with 60 levels", [](Engine::World& w) { Click(w, "OpenButton"); }, "OpenPanel"},
     };
     for (const Shape& shape : shapes)
         for (const Screen& screen : screens) {
@@ -271,6 +306,11 @@ TEST_F(EditorShapesTest, EveryScreenFitsEveryWindowShape) {
             Frames(world, std::string(screen.name).rfind("pig", 0) == 0 ? 90 : 3);
             CheckScreen(world, std::string(screen.name) + " at " + std::to_string(shape.width) + "x" +
                                    std::to_string(shape.height));
+            if (screen.panel) {
+                SCOPED_TRACE(std::string(screen.name) + " at " + std::to_string(shape.width) + "x" +
+                             std::to_string(shape.height));
+                CheckPanelReachable(world, screen.panel);
+            }
             if (std::string(screen.name) == "pig popup with 32 colors") {
                 // A finger's worth per color on a phone: at least 32 pixels each way.
                 int buttons = 0;
