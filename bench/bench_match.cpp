@@ -2,7 +2,8 @@
 // each) and 10 deck columns of 16 pigs whose ammo matches the blocks color by color. The level is
 // written into a temporary data folder and played in the real game scene; a player loop taps
 // front deck pigs (and parked pigs) through the pointer, as a finger would, whenever the belt has
-// room. Prints the median, 99th percentile and worst cost of one frame (World::Step), the cost of
+// room. Prints the median, 99th percentile and worst cost of one frame (World::Step), the median
+// and 99th percentile of the frames with a tap and of the others apart, the cost of
 // GameManager::LoadLevel for that level, the heap allocations made inside frames (a counting
 // operator new: a steady frame, one that builds, re-parents, shows, hides and destroys nothing and
 // starts no routine, makes none; the others are counted apart) and the peak resident memory.
@@ -136,24 +137,25 @@ struct Player {
     std::vector<Engine::Handle<PigController>> launched;  // pigs tapped so far (gone ones read as none)
 };
 
-// One decision of the player loop, before a frame: launch a pig when the belt has room.
-void PlayerMove(Engine::World& world, GameManager& gm, Player& player) {
+// One decision of the player loop, before a frame: launch a pig when the belt has room. Whether it
+// tapped.
+bool PlayerMove(Engine::World& world, GameManager& gm, Player& player) {
     int& nextColumn = player.nextColumn;
     double& nextTapTime = player.nextTapTime;
-    if (gm.isGameOver || world.Time().unscaledTime < nextTapTime) return;
+    if (gm.isGameOver || world.Time().unscaledTime < nextTapTime) return false;
     int riding = 0;
     std::erase_if(player.launched, [](const Engine::Handle<PigController>& pig) { return !pig; });
     for (const auto& pig : player.launched)
         if (pig->state == PigState::Jumping || pig->state == PigState::OnBelt) ++riding;
-    if (riding >= gm.maxTraces) return;
+    if (riding >= gm.maxTraces) return false;
     // Parked pigs first (they need no trace), then the next front pig that has a trace.
     for (const auto& pig : gm.holdingPigs)
         if (pig && pig->state == PigState::Holding && TapPig(world, *pig)) {
             player.launched.push_back(pig);
             nextTapTime = world.Time().unscaledTime + 0.55;
-            return;
+            return true;
         }
-    if (gm.availableTraces <= 0) return;
+    if (gm.availableTraces <= 0) return false;
     for (int tries = 0; tries < static_cast<int>(gm.deckColumns.size()); ++tries) {
         const int column = nextColumn;
         nextColumn = (nextColumn + 1) % static_cast<int>(gm.deckColumns.size());
@@ -161,9 +163,10 @@ void PlayerMove(Engine::World& world, GameManager& gm, Player& player) {
         if (!pigs.empty() && pigs.front() && TapPig(world, *pigs.front())) {
             player.launched.push_back(pigs.front());
             nextTapTime = world.Time().unscaledTime + 0.55;  // past the tray guard
-            return;
+            return true;
         }
     }
+    return false;
 }
 
 }  // namespace
@@ -213,21 +216,24 @@ int main(int argc, char** argv) {
         }
         const std::size_t blocksAtStart = gm->activeBlocks.size();
 
-        std::vector<double> frames;
+        std::vector<double> frames, tapFrames, otherFrames;
         frames.reserve(static_cast<std::size_t>(frameLimit));
+        otherFrames.reserve(static_cast<std::size_t>(frameLimit));
+        tapFrames.reserve(static_cast<std::size_t>(frameLimit));
         std::vector<double> frameAllocations;
         frameAllocations.reserve(static_cast<std::size_t>(frameLimit));
         long steadyFrames = 0, steadyAllocating = 0, steadyMost = 0;
         Player player;
         long frame = 0;
         for (; frame < frameLimit; ++frame) {
-            PlayerMove(world, *gm, player);
+            const bool tapped = PlayerMove(world, *gm, player);
             const long allocationsBefore = allocations.load(std::memory_order_relaxed);
             const std::uint64_t structureBefore = world.GetStructureVersion();
             const std::uint64_t routinesBefore = world.GetRoutineStartCount();
             const auto start = Clock::now();
             world.Step(DT);
             frames.push_back(Ms(Clock::now() - start));
+            (tapped ? tapFrames : otherFrames).push_back(frames.back());
             const long made = allocations.load(std::memory_order_relaxed) - allocationsBefore;
             frameAllocations.push_back(static_cast<double>(made));
             if (world.GetStructureVersion() == structureBefore && world.GetRoutineStartCount() == routinesBefore) {
@@ -247,6 +253,11 @@ int main(int argc, char** argv) {
                     gm->activeBlocks.size(), blocksAtStart);
         std::printf("  frame (World::Step): median %.4f ms, p99 %.4f ms, worst %.4f ms\n", Percentile(frames, 0.5),
                     Percentile(frames, 0.99), Percentile(frames, 1.0));
+        // A tap's frame casts the tap ray, finds the press rectangles and starts a launch and a
+        // glide of the column behind: apart, the two kinds show where the slow frames come from.
+        std::printf("  frames with a tap (%zu): median %.4f ms, p99 %.4f ms; the others: median %.4f ms, p99 %.4f ms\n",
+                    tapFrames.size(), Percentile(tapFrames, 0.5), Percentile(tapFrames, 0.99),
+                    Percentile(otherFrames, 0.5), Percentile(otherFrames, 0.99));
         const auto quiet = std::count(frameAllocations.begin(), frameAllocations.end(), 0.0);
         std::printf("  heap allocations in a frame: median %.0f, p99 %.0f, most %.0f; %.1f%% of frames make none\n",
                     Percentile(frameAllocations, 0.5), Percentile(frameAllocations, 0.99),

@@ -85,10 +85,18 @@ Ray Camera::ScreenPointToRay(Vector2 screenPixel) const {
     return ray;
 }
 
-Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
-    const Vector2 size = ScreenSize();
-    const Vector4 clip =
-        ProjectionMatrix(size.x / size.y) * (ViewMatrix() * Vector4{world.x, world.y, world.z, 1.0f});
+Vector3 Camera::WorldToScreenPoint(Vector3 world) const { return GetScreenProjection().Project(world); }
+
+Camera::ScreenProjection Camera::GetScreenProjection() const {
+    ScreenProjection p;
+    p.size = ScreenSize();
+    p.view = ViewMatrix();
+    p.projection = ProjectionMatrix(p.size.x / p.size.y);
+    return p;
+}
+
+Vector3 Camera::ScreenProjection::Project(Vector3 world) const {
+    const Vector4 clip = projection * (view * Vector4{world.x, world.y, world.z, 1.0f});
     // Clip w is the view depth; a point in the camera's own plane has no projection and lands at
     // infinity, as it would on any real lens.
     const float ndcX = clip.x / clip.w;

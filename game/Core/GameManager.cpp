@@ -421,6 +421,26 @@ Engine::Vector3 GameManager::GetSmoothPathPoint(float t) const {
         }
         path.total = total;
         path.radius = radius;
+        // The pieces' ends, worked out once for every point asked along this loop.
+        path.straightStarts.resize(n);
+        path.straightEnds.resize(n);
+        path.turnEnds.resize(n);
+        path.coveredBefore.resize(n);
+        float covered = 0.0f;
+        for (std::size_t i = 0; i < n; ++i) {
+            const Engine::Vector3 a = path.corners[i];
+            const Engine::Vector3 b = path.corners[(i + 1) % n];
+            const Engine::Vector3 c = path.corners[(i + 2) % n];
+            const Engine::Vector3 d = (b - a).Normalized();
+            const Engine::Vector3 e = (c - b).Normalized();
+            path.straightStarts[i] = a + d * radius;
+            path.straightEnds[i] = b - d * radius;
+            path.turnEnds[i] = b + e * radius;
+            path.coveredBefore[i] = covered;
+            // Summed piece by piece in the same order as the total, so that t = 1 lands exactly
+            // on the end of the last corner piece instead of falling past it by a rounding error.
+            covered = covered + path.straightLengths[i] + cornerLength;
+        }
         path.known = true;
     }
     const Engine::Vector3* corners = path.corners.data();
@@ -429,28 +449,19 @@ Engine::Vector3 GameManager::GetSmoothPathPoint(float t) const {
 
     t = Engine::Mathf::Clamp01(t);
     const float distance = t * total;
-    float covered = 0.0f;
     for (std::size_t i = 0; i < n; ++i) {
-        const Engine::Vector3 a = corners[i];
-        const Engine::Vector3 b = corners[(i + 1) % n];
-        const Engine::Vector3 c = corners[(i + 2) % n];
-        const Engine::Vector3 d = (b - a).Normalized();
-        const Engine::Vector3 e = (c - b).Normalized();
+        const float covered = path.coveredBefore[i];
         const float straight = straightLengths[i];
-        const Engine::Vector3 straightStart = a + d * radius;
-        const Engine::Vector3 straightEnd = b - d * radius;
         if (distance <= covered + straight) {
+            const Engine::Vector3 straightStart = path.straightStarts[i];
             // A straight piece of length 0 is only met exactly at its start.
             const float f = straight > 0.0f ? Engine::Mathf::Clamp01((distance - covered) / straight) : 0.0f;
-            return straightStart + (straightEnd - straightStart) * f;
+            return straightStart + (path.straightEnds[i] - straightStart) * f;
         }
         if (distance <= covered + straight + cornerLength) {
             const float v = (distance - covered - straight) / cornerLength;
-            return GetBezierPoint(v, straightEnd, b, b + e * radius);
+            return GetBezierPoint(v, path.straightEnds[i], corners[(i + 1) % n], path.turnEnds[i]);
         }
-        // Summed piece by piece in the same order as the total, so that t = 1 lands exactly on
-        // the end of the last corner piece instead of falling past it by a rounding error.
-        covered = covered + straight + cornerLength;
     }
     return corners[0];
 }

@@ -169,6 +169,10 @@ private:
         std::vector<std::uint64_t> stamps;
         std::vector<Engine::Vector3> corners;
         std::vector<float> straightLengths;
+        // Per piece i (the straight from corner i, then the turn round corner i + 1): where the
+        // straight starts and ends, where the turn ends, and the path length before the piece.
+        std::vector<Engine::Vector3> straightStarts, straightEnds, turnEnds;
+        std::vector<float> coveredBefore;
         float radius = 0.0f;
         float total = 0.0f;
         bool known = false;

@@ -48,7 +48,7 @@ void InputManager::Update() {
     const Engine::Ray ray = camera->ScreenPointToRay(pointer);
     // A finger is wider than a pig: a press inside a front pig's or a holding slot's rectangle
     // means that pig (TapTargets), where the ray meets the crate, the pig behind or nothing.
-    const TapTargets::Layout targets = TapTargets::Compute(*gm, *camera);
+    const TapTargets::Layout& targets = tapTargets.Get(*gm, *camera);
     Engine::RaycastHit hit;
     if (!Engine::Physics::Raycast(ray, hit, TAP_RAY_DISTANCE) || !hit.node) {
         if (PigController* pig = TapTargets::PigAt(*gm, targets, pointer)) {

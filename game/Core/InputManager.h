@@ -2,6 +2,7 @@
 // Turns taps into pig launches: each released pointer casts a ray from the main camera and the
 // pig under it leaves for the belt when the deck or holding rules allow.
 
+#include "Core/TapTargets.h"
 #include "engine/Behaviour.h"
 #include "engine/Event.h"
 
@@ -23,6 +24,7 @@ public:
 
 private:
     void TryActivatePig(PigController* pig);
+    TapTargets::Cache tapTargets;
 };
 
 }  // namespace Quorvel

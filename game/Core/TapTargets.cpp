@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cstring>
+#include <utility>
 
 #include "Core/GameManager.h"
 #include "Game/PigController.h"
@@ -36,21 +38,22 @@ struct Span {
 };
 
 /// The screen rows a box of `node`'s local space covers.
-Span Rows(const Engine::Camera& camera, const Engine::Node& node, Vector3 min, Vector3 max) {
+Span Rows(const Engine::Camera::ScreenProjection& camera, const Engine::Node& node, Vector3 min, Vector3 max) {
     Span rows;
     for (int i = 0; i < 8; ++i) {
         const Vector3 local{(i & 1) ? max.x : min.x, (i & 2) ? max.y : min.y, (i & 4) ? max.z : min.z};
-        rows.Add(camera.WorldToScreenPoint(node.TransformPoint(local)).y);
+        rows.Add(camera.Project(node.TransformPoint(local)).y);
     }
     return rows;
 }
 
 /// The screen columns between two local x positions, both taken at one height and depth, so that
 /// neighbours, which share a boundary point, share a screen edge.
-Span Columns(const Engine::Camera& camera, const Engine::Node& node, float x0, float x1, float y, float z) {
+Span Columns(const Engine::Camera::ScreenProjection& camera, const Engine::Node& node, float x0, float x1, float y,
+             float z) {
     Span columns;
-    columns.Add(camera.WorldToScreenPoint(node.TransformPoint({x0, y, z})).x);
-    columns.Add(camera.WorldToScreenPoint(node.TransformPoint({x1, y, z})).x);
+    columns.Add(camera.Project(node.TransformPoint({x0, y, z})).x);
+    columns.Add(camera.Project(node.TransformPoint({x1, y, z})).x);
     return columns;
 }
 
@@ -62,7 +65,16 @@ Rect ToRect(const Span& columns, const Span& rows) {
 }  // namespace
 
 TapTargets::Layout TapTargets::Compute(const GameManager& gm, const Engine::Camera& camera) {
+    Layout layout = ComputeAll(gm, camera);
+    for (std::size_t c = 0; c < layout.columns.size(); ++c)
+        if (gm.deckColumns[c].empty()) layout.columns[c] = Engine::Rect{};
+    return layout;
+}
+
+TapTargets::Layout TapTargets::ComputeAll(const GameManager& gm, const Engine::Camera& view) {
     Layout layout;
+    // Some two hundred corner points are projected: the camera's matrices are built once for all.
+    const Engine::Camera::ScreenProjection camera = view.GetScreenProjection();
     std::vector<Span> deckColumns, deckRows, slotColumns, slotRows;
 
     if (const Engine::Node* deck = gm.deckContainer.Get()) {
@@ -97,12 +109,72 @@ TapTargets::Layout TapTargets::Compute(const GameManager& gm, const Engine::Came
         for (Span& rows : slotRows) rows.hi = std::min(rows.hi, split);
         for (Span& rows : deckRows) rows.lo = std::max(rows.lo, split);
     }
-    for (std::size_t c = 0; c < deckColumns.size(); ++c) {
-        const bool empty = gm.deckColumns[c].empty();
-        layout.columns.push_back(empty ? Rect{} : ToRect(deckColumns[c], deckRows[c]));
-    }
+    for (std::size_t c = 0; c < deckColumns.size(); ++c) layout.columns.push_back(ToRect(deckColumns[c], deckRows[c]));
     for (std::size_t i = 0; i < slotColumns.size(); ++i)
         layout.slots.push_back(ToRect(slotColumns[i], slotRows[i]));
+    return layout;
+}
+
+void TapTargets::Cache::Read(const GameManager& gm, const Engine::Camera& camera, Key& key) {
+    key.view = camera.GetScreenProjection();
+    // Stamps are read from nodes brought up to date, so that any later move gives a new one.
+    const Engine::Node* deck = gm.deckContainer.Get();
+    key.deck = deck ? deck->GetInstanceId() : 0;
+    key.deckStamp = deck ? (deck->GetLocalToWorldMatrix(), deck->GetTransformStamp()) : 0;
+    const Engine::Node* holding = gm.holdingContainer.Get();
+    key.holding = holding ? holding->GetInstanceId() : 0;
+    key.holdingStamp = holding ? (holding->GetLocalToWorldMatrix(), holding->GetTransformStamp()) : 0;
+    key.columns = gm.deckColumns.size();
+    key.deckColSpacing = gm.deckColSpacing;
+    key.deckRowSpacing = gm.deckRowSpacing;
+    key.holdingSpacing = gm.holdingSpacing;
+    key.cubes.clear();
+    for (const auto& handle : gm.holdingCubes) {
+        const Engine::Node* cube = handle.Get();
+        Cube entry;
+        if (cube) {
+            entry.id = cube->GetInstanceId();
+            cube->GetLocalToWorldMatrix();
+            entry.stamp = cube->GetTransformStamp();
+            entry.active = cube->IsActiveInHierarchy();
+        }
+        key.cubes.push_back(entry);
+        if (!cube || !entry.active || !holding) break;
+    }
+}
+
+bool TapTargets::Cache::Same(const Key& a, const Key& b) {
+    // The projection is compared bit for bit: equal figures give equal rectangles.
+    if (std::memcmp(&a.view.view, &b.view.view, sizeof a.view.view) != 0 ||
+        std::memcmp(&a.view.projection, &b.view.projection, sizeof a.view.projection) != 0 ||
+        std::memcmp(&a.view.size, &b.view.size, sizeof a.view.size) != 0)
+        return false;
+    if (a.deck != b.deck || a.deckStamp != b.deckStamp || a.holding != b.holding ||
+        a.holdingStamp != b.holdingStamp || a.columns != b.columns)
+        return false;
+    if (std::memcmp(&a.deckColSpacing, &b.deckColSpacing, sizeof(float)) != 0 ||
+        std::memcmp(&a.deckRowSpacing, &b.deckRowSpacing, sizeof(float)) != 0 ||
+        std::memcmp(&a.holdingSpacing, &b.holdingSpacing, sizeof(float)) != 0)
+        return false;
+    if (a.cubes.size() != b.cubes.size()) return false;
+    for (std::size_t i = 0; i < a.cubes.size(); ++i)
+        if (a.cubes[i].id != b.cubes[i].id || a.cubes[i].stamp != b.cubes[i].stamp ||
+            a.cubes[i].active != b.cubes[i].active)
+            return false;
+    return true;
+}
+
+const TapTargets::Layout& TapTargets::Cache::Get(const GameManager& gm, const Engine::Camera& camera) {
+    Read(gm, camera, probe);
+    if (!valid || !Same(probe, key)) {
+        full = ComputeAll(gm, camera);
+        std::swap(key, probe);
+        valid = true;
+    }
+    layout.columns.assign(full.columns.begin(), full.columns.end());
+    layout.slots.assign(full.slots.begin(), full.slots.end());
+    for (std::size_t c = 0; c < layout.columns.size(); ++c)
+        if (gm.deckColumns[c].empty()) layout.columns[c] = Engine::Rect{};
     return layout;
 }
 

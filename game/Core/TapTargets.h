@@ -9,14 +9,13 @@
 // into the pig behind it), the deck's and the holding row's shared edge split halfway, so no two
 // of them overlap.
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
+#include "engine/Camera.h"
 #include "engine/Rect.h"
 #include "engine/Vector.h"
-
-namespace Engine {
-class Camera;
-}
 
 namespace Quorvel {
 
@@ -40,6 +39,40 @@ public:
     static PigController* PigAt(const GameManager& gm, const Layout& layout, Engine::Vector2 point);
     /// The deck column whose rectangle holds `point`, or -1.
     static int ColumnAt(const Layout& layout, Engine::Vector2 point);
+
+    /// Compute's rectangles kept between taps: worked out again only when the camera (its pose,
+    /// settings or screen), the deck or holding container, a holding cube or the deck's size and
+    /// spacings changed; which columns are empty is read afresh every time.
+    class Cache {
+    public:
+        /// Equal to Compute(gm, camera); valid until the next call.
+        const Layout& Get(const GameManager& gm, const Engine::Camera& camera);
+
+    private:
+        struct Cube {
+            std::uint64_t id = 0;
+            std::uint64_t stamp = 0;
+            bool active = false;
+        };
+        // Everything Compute reads apart from the columns' emptiness.
+        struct Key {
+            Engine::Camera::ScreenProjection view;
+            std::uint64_t deck = 0, deckStamp = 0, holding = 0, holdingStamp = 0;
+            std::size_t columns = 0;
+            float deckColSpacing = 0.0f, deckRowSpacing = 0.0f, holdingSpacing = 0.0f;
+            std::vector<Cube> cubes;  // up to and with the first one Compute stops at
+        };
+        static void Read(const GameManager& gm, const Engine::Camera& camera, Key& key);
+        static bool Same(const Key& a, const Key& b);
+
+        bool valid = false;
+        Key key, probe;
+        Layout full;    // every column's rectangle, empty ones too
+        Layout layout;  // what Get hands out
+    };
+
+private:
+    static Layout ComputeAll(const GameManager& gm, const Engine::Camera& camera);
 };
 
 }  // namespace Quorvel

@@ -2,6 +2,7 @@
 
 #include "Core/SoundManager.h"
 #include "Game/BlockController.h"
+#include "engine/Quaternion.h"
 #include "engine/World.h"
 
 namespace Quorvel {
@@ -24,7 +25,10 @@ void BulletController::Update() {
         return;
     }
 
-    const Engine::Vector3 p = node->GetPosition();
+    // A bullet flies as a root, whose world position is its local one: reading it so leaves its
+    // world matrix unbuilt until something draws it.
+    const bool root = node->GetParent() == nullptr;
+    const Engine::Vector3 p = root ? node->GetLocalPosition() : node->GetPosition();
     const Engine::Vector3 q = targetNode->GetPosition();
     const float step = speed * Engine::Time::DeltaTime();
     const Engine::Vector3 toTarget = q - p;
@@ -37,7 +41,14 @@ void BulletController::Update() {
         next = p + toTarget / distance * step;
     }
     node->SetPosition(next);
-    node->LookAt(q, Engine::Vector3::Up());
+    if (root) {
+        // Node::LookAt from the position just set.
+        const Engine::Vector3 toward = q - next;
+        if (!(toward.SqrMagnitude() < 1e-12f))
+            node->SetRotation(Engine::Quaternion::LookRotation(toward, Engine::Vector3::Up()));
+    } else {
+        node->LookAt(q, Engine::Vector3::Up());
+    }
 
     if (Engine::Vector3::Distance(next, q) < HIT_DISTANCE && !hasHit) HitTarget();
 }

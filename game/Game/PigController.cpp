@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "Core/GameManager.h"
@@ -112,7 +111,9 @@ void PigController::Update() {
         case PigState::Returning:
             break;
     }
-    ShowAmmo();
+    // The label shows the count already on nearly every frame: that test is made here, inline.
+    const Engine::TextLabel* label = ammoText.Get();
+    if (label && !AmmoShown(*label)) ShowAmmo();
 }
 
 void PigController::OnDestroy() {
@@ -125,14 +126,22 @@ void PigController::OnDestroy() {
     }
 }
 
+bool PigController::AmmoShown(const Engine::TextLabel& label) const {
+    if (ammo != digitsFor) return false;
+    const std::string& text = label.text;
+    bool same = text.size() == digitCount;
+    for (std::size_t i = 0; same && i < digitCount; ++i) same = text[i] == digits[i];
+    return same;
+}
+
 void PigController::ShowAmmo() {
     Engine::TextLabel* label = ammoText.Get();
     if (!label) return;
-    // Most frames the count is what the label shows already.
-    char digits[16];
-    const char* end = std::to_chars(digits, digits + sizeof digits, ammo).ptr;
-    const std::string_view shown(digits, static_cast<std::size_t>(end - digits));
-    if (label->text != shown) label->text.assign(shown);
+    if (ammo != digitsFor) {
+        digitCount = static_cast<std::uint8_t>(std::to_chars(digits, digits + sizeof digits, ammo).ptr - digits);
+        digitsFor = ammo;
+    }
+    if (!AmmoShown(*label)) label->text.assign(digits, digitCount);
 }
 
 void PigController::SetTraceVisible(bool visible) {
@@ -233,10 +242,14 @@ void PigController::MoveAlongBelt() {
     Node* node = GetNode();
 
     pathProgress += Engine::Time::DeltaTime() * beltSpeed;
-    node->SetPosition(gm->GetSmoothPathPoint(pathProgress));
+    const Vector3 onPath = gm->GetSmoothPathPoint(pathProgress);
+    node->SetPosition(onPath);
+    // A riding pig is a root, whose world position is the one just set: reading it back would
+    // build the world matrix that the turn below changes again.
+    const Vector3 here = node->GetParent() ? node->GetPosition() : onPath;
 
     if (Node* unequip = gm->trayUnequipPos.Get()) {
-        if (Vector3::Distance(node->GetPosition(), unequip->GetPosition()) < 0.5f && pathProgress > 0.1f) {
+        if (Vector3::Distance(here, unequip->GetPosition()) < 0.5f && pathProgress > 0.1f) {
             ReturnToHolding();
             return;
         }
@@ -245,7 +258,7 @@ void PigController::MoveAlongBelt() {
         return;
     }
 
-    Vector3 d = (gm->GetSmoothPathPoint(pathProgress + 0.02f) - node->GetPosition()).Normalized();
+    Vector3 d = (gm->GetSmoothPathPoint(pathProgress + 0.02f) - here).Normalized();
     d.y = 0.0f;
     d = d.Normalized();
     if (d.SqrMagnitude() < 1e-10f) return;

@@ -111,6 +111,12 @@ private:
     Engine::Node* GetHoldingCube(int slotIndex) const;
     void SetTraceVisible(bool visible);
     void ShowAmmo();
+    bool AmmoShown(const Engine::TextLabel& label) const;
+
+    // The figures of the last count written out (ShowAmmo runs every frame; the count rarely changes).
+    std::int32_t digitsFor = 0;
+    char digits[12] = {'0'};
+    std::uint8_t digitCount = 1;
 };
 
 }  // namespace Quorvel

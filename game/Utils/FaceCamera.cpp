@@ -1,10 +1,37 @@
 #include "Utils/FaceCamera.h"
 
 #include "engine/Camera.h"
+#include "engine/Matrix4x4.h"
 #include "engine/Node.h"
 #include "engine/Quaternion.h"
 
 namespace Quorvel {
+
+namespace {
+
+// The node's world position as its world matrix would give it, worked out from the parent's
+// matrix and the local position alone: the turn is about to change the node's own matrix, so
+// building it first would be work thrown away. The sums run in the matrix product's order, from
+// 0, so the figures are the same to the bit.
+Engine::Vector3 WorldPosition(const Engine::Node& node) {
+    const Engine::Vector3 p = node.GetLocalPosition();
+    const Engine::Node* parent = node.GetParent();
+    if (!parent) return p;
+    const Engine::Matrix4x4& m = parent->GetLocalToWorldMatrix();
+    Engine::Vector3 out;
+    float* axes[3] = {&out.x, &out.y, &out.z};
+    for (int row = 0; row < 3; ++row) {
+        float sum = 0.0f;
+        sum += m.m[0][row] * p.x;
+        sum += m.m[1][row] * p.y;
+        sum += m.m[2][row] * p.z;
+        sum += m.m[3][row] * 1.0f;
+        *axes[row] = sum;
+    }
+    return out;
+}
+
+}  // namespace
 
 void FaceCamera::Start() { CacheCamera(); }
 
@@ -24,7 +51,7 @@ void FaceCamera::LateUpdate() {
         lockX == faced.locks[0] && lockY == faced.locks[1] && lockZ == faced.locks[2] &&
         rotationOffset == faced.offset)
         return;
-    const Engine::Vector3 own = node->GetPosition();
+    const Engine::Vector3 own = WorldPosition(*node);
     const Engine::Vector3 cameraPos = cameraNode->GetPosition();
     const Engine::Vector3 direction = reverseFace ? own - cameraPos : cameraPos - own;
     // Coinciding positions give no direction: keep the previous rotation.

@@ -43,6 +43,17 @@ public:
     /// Window pixel (x, y) of a world point, and z = its distance in front of the camera along the
     /// view direction (negative behind it).
     Vector3 WorldToScreenPoint(Vector3 world) const;
+    /// The camera's view and projection as they are now, for projecting many points in a row: the
+    /// same figures as WorldToScreenPoint, without building the matrices again for every point.
+    struct ScreenProjection {
+        Matrix4x4 view;
+        Matrix4x4 projection;
+        Vector2 size;
+        /// WorldToScreenPoint of `world` as the camera stood when the projection was taken.
+        Vector3 Project(Vector3 world) const;
+    };
+    /// Takes the projection of the camera's current pose, settings and screen size.
+    ScreenProjection GetScreenProjection() const;
     /// The world point at window pixel (x, y) that lies `z` units in front of the camera.
     Vector3 ScreenToWorldPoint(Vector3 screen) const;
 

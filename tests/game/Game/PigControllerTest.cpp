@@ -436,3 +436,35 @@ TEST(PigController, PigsOnTheBeltKeepFiringAfterTheMatchEnds) {
     EXPECT_TRUE(scene.StepUntil([&] { return pig->ammo == 1; }, 120));
     EXPECT_TRUE(block->isReserved);
 }
+
+// The counter on a pig's back follows its ammo at every frame, whatever wrote the label last:
+// the figures kept from the last count never stand in for a different count or a changed text.
+TEST(PigController, TheAmmoLabelShowsTheCountAfterEveryChangeOfCountOrText) {
+    struct Step {
+        std::string what;
+        int ammo;
+        const char* written;  // text written over the label before the frame, or none
+        std::string shown;
+    };
+    const std::vector<Step> steps = {
+        {"unchanged", 7, nullptr, "7"},       {"one shot less", 6, nullptr, "6"},
+        {"two figures", 12, nullptr, "12"},   {"overwritten", 12, "x", "12"},
+        {"overwritten longer", 12, "123", "12"}, {"cleared", 12, "", "12"},
+        {"same length, other figures", 12, "21", "12"}, {"spent", 0, nullptr, "0"},
+        {"below zero", -3, nullptr, "-3"},    {"back to an old count", 7, nullptr, "7"},
+    };
+    PigScene scene;
+    PigController* pig = scene.AddDeckPig(0, 0, 1, 7);
+    for (const Step& step : steps) {
+        pig->ammo = step.ammo;
+        if (step.written) pig->ammoText->text = step.written;
+        scene.world.Step(1.0f / 60.0f);
+        EXPECT_EQ(pig->ammoText->text, step.shown) << step.what;
+    }
+    // A clone made now keeps its figures only as long as they are its own count's.
+    PigController* copy = scene.world.Instantiate(*pig);
+    copy->ammo = 5;
+    scene.world.Step(1.0f / 60.0f);
+    EXPECT_EQ(copy->ammoText->text, "5");
+    EXPECT_EQ(pig->ammoText->text, "7");
+}

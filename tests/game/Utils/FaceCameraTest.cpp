@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "Utils/FaceCamera.h"
 #include "engine/Camera.h"
@@ -194,4 +195,54 @@ TEST(Billboard, ACloneFacesTheCameraFromItsOwnPlace) {
     Engine::Node* copiedLabel = copy->GetChild(0);
     const Engine::Vector3 away = (copiedLabel->GetPosition() - scene.camera->GetPosition()).Normalized();
     ExpectNear(copiedLabel->Forward(), away, 1e-4f, "the copy turned for its own place");
+}
+
+// The label's position is worked out before its turn from its parent alone; it must be the very
+// figures its world matrix gives, whatever the parents' poses, so that the turn is the same to
+// the bit as one made from Node::GetPosition.
+TEST(Billboard, UnderMovedTurnedAndScaledParentsTheTurnIsTheOneFromTheLabelsWorldPosition) {
+    struct Pose {
+        std::string name;
+        Engine::Vector3 position, angles, scale;
+    };
+    const std::vector<Pose> poses = {
+        {"moved", {130.37f, -1.3f, 77.9f}, {}, {1, 1, 1}},
+        {"turned", {-52.1f, 0.51f, -93.7f}, {12.0f, 187.0f, -4.5f}, {1, 1, 1}},
+        {"scaled unevenly", {-64.1f, 3.3f, 22.2f}, {0.0f, 33.0f, 0.0f}, {0.61f, 1.73f, 0.35f}},
+        {"mirrored", {11.3f, 41.7f, -17.9f}, {45.0f, 0.0f, 10.0f}, {-1.0f, 0.83f, 1.27f}},
+    };
+    const Engine::Vector3 cameraPos{-3.3f, 14.2f, -9.7f};
+    for (const Pose& pose : poses)
+        for (const bool nested : {false, true}) {
+            const std::string what = pose.name + (nested ? ", under a second parent" : "");
+            BillboardScene scene(cameraPos);
+            Engine::Node* parent = scene.world.CreateNode("Parent");
+            Engine::Node* top = parent;
+            if (nested) {
+                top = scene.world.CreateNode("Grandparent");
+                top->SetPosition({0.9f, -0.2f, 0.4f});
+                top->SetEulerAngles({0.0f, -71.0f, 5.0f});
+                top->SetLocalScale({1.3f, 1.3f, 0.7f});
+                parent->SetParent(top, false);
+            }
+            parent->SetLocalPosition(pose.position);
+            parent->SetLocalEulerAngles(pose.angles);
+            parent->SetLocalScale(pose.scale);
+            scene.label->SetParent(parent, false);
+            scene.label->SetLocalPosition({0.137f, 1.153f, -0.331f});
+            scene.face->rotationOffset = {0.0f, 0.0f, 7.0f};
+            scene.world.Step(DT);
+
+            // The same turn worked out here from the label's own world matrix.
+            const Engine::Vector3 own = scene.label->GetPosition();
+            const Engine::Quaternion facing = Engine::Quaternion::LookRotation(own - cameraPos, Engine::Vector3::Up());
+            const Engine::Quaternion world = facing * Engine::Quaternion::Euler(scene.face->rotationOffset);
+            const Engine::Quaternion local =
+                Engine::Quaternion::Normalize(Engine::Quaternion::Inverse(parent->GetRotation()) * world);
+            const Engine::Quaternion got = scene.label->GetLocalRotation();
+            EXPECT_EQ(got.x, local.x) << what;
+            EXPECT_EQ(got.y, local.y) << what;
+            EXPECT_EQ(got.z, local.z) << what;
+            EXPECT_EQ(got.w, local.w) << what;
+        }
 }
