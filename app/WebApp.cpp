@@ -125,8 +125,6 @@ int RunInBrowser(Engine::World& world, const AppOptions& options, ScriptRunner* 
     settings.title = options.editor ? "Quorvel Level Editor" : "Quorvel";
     settings.width = options.width;
     settings.height = options.height;
-    // The page's choice (its address's samples=N); SwiftShader pays dearly for each sample.
-    settings.samples = EM_ASM_INT({ return Module.quorvelSamples || 4; });
     if (!run->window.Open(settings)) return 1;
     run->window.Attach(world);
     Engine::GameWindow::RunLoop(&Frame);

@@ -1,4 +1,4 @@
-// The web build's figures (make web-bench): download sizes of the page's files, raw and gzipped
+// The web build's figures (make web-bench): download sizes of the page's files, raw and by GNU gzip -9
 // (the four the page loads first, then everything the service worker keeps); then, in headless
 // Chromium (WebGL 2 on SwiftShader, so the figures are the CPU's) in a 540 x 960 window and on a
 // 390 x 844 phone at pixel ratio 3, the time from the start of loading to the first frame, the
@@ -9,6 +9,7 @@
 // With several sites (builds to compare), each measurement runs on each site in turn.
 // QUORVEL_WEB_BENCH_QUICK=1 measures Level1 with the page's own multisampling only.
 
+import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import zlib from "node:zlib";
@@ -22,6 +23,15 @@ if (siteDirs.length === 0) {
 }
 
 // ---- download sizes ----
+// GNU gzip -9 (the figure the download is held to); zlib's level 9, a percent or so larger, where
+// gzip is missing.
+function gzipSize(file, bytes) {
+  try {
+    return execFileSync("gzip", ["-9", "-c", "-n", file], { maxBuffer: 64 << 20 }).length;
+  } catch (error) {
+    return zlib.gzipSync(bytes, { level: 9 }).length;
+  }
+}
 const FIRST = ["index.html", "quorvel.js", "quorvel.wasm", "quorvel.data"];
 const KEPT = ["manifest.webmanifest", "sw.js", "favicon.png", "apple-touch-icon.png", "icon-192.png", "icon-512.png"];
 for (const siteDir of siteDirs) {
@@ -32,7 +42,7 @@ for (const siteDir of siteDirs) {
     const file = path.join(siteDir, name);
     if (!fs.existsSync(file)) continue;
     const bytes = fs.readFileSync(file);
-    const gzipped = zlib.gzipSync(bytes, { level: 9 }).length;
+    const gzipped = gzipSize(file, bytes);
     rawTotal += bytes.length;
     gzipTotal += gzipped;
     console.log(`${name.padEnd(20)} ${String(bytes.length).padStart(10)}   ${String(gzipped).padStart(13)}`);

@@ -1,6 +1,7 @@
 #include "FontAtlas.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -138,18 +139,20 @@ bool FontAtlas::Rasterise(Rung& rung, int face, int size) {
     rung.font = rung.atlas->AddFontFromMemoryTTF(file.data(), static_cast<int>(file.size()),
                                                  SIZES[static_cast<std::size_t>(size)] * pixelScale, &config,
                                                  GLYPH_RANGES);
-    rung.rasterised = rung.font && rung.atlas->Build();
+    // ImFontAtlas::Build would add ImGui's built-in font to an atlas without one, which links
+    // that font in: the builder is called for the atlas as it is.
+    rung.rasterised = rung.font && ImFontAtlasGetBuilderForStbTruetype()->FontBuilder_Build(rung.atlas.get());
     if (!rung.rasterised) rung.font = nullptr;
     return rung.rasterised;
 }
 
 void FontAtlas::Upload(Rung& rung, bool mipmapped) {
     if (!rung.rasterised || rung.texture) return;
-    unsigned char* pixels = nullptr;
-    int width = 0, height = 0;
     // One channel of coverage, a quarter of RGBA's memory. WebGL has no texture swizzle, so the
-    // shaders that sample these textures read the coverage from red themselves.
-    rung.atlas->GetTexDataAsAlpha8(&pixels, &width, &height);
+    // shaders that sample these textures read the coverage from red themselves. Read from the
+    // built atlas as it is: GetTexDataAsAlpha8 would build a missing one from ImGui's built-in font.
+    const unsigned char* pixels = rung.atlas->TexPixelsAlpha8;
+    const int width = rung.atlas->TexWidth, height = rung.atlas->TexHeight;
     rung.width = width;
     rung.height = height;
     glGenTextures(1, &rung.texture);
@@ -193,13 +196,22 @@ bool FontAtlas::Finish(float scale) {
         Rasterise(rungs[BOLD][LABEL_SIZE], BOLD, LABEL_SIZE);
     }
     // The log is the main thread's: what the rasterising found is told here.
+#ifndef __EMSCRIPTEN__
     if (missingFonts) Log::Warning("DejaVu fonts not found (install fonts-dejavu-core); text uses the built-in font");
+#endif
     if (fontFiles[REGULAR].empty() && fontFiles[BOLD].empty()) {
+#ifdef __EMSCRIPTEN__
+        // The page's fonts come in its own download: without them the download is broken. ImGui's
+        // built-in font is left out of the page (it was a hundredth of the download).
+        Log::Error("The page's fonts are missing from its download");
+        return false;
+#else
         fallback.atlas = std::make_unique<ImFontAtlas>();
         fallback.font = fallback.atlas->AddFontDefault();
         fallback.rasterised = fallback.font && fallback.atlas->Build();
         if (!fallback.rasterised) fallback.font = nullptr;
         Upload(fallback, true);
+#endif
     } else {
         Upload(rungs[REGULAR][BASE_SIZE], false);
         Upload(rungs[BOLD][LABEL_SIZE], true);

@@ -79,7 +79,13 @@ bool GameWindow::Open(const Settings& settings) {
     }
     sdl->videoStarted = true;
     StartTrace::Mark("video started");
+#ifdef __EMSCRIPTEN__
+    // A page's audio opens after its first frame is shown (its AudioContext took a tenth of the
+    // start), and a browser plays nothing before the first tap anyway.
+    soundAfterFirstFrame = settings.sound;
+#else
     if (settings.sound) StartAudio();
+#endif
 #ifdef QUORVEL_GLES
     // WebGL 2. The page's canvas has alpha, so that the multisampled scene (RGBA) can be resolved
     // into it: WebGL resolves only between equal formats. Everything drawn is opaque.
@@ -138,6 +144,21 @@ bool GameWindow::Open(const Settings& settings) {
         displayRate = mode.refresh_rate;
 
     ProgramBinaryCache::SetFolder(settings.shaderCacheFolder);
+    int samples = settings.samples;
+    bool softwareRaster = false;
+#ifdef __EMSCRIPTEN__
+    // The page chooses for the context it was given: one sample, and cheaper shadows, where WebGL
+    // is drawn on the CPU (its address may ask for other samples).
+    const int graphics = EM_ASM_INT(
+        {
+            if (!Module.quorvelGraphics) return $0;
+            var chosen = Module.quorvelGraphics(GLctx);
+            return chosen.samples | (chosen.software ? 256 : 0);
+        },
+        settings.samples);
+    samples = graphics & 255;
+    softwareRaster = (graphics & 256) != 0;
+#endif
     const float pixelScale = windowWidth > 0 ? static_cast<float>(framebufferWidth) / windowWidth : 1.0f;
     if (!imgui->Init(sdl->window, pixelScale)) {
         Log::Error("The UI layer cannot be set up");
@@ -145,7 +166,8 @@ bool GameWindow::Open(const Settings& settings) {
     }
     StartTrace::Mark("fonts and UI layer ready");
     scene = std::make_unique<SceneRenderer>();
-    if (!scene->Init(&imgui->Fonts(), settings.samples, settings.driverResolve)) {
+    scene->SetSoftwareRaster(softwareRaster);
+    if (!scene->Init(&imgui->Fonts(), samples, settings.driverResolve)) {
         Log::Error("The scene renderer cannot be set up");
         return false;
     }
@@ -550,6 +572,14 @@ void GameWindow::DrawFrame(World& target) {
 
 void GameWindow::Present() {
     if (sdl->window && !skippedDraw) SDL_GL_SwapWindow(sdl->window);
+    if (soundAfterFirstFrame && drawnOnce) {
+        // The frame presented before this one is on the page by now.
+        if (presentedOnce) {
+            soundAfterFirstFrame = false;
+            StartAudio();
+        }
+        presentedOnce = true;
+    }
     InstallAudio(false);
 }
 

@@ -30,7 +30,7 @@ public:
         int height = 960;
         bool vsync = true;  ///< wait for the display between frames
         bool sound = true;  ///< open the audio device (silent backend without one)
-        int samples = 4;    ///< multisampling of the 3D pass (1: none)
+        int samples = 4;    ///< multisampling of the 3D pass (1: none; the browser's page may choose)
         /// Resolve the multisampled pass with the driver's blit, as the browser does, rather than
         /// with the renderer's own program (the same picture; the program is quicker to start).
         bool driverResolve = false;
@@ -135,6 +135,8 @@ private:
     void InstallAudio(bool wait);
     struct PendingAudio;
     std::unique_ptr<PendingAudio> audio;
+    bool soundAfterFirstFrame = false;  // the audio device waits until the first frame is shown
+    bool presentedOnce = false;
     bool ownsClipboard = false;
     bool fingerDown = false;
     std::int64_t primaryFinger = 0;

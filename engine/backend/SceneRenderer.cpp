@@ -366,6 +366,11 @@ SceneRenderer::~SceneRenderer() {
     if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
 }
 
+void SceneRenderer::SetSoftwareRaster(bool software) {
+    shadowMapSize = software ? SOFTWARE_SHADOW_MAP_SIZE : SHADOW_MAP_SIZE;
+    scenePixelBudget = software ? SOFTWARE_SCENE_PIXELS : 0;
+}
+
 bool SceneRenderer::Init(FontAtlas* atlas, int sampleCount, bool driverResolve) {
     fonts = atlas;
     samples = std::max(1, sampleCount);
@@ -416,10 +421,10 @@ bool SceneRenderer::Init(FontAtlas* atlas, int sampleCount, bool driverResolve) 
     return true;
 }
 
-bool SceneRenderer::MakeShadowMap(GLuint& texture, GLuint& fbo) {
+bool SceneRenderer::MakeShadowMap(GLuint& texture, GLuint& fbo) const {
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, SHADOW_MAP_SIZE, SHADOW_MAP_SIZE, 0,
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowMapSize, shadowMapSize, 0,
                  GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -906,7 +911,7 @@ bool SceneRenderer::FitLight(Vector3 lightDirection, Matrix4x4& lightViewProject
     lo = shadowBoxLo;
     hi = shadowBoxHi;
     lightViewProjection = Matrix4x4::Orthographic(lo.x, hi.x, lo.y, hi.y, lo.z, hi.z) * lightView;
-    texel = std::max(hi.x - lo.x, hi.y - lo.y) / SHADOW_MAP_SIZE;
+    texel = std::max(hi.x - lo.x, hi.y - lo.y) / shadowMapSize;
     return true;
 }
 
@@ -926,17 +931,17 @@ bool SceneRenderer::TexelRect::Overlaps(const TexelRect& other) const {
     return !IsEmpty() && !other.IsEmpty() && x0 < other.x1 && other.x0 < x1 && y0 < other.y1 && other.y0 < y1;
 }
 
-SceneRenderer::TexelRect SceneRenderer::ShadowRectOf(const Item& item, const Matrix4x4& lightViewProjection) {
+SceneRenderer::TexelRect SceneRenderer::ShadowRectOf(const Item& item, const Matrix4x4& lightViewProjection) const {
     // The light's projection is orthographic (affine), so the box of the mesh's box is exact enough.
     Vector3 center, extents;
     WorldBox(*item.renderer->GetMesh(), lightViewProjection * item.renderer->GetNode()->GetLocalToWorldMatrix(),
              center, extents);
-    const float half = SHADOW_MAP_SIZE * 0.5f;
+    const float half = shadowMapSize * 0.5f;
     auto texel = [&](float ndc, bool up) {
         const float t = (ndc + 1.0f) * half;
         // A texel of margin: rasterisation rounds at texel centres.
         const float v = up ? std::ceil(t) + 1.0f : std::floor(t) - 1.0f;
-        return static_cast<int>(std::clamp(v, 0.0f, static_cast<float>(SHADOW_MAP_SIZE)));
+        return static_cast<int>(std::clamp(v, 0.0f, static_cast<float>(shadowMapSize)));
     };
     return {texel(center.x - extents.x, false), texel(center.y - extents.y, false),
             texel(center.x + extents.x, true), texel(center.y + extents.y, true)};
@@ -945,7 +950,7 @@ SceneRenderer::TexelRect SceneRenderer::ShadowRectOf(const Item& item, const Mat
 void SceneRenderer::DrawShadowBatches(const std::vector<Batch>& list, GLuint fbo, bool clear,
                                       const Matrix4x4& lightViewProjection, const TexelRect* scissor) {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glViewport(0, 0, SHADOW_MAP_SIZE, SHADOW_MAP_SIZE);
+    glViewport(0, 0, shadowMapSize, shadowMapSize);
     glDepthMask(GL_TRUE);
     if (scissor) {
         glEnable(GL_SCISSOR_TEST);
@@ -1018,7 +1023,7 @@ GLuint SceneRenderer::RenderShadows(const Matrix4x4& lightViewProjection) {
         }
         // Past half the map a whole redraw costs no more.
         const long area = static_cast<long>(dirty.x1 - dirty.x0) * (dirty.y1 - dirty.y0);
-        if (!dirty.IsEmpty() && area * 2 > static_cast<long>(SHADOW_MAP_SIZE) * SHADOW_MAP_SIZE) whole = true;
+        if (!dirty.IsEmpty() && area * 2 > static_cast<long>(shadowMapSize) * shadowMapSize) whole = true;
     }
     if (whole) {
         AppendBatches(still, instances, shadowBatches);
@@ -1039,7 +1044,7 @@ GLuint SceneRenderer::RenderShadows(const Matrix4x4& lightViewProjection) {
     if (moving.empty()) return cachedShadowTexture;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, cachedShadowFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo);
-    glBlitFramebuffer(0, 0, SHADOW_MAP_SIZE, SHADOW_MAP_SIZE, 0, 0, SHADOW_MAP_SIZE, SHADOW_MAP_SIZE,
+    glBlitFramebuffer(0, 0, shadowMapSize, shadowMapSize, 0, 0, shadowMapSize, shadowMapSize,
                       GL_DEPTH_BUFFER_BIT, GL_NEAREST);
     AppendBatches(moving, instances, shadowBatches);
     UploadInstances();
@@ -1135,10 +1140,25 @@ void SceneRenderer::Prepare(World& world, int width, int height) {
 }
 
 void SceneRenderer::Draw() {
-    const int width = pending.width, height = pending.height;
+    const int windowWidth = pending.width, windowHeight = pending.height;
     drawnToTarget = false;
-    if (width <= 0 || height <= 0) return;
+    if (windowWidth <= 0 || windowHeight <= 0) return;
+    // A rasteriser on the CPU draws the scene at most at its budget of pixels, stretched over the
+    // window when it is resolved (a resolve from several samples cannot stretch).
+    int width = windowWidth, height = windowHeight;
+    const double pixels = static_cast<double>(windowWidth) * windowHeight;
+    if (samples == 1 && scenePixelBudget > 0 && pixels > scenePixelBudget) {
+        const double scale = std::max(MIN_SCENE_SCALE, std::sqrt(scenePixelBudget / pixels));
+        width = std::max(1, static_cast<int>(std::lround(windowWidth * scale)));
+        height = std::max(1, static_cast<int>(std::lround(windowHeight * scale)));
+    }
     drawnToTarget = EnsureTarget(width, height);
+    if (!drawnToTarget) {
+        width = windowWidth;  // drawn straight into the window
+        height = windowHeight;
+    }
+    drawnWidth = width;
+    drawnHeight = height;
     const GLuint target = drawnToTarget ? msaaFbo : 0;
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, width, height);
@@ -1216,13 +1236,17 @@ void SceneRenderer::Draw() {
 void SceneRenderer::Resolve() {
     if (!drawnToTarget) return;
     drawnToTarget = false;
-    const int width = pending.width, height = pending.height;
+    const int windowWidth = pending.width, windowHeight = pending.height;
+    const int width = drawnWidth, height = drawnHeight;
     if (msaaColorTexture) {
+        // (Only a multisampled target is a texture, and that is never drawn smaller.)
         ResolveTexture(width, height);
     } else {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        const bool stretched = width != windowWidth || height != windowHeight;
+        glBlitFramebuffer(0, 0, width, height, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
+                          stretched ? GL_LINEAR : GL_NEAREST);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }

@@ -66,6 +66,17 @@ public:
     const Stats& LastStats() const { return stats; }
 
     static constexpr int SHADOW_MAP_SIZE = 1024;
+    /// The shadow map where the rasteriser runs on the CPU: a quarter of the texels to copy and
+    /// fill each frame, for softer shadow edges.
+    static constexpr int SOFTWARE_SHADOW_MAP_SIZE = 512;
+    /// The most pixels a rasteriser on the CPU draws the scene at with one sample (a 540 x 960
+    /// window's scene is drawn at 405 x 720 and stretched); the UI keeps the window's pixels.
+    static constexpr double SOFTWARE_SCENE_PIXELS = 405.0 * 720.0;
+    /// The scene is never drawn at less than this fraction of the window's width and height.
+    static constexpr double MIN_SCENE_SCALE = 0.5;
+    /// Settings for a rasteriser that runs on the CPU (WebGL drawn in software), which pays for
+    /// every texel and pixel it touches; before Init.
+    void SetSoftwareRaster(bool software);
 
 private:
     /// Coarser stand-ins, by cells per axis of MeshLod::Simplify, finest first.
@@ -112,7 +123,7 @@ private:
     };
 
     bool EnsureTarget(int width, int height);
-    static bool MakeShadowMap(GLuint& texture, GLuint& fbo);
+    bool MakeShadowMap(GLuint& texture, GLuint& fbo) const;
     void Gather(World& world, const Camera& camera, const Matrix4x4& view, int width, int height);
     bool FitLight(Vector3 lightDirection, Matrix4x4& lightViewProjection, float& texel);
     GLuint RenderShadows(const Matrix4x4& lightViewProjection);
@@ -131,7 +142,7 @@ private:
         std::uint64_t seen = 0;  // the last update that found it still
     };
     /// The shadow-map texels that `item` can darken under `lightViewProjection`.
-    static TexelRect ShadowRectOf(const Item& item, const Matrix4x4& lightViewProjection);
+    TexelRect ShadowRectOf(const Item& item, const Matrix4x4& lightViewProjection) const;
     /// Draws `list` into `fbo`; with a `scissor` only there (cleared first when `clear`).
     void DrawShadowBatches(const std::vector<Batch>& list, GLuint fbo, bool clear,
                            const Matrix4x4& lightViewProjection, const TexelRect* scissor = nullptr);
@@ -173,6 +184,8 @@ private:
     GLsizeiptr instanceCapacity = 0;
     GLuint labelVao = 0, labelBuffer = 0;
     GLsizeiptr labelCapacity = 0;
+    int shadowMapSize = SHADOW_MAP_SIZE;                  // texels a side
+    double scenePixelBudget = 0;                          // 0: the scene has the window's pixels
     GLuint shadowFbo = 0, shadowTexture = 0;              // this frame's shadows
     GLuint cachedShadowFbo = 0, cachedShadowTexture = 0;  // still casters only
     std::uint64_t cachedShadowSignature = 0;  // of the light's matrix the cached map was drawn with
@@ -188,6 +201,7 @@ private:
     GLint resolveBuiltFor = -1;   // the sample count resolveProgram averages
     bool resolveFailed = false;   // asked for, or no texture or program to be had: the driver resolves
     bool drawnToTarget = false;   // Draw drew into the target and Resolve has not shown it yet
+    int drawnWidth = 0, drawnHeight = 0;  // the size Draw drew at (below the window's on a budget)
     int targetWidth = 0, targetHeight = 0;
     int samples = 4;
     std::unordered_map<std::uint64_t, GpuMesh> meshes;

@@ -74,9 +74,17 @@ constexpr CubeFace CUBE_FACES[6] = {
     {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},   {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}},
 };
 
+#ifdef __EMSCRIPTEN__
+// A page is drawn by phones and, without a GPU, by the CPU, which pays for every vertex and
+// triangle: rounder than its pixels need, no more.
+constexpr int SPHERE_SEGMENTS = 16;    // around the y axis
+constexpr int SPHERE_RINGS = 12;       // pole to pole
+constexpr int BEVEL_STEPS = 2;         // per 45 degrees of a rounded edge, on each of the two faces
+#else
 constexpr int SPHERE_SEGMENTS = 24;    // around the y axis
 constexpr int SPHERE_RINGS = 16;       // pole to pole
 constexpr int BEVEL_STEPS = 4;         // per 45 degrees of a rounded edge, on each of the two faces
+#endif
 
 std::shared_ptr<const Mesh> BuildCube() {
     MeshBuilder b;

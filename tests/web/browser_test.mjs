@@ -15,7 +15,11 @@
 //             and the progress, whichever saves last;
 //   no-storage: without IndexedDB the game runs and says once that nothing will be kept;
 //   bad-address: bad parameters are left out with a warning and the game starts;
-//   failures: no WebGL 2, a failed download and a failed start are shown on the page;
+//   graphics: the page makes only the program's WebGL context, tells SwiftShader apart from a GPU
+//             through it (one sample unless the address asks for more), and opens the audio after
+//             the first frame;
+//   failures: no WebGL 2, a failed download, a failed start and a download without its fonts are
+//             shown on the page;
 //   install:  the manifest passes Chromium's installability check, the service worker lets the page
 //             start offline after the first visit, and a newer build offers "Update ready".
 // Usage: node browser_test.mjs SITE_DIR LEVEL_SCRIPTS_DIR [SHOTS_DIR]
@@ -409,6 +413,43 @@ const cases = {
     await page.close();
   },
 
+  async graphics(browser, site) {
+    // The page makes one WebGL context, the program's, and asks that one whether it is drawn in
+    // software; the audio waits until the first frame is on the page.
+    const cases = [["", 1], ["?samples=4", 4], ["?samples=2", 2]];
+    for (const [query, samples] of cases) {
+      const { context, page } = await openPage(browser);
+      await page.evaluateOnNewDocument(() => {
+        window.madeContexts = 0;
+        window.audioMadeAt = null;
+        const getContext = HTMLCanvasElement.prototype.getContext;
+        HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+          if (kind === "webgl2" && !this.quorvelCounted) {
+            this.quorvelCounted = true;
+            window.madeContexts++;
+          }
+          return getContext.call(this, kind, ...rest);
+        };
+        const Audio = window.AudioContext;
+        window.AudioContext = function (...args) {
+          if (window.audioMadeAt === null) window.audioMadeAt = performance.now();
+          return new Audio(...args);
+        };
+      });
+      await page.goto(site.url + query);
+      await waitForState(page, atMenu, `the main menu with "${query}"`);
+      await page.waitForFunction(() => window.audioMadeAt !== null, { timeout: 30000 });
+      const seen = await page.evaluate(() => ({ timing: window.quorvel.timing(), contexts: window.madeContexts,
+                                                audioAt: window.audioMadeAt }));
+      assert.equal(seen.contexts, 1, `one WebGL context with "${query}"`);
+      assert.equal(seen.timing.softwareGraphics, true, "SwiftShader is told apart from a GPU");
+      assert.equal(seen.timing.samples, samples, `the scene's samples with "${query}"`);
+      assert.ok(seen.audioAt > seen.timing.firstFrameMs, "the audio opens after the first frame");
+      assert.deepEqual(errorsIn(page), []);
+      await context.close();
+    }
+  },
+
   async failures(browser, site) {
     const loadingText = (page) => page.$eval("#loading", (e) => (e.hidden ? "" : e.textContent.trim()));
     const tries = [
@@ -423,6 +464,14 @@ const cases = {
           return kind === "webgl2" ? null : getContext.call(this, kind, ...rest);
         };
       })],
+      // The download's list of files names the fonts otherwise: the page has no font of its own.
+      ["a download without its fonts", /could not start: The UI layer cannot be set up/, async (page) => {
+        const script = fs.readFileSync(path.join(siteDir, "quorvel.js"), "utf8").replaceAll("Fonts/DejaVu", "Fonts/Gone");
+        await page.setRequestInterception(true);
+        page.on("request", (request) => (request.url().endsWith("quorvel.js")
+          ? request.respond({ status: 200, contentType: "text/javascript", body: script })
+          : request.continue()));
+      }],
     ];
     for (const [what, message, arrange] of tries) {
       const { context, page } = await openPage(browser);
@@ -431,6 +480,8 @@ const cases = {
       await page.waitForFunction(() => document.getElementById("loading").className === "failed", { timeout: 30000 })
         .catch(() => {});
       assert.match(await loadingText(page), message, `${what} is shown on the page: ${page.lines.join(" | ")}`);
+      if (what === "a download without its fonts")
+        assert.ok(page.lines.includes("error: The page's fonts are missing from its download"), "the missing fonts are named");
       await shot(page, "failure-" + what.replace(/ /g, "-"));
       await context.close();
     }

@@ -53,32 +53,33 @@
   });
   Module["arguments"] = args;
 
+  var deviceRatio = window.devicePixelRatio || 1;
+  var askedSamples = null;
+  if (params.has("samples")) {
+    var asked = params.get("samples");
+    if (/^[0-9]{1,2}$/.test(asked) && Number(asked) >= 1 && Number(asked) <= 16) askedSamples = Number(asked);
+    else warn("samples=" + asked + " is not a whole number from 1 to 16; it is left out");
+  }
+  var softwareGraphics = false;
+  var samples = null;
   // A browser that draws WebGL on the CPU (SwiftShader, llvmpipe: no usable GPU) pays for every
-  // sample of every pixel there: the scene draws with one.
-  function drawsInSoftware() {
+  // sample of every pixel there: the scene draws with one. Asked of the program's own context once
+  // it is made (a context of its own, made only to ask, cost the start tens of milliseconds).
+  function drawsInSoftware(gl) {
     try {
-      var gl = document.createElement("canvas").getContext("webgl2");
-      if (!gl) return false;
       var info = gl.getExtension("WEBGL_debug_renderer_info");
-      var renderer = info ? String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL)) : "";
-      var lose = gl.getExtension("WEBGL_lose_context");
-      if (lose) lose.loseContext();
+      var renderer = String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER));
       return /SwiftShader|llvmpipe|softpipe|Software/i.test(renderer);
     } catch (e) {
       return false;
     }
   }
-  var softwareGraphics = drawsInSoftware();
-
-  var deviceRatio = window.devicePixelRatio || 1;
-  var samples = 4;
-  if (deviceRatio > MAX_PIXEL_RATIO || softwareGraphics) samples = 1;
-  if (params.has("samples")) {
-    var asked = params.get("samples");
-    if (/^[0-9]{1,2}$/.test(asked) && Number(asked) >= 1 && Number(asked) <= 16) samples = Number(asked);
-    else warn("samples=" + asked + " is not a whole number from 1 to 16; it is left out");
-  }
-  Module["quorvelSamples"] = samples;
+  /// The scene's samples for the program's WebGL context `gl`; whether it is drawn in software.
+  Module["quorvelGraphics"] = function (gl) {
+    softwareGraphics = drawsInSoftware(gl);
+    samples = askedSamples || (deviceRatio > MAX_PIXEL_RATIO || softwareGraphics ? 1 : 4);
+    return { samples: samples, software: softwareGraphics };
+  };
   if (deviceRatio > MAX_PIXEL_RATIO) {
     try {
       Object.defineProperty(window, "devicePixelRatio", {
