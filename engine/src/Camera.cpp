@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/Mathf.h"
 #include "engine/Node.h"
@@ -53,17 +54,41 @@ float Camera::Aspect() const {
     return size.x / size.y;
 }
 
+namespace {
+// Bit for bit, so that a cached matrix is only ever the one the same numbers would make (a NaN
+// matches itself, and -0 does not match 0).
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
+
 Matrix4x4 Camera::ViewMatrix() const {
     const Node* node = GetNode();
-    return Matrix4x4::View(node->GetPosition(), node->GetRotation());
+    const Vector3 position = node->GetPosition();
+    const Quaternion rotation = node->GetRotation();
+    ViewCache& cache = viewCache;
+    if (!cache.known || !SameBits(cache.position, position) || !SameBits(cache.rotation, rotation)) {
+        cache.view = Matrix4x4::View(position, rotation);
+        cache.position = position;
+        cache.rotation = rotation;
+        cache.known = true;
+    }
+    return cache.view;
 }
 
 Matrix4x4 Camera::ProjectionMatrix(float aspect) const {
+    ProjectionCache& cache = projectionCache;
+    if (cache.known && SameBits(cache.fieldOfView, fieldOfView) && SameBits(cache.nearPlane, nearClipPlane) &&
+        SameBits(cache.farPlane, farClipPlane) && SameBits(cache.aspect, aspect) &&
+        SameBits(cache.lensShift, lensShift))
+        return cache.projection;
     Matrix4x4 projection = Matrix4x4::Perspective(fieldOfView, aspect, nearClipPlane, farClipPlane);
     // Clip x and y gain a share of the depth (clip w), which moves every point by a constant in
     // normalized device coordinates (two units across the screen).
     projection.m[2][0] = 2.0f * lensShift.x;
     projection.m[2][1] = 2.0f * lensShift.y;
+    cache = {true, fieldOfView, nearClipPlane, farClipPlane, aspect, lensShift, projection};
     return projection;
 }
 

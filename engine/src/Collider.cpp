@@ -29,6 +29,8 @@ void Collider::OnTransformChanged() { NotifyChanged(); }
 void Collider::OnActiveChanged() { NotifyChanged(); }
 
 void Collider::NotifyChanged() {
+    // A collider that moves every frame is still queued from its last move most of the time.
+    if (physicsEntry && PhysicsWorld::MarkQueuedChanged(physicsEntry)) return;
     // Template nodes have no world and never take part.
     if (World* world = GetWorld()) world->GetModule<PhysicsWorld>().MarkChanged(*this);
 }

@@ -1,6 +1,7 @@
 #include "engine/Matrix4x4.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace Engine {
 
@@ -110,13 +111,17 @@ Matrix4x4 Matrix4x4::Orthographic(float left, float right, float bottom, float t
 }
 
 Matrix4x4 Matrix4x4::operator*(const Matrix4x4& o) const {
+    // A column of the product is the sum of this matrix's columns weighted by the other's column,
+    // four rows side by side; each row adds its products in the order k = 0..3 from 0, as a
+    // row-by-row sum would, so the result is the same to the bit.
+    using Float4 = float __attribute__((vector_size(16)));
+    Float4 columns[4];
+    std::memcpy(columns, m, sizeof columns);
     Matrix4x4 r;
     for (int col = 0; col < 4; ++col) {
-        for (int row = 0; row < 4; ++row) {
-            float sum = 0.0f;
-            for (int k = 0; k < 4; ++k) sum += m[k][row] * o.m[col][k];
-            r.m[col][row] = sum;
-        }
+        Float4 sum = {0.0f, 0.0f, 0.0f, 0.0f};
+        for (int k = 0; k < 4; ++k) sum += columns[k] * o.m[col][k];
+        std::memcpy(r.m[col], &sum, sizeof sum);
     }
     return r;
 }
@@ -131,17 +136,6 @@ Vector4 Matrix4x4::operator*(Vector4 v) const {
 Vector3 Matrix4x4::MultiplyPoint(Vector3 p) const {
     Vector4 r = *this * Vector4{p.x, p.y, p.z, 1.0f};
     return Vector3{r.x, r.y, r.z} / r.w;
-}
-
-Vector3 Matrix4x4::MultiplyPoint3x4(Vector3 p) const {
-    return {m[0][0] * p.x + m[1][0] * p.y + m[2][0] * p.z + m[3][0],
-            m[0][1] * p.x + m[1][1] * p.y + m[2][1] * p.z + m[3][1],
-            m[0][2] * p.x + m[1][2] * p.y + m[2][2] * p.z + m[3][2]};
-}
-
-Vector3 Matrix4x4::MultiplyVector(Vector3 v) const {
-    return {m[0][0] * v.x + m[1][0] * v.y + m[2][0] * v.z, m[0][1] * v.x + m[1][1] * v.y + m[2][1] * v.z,
-            m[0][2] * v.x + m[1][2] * v.y + m[2][2] * v.z};
 }
 
 float Matrix4x4::Determinant() const { return static_cast<float>(DeterminantOf(ComputeMinors(*this))); }

@@ -164,6 +164,7 @@ void Node::RefreshActiveInHierarchy(bool parentActive) {
             bool v = pa && n.activeSelf;
             if (v != n.activeInHierarchy) {
                 n.activeInHierarchy = v;
+                for (auto& c : n.components) c->nodeActive = v;
                 out.push_back(&n);
             }
             for (auto& c : n.children) Run(*c, v, out);
@@ -188,9 +189,14 @@ void Node::MarkTransformDirty() {
     if (worldDirty) return;  // a dirty node's subtree is dirty already (see UpdateWorld)
     worldDirty = true;
     transformStamp = NextTransformStamp();
-    if (transformWatchers > 0)
+    if (transformWatchers > 0) {
+        int left = transformWatchers;
         for (auto& c : components)
-            if (c->WantsTransformEvents()) c->OnTransformChanged();
+            if (c->watchesTransform) {
+                c->OnTransformChanged();
+                if (--left == 0) break;
+            }
+    }
     for (auto& c : children) c->MarkTransformDirty();
 }
 
@@ -234,20 +240,9 @@ void Node::SetLocalPositionAndRotation(Vector3 position, Quaternion rotation) {
     MarkTransformDirty();
 }
 
-const Matrix4x4& Node::GetLocalToWorldMatrix() const {
-    UpdateWorld();
-    return worldMatrix;
-}
-
-Vector3 Node::GetPosition() const { return GetLocalToWorldMatrix().GetPosition(); }
 
 void Node::SetPosition(Vector3 value) {
     SetLocalPosition(parent ? parent->InverseTransformPoint(value) : value);
-}
-
-Quaternion Node::GetRotation() const {
-    UpdateWorld();
-    return worldRotation;
 }
 
 void Node::SetRotation(Quaternion value) {
@@ -304,8 +299,10 @@ void Node::SetCloner(Component& c, std::unique_ptr<Component> (*cloner)(const Co
 void Node::AttachComponent(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.node = this;
+    c.nodeActive = activeInHierarchy;
     components.push_back(std::move(component));
-    if (c.WantsTransformEvents()) ++transformWatchers;
+    c.watchesTransform = c.WantsTransformEvents();
+    if (c.watchesTransform) ++transformWatchers;
     if (world) {
         ++world->structureVersion;
         world->RegisterComponent(c);

@@ -39,9 +39,13 @@ Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 bool IsFinite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 bool IsFinite(const ColliderVolume& v) {
-    return IsFinite(v.center) && IsFinite(v.halfExtents) && std::isfinite(v.radius) &&
-           std::isfinite(v.rotation.x) && std::isfinite(v.rotation.y) && std::isfinite(v.rotation.z) &&
-           std::isfinite(v.rotation.w);
+    // Every moved collider is checked whenever a query looks at it: a finite value less itself is
+    // zero and an infinite or NaN one gives NaN, so one sum tells for all eleven, with no branch.
+    const auto zero = [](float value) { return value - value; };
+    const float sum = zero(v.center.x) + zero(v.center.y) + zero(v.center.z) + zero(v.halfExtents.x) +
+                      zero(v.halfExtents.y) + zero(v.halfExtents.z) + zero(v.radius) + zero(v.rotation.x) +
+                      zero(v.rotation.y) + zero(v.rotation.z) + zero(v.rotation.w);
+    return sum == 0.0f;
 }
 
 bool SameShape(const ColliderVolume& a, const ColliderVolume& b) {
@@ -81,6 +85,9 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
     const btCollisionObject* probe = nullptr;
     std::vector<const btCollisionObject*> found;
 };
+
+// Two doubles that the compiler keeps in one register and works on as a pair.
+using Double2 = double __attribute__((vector_size(16)));
 
 // Cast geometry runs in double: the colliders' float volumes are taken as exact, and a sweep's
 // hit distance then carries no error worth speaking of at game scales.
@@ -282,9 +289,10 @@ struct CastQuery {
     double length = 0.0;
     double radius = 0.0;
     // The origin moved back and forth along each axis by the padding of the walk's boxes
-    // (SetBoundsPadding).
+    // (SetBoundsPadding), and the same with the reciprocal for x and y side by side (EnterBounds).
     D3 belowOrigin;
     D3 aboveOrigin;
+    Double2 belowXY, aboveXY, inverseXY;
 };
 
 // Broadphase boxes are float and built from the same float volumes as the exact tests; the
@@ -298,16 +306,19 @@ constexpr double REACH_RELATIVE_PADDING = 1.0e-5;
 // Where a cast's swept sphere first reaches a broadphase box, if it does within its length: never
 // later than where it meets anything inside the box. Branch-free, as most boxes of a walk are
 // near misses whose outcome no predictor guesses.
-bool EnterBounds(const CastQuery& cast, const btDbvtVolume& volume, double& enter) {
+// Every walk step tests two boxes: x and y go as one pair of lanes, the same sums as one by one.
+inline bool EnterBounds(const CastQuery& cast, const btDbvtVolume& volume, double& enter) {
     const btVector3& lo = volume.Mins();
     const btVector3& hi = volume.Maxs();
-    double t0 = 0.0, t1 = cast.length;
-    for (int i = 0; i < 3; ++i) {
-        const double ta = (lo[i] - cast.aboveOrigin[i]) * cast.inverse[i];
-        const double tb = (hi[i] - cast.belowOrigin[i]) * cast.inverse[i];
-        t0 = std::max(t0, std::min(ta, tb));
-        t1 = std::min(t1, std::max(ta, tb));
-    }
+    const Double2 loXY = {lo.x(), lo.y()}, hiXY = {hi.x(), hi.y()};
+    const Double2 ta = (loXY - cast.aboveXY) * cast.inverseXY;
+    const Double2 tb = (hiXY - cast.belowXY) * cast.inverseXY;
+    const Double2 nearXY = tb < ta ? tb : ta;
+    const Double2 farXY = ta < tb ? tb : ta;
+    const double taz = (lo.z() - cast.aboveOrigin[2]) * cast.inverse[2];
+    const double tbz = (hi.z() - cast.belowOrigin[2]) * cast.inverse[2];
+    const double t0 = std::max({0.0, nearXY[0], nearXY[1], std::min(taz, tbz)});
+    const double t1 = std::min({cast.length, farXY[0], farXY[1], std::max(taz, tbz)});
     enter = t0;
     return t0 <= t1;
 }
@@ -328,6 +339,9 @@ void SetBoundsPadding(CastQuery& cast, const btDbvtBroadphase& tree) {
         cast.belowOrigin[i] = cast.origin[i] - pad;
         cast.aboveOrigin[i] = cast.origin[i] + pad;
     }
+    cast.belowXY = Double2{cast.belowOrigin[0], cast.belowOrigin[1]};
+    cast.aboveXY = Double2{cast.aboveOrigin[0], cast.aboveOrigin[1]};
+    cast.inverseXY = Double2{cast.inverse[0], cast.inverse[1]};
 }
 
 bool MakeCast(Vector3 origin, Vector3 direction, float radius, float maxDistance, CastQuery& out) {
@@ -347,9 +361,8 @@ bool MakeCast(Vector3 origin, Vector3 direction, float radius, float maxDistance
 
 // The world box a cast sweeps, grown well beyond the padding of the walk's boxes and the exact
 // tests' tolerance: what lies outside it the cast cannot meet. An invalid cast reaches nothing.
-void CastReach(Vector3 origin, Vector3 direction, float radius, float maxDistance, Vector3& lo, Vector3& hi) {
-    CastQuery cast;
-    if (!MakeCast(origin, direction, radius, maxDistance, cast)) {
+void CastReach(const CastQuery& cast, bool valid, Vector3& lo, Vector3& hi) {
+    if (!valid) {
         lo = Vector3{1.0f, 1.0f, 1.0f};
         hi = Vector3{-1.0f, -1.0f, -1.0f};
         return;
@@ -367,6 +380,13 @@ void CastReach(Vector3 origin, Vector3 direction, float radius, float maxDistanc
 }
 
 }  // namespace
+
+struct PhysicsWorld::Cast {
+    Cast(Vector3 origin, Vector3 direction, float radius, float maxDistance)
+        : valid(MakeCast(origin, direction, radius, maxDistance, query)) {}
+    CastQuery query;
+    bool valid;
+};
 
 PhysicsWorld::PhysicsWorld(World& world)
     : owner(world),
@@ -407,6 +427,7 @@ void PhysicsWorld::MarkChanged(Collider& collider) {
         auto owned = std::make_unique<Entry>();
         entry = owned.get();
         entry->collider = &collider;
+        entry->colliderId = collider.GetInstanceId();
         entry->index = entries.size();
         entries.push_back(std::move(owned));
         collider.physicsEntry = entry;
@@ -507,18 +528,13 @@ bool PhysicsWorld::NeededWithin(Entry& entry, const Vector3& lo, const Vector3& 
         entry.lookedAt = frame;
         const ColliderVolume& volume = entry.pending;
         if (!IsFinite(volume)) return true;  // warned about and left out at once, as ever
-        const auto* proxy = static_cast<const btDbvtProxy*>(entry.object->getBroadphaseHandle());
-        if (!proxy || !proxy->leaf) return true;
+        if (!entry.leafKnown) return true;
         // The volume's bounding sphere grown by the margin every box of the tree gets, and the
         // leaf's box the walk still finds it by.
         const float extent =
             (volume.kind == ColliderVolume::Kind::Sphere ? volume.radius : volume.halfExtents.Magnitude()) +
             gContactBreakingThreshold;
         if (!(extent < static_cast<float>(Physics::MAX_QUERY_DISTANCE))) return true;
-        const btVector3& a = proxy->leaf->volume.Mins();
-        const btVector3& b = proxy->leaf->volume.Maxs();
-        entry.leafLo = {a.x(), a.y(), a.z()};
-        entry.leafHi = {b.x(), b.y(), b.z()};
         entry.nowLo = volume.center - Vector3{extent, extent, extent};
         entry.nowHi = volume.center + Vector3{extent, extent, extent};
     } else if (entry.lookedAt != frame) {
@@ -553,6 +569,7 @@ void PhysicsWorld::SyncBatch() {
     if (changes >= BULK_CHANGE && changes * BULK_SHARE >= after) {
         ApplyInBulk(joining, moved);
         peakLeaves = static_cast<std::size_t>(set.m_leaves);
+        KeepLeafBoxes();
         return;
     }
     for (Entry* entry : moved) {
@@ -576,6 +593,20 @@ void PhysicsWorld::SyncBatch() {
         BalanceAround(*entry);
     }
     peakLeaves = std::max(peakLeaves, static_cast<std::size_t>(set.m_leaves));
+    KeepLeafBoxes();
+}
+
+void PhysicsWorld::KeepLeafBoxes() {
+    for (const std::vector<Entry*>* list : {&moved, &joining})
+        for (Entry* entry : *list) {
+            const auto* proxy = static_cast<const btDbvtProxy*>(entry->object->getBroadphaseHandle());
+            entry->leafKnown = proxy && proxy->leaf;
+            if (!entry->leafKnown) continue;
+            const btVector3& a = proxy->leaf->volume.Mins();
+            const btVector3& b = proxy->leaf->volume.Maxs();
+            entry->leafLo = {a.x(), a.y(), a.z()};
+            entry->leafHi = {b.x(), b.y(), b.z()};
+        }
 }
 
 void PhysicsWorld::ApplyInBulk(const std::vector<Entry*>& joining, const std::vector<Entry*>& moved) {
@@ -642,6 +673,7 @@ void PhysicsWorld::RemoveFromWorld(Entry& entry) {
     if (!entry.inWorld) return;
     collisionWorld->removeCollisionObject(entry.object.get());
     entry.inWorld = false;
+    entry.leafKnown = false;
 }
 
 PhysicsWorld::Change PhysicsWorld::PrepareEntry(Entry& entry) {
@@ -700,10 +732,10 @@ RaycastHit PhysicsWorld::MakeHit(Collider* collider, float distance, Vector3 poi
     return hit;
 }
 
-bool PhysicsWorld::RunCast(Vector3 origin, Vector3 direction, float radius, float maxDistance,
-                           RaycastHit* nearest, std::vector<RaycastHit>* all) {
-    CastQuery cast;
-    if (!MakeCast(origin, direction, radius, maxDistance, cast)) return false;
+bool PhysicsWorld::RunCast(Cast& made, Vector3 origin, Vector3 direction, RaycastHit* nearest,
+                           std::vector<RaycastHit>* all) {
+    if (!made.valid) return false;
+    CastQuery& cast = made.query;
     // Nearest first: of two children the nearer is walked first, and once a hit is known nothing
     // whose bounds the cast reaches only later is looked at. (Bullet's own broadphase ray walk
     // takes its bound by value and visits every box along the whole cast.)
@@ -745,7 +777,7 @@ bool PhysicsWorld::RunCast(Vector3 origin, Vector3 direction, float radius, floa
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         const auto* entry = static_cast<const Entry*>(object->getUserPointer());
         const ColliderVolume& volume = entry->built;
-        const std::uint64_t id = entry->collider->GetInstanceId();
+        const std::uint64_t id = entry->colliderId;
         // Of colliders met at one distance the oldest is the hit, whatever the order the tree is
         // walked in (which depends on when leaves moved). A copy of the nearest volume so far
         // (colliders stacked on one point) meets the cast at that same distance.
@@ -790,21 +822,23 @@ bool PhysicsWorld::RunCast(Vector3 origin, Vector3 direction, float radius, floa
     return found;
 }
 
-void PhysicsWorld::SyncForCast(Vector3 origin, Vector3 direction, float radius, float maxDistance) {
+void PhysicsWorld::SyncForCast(const Cast& cast) {
     Vector3 lo, hi;
-    CastReach(origin, direction, radius, maxDistance, lo, hi);
+    CastReach(cast.query, cast.valid, lo, hi);
     SyncWithin(lo, hi);
 }
 
 bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) {
-    SyncForCast(ray.origin, ray.direction, 0.0f, maxDistance);
-    return RunCast(ray.origin, ray.direction, 0.0f, maxDistance, &hit, nullptr);
+    Cast cast(ray.origin, ray.direction, 0.0f, maxDistance);
+    SyncForCast(cast);
+    return RunCast(cast, ray.origin, ray.direction, &hit, nullptr);
 }
 
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Ray& ray, float maxDistance) {
-    SyncForCast(ray.origin, ray.direction, 0.0f, maxDistance);
+    Cast cast(ray.origin, ray.direction, 0.0f, maxDistance);
+    SyncForCast(cast);
     std::vector<RaycastHit> hits;
-    RunCast(ray.origin, ray.direction, 0.0f, maxDistance, nullptr, &hits);
+    RunCast(cast, ray.origin, ray.direction, nullptr, &hits);
     std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
         if (a.distance != b.distance) return a.distance < b.distance;
         return a.collider->GetInstanceId() < b.collider->GetInstanceId();
@@ -830,8 +864,9 @@ std::vector<const btCollisionObject*> PhysicsWorld::CollectOverlaps(Vector3 cent
 bool PhysicsWorld::SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit,
                               float maxDistance) {
     if (!(radius > 0.0f)) return Raycast(Ray{origin, direction}, hit, maxDistance);
-    SyncForCast(origin, direction, radius, maxDistance);
-    return RunCast(origin, direction, radius, maxDistance, &hit, nullptr);
+    Cast cast(origin, direction, radius, maxDistance);
+    SyncForCast(cast);
+    return RunCast(cast, origin, direction, &hit, nullptr);
 }
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 center, float radius) {

@@ -34,6 +34,14 @@ public:
 
     /// Queues a collider of this world's scene for the next sync (registers it on first sight).
     void MarkChanged(Collider& collider);
+    /// MarkChanged for a collider whose record (`entry`, the collider's own) is queued already,
+    /// which needs no world; false when the world must take it.
+    static bool MarkQueuedChanged(void* entry) {
+        auto* e = static_cast<Entry*>(entry);
+        if (e->queueSlot == NOT_QUEUED) return false;
+        e->pendingKnown = false;
+        return true;
+    }
     void OnComponentDestroyed(Component* component) override;
 
     bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance);
@@ -61,6 +69,7 @@ private:
 
     struct Entry {
         Collider* collider = nullptr;
+        std::uint64_t colliderId = 0;  // the collider's instance id, which breaks ties of a walk
         std::unique_ptr<btCollisionShape> shape;
         std::unique_ptr<btCollisionObject> object;
         ColliderVolume built;    // the volume `shape` was made for
@@ -68,9 +77,10 @@ private:
         ColliderVolume pending;  // the collider's current volume, while `pendingKnown`
         bool pendingKnown = false;
         std::uint64_t lookedAt = 0;  // the frame `pending` was taken in
-        Vector3 leafLo, leafHi;      // the leaf's old box, and
+        Vector3 leafLo, leafHi;      // the leaf's box as the last sync left it (while `leafKnown`), and
         Vector3 nowLo, nowHi;        // a box round `pending`, once looked at
         bool inWorld = false;
+        bool leafKnown = false;
         std::size_t queueSlot = NOT_QUEUED;
         std::size_t index = 0;  // place in `entries`
     };
@@ -81,8 +91,10 @@ private:
     };
 
     enum class Change { None, Joins, Moves };
+    /// A cast's geometry, worked out once for both its sync and its walk.
+    struct Cast;
     /// SyncWithin the box a cast sweeps.
-    void SyncForCast(Vector3 origin, Vector3 direction, float radius, float maxDistance);
+    void SyncForCast(const Cast& cast);
     /// A new tree once removals left the old one far deeper than its leaves need.
     void RebuildIfShrunk();
     /// Brings the entries of `batch` (taken off the queue) up to date.
@@ -102,9 +114,12 @@ private:
     /// After a single insert or move: keeps the broadphase tree balanced around the entry's leaf.
     void BalanceAround(const Entry& entry);
     void RemoveFromWorld(Entry& entry);
+    /// Notes the leaf boxes of the entries a sync just moved or added (`moved`, `joining`), which
+    /// stay as they are until the entry is synced again: a query's look at a queued entry then
+    /// needs nothing of Bullet's.
+    void KeepLeafBoxes();
     /// The nearest hit of a ray (radius 0) or sphere cast into `nearest`, or every hit into `all`.
-    bool RunCast(Vector3 origin, Vector3 direction, float radius, float maxDistance, RaycastHit* nearest,
-                 std::vector<RaycastHit>* all);
+    bool RunCast(Cast& cast, Vector3 origin, Vector3 direction, RaycastHit* nearest, std::vector<RaycastHit>* all);
     std::vector<const btCollisionObject*> CollectOverlaps(Vector3 center, float radius, float maxDistance);
     static RaycastHit MakeHit(Collider* collider, float distance, Vector3 point, Vector3 normal);
 

@@ -111,7 +111,8 @@ std::unique_ptr<Node> World::CloneTree(const Node& original) {
                 }
                 copy->AdoptLife(map.at(c->Life().get()));
                 copy->node = node.get();
-                if (copy->WantsTransformEvents()) ++node->transformWatchers;
+                copy->watchesTransform = copy->WantsTransformEvents();
+                if (copy->watchesTransform) ++node->transformWatchers;
                 node->components.push_back(std::move(copy));
             }
             for (auto& child : src.children) node->children.push_back(Copy(*child, node.get()));
@@ -140,7 +141,10 @@ Node* World::AdoptClone(std::unique_ptr<Node> copy, Node* parent) {
             n.activeInHierarchy = parentActive && n.activeSelf;
             n.worldDirty = true;
             out.push_back(&n);
-            for (auto& c : n.components) w.RegisterComponent(*c);
+            for (auto& c : n.components) {
+                c->nodeActive = n.activeInHierarchy;
+                w.RegisterComponent(*c);
+            }
             for (auto& ch : n.children) Run(*ch, w, n.activeInHierarchy, out);
         }
     };
@@ -322,7 +326,7 @@ void World::DestroyComponentNow(Component* c) {
     ReleaseComponent(*c);
     auto it = std::find_if(n->components.begin(), n->components.end(), [c](auto& p) { return p.get() == c; });
     if (it != n->components.end()) {
-        if (c->WantsTransformEvents()) --n->transformWatchers;
+        if (c->watchesTransform) --n->transformWatchers;
         std::unique_ptr<Component> owned = std::move(*it);
         n->components.erase(it);
         ++structureVersion;
@@ -518,9 +522,7 @@ void World::Step(float realDelta) {
     wheelQueued = 0.0f;
     for (std::size_t i = 0; i < moduleOrder.size(); ++i) moduleOrder[i]->OnInput(*this);
 
-    auto runnable = [](Behaviour* b) {
-        return b && b->enabled && b->GetNode() && b->GetNode()->IsActiveInHierarchy() && b->awakened;
-    };
+    auto runnable = [](Behaviour* b) { return b && b->enabled && b->GetNode() && b->nodeActive && b->awakened; };
 
     // 3. Start (through handles: a Start may free other behaviours by flushing destructions)
     if (!unstarted.empty()) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -151,5 +153,51 @@ TEST_F(CameraTest, ALensShiftMovesTheViewsCentreAndRaysAndProjectionStayInStep) 
         const Vector3 back = camera->WorldToScreenPoint(ray.origin + ray.direction * 20.0f);
         EXPECT_NEAR(back.x, 100.0f, 0.05f);
         EXPECT_NEAR(back.y, 700.0f, 0.05f);
+    }
+}
+
+// The camera keeps the view and projection it last worked out; whatever changed in between (its
+// node, a setting, the screen), a point projects exactly as a camera made afresh projects it.
+TEST_F(CameraTest, AProjectedPointIsTheSameAsAFreshCameraGivesAfterAnyChange) {
+    const Vector3 points[] = {{0, 0, 0}, {3, -1, 7}, {-12.5f, 2, 30}};
+    const std::vector<std::pair<std::string, std::function<void()>>> changes = {
+        {"nothing", [] {}},
+        {"moved", [this] { camera->GetNode()->SetPosition({2, 11, -9}); }},
+        {"turned", [this] { camera->GetNode()->SetEulerAngles({45, 25, 0}); }},
+        {"parent moved", [this] {
+             Node* rig = world.CreateNode("rig");
+             camera->GetNode()->SetParent(rig);
+             rig->SetPosition({0.5f, 0, 0});
+         }},
+        {"field of view", [this] { camera->fieldOfView = 40.0f; }},
+        {"near plane", [this] { camera->nearClipPlane = 0.5f; }},
+        {"far plane", [this] { camera->farClipPlane = 200.0f; }},
+        {"lens shift", [this] { camera->lensShift = {0.25f, -0.1f}; }},
+        {"screen", [this] { world.SetScreenSize(1280, 720); }},
+        {"back to the start", [this] {
+             camera->GetNode()->SetParent(nullptr);
+             camera->GetNode()->SetPosition({1, 12, -8});
+             camera->GetNode()->SetEulerAngles({50, 20, 5});
+             camera->fieldOfView = 60.0f;
+         }},
+    };
+    for (const auto& [what, change] : changes) {
+        for (const Vector3& p : points) camera->WorldToScreenPoint(p);
+        change();
+        Node* freshNode = world.CreateNode("fresh");
+        freshNode->SetPositionAndRotation(camera->GetNode()->GetPosition(), camera->GetNode()->GetRotation());
+        Camera* fresh = freshNode->AddComponent<Camera>();
+        fresh->fieldOfView = camera->fieldOfView;
+        fresh->nearClipPlane = camera->nearClipPlane;
+        fresh->farClipPlane = camera->farClipPlane;
+        fresh->lensShift = camera->lensShift;
+        for (const Vector3& p : points) {
+            const Vector3 kept = camera->WorldToScreenPoint(p), made = fresh->WorldToScreenPoint(p);
+            EXPECT_EQ(std::memcmp(&kept, &made, sizeof kept), 0)
+                << what << ": (" << kept.x << ", " << kept.y << ", " << kept.z << ") against (" << made.x << ", "
+                << made.y << ", " << made.z << ")";
+        }
+        world.Destroy(freshNode);
+        world.FlushDestroyed();
     }
 }

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <limits>
+
 using Engine::Matrix4x4;
 using Engine::Quaternion;
 using Engine::Vector3;
@@ -118,4 +122,39 @@ TEST(Matrix4x4, OrthographicMapsTheBoxOntoTheCube) {
     ExpectVectorNear(o.MultiplyPoint({-3, -2, 1}), {-1, -1, -1});
     ExpectVectorNear(o.MultiplyPoint({5, 4, 11}), {1, 1, 1});
     ExpectVectorNear(o.MultiplyPoint({1, 1, 6}), {0, 0, 0});
+}
+
+// Scene transforms are chained products: a product must give every bit of the textbook sum (each
+// entry's four products added in order from zero), so that positions come out the same whichever
+// way it is computed: signed zeros and infinities included, NaN where the sum gives NaN.
+TEST(Matrix4x4, ProductIsTheOrderedRowByColumnSumToTheBit) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    Matrix4x4 negativeZeros = Matrix4x4::TRS({-0.0f, 0.0f, -0.0f}, Quaternion::Identity(), {-1, 1, -1});
+    negativeZeros.m[0][1] = -0.0f;
+    const Matrix4x4 samples[] = {
+        SampleTransform(),
+        Matrix4x4::TRS({-7.25f, 1e-8f, 3e7f}, Quaternion::Euler(-10, 200, 33), {1e-3f, -4, 0.7f}),
+        negativeZeros,
+        Matrix4x4::TRS({inf, 0, 1}, Quaternion::Identity(), Vector3::One()),
+        Matrix4x4::TRS({0, 0, 0}, Quaternion::Euler(5, 6, 7), {nan, 1, 1}),
+        Matrix4x4::Perspective(60.0f, 0.5625f, 0.1f, 100.0f),
+    };
+    for (std::size_t a = 0; a < std::size(samples); ++a)
+        for (std::size_t b = 0; b < std::size(samples); ++b) {
+            const Matrix4x4& left = samples[a];
+            const Matrix4x4& right = samples[b];
+            const Matrix4x4 product = left * right;
+            for (int col = 0; col < 4; ++col)
+                for (int row = 0; row < 4; ++row) {
+                    float sum = 0.0f;
+                    for (int k = 0; k < 4; ++k) sum += left.m[k][row] * right.m[col][k];
+                    // (A NaN's sign and payload depend on operand order, which no one reads.)
+                    const bool same = std::isnan(sum) ? std::isnan(product.m[col][row])
+                                                      : std::memcmp(&product.m[col][row], &sum, sizeof sum) == 0;
+                    EXPECT_TRUE(same)
+                        << "samples " << a << " x " << b << ", row " << row << " col " << col << ": "
+                        << product.m[col][row] << " against " << sum;
+                }
+        }
 }

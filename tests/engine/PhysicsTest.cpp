@@ -9,6 +9,7 @@
 
 #include "PhysicsWorld.h"
 #include "engine/Collider.h"
+#include "engine/Log.h"
 #include "engine/Physics.h"
 #include "engine/World.h"
 
@@ -230,6 +231,57 @@ TEST_F(PhysicsTest, ChangedSizeCenterAndRadiusApplyAtTheNextQuery) {
     ball->SetRadius(2.0f);
     ASSERT_TRUE(Physics::Raycast(Ray{{5, 0, 0}, {0, 0, 1}}, hit));
     EXPECT_NEAR(hit.distance, 8.0f, TOLERANCE);
+}
+
+// A collider whose volume has an infinite or NaN part, in any of its numbers, takes no part in
+// queries (with one warning) until its transform is finite again.
+TEST_F(PhysicsTest, AColliderWithANonFiniteVolumeIsLeftOutUntilItIsFiniteAgain) {
+    const float NAN_VALUE = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        bool sphere;
+        Vector3 position, scale;
+        Quaternion rotation;
+    };
+    const Quaternion straight = Quaternion::Identity();
+    const Case cases[] = {
+        {"box, NaN position", false, {NAN_VALUE, 0, 5}, {1, 1, 1}, straight},
+        {"box, infinite position", false, {0, 0, INF}, {1, 1, 1}, straight},
+        {"box, infinite scale", false, {0, 0, 5}, {1, INF, 1}, straight},
+        {"box, NaN rotation", false, {0, 0, 5}, {1, 1, 1}, {0, 0, 0, NAN_VALUE}},
+        {"sphere, NaN position", true, {0, NAN_VALUE, 5}, {1, 1, 1}, straight},
+        {"sphere, infinite scale", true, {0, 0, 5}, {-INF, 1, 1}, straight},
+        {"sphere, NaN rotation", true, {0, 0, 5}, {1, 1, 1}, {NAN_VALUE, 0, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        World fresh;
+        LogCapture log;
+        Node* front = fresh.CreateNode("front");
+        front->SetLocalPosition({0, 0, 5});
+        if (c.sphere)
+            front->AddComponent<SphereCollider>()->SetRadius(0.5f);
+        else
+            front->AddComponent<BoxCollider>()->SetSize(Vector3::One());
+        Node* back = fresh.CreateNode("back");
+        back->SetLocalPosition({0, 0, 10});
+        back->AddComponent<BoxCollider>()->SetSize(Vector3::One());
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(Ray{{0, 0, 0}, Vector3::Forward()}, hit)) << c.what;
+        EXPECT_EQ(hit.node, front) << c.what;
+
+        front->SetLocalPosition(c.position);
+        front->SetLocalScale(c.scale);
+        front->SetLocalRotation(c.rotation);
+        ASSERT_TRUE(Physics::Raycast(Ray{{0, 0, 0}, Vector3::Forward()}, hit)) << c.what;
+        EXPECT_EQ(hit.node, back) << c.what;
+        EXPECT_EQ(log.Count("non-finite transform"), 1) << c.what;
+
+        front->SetLocalPosition({0, 0, 5});
+        front->SetLocalScale(Vector3::One());
+        front->SetLocalRotation(straight);
+        ASSERT_TRUE(Physics::Raycast(Ray{{0, 0, 0}, Vector3::Forward()}, hit)) << c.what;
+        EXPECT_EQ(hit.node, front) << c.what;
+    }
 }
 
 TEST_F(PhysicsTest, OnlyChangedCollidersAreBroughtUpToDate) {

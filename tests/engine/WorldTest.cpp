@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -394,4 +396,60 @@ TEST(NodeStamps, NodesMovedOnManyThreadsAtOnceNeverShareAStamp) {
     std::set<std::uint64_t> all;
     for (const std::vector<std::uint64_t>& mine : stamps) all.insert(mine.begin(), mine.end());
     EXPECT_EQ(all.size(), static_cast<std::size_t>(THREADS * MOVES));
+}
+
+// A behaviour's Update and LateUpdate run exactly in the frames its node is active in the
+// hierarchy, whichever way that changes: its own flag, an ancestor's, a new parent, a clone.
+TEST_F(WorldTest, BehavioursRunExactlyWhileTheirNodeIsActiveInTheHierarchy) {
+    Node* root = world.CreateNode("root");
+    Node* inactive = world.CreateNode("inactive");
+    inactive->SetActive(false);
+    Node* node = world.CreateNode("node", root);
+    node->AddComponent<Recorder>();
+    Node* late = world.CreateNode("late", inactive);
+    auto* lateRecorder = late->AddComponent<Recorder>();
+    lateRecorder->tag = "l";
+    std::unique_ptr<Node> templateRoot = World::CreateTemplate("template");
+    templateRoot->SetActive(false);
+    World::CreateTemplateChild(*templateRoot, "inner")->AddComponent<Recorder>()->tag = "t";
+    Node* clone = nullptr;
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::vector<std::string> updated;  // tags that get Update in the next frame
+    };
+    const std::vector<Case> cases = {
+        {"as made", [] {}, {"r"}},
+        {"root off", [&] { root->SetActive(false); }, {}},
+        {"root on", [&] { root->SetActive(true); }, {"r"}},
+        {"own flag off", [&] { node->SetActive(false); }, {}},
+        {"moved under an inactive node, own flag on", [&] {
+             node->SetParent(inactive);
+             node->SetActive(true);
+         }, {}},
+        {"that node on", [&] { inactive->SetActive(true); }, {"l", "r"}},
+        {"moved back under root", [&] {
+             inactive->SetActive(false);
+             node->SetParent(root);
+         }, {"r"}},
+        {"an inactive clone", [&] { clone = world.Instantiate(*templateRoot, root); }, {"r"}},
+        {"the clone on", [&] { clone->SetActive(true); }, {"r", "t"}},
+        {"the clone's parent off", [&] { root->SetActive(false); }, {}},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        world.Step(0.1f);  // runs Start for what just woke
+        log.clear();
+        world.Step(0.1f);
+        std::vector<std::string> updated, lateUpdated;
+        for (const std::string& entry : log) {
+            const std::string tag = entry.substr(0, entry.find('.'));
+            if (entry.ends_with(".Update")) updated.push_back(tag);
+            if (entry.ends_with(".LateUpdate")) lateUpdated.push_back(tag);
+        }
+        std::sort(updated.begin(), updated.end());
+        std::sort(lateUpdated.begin(), lateUpdated.end());
+        EXPECT_EQ(updated, c.updated) << c.what;
+        EXPECT_EQ(lateUpdated, c.updated) << c.what;
+    }
 }

@@ -65,6 +65,23 @@ public:
     float Aspect() const;
 
 private:
+    // The last view and projection worked out, with the very numbers they were made from: a tap
+    // projects every pig of the deck, and the camera seldom moves between two calls.
+    struct ViewCache {
+        bool known = false;
+        Vector3 position;
+        Quaternion rotation;
+        Matrix4x4 view;
+    };
+    struct ProjectionCache {
+        bool known = false;
+        float fieldOfView = 0.0f, nearPlane = 0.0f, farPlane = 0.0f, aspect = 0.0f;
+        Vector2 lensShift;
+        Matrix4x4 projection;
+    };
+    mutable ViewCache viewCache;
+    mutable ProjectionCache projectionCache;
+
     Vector2 ScreenSize() const;
     /// View-space point at depth 1 under a window pixel.
     Vector3 ViewDirectionAt(Vector2 screenPixel) const;

@@ -66,6 +66,11 @@ private:
     std::uint8_t frameCallbacks = CALLS_UPDATE | CALLS_LATE_UPDATE;
     bool awakened = false;
     bool enabledNotified = false;   // OnEnable ran and OnDisable has not yet
+    // The node's active-in-hierarchy flag, kept here wherever the node's changes: the frame's
+    // passes read it for every behaviour, and the node itself lies elsewhere in memory.
+    bool nodeActive = true;
+    // WantsTransformEvents(), asked once when the component joins its node (it never changes).
+    bool watchesTransform = false;
     bool destroyPending = false;
 };
 

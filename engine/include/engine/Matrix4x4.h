@@ -29,8 +29,17 @@ struct Matrix4x4 {
     Matrix4x4 operator*(const Matrix4x4& o) const;
     Vector4 operator*(Vector4 v) const;
     Vector3 MultiplyPoint(Vector3 p) const;     ///< with perspective divide (no guard for w = 0)
-    Vector3 MultiplyPoint3x4(Vector3 p) const;  ///< affine part only
-    Vector3 MultiplyVector(Vector3 v) const;    ///< linear part only
+    /// Affine part only.
+    Vector3 MultiplyPoint3x4(Vector3 p) const {
+        return {m[0][0] * p.x + m[1][0] * p.y + m[2][0] * p.z + m[3][0],
+                m[0][1] * p.x + m[1][1] * p.y + m[2][1] * p.z + m[3][1],
+                m[0][2] * p.x + m[1][2] * p.y + m[2][2] * p.z + m[3][2]};
+    }
+    /// Linear part only.
+    Vector3 MultiplyVector(Vector3 v) const {
+        return {m[0][0] * v.x + m[1][0] * v.y + m[2][0] * v.z, m[0][1] * v.x + m[1][1] * v.y + m[2][1] * v.z,
+                m[0][2] * v.x + m[1][2] * v.y + m[2][2] * v.z};
+    }
     /// General inverse; the all-zero matrix when this one is singular (see Determinant).
     Matrix4x4 Inverse() const;
     float Determinant() const;  ///< computed in double, rounded to float

@@ -122,16 +122,22 @@ public:
     void SetLocalPositionAndRotation(Vector3 position, Quaternion rotation);
 
     // ---- transform (world) --------------------------------------------------------------------
-    Vector3 GetPosition() const;
+    Vector3 GetPosition() const { return GetLocalToWorldMatrix().GetPosition(); }
     void SetPosition(Vector3 value);
-    Quaternion GetRotation() const;
+    Quaternion GetRotation() const {
+        if (worldDirty) UpdateWorld();
+        return worldRotation;
+    }
     void SetRotation(Quaternion value);
     Vector3 GetEulerAngles() const { return GetRotation().EulerAngles(); }
     void SetEulerAngles(Vector3 degrees) { SetRotation(Quaternion::Euler(degrees)); }
     void SetPositionAndRotation(Vector3 position, Quaternion rotation);
     /// Approximate world scale (product of local scales; exact without rotated non-uniform parents).
     Vector3 GetLossyScale() const;
-    const Matrix4x4& GetLocalToWorldMatrix() const;
+    const Matrix4x4& GetLocalToWorldMatrix() const {
+        if (worldDirty) UpdateWorld();
+        return worldMatrix;
+    }
     Matrix4x4 GetWorldToLocalMatrix() const { return GetLocalToWorldMatrix().Inverse(); }
 
     Vector3 TransformPoint(Vector3 local) const;
