@@ -14,9 +14,9 @@
 //
 // Then the app itself (the quorvel beside this program, with a temporary preferences file and user
 // folder): the CPU seconds per second its main menu uses over 10 s of idling in a 540 x 960 window,
-// and the median time from starting it to its first drawn frame and exit, windowed and headless
-// (`--frames 1`, five runs each) with the peak memory of those runs, and where one run's start
-// went (QUORVEL_START_TRACE). `--no-app` leaves these out; `--app PATH` measures another build.
+// and the median time from starting it to its first drawn frame and exit, windowed, headless and
+// in the editor's window (`--frames 1`, five runs each) with the peak memory of those runs, and
+// where one run's start went (QUORVEL_START_TRACE). `--no-app` leaves these out; `--app PATH` measures another build.
 
 #include <benchmark/benchmark.h>
 
@@ -474,13 +474,14 @@ void MeasureApp() {
     // memory (VmHWM; a child's ru_maxrss would count this large process too) and, of the last
     // run, where the time went.
     std::vector<std::string> lastTrace;
-    auto startTime = [&](bool headless, double& peakMB) {
+    auto startTime = [&](bool headless, double& peakMB, bool editor = false) {
         std::vector<double> runs;
         std::vector<double> peaks;
         const std::string traceFile = (home / "trace.txt").string();
         for (int i = 0; i < 6; ++i) {
             std::vector<std::string> args = AppArgs(app, home);
             if (headless) args.push_back("--headless");
+            if (editor) args.push_back("--editor");
             args.insert(args.end(), {"--frames", "1"});
             const auto start = std::chrono::steady_clock::now();
             const pid_t pid = Spawn(args, traceFile, "QUORVEL_START_TRACE=1");
@@ -514,6 +515,11 @@ void MeasureApp() {
         std::printf("start to first drawn frame and exit, windowed: median %.1f ms of 5 runs, peak memory %.1f MB\n",
                     ms, peak);
         std::printf("start phases, windowed (ms since the program was loaded; +ms of the phase):\n");
+        phases(false);
+        const double editorMs = startTime(false, peak, true);
+        std::printf("start to first drawn frame and exit, editor windowed: median %.1f ms of 5 runs, peak memory %.1f MB\n",
+                    editorMs, peak);
+        std::printf("start phases, editor windowed:\n");
         phases(false);
     }
     const double ms = startTime(true, peak);

@@ -167,7 +167,7 @@ bool GameWindow::Open(const Settings& settings) {
     StartTrace::Mark("fonts and UI layer ready");
     scene = std::make_unique<SceneRenderer>();
     scene->SetSoftwareRaster(softwareRaster);
-    if (!scene->Init(&imgui->Fonts(), samples)) {
+    if (!scene->Init(&imgui->Fonts(), samples, settings.driverResolve)) {
         Log::Error("The scene renderer cannot be set up");
         return false;
     }
@@ -505,6 +505,17 @@ void GameWindow::DrawFrame(World& target) {
     drawnOnce = true;
     scene->Prepare(target, framebufferWidth, framebufferHeight);
     if (first) StartTrace::Mark("first frame: scene gathered");
+    // A changed scene is drawn at once and sent off before the UI is laid out: a software
+    // rasteriser's threads shade it while this thread lays the UI out (an unchanged one waits for
+    // the UI's verdict, as the frame may not be drawn at all).
+    const std::uint64_t sceneSignature = scene->LastStats().signature;
+    const bool sceneFirst = !drewBefore || sceneSignature != lastSceneSignature;
+    lastSceneSignature = sceneSignature;
+    if (sceneFirst) {
+        scene->Draw();
+        glFlush();
+        if (first) StartTrace::Mark("first frame: scene drawn");
+    }
 
     const float pixelScale = windowWidth > 0 ? static_cast<float>(framebufferWidth) / windowWidth : 1.0f;
     imgui->NewFrame(target.Time().unscaledDeltaTime, windowWidth, windowHeight, framebufferWidth,
@@ -531,7 +542,7 @@ void GameWindow::DrawFrame(World& target) {
 #endif
     }
 
-    const std::uint64_t signature = scene->LastStats().signature * 0x9E3779B97F4A7C15ull ^ imgui->LastSignature();
+    const std::uint64_t signature = sceneSignature * 0x9E3779B97F4A7C15ull ^ imgui->LastSignature();
     const bool unchanged = drewBefore && signature == lastSignature;
     lastSignature = signature;
     drewBefore = true;
@@ -541,8 +552,9 @@ void GameWindow::DrawFrame(World& target) {
         stats.unchanged = true;
         return;
     }
-    scene->Draw();
-    if (first) StartTrace::Mark("first frame: scene drawn");
+    if (!sceneFirst) scene->Draw();
+    scene->Resolve();
+    if (first) StartTrace::Mark("first frame: scene resolved");
     const int uiCalls = imgui->Submit();
     if (first) StartTrace::Mark("first frame: UI drawn");
 

@@ -31,6 +31,9 @@ public:
         bool vsync = true;  ///< wait for the display between frames
         bool sound = true;  ///< open the audio device (silent backend without one)
         int samples = 4;    ///< multisampling of the 3D pass (1: none; the browser's page may choose)
+        /// Resolve the multisampled pass with the driver's blit, as the browser does, rather than
+        /// with the renderer's own program (the same picture; the program is quicker to start).
+        bool driverResolve = false;
         /// Where linked shader programs are kept between runs (empty: compiled every time).
         std::string shaderCacheFolder;
     };
@@ -148,6 +151,7 @@ private:
     int displayRate = 60;
     std::uint64_t nextFrameAt = 0;       // performance counter at which the next frame may start
     std::uint64_t lastSignature = 0;     // of the frame drawn last
+    std::uint64_t lastSceneSignature = 0;  // of the scene of the frame laid out last
     bool drewBefore = false;
     bool drawnOnce = false;  // the first frame is timed in phases for the start trace
     bool eventsSincePace = false;        // a window event arrived since the last Pace

@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <limits>
 #include <map>
 #include <set>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 
 #include "engine/Mesh.h"
 
@@ -69,6 +69,14 @@ float DistanceToTriangle(Vector3 p, Vector3 a, Vector3 b, Vector3 c) {
     return (p - (a + ab * (vb * denominator) + ac * (vc * denominator))).Magnitude();
 }
 
+struct CellHash {
+    std::size_t operator()(const std::tuple<long, long, long>& cell) const {
+        const auto [x, y, z] = cell;
+        return static_cast<std::size_t>(x) * 73856093u ^ static_cast<std::size_t>(y) * 19349663u ^
+               static_cast<std::size_t>(z) * 83492791u;
+    }
+};
+
 /// Whether every edge of the triangles is met as often one way as the other: no crack lets the
 /// background through (a fold where two collapses met may stay; at a few pixels it shows nothing).
 bool IsWatertight(const std::vector<std::uint32_t>& indices) {
@@ -86,21 +94,34 @@ bool IsWatertight(const std::vector<std::uint32_t>& indices) {
 }  // namespace
 
 #ifdef QUORVEL_HAS_MESHOPTIMIZER
-MeshLod::Result MeshLod::Simplify(const Mesh& mesh, int cellsPerAxis) {
+namespace {
+
+/// What every stand-in of one mesh is made from: the places its vertices weld to, its triangles
+/// over those places, and those triangles piece by piece.
+struct Welded {
+    std::vector<Vector3> places;
+    std::vector<std::uint32_t> shadow;
+    std::map<std::uint32_t, std::vector<std::uint32_t>> pieces;  // one vertex of a piece -> its triangles
+};
+
+/// False when `mesh` has no stand-in at any detail (too few vertices or triangles, or no size).
+bool Weld(const Mesh& mesh, Welded& out) {
     const std::size_t count = mesh.positions.size();
-    if (count < MIN_VERTICES || cellsPerAxis < 1 || mesh.indices.size() < 3) return {};
+    if (count < MeshLod::MIN_VERTICES || mesh.indices.size() < 3) return false;
     const Vector3 size = mesh.bounds.Size();
-    if (!(std::max({size.x, size.y, size.z}) > 0.0f)) return {};
+    if (!(std::max({size.x, size.y, size.z}) > 0.0f)) return false;
     const std::size_t stride = sizeof(Vector3);
     // Vertices split at a seam (of normals or texture coordinates) are one place to the simplifier,
     // so the surface it collapses is closed and no crack opens along a seam; places closer than a
     // hundred-thousandth of the mesh's size (a seam closed by sin(2 pi)) count as one.
     const float step = std::max({size.x, size.y, size.z}) * WELD_SHARE;
-    std::vector<Vector3> welded(count);
+    std::vector<Vector3>& welded = out.places;
+    welded.resize(count);
     {
         // Each vertex takes the place of the first one seen within `step` (looked for in the 27
         // grid cells around it, so that two near places never fall apart at a cell's edge).
-        std::map<std::tuple<long, long, long>, std::vector<std::uint32_t>> grid;
+        std::unordered_map<std::tuple<long, long, long>, std::vector<std::uint32_t>, CellHash> grid;
+        grid.reserve(count);
         auto cellOf = [step](float v) { return static_cast<long>(std::floor(v / step)); };
         for (std::uint32_t i = 0; i < count; ++i) {
             const Vector3 p = mesh.positions[i];
@@ -125,15 +146,11 @@ MeshLod::Result MeshLod::Simplify(const Mesh& mesh, int cellsPerAxis) {
         }
     }
     const float* positions = &welded[0].x;
-    std::vector<std::uint32_t> shadow(mesh.indices.size());
+    std::vector<std::uint32_t>& shadow = out.shadow;
+    shadow.resize(mesh.indices.size());
     meshopt_generateShadowIndexBuffer(shadow.data(), mesh.indices.data(), mesh.indices.size(), positions, count,
                                       sizeof(Vector3), stride);
-    // Six sides of cellsPerAxis^2 squares, half a triangle each; the triangle count is the goal and the
-    // error only what the collapses cost on the way.
-    const std::size_t cells = static_cast<std::size_t>(cellsPerAxis);
-    const std::size_t target = std::min(mesh.indices.size(), 3 * cells * cells * 3);
-    // One piece at a time (a pig's legs are four spheres): collapses never join two pieces, so each
-    // gets its share of the goal, as many triangles as it had of the whole.
+    // Collapses never join two pieces (a pig's legs are four spheres): each is reduced on its own.
     std::vector<std::uint32_t> pieceOf(count);
     for (std::uint32_t v = 0; v < count; ++v) pieceOf[v] = v;
     auto root = [&pieceOf](std::uint32_t v) {
@@ -142,9 +159,25 @@ MeshLod::Result MeshLod::Simplify(const Mesh& mesh, int cellsPerAxis) {
     };
     for (std::size_t t = 0; t + 2 < shadow.size(); t += 3)
         for (int k = 1; k < 3; ++k) pieceOf[root(shadow[t + k])] = root(shadow[t]);
-    std::map<std::uint32_t, std::vector<std::uint32_t>> pieces;
+    auto& pieces = out.pieces;
     for (std::size_t t = 0; t + 2 < shadow.size(); t += 3)
         pieces[root(shadow[t])].insert(pieces[root(shadow[t])].end(), shadow.begin() + t, shadow.begin() + t + 3);
+    return true;
+}
+
+/// The stand-in of `mesh` at `cellsPerAxis` (MeshLod::Simplify) from its welded places.
+MeshLod::Result Reduce(const Mesh& mesh, const Welded& weld, int cellsPerAxis) {
+    const std::size_t count = mesh.positions.size();
+    const std::size_t stride = sizeof(Vector3);
+    const std::vector<Vector3>& welded = weld.places;
+    const std::vector<std::uint32_t>& shadow = weld.shadow;
+    const auto& pieces = weld.pieces;
+    // Six sides of cellsPerAxis^2 squares, half a triangle each; the triangle count is the goal and the
+    // error only what the collapses cost on the way.
+    const std::size_t cells = static_cast<std::size_t>(cellsPerAxis);
+    const std::size_t target = std::min(mesh.indices.size(), 3 * cells * cells * 3);
+    // One piece at a time: each gets its share of the goal, as many triangles as it had of the
+    // whole.
     std::vector<std::uint32_t> indices;
     std::vector<std::uint32_t> local(count, ~0u);
     for (const auto& [piece, pieceIndices] : pieces) {
@@ -248,18 +281,71 @@ MeshLod::Result MeshLod::Simplify(const Mesh& mesh, int cellsPerAxis) {
     meshopt_optimizeVertexCache(indices.data(), indices.data(), indices.size(), keptPositions.size());
     meshopt_optimizeOverdraw(indices.data(), indices.data(), indices.size(), &keptPositions[0].x,
                              keptPositions.size(), stride, OVERDRAW_THRESHOLD);
-    // The shape error: how far the farthest original vertex lies from the stand-in's surface.
+    // The shape error: how far the farthest original vertex lies from the stand-in's surface. A
+    // vertex within the error found so far cannot raise it, so its search stops at the first
+    // triangle that near. Neighbouring vertices lie near the same triangles, and triangles near in
+    // the (vertex cache) order lie near each other: the search starts at the triangle nearest to
+    // the vertex before and goes outwards from it, both ways, which mostly ends it within a few.
+    auto distanceTo = [&](const Vector3& p, std::size_t t) {
+        return DistanceToTriangle(p, keptPositions[indices[t]], keptPositions[indices[t + 1]],
+                                  keptPositions[indices[t + 2]]);
+    };
+    // A triangle whose bounding sphere lies farther than the nearest one found is passed over: it
+    // cannot be nearer (the margin, far above rounding, keeps the result what testing it gives).
+    const std::size_t triangles = indices.size() / 3;
+    struct Sphere {
+        Vector3 center;
+        float radius = 0.0f;
+    };
+    std::vector<Sphere> spheres(triangles);
+    for (std::size_t t = 0; t < triangles; ++t) {
+        const Vector3 a = keptPositions[indices[t * 3]], b = keptPositions[indices[t * 3 + 1]],
+                      c = keptPositions[indices[t * 3 + 2]];
+        const Vector3 center = (a + b + c) / 3.0f;
+        spheres[t] = {center, std::sqrt(std::max({(a - center).SqrMagnitude(), (b - center).SqrMagnitude(),
+                                                  (c - center).SqrMagnitude()}))};
+    }
+    const Vector3 size = mesh.bounds.Size();
+    const float margin = std::max({size.x, size.y, size.z}) * 1e-5f;
     float error = 0.0f;
+    std::size_t hint = 0;
     for (const Vector3& p : mesh.positions) {
-        float nearest = std::numeric_limits<float>::max();
-        for (std::size_t t = 0; t + 2 < indices.size() && nearest > error; t += 3)
-            nearest = std::min(nearest, DistanceToTriangle(p, keptPositions[indices[t]], keptPositions[indices[t + 1]],
-                                                           keptPositions[indices[t + 2]]));
+        const std::size_t from = hint;
+        float nearest = distanceTo(p, from * 3);
+        for (std::size_t step = 1; step < triangles && nearest > error; ++step) {
+            // from + 1, from - 1, from + 2, ...: each triangle once, wrapping at the ends.
+            const std::size_t offset = (step + 1) / 2;
+            const std::size_t t = step % 2 ? (from + offset) % triangles : (from + triangles - offset) % triangles;
+            const float reach = nearest + margin + spheres[t].radius;
+            if ((p - spheres[t].center).SqrMagnitude() > reach * reach) continue;
+            const float d = distanceTo(p, t * 3);
+            if (d < nearest) {
+                nearest = d;
+                hint = t;
+            }
+        }
         error = std::max(error, nearest);
     }
     return {Mesh::Create(mesh.name + " lod" + std::to_string(cellsPerAxis), std::move(keptPositions),
                          std::move(keptNormals), std::move(keptUvs), std::move(indices)),
             error};
+}
+
+}  // namespace
+
+MeshLod::Result MeshLod::Simplify(const Mesh& mesh, int cellsPerAxis) {
+    Welded weld;
+    if (cellsPerAxis < 1 || !Weld(mesh, weld)) return {};
+    return Reduce(mesh, weld, cellsPerAxis);
+}
+
+std::vector<MeshLod::Result> MeshLod::SimplifyAll(const Mesh& mesh, const std::vector<int>& cellsPerAxis) {
+    std::vector<Result> results(cellsPerAxis.size());
+    Welded weld;
+    if (!Weld(mesh, weld)) return results;
+    for (std::size_t i = 0; i < cellsPerAxis.size(); ++i)
+        if (cellsPerAxis[i] >= 1) results[i] = Reduce(mesh, weld, cellsPerAxis[i]);
+    return results;
 }
 
 std::vector<std::uint32_t> MeshLod::OptimizedOrder(const Mesh& mesh) {
@@ -274,6 +360,9 @@ std::vector<std::uint32_t> MeshLod::OptimizedOrder(const Mesh& mesh) {
 #else
 // Built without meshoptimizer (the browser build): meshes are drawn as they are.
 MeshLod::Result MeshLod::Simplify(const Mesh&, int) { return {}; }
+std::vector<MeshLod::Result> MeshLod::SimplifyAll(const Mesh&, const std::vector<int>& cellsPerAxis) {
+    return std::vector<Result>(cellsPerAxis.size());
+}
 std::vector<std::uint32_t> MeshLod::OptimizedOrder(const Mesh& mesh) { return mesh.indices; }
 #endif
 

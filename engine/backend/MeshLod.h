@@ -28,6 +28,8 @@ public:
     /// early; each corner keeps the original vertex at its place whose normal fits its triangle.
     /// No mesh when the result would not be smaller, has no triangles left, or has a crack.
     static Result Simplify(const Mesh& mesh, int cellsPerAxis);
+    /// Simplify at each detail of `cellsPerAxis` in turn (the same stand-ins), welding the mesh once.
+    static std::vector<Result> SimplifyAll(const Mesh& mesh, const std::vector<int>& cellsPerAxis);
 
     /// `indices` of `mesh` reordered for the vertex cache and then against overdraw (the same
     /// triangles, each with its winding).

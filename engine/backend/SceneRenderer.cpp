@@ -5,11 +5,15 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 
 #include "FontAtlas.h"
 #include "MeshLod.h"
@@ -222,6 +226,29 @@ void main() {
 }
 )";
 
+#ifndef QUORVEL_GLES
+// The multisampled scene averaged into the window, as the driver's own resolve does it (the
+// samples summed in order, then scaled), so the picture is the same; a program of ours, unlike the
+// driver's internal one, comes out of the shader caches at start.
+const char* RESOLVE_VERTEX = R"(
+void main() {
+    vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* RESOLVE_FRAGMENT = R"(
+uniform sampler2DMS scene;
+out vec4 fragColor;
+void main() {
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    vec4 sum = vec4(0.0);
+    for (int i = 0; i < SAMPLES; ++i) sum += texelFetch(scene, p, i);
+    fragColor = sum * (1.0 / float(SAMPLES));
+}
+)";
+#endif
+
 const char* LABEL_VERTEX = R"(
 layout(location = 0) in vec3 inPosition;
 layout(location = 1) in vec2 inUv;
@@ -364,9 +391,10 @@ void SceneRenderer::SetSoftwareRaster(bool software) {
     scenePixelBudget = software ? SOFTWARE_SCENE_PIXELS : 0;
 }
 
-bool SceneRenderer::Init(FontAtlas* atlas, int sampleCount) {
+bool SceneRenderer::Init(FontAtlas* atlas, int sampleCount, bool driverResolve) {
     fonts = atlas;
     samples = std::max(1, sampleCount);
+    resolveFailed = driverResolve;
     if (!BuildLitProgram(false, false, Surface::Shadowed) ||
         !BuildLitProgram(false, true, Surface::Shadowed) ||
         !shadowProgram.Build("shadow", SHADOW_VERTEX, SHADOW_FRAGMENT) ||
@@ -439,18 +467,40 @@ bool SceneRenderer::EnsureTarget(int width, int height) {
     // One sample is a plain target: the window itself has no depth buffer.
     const GLsizei count = samples > 1 ? samples : 0;
     glGenFramebuffers(1, &msaaFbo);
-    glGenRenderbuffers(1, &msaaColor);
     glGenRenderbuffers(1, &msaaDepth);
-    glBindRenderbuffer(GL_RENDERBUFFER, msaaColor);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, count, GL_RGBA8, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
+#ifndef QUORVEL_GLES
+    if (count > 0 && !resolveFailed) {
+        // A texture, so that our own program can resolve it (see ResolveTexture).
+        glGenTextures(1, &msaaColorTexture);
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, msaaColorTexture);
+        glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, count, GL_RGBA8, width, height, GL_TRUE);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D_MULTISAMPLE, 0, GL_TEXTURE_SAMPLES, &resolveSamples);
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D_MULTISAMPLE, msaaColorTexture,
+                               0);
+    }
+#endif
+    if (!msaaColorTexture) {
+        glGenRenderbuffers(1, &msaaColor);
+        glBindRenderbuffer(GL_RENDERBUFFER, msaaColor);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, count, GL_RGBA8, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor);
+    }
     glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, count, GL_DEPTH_COMPONENT24, width, height);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
-    glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth);
     const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    const bool usedTexture = msaaColorTexture != 0;
+    if (usedTexture && (!ok || !BuildResolveProgram())) {
+        // The driver's own resolve then, from a renderbuffer (some take a multisampled renderbuffer
+        // and not a texture beside it).
+        resolveFailed = true;
+        ReleaseTarget();
+        return EnsureTarget(width, height);
+    }
     if (!ok) {
         ReleaseTarget();
         if (samples <= 1) return false;
@@ -466,9 +516,47 @@ bool SceneRenderer::EnsureTarget(int width, int height) {
 void SceneRenderer::ReleaseTarget() {
     if (msaaFbo) glDeleteFramebuffers(1, &msaaFbo);
     if (msaaColor) glDeleteRenderbuffers(1, &msaaColor);
+    if (msaaColorTexture) glDeleteTextures(1, &msaaColorTexture);
     if (msaaDepth) glDeleteRenderbuffers(1, &msaaDepth);
-    msaaFbo = msaaColor = msaaDepth = 0;
+    msaaFbo = msaaColor = msaaColorTexture = msaaDepth = 0;
     targetWidth = targetHeight = 0;
+}
+
+bool SceneRenderer::BuildResolveProgram() {
+#ifdef QUORVEL_GLES
+    return false;
+#else
+    if (resolveBuiltFor == resolveSamples) return true;
+    const std::string define = "#define SAMPLES " + std::to_string(std::max(resolveSamples, 1)) + "\n";
+    if (!resolveProgram.Build("resolve", RESOLVE_VERTEX, (define + RESOLVE_FRAGMENT).c_str())) return false;
+    resolveProgram.Use();
+    glUniform1i(resolveProgram.Uniform("scene"), 0);
+    glUseProgram(0);
+    resolveBuiltFor = resolveSamples;
+    return true;
+#endif
+}
+
+void SceneRenderer::ResolveTexture(int width, int height) {
+#ifndef QUORVEL_GLES
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    resolveProgram.Use();
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, msaaColorTexture);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+    glUseProgram(0);
+#else
+    static_cast<void>(width);
+    static_cast<void>(height);
+#endif
 }
 
 // ---- resources -------------------------------------------------------------------------------------
@@ -523,21 +611,73 @@ SceneRenderer::GpuMesh* SceneRenderer::Lod(GpuMesh* gpu, float pixels, float max
     if (gpu->vertexCount < MeshLod::MIN_VERTICES || gpu->diameter <= 0.0f) return gpu;
     const float pixelsPerUnit = pixels / gpu->diameter;
     GpuMesh* choice = gpu;
-    for (int l = 0; l < LOD_LEVELS; ++l) {
-        if (!gpu->lodTried[l]) {
-            gpu->lodTried[l] = true;
-            if (auto source = gpu->source.lock()) {
-                MeshLod::Result lod = MeshLod::Simplify(*source, LOD_CELLS[l]);
-                gpu->lods[l] = std::move(lod.mesh);
-                gpu->lodError[l] = lod.error;
+    if (!gpu->lodsMade) {
+        gpu->lodsMade = true;
+        if (auto source = gpu->source.lock()) {
+            std::vector<MeshLod::Result> made = MeshLod::SimplifyAll(*source, LodCells());
+            for (int l = 0; l < LOD_LEVELS && l < static_cast<int>(made.size()); ++l) {
+                gpu->lods[l] = std::move(made[l].mesh);
+                gpu->lodError[l] = made[l].error;
             }
         }
+    }
+    for (int l = 0; l < LOD_LEVELS; ++l) {
         if (!gpu->lods[l] || gpu->lodError[l] * pixelsPerUnit > maxErrorPixels) continue;
         GpuMesh* coarse = Upload(gpu->lods[l]);
         if (coarse && coarse->indexCount < choice->indexCount) choice = coarse;
     }
     return choice;
 }
+
+void SceneRenderer::MakeLods() {
+    std::vector<GpuMesh*> missing;
+    for (const std::vector<Item>* list : {&opaqueItems, &translucentItems, &shadowItems})
+        for (const Item& item : *list) {
+            GpuMesh* gpu = item.mesh;
+            if (gpu->lodsMade || gpu->vertexCount < MeshLod::MIN_VERTICES || gpu->diameter <= 0.0f ||
+                std::find(missing.begin(), missing.end(), gpu) != missing.end())
+                continue;
+            missing.push_back(gpu);
+        }
+    if (missing.size() < 2) return;  // Lod makes a single one itself
+    // Every detail of every mesh apart, side by side (a new scene's first frame may need a dozen
+    // ladders at once; one mesh's finest details take longest).
+    std::vector<std::shared_ptr<const Mesh>> sources(missing.size());
+    for (std::size_t i = 0; i < missing.size(); ++i) sources[i] = missing[i]->source.lock();
+    std::vector<std::vector<MeshLod::Result>> made(missing.size(), std::vector<MeshLod::Result>(LOD_LEVELS));
+    const std::size_t tasks = missing.size() * LOD_LEVELS;
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t task = next++; task < tasks; task = next++) {
+            const std::size_t i = task / LOD_LEVELS, l = task % LOD_LEVELS;
+            if (sources[i]) made[i][l] = MeshLod::Simplify(*sources[i], LOD_CELLS[l]);
+        }
+    };
+#ifdef __EMSCRIPTEN__
+    const std::size_t helpers = 0;  // the page has one thread
+#else
+    const std::size_t helpers =
+        std::min<std::size_t>(tasks - 1, std::max(1u, std::thread::hardware_concurrency()) - 1);
+#endif
+    std::vector<std::thread> threads;
+    try {
+        for (std::size_t h = 0; h < helpers; ++h) threads.emplace_back(work);
+    } catch (const std::system_error&) {
+        // fewer helpers, or none: this thread makes the rest
+    }
+    work();
+    for (std::thread& thread : threads) thread.join();
+    for (std::size_t i = 0; i < missing.size(); ++i) {
+        GpuMesh* gpu = missing[i];
+        gpu->lodsMade = true;
+        for (int l = 0; l < LOD_LEVELS && l < static_cast<int>(made[i].size()); ++l) {
+            gpu->lods[l] = std::move(made[i][l].mesh);
+            gpu->lodError[l] = made[i][l].error;
+        }
+    }
+}
+
+std::vector<int> SceneRenderer::LodCells() { return {std::begin(LOD_CELLS), std::end(LOD_CELLS)}; }
 
 void SceneRenderer::EvictUnused() {
     for (auto it = meshes.begin(); it != meshes.end();) {
@@ -775,9 +915,10 @@ void SceneRenderer::Gather(World& world, const Camera& camera, const Matrix4x4& 
         const float allowed =
             std::min(LOD_MAX_ERROR_PIXELS, LOD_ERROR_PIXELS_AT_BUDGET * static_cast<float>(fullVertices) /
                                                static_cast<float>(LOD_VERTEX_BUDGET));
+        std::erase_if(shadowItems, [](const Item& item) { return item.pixels < 8.0f; });
+        MakeLods();
         for (std::vector<Item>* list : {&opaqueItems, &translucentItems})
             for (Item& item : *list) item.mesh = Lod(item.mesh, item.pixels, allowed);
-        std::erase_if(shadowItems, [](const Item& item) { return item.pixels < 8.0f; });
         // The shadow map's soft edges hide three times the error.
         for (Item& item : shadowItems) item.mesh = Lod(item.mesh, item.pixels, allowed * 3.0f);
     }
@@ -993,6 +1134,7 @@ void SceneRenderer::UploadInstances() {
 void SceneRenderer::Render(World& world, int width, int height) {
     Prepare(world, width, height);
     Draw();
+    Resolve();
 }
 
 void SceneRenderer::Prepare(World& world, int width, int height) {
@@ -1068,6 +1210,7 @@ void SceneRenderer::Prepare(World& world, int width, int height) {
 
 void SceneRenderer::Draw() {
     const int windowWidth = pending.width, windowHeight = pending.height;
+    drawnToTarget = false;
     if (windowWidth <= 0 || windowHeight <= 0) return;
     // A rasteriser on the CPU draws the scene at most at its budget of pixels, stretched over the
     // window when it is resolved (a resolve from several samples cannot stretch).
@@ -1078,12 +1221,14 @@ void SceneRenderer::Draw() {
         width = std::max(1, static_cast<int>(std::lround(windowWidth * scale)));
         height = std::max(1, static_cast<int>(std::lround(windowHeight * scale)));
     }
-    const bool multisampled = EnsureTarget(width, height);
-    if (!multisampled) {
+    drawnToTarget = EnsureTarget(width, height);
+    if (!drawnToTarget) {
         width = windowWidth;  // drawn straight into the window
         height = windowHeight;
     }
-    const GLuint target = multisampled ? msaaFbo : 0;
+    drawnWidth = width;
+    drawnHeight = height;
+    const GLuint target = drawnToTarget ? msaaFbo : 0;
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
@@ -1131,7 +1276,19 @@ void SceneRenderer::Draw() {
         DrawSky();
     }
 
-    if (multisampled) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_DEPTH_TEST);
+}
+
+void SceneRenderer::Resolve() {
+    if (!drawnToTarget) return;
+    drawnToTarget = false;
+    const int windowWidth = pending.width, windowHeight = pending.height;
+    const int width = drawnWidth, height = drawnHeight;
+    if (msaaColorTexture) {
+        // (Only a multisampled target is a texture, and that is never drawn smaller.)
+        ResolveTexture(width, height);
+    } else {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         const bool stretched = width != windowWidth || height != windowHeight;
@@ -1139,7 +1296,6 @@ void SceneRenderer::Draw() {
                           stretched ? GL_LINEAR : GL_NEAREST);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDisable(GL_DEPTH_TEST);
 }
 
 // ---- text labels -------------------------------------------------------------------------------

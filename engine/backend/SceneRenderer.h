@@ -14,6 +14,7 @@
 
 #include "GlProgram.h"
 #include "GpuTextures.h"
+#include "MeshLod.h"
 #include "engine/Color.h"
 #include "engine/Matrix4x4.h"
 #include "engine/Vector.h"
@@ -48,15 +49,20 @@ public:
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
     /// Builds shaders and GL objects (a GL 3.3 context must be current). `fonts` (may be null)
-    /// supplies the glyph atlas of text labels and must outlive the renderer.
-    bool Init(FontAtlas* fonts, int samples);
-    /// Draws the world's scene and resolves it into framebuffer 0 of `width` x `height` pixels.
+    /// supplies the glyph atlas of text labels and must outlive the renderer. `driverResolve`: the
+    /// multisampled pass goes to the window by the driver's blit, not by the renderer's program.
+    bool Init(FontAtlas* fonts, int samples, bool driverResolve = false);
+    /// Draws the world's scene and resolves it into framebuffer 0 of `width` x `height` pixels
+    /// (Prepare, Draw and Resolve in a row).
     void Render(World& world, int width, int height);
     /// The CPU half of Render: gathers what the frame shows and its signature (LastStats), no GL
     /// drawing; Draw then draws it.
     void Prepare(World& world, int width, int height);
-    /// The GL half of Render, for what the last Prepare gathered.
+    /// The GL half of Render, for what the last Prepare gathered: draws it into the scene's own
+    /// target (or framebuffer 0 when it has none).
     void Draw();
+    /// Puts what the last Draw drew into framebuffer 0 (a multisampled target is averaged).
+    void Resolve();
     const Stats& LastStats() const { return stats; }
 
     static constexpr int SHADOW_MAP_SIZE = 1024;
@@ -84,7 +90,7 @@ private:
         float diameter = 0.0f;                         // of the bounds, mesh units
         std::shared_ptr<const Mesh> lods[LOD_LEVELS];  // kept alive here; made on first need
         float lodError[LOD_LEVELS] = {};               // mesh units (MeshLod::Result::error)
-        bool lodTried[LOD_LEVELS] = {};
+        bool lodsMade = false;
     };
     /// What a surface asks of the lit shader: a build of it for each leaves out what the others do.
     enum class Surface : std::uint8_t { Shadowed, Unshadowed, Unlit };
@@ -147,11 +153,19 @@ private:
                            const Matrix4x4& lightViewProjection, const TexelRect* scissor = nullptr);
     void UploadInstances();
     void ReleaseTarget();
+    /// Builds the resolve program for `resolveSamples` samples when it is not built for them yet.
+    bool BuildResolveProgram();
+    /// Averages the multisampled color texture into framebuffer 0 (desktop GL; the browser blits).
+    void ResolveTexture(int width, int height);
     GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh);
     /// The coarsest of `gpu`'s stand-ins whose shape error stays within `maxErrorPixels` when the
     /// mesh spans `pixels` on screen (`gpu` itself when none does).
     GpuMesh* Lod(GpuMesh* gpu, float pixels, float maxErrorPixels);
     void EvictUnused();
+    static std::vector<int> LodCells();
+    /// Makes the stand-ins of every dense mesh this frame's lists hold that has none yet, on
+    /// several threads.
+    void MakeLods();
     void BindInstances(GpuMesh& mesh, int first);
     void DrawSky();
     void DrawBatches(const std::vector<Batch>& list);
@@ -195,6 +209,13 @@ private:
     Vector3 shadowBoxLo, shadowBoxHi, shadowBoxDirection;  // the light's box in its view space
     std::unordered_map<std::uint64_t, std::uint64_t> previousStamps, currentStamps;  // caster id -> stamp
     GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
+    GLuint msaaColorTexture = 0;  // in place of msaaColor where our own program resolves it
+    GlProgram resolveProgram;
+    GLint resolveSamples = 0;     // what the driver made of the sample count asked for
+    GLint resolveBuiltFor = -1;   // the sample count resolveProgram averages
+    bool resolveFailed = false;   // asked for, or no texture or program to be had: the driver resolves
+    bool drawnToTarget = false;   // Draw drew into the target and Resolve has not shown it yet
+    int drawnWidth = 0, drawnHeight = 0;  // the size Draw drew at (below the window's on a budget)
     int targetWidth = 0, targetHeight = 0;
     int samples = 4;
     std::unordered_map<std::uint64_t, GpuMesh> meshes;

@@ -81,6 +81,8 @@ PrefsStore::PrefsStore(std::string path) : path(std::move(path)), file(FollowLin
     if (!FileExists(file)) {
         // A save interrupted between its two renames leaves only the backup behind.
         if (FileExists(backup)) {
+            // The next save puts a file in place again, changed or not.
+            changed = true;
             Log::Warning("Prefs: " + file + " is missing; reading the backup " + backup);
             if (!LoadFile(backup)) {
                 values.clear();
@@ -94,6 +96,7 @@ PrefsStore::PrefsStore(std::string path) : path(std::move(path)), file(FollowLin
     }
     // Kept before anything is written, so that a person can still recover what it held.
     fileIsGood = false;
+    changed = true;
     std::string text;
     const std::string damaged = DamagedPath(file);
     if (ReadFile(file, text) && WriteFileAtomic(damaged, text))
@@ -154,9 +157,14 @@ bool PrefsStore::LoadFile(const std::string& from) {
 
 bool PrefsStore::HasKey(const std::string& key) const { return values.count(key) > 0; }
 
-void PrefsStore::DeleteKey(const std::string& key) { values.erase(key); }
+void PrefsStore::DeleteKey(const std::string& key) {
+    if (values.erase(key) > 0) changed = true;
+}
 
-void PrefsStore::DeleteAll() { values.clear(); }
+void PrefsStore::DeleteAll() {
+    if (!values.empty()) changed = true;
+    values.clear();
+}
 
 std::string PrefsStore::GetString(const std::string& key, const std::string& fallback) const {
     const auto it = values.find(key);
@@ -176,9 +184,27 @@ std::int32_t PrefsStore::GetInt(const std::string& key, std::int32_t fallback) c
     return number != nullptr ? *number : fallback;
 }
 
-void PrefsStore::SetString(const std::string& key, std::string value) { values[key] = std::move(value); }
+void PrefsStore::SetString(const std::string& key, std::string value) {
+    const auto it = values.find(key);
+    if (it == values.end()) {
+        values.emplace(key, std::move(value));
+    } else {
+        if (const std::string* text = std::get_if<std::string>(&it->second); text && *text == value) return;
+        it->second = std::move(value);
+    }
+    changed = true;
+}
 
-void PrefsStore::SetInt(const std::string& key, std::int32_t value) { values[key] = value; }
+void PrefsStore::SetInt(const std::string& key, std::int32_t value) {
+    const auto it = values.find(key);
+    if (it == values.end()) {
+        values.emplace(key, value);
+    } else {
+        if (const std::int32_t* number = std::get_if<std::int32_t>(&it->second); number && *number == value) return;
+        it->second = value;
+    }
+    changed = true;
+}
 
 bool PrefsStore::Save() {
     if (path.empty()) {
@@ -188,6 +214,8 @@ bool PrefsStore::Save() {
         Log::Error("Prefs: " + path + " is not a preferences file; nothing was saved");
         return false;
     }
+    // What the file holds already is not written again (nor flushed to the disk).
+    if (!changed) return true;
     nlohmann::json root = nlohmann::json::object();
     for (const auto& [key, value] : values) {
         if (const std::string* text = std::get_if<std::string>(&value)) {
@@ -228,6 +256,7 @@ bool PrefsStore::Save() {
         return false;
     }
     fileIsGood = true;
+    changed = false;
     SyncParentFolder(file);
     return true;
 }

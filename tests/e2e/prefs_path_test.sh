@@ -33,15 +33,24 @@ if mknod "$WORK/device" c 1 3 2>/dev/null; then
     [[ -c "$WORK/device" ]] || fail "the device node was replaced"
 fi
 
-# A link is written through: the link stays, its target holds the level played and has the backup.
+# A link is read through; a run that changes nothing writes nothing (the same file, no backup).
 mkdir "$WORK/real"
 printf '{"CurrentLevelName": "Level2"}\n' > "$WORK/real/prefs.json"
+cp "$WORK/real/prefs.json" "$WORK/real-before.json"
 ln -s real/prefs.json "$WORK/linked.json"
 run_game "$WORK/link.log" --prefs "$WORK/linked.json" --frames 2 --state "$WORK/link-state.json"
 [[ $status -eq 0 ]] || fail "the run through a link exited with $status: $(tail -3 "$WORK/link.log")"
 [[ -L "$WORK/linked.json" ]] || fail "the link was replaced by a file"
 json_check "$WORK/link-state.json" "s['level']['name'] == 'Level2'" "the level named in the linked file was played"
-json_check "$WORK/real/prefs.json" "s['CurrentLevelName'] == 'Level2'" "the target holds the preferences"
+cmp -s "$WORK/real/prefs.json" "$WORK/real-before.json" || fail "an unchanged store rewrote the file"
+[[ ! -e "$WORK/real/prefs.json.bak" && ! -e "$WORK/linked.json.bak" ]] || fail "an unchanged store made a backup"
+# A change is written through: the link stays, its target holds the level played and has the backup.
+printf '{"CurrentLevelName": "NoSuchLevel"}\n' > "$WORK/real/prefs.json"
+run_game "$WORK/link2.log" --prefs "$WORK/linked.json" --frames 2 --state "$WORK/link2-state.json"
+[[ $status -eq 0 ]] || fail "the second run through a link exited with $status: $(tail -3 "$WORK/link2.log")"
+[[ -L "$WORK/linked.json" ]] || fail "the link was replaced by a file"
+json_check "$WORK/link2-state.json" "s['level']['name'] == 'Level1'" "a name not in the catalogue plays the first level"
+json_check "$WORK/real/prefs.json" "s['CurrentLevelName'] == 'Level1'" "the target holds the preferences"
 [[ -f "$WORK/real/prefs.json.bak" && ! -e "$WORK/linked.json.bak" ]] || fail "the backup is not beside the target"
 
 # A damaged file is kept as prefs.json.damaged before anything is written, and the warning names it.

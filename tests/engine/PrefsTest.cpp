@@ -295,3 +295,57 @@ TEST_F(PrefsFile, StaticFacadeUsesTheInstalledStore) {
     EXPECT_EQ(saved.GetString("CurrentLevelName"), "Level2");
     EXPECT_EQ(saved.GetInt("Stars"), 3);
 }
+
+// A save with nothing changed since the file was read or written leaves the file as it is: not
+// rewritten, not flushed, no backup made.
+TEST_F(PrefsFile, ASaveWithNothingChangedWritesNothing) {
+    const struct {
+        const char* label;
+        void (*act)(PrefsStore&);
+        bool writes;
+    } cases[] = {
+        {"nothing set", [](PrefsStore&) {}, false},
+        {"the same values again", [](PrefsStore& s) { s.SetString("a", "kept"); s.SetInt("n", 7); }, false},
+        {"a missing key deleted", [](PrefsStore& s) { s.DeleteKey("missing"); }, false},
+        {"a value changed and back", [](PrefsStore& s) { s.SetInt("n", 8); s.SetInt("n", 7); }, true},
+        {"a new text", [](PrefsStore& s) { s.SetString("a", "other"); }, true},
+        {"an empty text for a new key", [](PrefsStore& s) { s.SetString("empty", ""); }, true},
+        {"an integer in place of a text", [](PrefsStore& s) { s.SetInt("a", 0); }, true},
+        {"a key deleted", [](PrefsStore& s) { s.DeleteKey("n"); }, true},
+        {"everything deleted", [](PrefsStore& s) { s.DeleteAll(); }, true},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(backup);
+        folder.Write("prefs.json", "{\"a\": \"kept\", \"n\": 7}");
+        struct stat before {};
+        ASSERT_EQ(::stat(path.c_str(), &before), 0);
+        PrefsStore store(path);
+        c.act(store);
+        ASSERT_TRUE(store.Save()) << c.label;
+        struct stat after {};
+        ASSERT_EQ(::stat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino != before.st_ino, c.writes) << c.label;
+        EXPECT_EQ(std::filesystem::exists(backup), c.writes) << c.label;
+        // Once written, the store is what the file holds: a second save writes nothing.
+        ASSERT_EQ(::stat(path.c_str(), &before), 0);
+        ASSERT_TRUE(store.Save()) << c.label;
+        ASSERT_EQ(::stat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << c.label;
+    }
+}
+
+// A store read from the backup (the file missing, or damaged) puts a good file back at its next
+// save, changed or not.
+TEST_F(PrefsFile, AStoreReadFromTheBackupWritesTheFileAtItsNextSave) {
+    for (bool damaged : {false, true}) {
+        SaveTwice("old", "new");
+        if (damaged)
+            folder.Write("prefs.json", "{\"a\": ");
+        else
+            std::filesystem::remove(path);
+        PrefsStore store(path);
+        ASSERT_EQ(store.GetString("a"), "old") << damaged;
+        ASSERT_TRUE(store.Save()) << damaged;
+        EXPECT_EQ(PrefsStore(path).GetString("a"), "old") << damaged;
+    }
+}

@@ -36,7 +36,9 @@ public:
     std::int32_t GetInt(const std::string& key, std::int32_t fallback = 0) const;
     void SetString(const std::string& key, std::string value);
     void SetInt(const std::string& key, std::int32_t value);
-    /// Writes the file atomically; returns false (with an error line) when it could not.
+    /// Writes the file atomically when the values differ from what it holds (a save with nothing
+    /// changed since the file was read or last written writes nothing and returns true); returns
+    /// false (with an error line) when it could not.
     bool Save();
 
 private:
@@ -45,6 +47,7 @@ private:
     std::string file;        // `path` with links followed: what is read and replaced
     bool usable = true;      // false: the path is not a file; nothing is read or written
     bool fileIsGood = true;  // the file in place may become the backup (false once found damaged)
+    bool changed = false;    // the values differ from the file in place (or it must be put back)
     std::map<std::string, Value> values;
 };
 

@@ -191,3 +191,74 @@ TEST(MeshLod, ASmallPieceOfAComposedMeshIsReducedAtItsOwnScale) {
         EXPECT_LT(lod.error, 0.07f) << cells;
     }
 }
+
+namespace {
+
+/// Distance from p to the triangle abc, the slow plain way: the plane when p projects inside,
+/// else the nearest of the three edges.
+double PlainDistance(Vector3 p, Vector3 a, Vector3 b, Vector3 c) {
+    auto segment = [](Vector3 q, Vector3 from, Vector3 to) {
+        const Vector3 d = to - from;
+        const double length = Vector3::Dot(d, d);
+        const double s = length > 0.0 ? std::clamp(Vector3::Dot(q - from, d) / length, 0.0, 1.0) : 0.0;
+        return (q - (from + d * static_cast<float>(s))).Magnitude();
+    };
+    const Vector3 n = Vector3::Cross(b - a, c - a);
+    const double area = n.Magnitude();
+    if (area > 0.0) {
+        const Vector3 unit = n / static_cast<float>(area);
+        const Vector3 q = p - unit * Vector3::Dot(p - a, unit);
+        const bool inside = Vector3::Dot(Vector3::Cross(b - a, q - a), n) >= 0.0f &&
+                            Vector3::Dot(Vector3::Cross(c - b, q - b), n) >= 0.0f &&
+                            Vector3::Dot(Vector3::Cross(a - c, q - c), n) >= 0.0f;
+        if (inside) return std::fabs(Vector3::Dot(p - a, unit));
+    }
+    return std::min({segment(p, a, b), segment(p, b, c), segment(p, c, a)});
+}
+
+/// How far the farthest vertex of `original` lies from the surface of `standIn`.
+double FarthestVertex(const Mesh& original, const Mesh& standIn) {
+    double farthest = 0.0;
+    for (const Vector3& p : original.positions) {
+        double nearest = 1e30;
+        for (std::size_t t = 0; t + 2 < standIn.indices.size(); t += 3)
+            nearest = std::min(nearest, PlainDistance(p, standIn.positions[standIn.indices[t]],
+                                                      standIn.positions[standIn.indices[t + 1]],
+                                                      standIn.positions[standIn.indices[t + 2]]));
+        farthest = std::max(farthest, nearest);
+    }
+    return farthest;
+}
+
+const std::vector<int> LADDER = {16, 12, 8, 6, 4, 3, 2};
+
+}  // namespace
+
+TEST(MeshLod, TheErrorIsHowFarTheFarthestVertexLiesFromTheStandIn) {
+    for (const auto& mesh : {Mesh::RoundedCube(0.2f), Mesh::Sphere(), Mesh::Capsule()})
+        for (int cells : LADDER) {
+            const MeshLod::Result lod = MeshLod::Simplify(*mesh, cells);
+            if (!lod.mesh) continue;
+            EXPECT_NEAR(lod.error, FarthestVertex(*mesh, *lod.mesh), 1e-5 * mesh->bounds.Size().Magnitude())
+                << mesh->name << " at " << cells;
+        }
+}
+
+TEST(MeshLod, AllDetailsAtOnceGiveTheStandInsOfEachDetailAlone) {
+    for (const auto& mesh : {Mesh::RoundedCube(0.12f), Mesh::Sphere(), Mesh::Cube()}) {
+        const std::vector<MeshLod::Result> all = MeshLod::SimplifyAll(*mesh, LADDER);
+        ASSERT_EQ(all.size(), LADDER.size());
+        for (std::size_t i = 0; i < LADDER.size(); ++i) {
+            const MeshLod::Result alone = MeshLod::Simplify(*mesh, LADDER[i]);
+            ASSERT_EQ(all[i].mesh == nullptr, alone.mesh == nullptr) << mesh->name << " at " << LADDER[i];
+            if (!alone.mesh) continue;
+            EXPECT_EQ(all[i].error, alone.error) << mesh->name << " at " << LADDER[i];
+            EXPECT_EQ(all[i].mesh->indices, alone.mesh->indices) << mesh->name << " at " << LADDER[i];
+            EXPECT_EQ(all[i].mesh->positions.size(), alone.mesh->positions.size());
+            for (std::size_t v = 0; v < alone.mesh->positions.size(); ++v) {
+                EXPECT_EQ(all[i].mesh->positions[v], alone.mesh->positions[v]);
+                EXPECT_EQ(all[i].mesh->normals[v], alone.mesh->normals[v]);
+            }
+        }
+    }
+}

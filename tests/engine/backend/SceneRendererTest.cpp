@@ -170,3 +170,47 @@ TEST_F(SceneRendererTest, EachSurfaceShowsShadowsAsItsSettingsSay) {
         }
     }
 }
+
+// The multisampled scene reaches the window through the renderer's own program; the picture is the
+// one the driver's resolve gives, pixel for pixel (edges, where the samples differ, included).
+TEST_F(SceneRendererTest, TheOwnResolveGivesThePictureOfTheDriversResolve) {
+    Node* cameraNode = world.CreateNode("Camera");
+    cameraNode->SetPosition({0.0f, 6.0f, -6.0f});
+    cameraNode->SetRotation(Quaternion::Euler(40.0f, 15.0f, 0.0f));
+    cameraNode->AddComponent<Camera>()->isMain = true;
+    Node* sun = world.CreateNode("Sun");
+    sun->SetRotation(Quaternion::Euler(50.0f, -30.0f, 0.0f));
+    sun->AddComponent<DirectionalLight>();
+    for (int i = 0; i < 5; ++i) {
+        Node* thing = world.CreateNode("Thing");
+        thing->SetPosition({(i - 2) * 1.3f, 0.5f, i * 0.4f});
+        thing->SetRotation(Quaternion::Euler(i * 17.0f, i * 29.0f, 0.0f));
+        Material material;
+        material.color = {0.2f + i * 0.15f, 0.8f - i * 0.1f, 0.5f, i == 4 ? 0.5f : 1.0f};
+        material.transparent = i == 4;
+        thing->AddComponent<MeshRenderer>(i % 2 ? Mesh::Sphere() : Mesh::RoundedCube(0.1f), material);
+    }
+    Frame(2);
+    const std::vector<std::uint8_t> own = Shot();
+    ASSERT_FALSE(own.empty());
+
+    window.reset();
+    window = std::make_unique<GameWindow>();
+    GameWindow::Settings settings;
+    settings.vsync = false;
+    settings.sound = false;
+    settings.driverResolve = true;
+    ASSERT_TRUE(window->Open(settings));
+    window->Attach(world);
+    Frame(2);
+    const std::vector<std::uint8_t> driver = Shot();
+    ASSERT_EQ(driver.size(), own.size());
+    std::size_t differing = 0, edges = 0;
+    for (std::size_t i = 0; i < own.size(); i += 4) {
+        differing += own[i] != driver[i] || own[i + 1] != driver[i + 1] || own[i + 2] != driver[i + 2];
+        // A pixel between two neighbours of other colors: a resolved edge.
+        if (i >= 4 && i + 4 < own.size() && own[i] != own[i - 4] && own[i] != own[i + 4]) ++edges;
+    }
+    EXPECT_GT(edges, 100u);  // the picture has multisampled edges to compare
+    EXPECT_EQ(differing, 0u);
+}
