@@ -240,7 +240,6 @@ void Node::SetLocalPositionAndRotation(Vector3 position, Quaternion rotation) {
     MarkTransformDirty();
 }
 
-
 void Node::SetPosition(Vector3 value) {
     SetLocalPosition(parent ? parent->InverseTransformPoint(value) : value);
 }

@@ -62,12 +62,17 @@ Rect ToRect(const Span& columns, const Span& rows) {
     return Rect::MinMax({columns.lo, rows.lo}, {columns.hi, rows.hi});
 }
 
+// An empty column takes no press: its rectangle is cleared.
+void ClearEmptyColumns(const GameManager& gm, TapTargets::Layout& layout) {
+    for (std::size_t c = 0; c < layout.columns.size(); ++c)
+        if (gm.deckColumns[c].empty()) layout.columns[c] = Engine::Rect{};
+}
+
 }  // namespace
 
 TapTargets::Layout TapTargets::Compute(const GameManager& gm, const Engine::Camera& camera) {
     Layout layout = ComputeAll(gm, camera);
-    for (std::size_t c = 0; c < layout.columns.size(); ++c)
-        if (gm.deckColumns[c].empty()) layout.columns[c] = Engine::Rect{};
+    ClearEmptyColumns(gm, layout);
     return layout;
 }
 
@@ -173,8 +178,7 @@ const TapTargets::Layout& TapTargets::Cache::Get(const GameManager& gm, const En
     }
     layout.columns.assign(full.columns.begin(), full.columns.end());
     layout.slots.assign(full.slots.begin(), full.slots.end());
-    for (std::size_t c = 0; c < layout.columns.size(); ++c)
-        if (gm.deckColumns[c].empty()) layout.columns[c] = Engine::Rect{};
+    ClearEmptyColumns(gm, layout);
     return layout;
 }
 
