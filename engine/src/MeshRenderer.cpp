@@ -13,6 +13,10 @@ bool MeshRenderer::IsVisible() const {
     return enabled && mesh && node && node->IsInScene() && node->IsActiveInHierarchy();
 }
 
+void MeshRenderer::NotifyColorWatcher() {
+    if (Component* watcher = colorWatcher.Get()) watcher->OnRendererColorChanged(*this);
+}
+
 void MeshRenderer::Awake() {
     if (World* world = GetWorld()) world->GetModule<RenderRegistry>().Add(this);
 }

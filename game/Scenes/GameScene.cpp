@@ -210,6 +210,7 @@ void AddPigTint(Node& root, const PigModel& model) {
     auto* tint = root.AddComponent<PigTint>();
     tint->body = model.body;
     tint->parts = model.tinted;
+    tint->Watch();
 }
 
 Node* MakePigTemplate(SceneContent& content) {

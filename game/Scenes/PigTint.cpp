@@ -4,13 +4,23 @@
 
 namespace Quorvel {
 
-void PigTint::LateUpdate() { Refresh(); }
+void PigTint::Start() {
+    Watch();
+    Refresh();
+}
+
+void PigTint::Watch() {
+    if (Engine::MeshRenderer* source = body.Get()) source->colorWatcher = this;
+}
+
+void PigTint::OnRendererColorChanged(const Engine::MeshRenderer& renderer) {
+    if (&renderer == body.Get()) Refresh();
+}
 
 void PigTint::Refresh() {
     const Engine::MeshRenderer* source = body.Get();
     if (!source) return;
     const Engine::Color color = source->GetColor();
-    // Most frames nothing changed: deck pigs only blend while they brighten or dim.
     if (color == lastColor) return;
     lastColor = color;
     for (const Part& part : parts) {

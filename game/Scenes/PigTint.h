@@ -14,7 +14,9 @@ class MeshRenderer;
 
 namespace Quorvel {
 
-/// Copies the body's material color, scaled per part, onto the pig's other colored parts.
+/// Copies the body's material color, scaled per part, onto the pig's other colored parts, at
+/// once whenever the body's color changes (it watches the body renderer), never by a look every
+/// frame: a resting pig costs nothing.
 class PigTint : public Engine::Behaviour {
 public:
     /// One part that follows the body color.
@@ -26,10 +28,13 @@ public:
     Engine::Handle<Engine::MeshRenderer> body;  ///< the renderer whose color is followed
     std::vector<Part> parts;                    ///< the renderers that follow it
 
-    /// Refresh() every frame.
-    void LateUpdate() override;
+    /// Watches the body (when it was set after the tint was made) and tints the parts.
+    void Start() override;
+    /// Makes this tint the body's color watcher; a clone's body watches the clone's tint.
+    void Watch();
     /// Recolors the parts when the body color changed since the last call.
     void Refresh();
+    void OnRendererColorChanged(const Engine::MeshRenderer& renderer) override;
 
 private:
     Engine::Color lastColor{-1.0f, -1.0f, -1.0f, -1.0f};

@@ -56,3 +56,31 @@ TEST(Material, BlendsOnlyWhenTransparentAndNotOpaque) {
     m.color.a = 1.0f;
     EXPECT_FALSE(m.NeedsBlending());
 }
+
+namespace {
+struct ColorProbe : Engine::Component {
+    std::vector<Engine::Color> seen;
+    void OnRendererColorChanged(const Engine::MeshRenderer& renderer) override { seen.push_back(renderer.GetColor()); }
+};
+}  // namespace
+
+// The watcher hears each change to another color at once, not a color set again; a clone's
+// renderer tells the clone's watcher.
+TEST(MeshRenderer, ColorWatcherHearsRealChangesAndFollowsClones) {
+    Engine::World world;
+    auto tmpl = Engine::World::CreateTemplate("model");
+    auto* renderer = Engine::World::CreateTemplateChild(*tmpl, "body")->AddComponent<Engine::MeshRenderer>(Engine::Mesh::Cube());
+    auto* probe = tmpl->AddComponent<ColorProbe>();
+    renderer->colorWatcher = probe;
+    const Engine::Color red{1, 0, 0, 1}, blue{0, 0, 1, 1};
+    renderer->SetColor(red);
+    renderer->SetColor(red);
+    renderer->SetColor(blue);
+    EXPECT_EQ(probe->seen, (std::vector<Engine::Color>{red, blue}));
+
+    Engine::Node* copy = world.Instantiate(*tmpl);
+    auto* copyProbe = copy->GetComponent<ColorProbe>();
+    copy->GetChild(0)->GetComponent<Engine::MeshRenderer>()->SetColor(red);
+    EXPECT_EQ(copyProbe->seen, (std::vector<Engine::Color>{red, blue, red}));
+    EXPECT_EQ(probe->seen.size(), 2u) << "the original's watcher hears only its own renderer";
+}

@@ -10,6 +10,8 @@
 
 namespace Engine {
 
+class MeshRenderer;
+
 class Node;
 class World;
 
@@ -44,6 +46,9 @@ public:
     /// Runs when the node's active-in-hierarchy state changed, after OnEnable/OnDisable.
     virtual void OnActiveChanged() {}
     virtual bool WantsTransformEvents() const { return false; }
+    /// Runs at once when the main color of a renderer that names this component its colorWatcher
+    /// changed to another value.
+    virtual void OnRendererColorChanged(const MeshRenderer& renderer) {}
 
     /// Whether this component currently takes part (Behaviour: enabled; others: always).
     virtual bool IsEnabledFlag() const { return true; }

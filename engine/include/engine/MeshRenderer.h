@@ -7,6 +7,7 @@
 #include "engine/Component.h"
 #include "engine/Material.h"
 #include "engine/Mesh.h"
+#include "engine/Object.h"
 
 namespace Engine {
 
@@ -28,13 +29,23 @@ public:
     void SetMaterial(const Material& value) { material = value; }
     /// The material's main color.
     Color GetColor() const { return material.color; }
-    void SetColor(Color value) { material.color = value; }
+    /// Sets the main color; a change to another value is told to the colorWatcher at once.
+    void SetColor(Color value) {
+        const bool changed = !(value == material.color);
+        material.color = value;
+        if (changed && colorWatcher) NotifyColorWatcher();
+    }
 
     bool IsEnabled() const { return enabled; }
     void SetEnabled(bool value) { enabled = value; }
     bool IsEnabledFlag() const override { return enabled; }
     /// Whether the renderer draws this frame: enabled, with a mesh, on a node active in a scene.
     bool IsVisible() const;
+
+    /// What follows this renderer's main color (other parts of one model): told of every change,
+    /// so that it needs no look every frame. A clone's watcher is the copy of the original's when
+    /// that lies in the copied tree.
+    Handle<Component> colorWatcher;
 
     bool castShadows = true;      ///< darkens what lies behind it from the light
     bool receiveShadows = true;   ///< shows the shadows other renderers cast on it
@@ -43,6 +54,8 @@ public:
     void OnDestroy() override;
 
 private:
+    void NotifyColorWatcher();
+
     std::shared_ptr<const Mesh> mesh;
     Material material;
     bool enabled = true;
