@@ -2,13 +2,30 @@
 // While a node tree is copied, handle copies are redirected from originals to their copies.
 
 #include <memory>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "engine/Object.h"
 
 namespace Engine::detail {
 
-using CloneMap = std::unordered_map<const ObjectLife*, std::shared_ptr<ObjectLife>>;
+/// The liveness records prepared for the copies of one tree, by the original's record. Most
+/// clones are a few objects (a bullet, a block), looked up along the list; a large tree is sorted
+/// once and searched. Cleared, it keeps its room, so a world that clones reuses one.
+class CloneMap {
+public:
+    void Add(const ObjectLife* original, std::shared_ptr<ObjectLife> copy);
+    /// Call once every record is added, before lookups.
+    void Seal();
+    /// The copy's record, or nullptr when `original` is not in the copied tree.
+    const std::shared_ptr<ObjectLife>* Find(const ObjectLife* original) const;
+    void Clear();
+
+private:
+    static constexpr std::size_t LINEAR_LOOKUP = 48;
+    std::vector<std::pair<const ObjectLife*, std::shared_ptr<ObjectLife>>> entries;
+    bool sorted = false;
+};
 
 /// Makes `map` the active remapping for handle copies on this thread until destroyed.
 class CloneScope {

@@ -20,6 +20,10 @@ std::uint64_t NextTransformStamp() {
 
 Node::Node(std::string nodeName) { name = std::move(nodeName); }
 
+Node::Node(std::string nodeName, std::shared_ptr<ObjectLife> prepared) : Object(std::move(prepared)) {
+    name = std::move(nodeName);
+}
+
 Node::~Node() {
     // Children first, so that no child outlives the node it points to as parent.
     children.clear();

@@ -81,45 +81,61 @@ Node* World::CreateTemplateChild(Node& templateParent, std::string nodeName) {
 
 namespace {
 void PrepareLives(const Node& n, detail::CloneMap& map) {
-    map[n.Life().get()] = std::make_shared<ObjectLife>();
+    map.Add(n.Life().get(), std::make_shared<ObjectLife>());
     for (std::size_t i = 0; i < n.GetComponentCount(); ++i)
-        map[n.GetComponentAt(i)->Life().get()] = std::make_shared<ObjectLife>();
+        map.Add(n.GetComponentAt(i)->Life().get(), std::make_shared<ObjectLife>());
     for (std::size_t i = 0; i < n.GetChildCount(); ++i) PrepareLives(*n.GetChild(i), map);
 }
+
+// The map of the clone under way on this thread, kept with its room from one clone to the next
+// (a match clones a bullet a shot); a clone started inside a copy gets one of its own.
+thread_local detail::CloneMap cloneScratch;
+thread_local bool cloneScratchInUse = false;
 }  // namespace
 
 std::unique_ptr<Node> World::CloneTree(const Node& original) {
-    detail::CloneMap map;
+    detail::CloneMap local;
+    const bool reuse = !cloneScratchInUse;
+    detail::CloneMap& map = reuse ? cloneScratch : local;
+    cloneScratchInUse = true;
     PrepareLives(original, map);
-    detail::CloneScope scope(map);
-    struct Copier {
-        detail::CloneMap& map;
-        std::unique_ptr<Node> Copy(const Node& src, Node* parent) {
-            auto node = std::make_unique<Node>(src.GetName());
-            node->AdoptLife(map.at(src.Life().get()));
-            node->parent = parent;
-            node->activeSelf = src.activeSelf;
-            node->localPosition = src.localPosition;
-            node->localRotation = src.localRotation;
-            node->localScale = src.localScale;
-            for (auto& c : src.components) {
-                std::unique_ptr<Component> copy = c->CloneComponent();
-                if (!copy) {
-                    Log::Error("A component of " + src.GetName() +
-                               " cannot be copied and was left out of the clone");
-                    continue;
-                }
-                copy->AdoptLife(map.at(c->Life().get()));
-                copy->node = node.get();
-                copy->watchesTransform = copy->WantsTransformEvents();
-                if (copy->watchesTransform) ++node->transformWatchers;
-                node->components.push_back(std::move(copy));
-            }
-            for (auto& child : src.children) node->children.push_back(Copy(*child, node.get()));
-            return node;
+    map.Seal();
+    std::unique_ptr<Node> copy;
+    {
+        detail::CloneScope scope(map);
+        copy = CopyNode(original, nullptr, map);
+    }
+    map.Clear();
+    if (reuse) cloneScratchInUse = false;
+    return copy;
+}
+
+std::unique_ptr<Node> World::CopyNode(const Node& src, Node* parent, const detail::CloneMap& map) {
+    // The node takes the record prepared for it; components take theirs in their copy constructors.
+    std::unique_ptr<Node> node(new Node(src.GetName(), detail::CopyLife(src.Life())));
+    node->parent = parent;
+    node->activeSelf = src.activeSelf;
+    node->localPosition = src.localPosition;
+    node->localRotation = src.localRotation;
+    node->localScale = src.localScale;
+    node->components.reserve(src.components.size());
+    for (auto& c : src.components) {
+        std::unique_ptr<Component> copy = c->CloneComponent();
+        if (!copy) {
+            Log::Error("A component of " + src.GetName() + " cannot be copied and was left out of the clone");
+            continue;
         }
-    };
-    return Copier{map}.Copy(original, nullptr);
+        // A copy constructor that did not copy its Object base made a record of its own.
+        if (const std::shared_ptr<ObjectLife>* prepared = map.Find(c->Life().get()); prepared && copy->Life() != *prepared)
+            copy->AdoptLife(*prepared);
+        copy->node = node.get();
+        copy->watchesTransform = copy->WantsTransformEvents();
+        if (copy->watchesTransform) ++node->transformWatchers;
+        node->components.push_back(std::move(copy));
+    }
+    node->children.reserve(src.children.size());
+    for (auto& child : src.children) node->children.push_back(CopyNode(*child, node.get(), map));
+    return node;
 }
 
 Node* World::AdoptClone(std::unique_ptr<Node> copy, Node* parent) {
@@ -333,11 +349,13 @@ void World::DestroyComponentNow(Component* c) {
     }
 }
 
-void World::DestroyNodes(const std::vector<Node*>& requested) {
+void World::DestroyNodes(const std::vector<Node*>& requested, DestroyScratch& scratch) {
     // Each requested node with its descendants as they are now, each node once (depth first, in
     // child order) even when an ancestor was destroyed too.
-    std::vector<Node*> all;
-    std::vector<Node*> stack;
+    std::vector<Node*>& all = scratch.all;
+    std::vector<Node*>& stack = scratch.stack;
+    all.clear();
+    stack.clear();
     auto collect = [&](Node& top) {
         stack.push_back(&top);
         while (!stack.empty()) {
@@ -380,7 +398,8 @@ void World::DestroyNodes(const std::vector<Node*>& requested) {
     // clear removes thousands of siblings at once). One that a callback moved out of its doomed
     // subtree is freed where it went.
     constexpr std::size_t SMALL_LISTS = 8;
-    std::vector<std::vector<std::unique_ptr<Node>>*> lists;
+    std::vector<std::vector<std::unique_ptr<Node>>*>& lists = scratch.lists;
+    lists.clear();
     std::unordered_set<const void*> seen;
     for (Node* n : all) {
         if (n->parent && n->parent->destroyCollected) continue;  // freed with its ancestor
@@ -393,7 +412,7 @@ void World::DestroyNodes(const std::vector<Node*>& requested) {
         lists.push_back(list);
         if (lists.size() == SMALL_LISTS) seen.insert(lists.begin(), lists.end());
     }
-    std::vector<std::unique_ptr<Node>> freed;
+    std::vector<std::unique_ptr<Node>>& freed = scratch.freed;
     for (auto* list : lists) {
         // The survivors close up in order from the first doomed entry on (a block leaves a
         // container of a thousand and more; the entries before it are not touched).
@@ -408,23 +427,34 @@ void World::DestroyNodes(const std::vector<Node*>& requested) {
         list->erase(write, list->end());
         freed.clear();
     }
+    lists.clear();
+    all.clear();
     ++structureVersion;
 }
 
 void World::FlushDestroyed() {
-    // OnDestroy may destroy more; keep going until nothing is pending.
+    DestroyScratch local;
+    const bool reuse = !destroyScratchInUse;
+    DestroyScratch& scratch = reuse ? destroyScratch : local;
+    destroyScratchInUse = true;
+    // OnDestroy may destroy more; keep going until nothing is pending. The pending lists trade
+    // places with the scratch ones, so both keep their room.
     for (int guard = 0; guard < 64 && (!pendingNodes.empty() || !pendingComponents.empty()); ++guard) {
-        auto components = std::move(pendingComponents);
-        pendingComponents.clear();
-        for (auto& h : components)
+        scratch.components.clear();
+        scratch.components.swap(pendingComponents);
+        for (auto& h : scratch.components)
             if (Component* c = h.Get(); c && c->node && !c->node->IsDestroyPending()) DestroyComponentNow(c);
-        auto handles = std::move(pendingNodes);
-        pendingNodes.clear();
-        std::vector<Node*> nodes;
-        for (auto& h : handles)
-            if (Node* n = h.Get()) nodes.push_back(n);
-        DestroyNodes(nodes);
+        scratch.components.clear();
+        scratch.handles.clear();
+        scratch.handles.swap(pendingNodes);
+        scratch.requested.clear();
+        for (auto& h : scratch.handles)
+            if (Node* n = h.Get()) scratch.requested.push_back(n);
+        scratch.handles.clear();
+        DestroyNodes(scratch.requested, scratch);
+        scratch.requested.clear();
     }
+    if (reuse) destroyScratchInUse = false;
     CompactBehaviourLists();
 }
 

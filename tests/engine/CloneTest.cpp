@@ -70,3 +70,40 @@ TEST(Clone, InactiveTemplateChildStaysInactiveAndSleepsUntilActivated) {
     copy->GetChild(0)->SetActive(true);
     EXPECT_EQ(l->awakeCount, 1);
 }
+
+// A few objects are looked up along a list, a large tree by a sorted one: both remap alike.
+TEST(Clone, ChainsOfAnyLengthRemapEveryInnerReference) {
+    for (int length : {2, 10, 200}) {
+        SCOPED_TRACE(length);
+        World world;
+        Node* outsideNode = world.CreateNode("outside");
+        auto tmpl = World::CreateTemplate("chain");
+        std::vector<Node*> links{tmpl.get()};
+        for (int i = 1; i < length; ++i) links.push_back(World::CreateTemplateChild(*links.back(), "link"));
+        std::vector<Linker*> linkers;
+        for (Node* n : links) linkers.push_back(n->AddComponent<Linker>());
+        for (int i = 0; i < length; ++i) {
+            linkers[i]->target = links[(i + 1) % length];
+            linkers[i]->outside = outsideNode;
+            linkers[i]->peers = {Handle<Linker>(linkers[0]), Handle<Linker>(linkers[length - 1 - i])};
+        }
+
+        Node* copy = world.Instantiate(*tmpl);
+        std::vector<Node*> copies{copy};
+        for (int i = 1; i < length; ++i) copies.push_back(copies.back()->GetChild(0));
+        for (int i = 0; i < length; ++i) {
+            const Linker* c = copies[i]->GetComponent<Linker>();
+            ASSERT_NE(c, nullptr);
+            EXPECT_EQ(c->target.Get(), copies[(i + 1) % length]);
+            EXPECT_EQ(c->outside.Get(), outsideNode);
+            EXPECT_EQ(c->peers[0].Get(), copy->GetComponent<Linker>());
+            EXPECT_EQ(c->peers[1].Get(), copies[length - 1 - i]->GetComponent<Linker>());
+            EXPECT_EQ(linkers[i]->target.Get(), links[(i + 1) % length]) << "the template keeps its own";
+        }
+        // A copy's objects are new ones, with handles of their own that outlive the template's.
+        EXPECT_NE(copy->GetInstanceId(), tmpl->GetInstanceId());
+        Handle<Linker> last = copies.back()->GetComponent<Linker>();
+        tmpl.reset();
+        EXPECT_EQ(last.Get(), copies.back()->GetComponent<Linker>());
+    }
+}

@@ -237,6 +237,7 @@ public:
 private:
     friend class World;
     friend class Component;
+    Node(std::string name, std::shared_ptr<ObjectLife> prepared);
     static void SetCloner(Component& c, std::unique_ptr<Component> (*cloner)(const Component&));
     void AttachComponent(std::unique_ptr<Component> component);
     void MarkTransformDirty();

@@ -33,6 +33,9 @@ public:
     void AdoptLife(std::shared_ptr<ObjectLife> prepared);
 
 protected:
+    /// An object whose liveness record was made beforehand (a node copied with its tree).
+    explicit Object(std::shared_ptr<ObjectLife> prepared);
+
     std::string name;
 
 private:
@@ -43,6 +46,9 @@ private:
 namespace detail {
 /// While a tree is being cloned, handle copies consult this map to point at the copies.
 std::shared_ptr<ObjectLife> RemapLife(const std::shared_ptr<ObjectLife>& life);
+/// The record for a copy of the object with `originalLife`: the one prepared for it while its
+/// tree is cloned, else a new one.
+std::shared_ptr<ObjectLife> CopyLife(const std::shared_ptr<ObjectLife>& originalLife);
 }  // namespace detail
 
 /// Weak reference to an object of type T. Compares equal to none (nullptr) once the object's

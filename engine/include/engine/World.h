@@ -39,6 +39,7 @@ public:
 };
 
 namespace detail {
+class CloneMap;
 std::size_t NextModuleId();
 /// A small number per module type, the same in every world: the index of its slot.
 template <class T>
@@ -241,7 +242,18 @@ private:
     void ActivateComponent(Component& component);   // Awake / OnEnable as the state allows
     void NodeActiveChanged(Node& node, bool nowActive);
     void BehaviourEnabledChanged(Behaviour& behaviour);
-    void DestroyNodes(const std::vector<Node*>& nodes);
+    // The lists one destruction pass works in; the world keeps one set with its room, so a frame
+    // that destroys a bullet allocates nothing for them (a pass started inside another gets its own).
+    struct DestroyScratch {
+        std::vector<Handle<Component>> components;
+        std::vector<Handle<Node>> handles;
+        std::vector<Node*> requested;
+        std::vector<Node*> all;
+        std::vector<Node*> stack;
+        std::vector<std::vector<std::unique_ptr<Node>>*> lists;
+        std::vector<std::unique_ptr<Node>> freed;
+    };
+    void DestroyNodes(const std::vector<Node*>& nodes, DestroyScratch& scratch);
     void DestroyComponentNow(Component* component);
     void ReleaseComponent(Component& component);
     void RunRoutine(detail::RoutineState& state);
@@ -252,6 +264,7 @@ private:
     Node* AdoptClone(std::unique_ptr<Node> copy, Node* parent);
     Component* FindCounterpart(const Node& originalRoot, Node& copyRoot, const Component* original);
     std::unique_ptr<Node> CloneTree(const Node& original);
+    std::unique_ptr<Node> CopyNode(const Node& src, Node* parent, const detail::CloneMap& map);
 
     std::vector<std::unique_ptr<Node>> roots;
     // Behaviours in creation order: those not started yet, and those whose type has an Update or
@@ -267,6 +280,8 @@ private:
     std::vector<detail::RoutineState*> routineScratch;
     std::vector<std::shared_ptr<detail::RoutineState>> routines;   // start order
     std::vector<Handle<Node>> pendingNodes;
+    DestroyScratch destroyScratch;
+    bool destroyScratchInUse = false;
     std::vector<Handle<Component>> pendingComponents;
     std::map<std::string, SceneBuilder> scenes;
     std::string sceneName;
