@@ -1,6 +1,7 @@
 #include "engine/Camera.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -23,7 +24,35 @@ void Camera::Awake() {
     if (World* world = GetWorld()) world->GetModule<CameraList>().cameras.push_back(this);
 }
 
+namespace {
+std::uint64_t NextSleepRound() {
+    static std::atomic<std::uint64_t> rounds{0};
+    return rounds.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+}  // namespace
+
+Camera::Sleepers::Sleepers() : round(NextSleepRound()) {}
+
+void Camera::WakeOnMove(Behaviour& sleeper, std::uint64_t& ticket) {
+    if (ticket == sleepers.round) return;
+    ticket = sleepers.round;
+    sleepers.list.emplace_back(&sleeper);
+}
+
+void Camera::OnTransformChanged() {
+    if (!sleepers.list.empty()) WakeSleepers();
+}
+
+void Camera::WakeSleepers() {
+    // A fresh round first: a sleeper woken here that rests again waits for the next move.
+    sleepers.round = NextSleepRound();
+    for (std::size_t i = 0; i < sleepers.list.size(); ++i)
+        if (Behaviour* b = sleepers.list[i].Get()) b->SetEnabled(true);
+    sleepers.list.clear();
+}
+
 void Camera::OnDestroy() {
+    WakeSleepers();
     if (World* world = GetWorld()) {
         auto& list = world->GetModule<CameraList>().cameras;
         list.erase(std::remove(list.begin(), list.end(), this), list.end());

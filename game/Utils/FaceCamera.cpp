@@ -33,7 +33,26 @@ Engine::Vector3 WorldPosition(const Engine::Node& node) {
 
 }  // namespace
 
+FaceCamera::FaceCamera(const FaceCamera& other)
+    : Behaviour(other),
+      reverseFace(other.reverseFace),
+      lockX(other.lockX),
+      lockY(other.lockY),
+      lockZ(other.lockZ),
+      rotationOffset(other.rotationOffset),
+      _mainCamera(other._mainCamera) {
+    if (other.resting) SetEnabled(true);
+}
+
 void FaceCamera::Start() { CacheCamera(); }
+
+void FaceCamera::Wake() {
+    if (resting) SetEnabled(true);
+}
+
+void FaceCamera::OnTransformChanged() { Wake(); }
+
+void FaceCamera::OnEnable() { resting = false; }
 
 void FaceCamera::CacheCamera() { _mainCamera = Engine::Camera::Main(); }
 
@@ -49,8 +68,13 @@ void FaceCamera::LateUpdate() {
     if (camera->GetInstanceId() == faced.camera && node->GetTransformStamp() == faced.stamp &&
         cameraNode->GetTransformStamp() == faced.cameraStamp && reverseFace == faced.reverse &&
         lockX == faced.locks[0] && lockY == faced.locks[1] && lockZ == faced.locks[2] &&
-        rotationOffset == faced.offset)
+        rotationOffset == faced.offset) {
+        // Both nodes are as they were when last read, so up to date: their next move tells this one.
+        camera->WakeOnMove(*this, cameraTicket);
+        resting = true;
+        SetEnabled(false);
         return;
+    }
     const Engine::Vector3 own = WorldPosition(*node);
     const Engine::Vector3 cameraPos = cameraNode->GetPosition();
     const Engine::Vector3 direction = reverseFace ? own - cameraPos : cameraPos - own;

@@ -15,9 +15,15 @@ class Camera;
 
 namespace Quorvel {
 
-/// Faces the main camera every frame in LateUpdate.
+/// Faces the main camera in LateUpdate. A billboard that found nothing changed rests (disabled)
+/// until its node or the camera moves; one whose settings are changed at run time is woken by
+/// Wake().
 class FaceCamera : public Engine::Behaviour {
 public:
+    FaceCamera() = default;
+    /// A copy of a resting billboard is awake: it has not faced anything yet.
+    FaceCamera(const FaceCamera& other);
+
     bool reverseFace = true;         ///< forward axis points away from the camera (text reads correctly)
     bool lockX = false;              ///< no pitch: the angle about x is set to 0
     bool lockY = false;              ///< no yaw: the angle about y is set to 0
@@ -30,6 +36,11 @@ public:
     /// Faces the camera (looked up again while none is cached); turns only when the camera, the
     /// node or the settings changed since the last turn.
     void LateUpdate() override;
+    /// Turns again at the next LateUpdate, after a rest.
+    void Wake();
+    bool WantsTransformEvents() const override { return true; }
+    void OnTransformChanged() override;
+    void OnEnable() override;
 
 private:
     void CacheCamera();
@@ -52,6 +63,8 @@ private:
         Faced& operator=(const Faced&) { return *this; }
     };
     Faced faced;
+    bool resting = false;           // disabled by itself, to be enabled by a move
+    std::uint64_t cameraTicket = 0;  // its place in the camera's list of sleepers
 };
 
 }  // namespace Quorvel

@@ -9,6 +9,7 @@
 #include "engine/Vector.h"
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 namespace Engine {
@@ -37,6 +38,13 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
+    bool WantsTransformEvents() const override { return true; }
+    void OnTransformChanged() override;
+
+    /// Enables `sleeper` again when this camera's node next moves (or when the camera goes): a
+    /// behaviour that only follows the camera may disable itself while the camera stands still.
+    /// `ticket` is kept by the caller: a sleeper still waiting is not listed twice.
+    void WakeOnMove(Behaviour& sleeper, std::uint64_t& ticket);
 
     /// The ray from the near plane through a window pixel, direction normalised.
     Ray ScreenPointToRay(Vector2 screenPixel) const;
@@ -65,6 +73,19 @@ public:
     float Aspect() const;
 
 private:
+    void WakeSleepers();
+
+    // The behaviours waiting for the camera to move. A copy of the camera starts with none, and
+    // every list has a round number of its own, so a ticket names one camera's one list.
+    struct Sleepers {
+        std::vector<Handle<Behaviour>> list;
+        std::uint64_t round;
+        Sleepers();
+        Sleepers(const Sleepers&) : Sleepers() {}
+        Sleepers& operator=(const Sleepers&) { return *this; }
+    };
+    Sleepers sleepers;
+
     // The last view and projection worked out, with the very numbers they were made from: a tap
     // projects every pig of the deck, and the camera seldom moves between two calls.
     struct ViewCache {

@@ -156,8 +156,14 @@ TEST(Billboard, TurnsAgainWhenWhatItFacesForChangesAndOnlyThen) {
         {"its parent moved", [](BillboardScene&, Engine::Node& holder) { holder.SetPosition({6, 0, 2}); }},
         {"its parent turned", [](BillboardScene&, Engine::Node& holder) { holder.SetRotation(Engine::Quaternion::Euler(0, 70, 0)); }},
         {"the camera moved", [](BillboardScene& s, Engine::Node&) { s.camera->SetPosition({5, 3, -9}); }},
-        {"a lock was set", [](BillboardScene& s, Engine::Node&) { s.face->lockY = true; }},
-        {"the offset changed", [](BillboardScene& s, Engine::Node&) { s.face->rotationOffset = {0, 180, 0}; }},
+        // Settings changed at run time wake a resting billboard by hand.
+        {"a lock was set", [](BillboardScene& s, Engine::Node&) { s.face->lockY = true; s.face->Wake(); }},
+        {"the offset changed", [](BillboardScene& s, Engine::Node&) { s.face->rotationOffset = {0, 180, 0}; s.face->Wake(); }},
+        {"the camera went and another came", [](BillboardScene& s, Engine::Node&) {
+             s.world.Destroy(s.camera);
+             s.world.FlushDestroyed();
+             s.AddCamera({4, 8, 2});
+         }},
     };
     for (const Change& change : changes) {
         BillboardScene scene(cameraPos);
@@ -167,6 +173,7 @@ TEST(Billboard, TurnsAgainWhenWhatItFacesForChangesAndOnlyThen) {
         const std::uint64_t settled = scene.label->GetTransformStamp();
         scene.world.Step(DT);
         EXPECT_EQ(scene.label->GetTransformStamp(), settled) << "nothing moved: " << change.what;
+        EXPECT_FALSE(scene.face->IsEnabled()) << "a billboard at rest is not called: " << change.what;
 
         change.apply(scene, *holder);
         scene.world.Step(DT);
