@@ -1,7 +1,7 @@
 #include "engine/World.h"
 
 #include <algorithm>
-#include <unordered_set>
+#include <utility>
 
 #include "CloneContext.h"
 #include "engine/Log.h"
@@ -397,37 +397,47 @@ void World::DestroyNodes(const std::vector<Node*>& requested, DestroyScratch& sc
     // Detach the topmost doomed nodes from the lists that hold them now, one pass per list (a level
     // clear removes thousands of siblings at once). One that a callback moved out of its doomed
     // subtree is freed where it went.
-    constexpr std::size_t SMALL_LISTS = 8;
-    std::vector<std::vector<std::unique_ptr<Node>>*>& lists = scratch.lists;
-    lists.clear();
-    std::unordered_set<const void*> seen;
+    auto& tops = scratch.tops;
+    tops.clear();
     for (Node* n : all) {
         if (n->parent && n->parent->destroyCollected) continue;  // freed with its ancestor
-        auto* list = n->parent ? &n->parent->children : &this->roots;
-        // Most frames free one or two subtrees: a look along the few lists met so far is cheaper
-        // than a hash set, which only large clears need.
-        const bool known = lists.size() < SMALL_LISTS ? std::find(lists.begin(), lists.end(), list) != lists.end()
-                                                      : !seen.insert(list).second;
-        if (known) continue;
-        lists.push_back(list);
-        if (lists.size() == SMALL_LISTS) seen.insert(lists.begin(), lists.end());
+        tops.emplace_back(n->parent ? &n->parent->children : &this->roots, n);
     }
+    std::sort(tops.begin(), tops.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<std::unique_ptr<Node>>& freed = scratch.freed;
-    for (auto* list : lists) {
-        // The survivors close up in order from the first doomed entry on (a block leaves a
-        // container of a thousand and more; the entries before it are not touched).
-        auto first = std::find_if(list->begin(), list->end(), [](auto& p) { return p->destroyCollected; });
+    // A block leaves a container of a thousand and more: the few doomed entries of a list are
+    // found by their addresses, so that the survivors are neither visited before the first one nor
+    // after the last one, and move up in order between them.
+    constexpr std::size_t FEW = 8;
+    for (std::size_t g = 0; g < tops.size();) {
+        auto* list = tops[g].first;
+        std::size_t end = g;
+        while (end < tops.size() && tops[end].first == list) ++end;
+        const std::size_t count = end - g;
+        const auto doomed = [&](const std::unique_ptr<Node>& p) {
+            if (count > FEW) return p->destroyCollected;
+            for (std::size_t k = g; k < end; ++k)
+                if (tops[k].second == p.get()) return true;
+            return false;
+        };
+        auto first = std::find_if(list->begin(), list->end(), doomed);
         auto write = first;
-        for (auto it = first; it != list->end(); ++it) {
-            if ((*it)->destroyCollected)
+        std::size_t found = 0;
+        auto it = first;
+        for (; it != list->end() && found < count; ++it) {
+            if (doomed(*it)) {
                 freed.push_back(std::move(*it));
-            else
+                ++found;
+            } else {
                 *write++ = std::move(*it);
+            }
         }
+        write = std::move(it, list->end(), write);
         list->erase(write, list->end());
         freed.clear();
+        g = end;
     }
-    lists.clear();
+    tops.clear();
     all.clear();
     ++structureVersion;
 }

@@ -27,9 +27,12 @@ void BlockController::DestroyBlock() {
     isDying = true;
     if (GameManager* gm = GameManager::Instance.Get()) {
         auto& blocks = gm->activeBlocks;
-        auto it = std::find_if(
-            blocks.begin(), blocks.end(),
-            [this](const Engine::Handle<BlockController>& entry) { return entry.Get() == this; });
+        // A handle to this block shares its liveness record: comparing records finds the same
+        // entry without a visit to every other block's record (a picture has thousands).
+        const Engine::ObjectLife* own = Life().get();
+        auto it = std::find_if(blocks.begin(), blocks.end(), [own](const Engine::Handle<BlockController>& entry) {
+            return entry.RawLife().get() == own;
+        });
         if (it != blocks.end()) blocks.erase(it);
         // The win is decided now, while this block is still visibly popping.
         gm->CheckWinCondition();

@@ -250,7 +250,7 @@ private:
         std::vector<Node*> requested;
         std::vector<Node*> all;
         std::vector<Node*> stack;
-        std::vector<std::vector<std::unique_ptr<Node>>*> lists;
+        std::vector<std::pair<std::vector<std::unique_ptr<Node>>*, Node*>> tops;
         std::vector<std::unique_ptr<Node>> freed;
     };
     void DestroyNodes(const std::vector<Node*>& nodes, DestroyScratch& scratch);
