@@ -453,3 +453,29 @@ TEST_F(WorldTest, BehavioursRunExactlyWhileTheirNodeIsActiveInTheHierarchy) {
         EXPECT_EQ(lateUpdated, c.updated) << c.what;
     }
 }
+
+// Siblings destroyed together leave their list, and the survivors keep their order, whether a
+// few go (found by address) or many (found by their flags), in the scene's roots or under a node.
+TEST_F(WorldTest, DestroyedSiblingsLeaveAndTheRestKeepTheirOrder) {
+    const std::vector<std::vector<int>> cases = {{5}, {0, 19}, {1, 2, 3}, {0, 2, 4, 6, 8, 10, 12, 14, 16}, {}};
+    for (bool underParent : {true, false}) {
+        for (const std::vector<int>& doomed : cases) {
+            World scene;
+            Node* parent = underParent ? scene.CreateNode("parent") : nullptr;
+            std::vector<Node*> nodes;
+            for (int i = 0; i < 20; ++i) nodes.push_back(scene.CreateNode("n" + std::to_string(i), parent));
+            std::vector<std::string> expected;
+            for (int i = 0; i < 20; ++i)
+                if (std::find(doomed.begin(), doomed.end(), i) == doomed.end()) expected.push_back("n" + std::to_string(i));
+            for (int i : doomed) scene.Destroy(nodes[static_cast<std::size_t>(i)]);
+            scene.FlushDestroyed();
+            std::vector<std::string> names;
+            if (parent) {
+                for (Node* child : parent->GetChildren()) names.push_back(child->GetName());
+            } else {
+                for (Node* root : scene.GetAllNodes(true)) names.push_back(root->GetName());
+            }
+            EXPECT_EQ(names, expected) << (underParent ? "children, " : "roots, ") << doomed.size() << " doomed";
+        }
+    }
+}
