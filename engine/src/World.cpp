@@ -149,8 +149,13 @@ Node* World::AdoptClone(std::unique_ptr<Node> copy, Node* parent) {
     else
         roots.push_back(std::move(copy));
     // Flags and registration for the whole tree first, then Awake/OnEnable in tree order, so a
-    // component's Awake can already see its siblings and children.
-    std::vector<Node*> order;
+    // component's Awake can already see its siblings and children. The order list keeps its room
+    // from one clone to the next (an Awake that clones gets a list of its own).
+    std::vector<Node*> local;
+    const bool reuse = !adoptOrderInUse;
+    std::vector<Node*>& order = reuse ? adoptOrder : local;
+    order.clear();
+    adoptOrderInUse = true;
     struct Prep {
         static void Run(Node& n, World& w, bool parentActive, std::vector<Node*>& out) {
             n.world = &w;
@@ -166,10 +171,13 @@ Node* World::AdoptClone(std::unique_ptr<Node> copy, Node* parent) {
     };
     Prep::Run(*raw, *this, parent ? parent->activeInHierarchy : true, order);
     raw->MarkTransformDirty();
-    for (Node* n : order) {
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        Node* n = order[k];
         if (!n->activeInHierarchy) continue;
         for (std::size_t i = 0; i < n->components.size(); ++i) ActivateComponent(*n->components[i]);
     }
+    order.clear();
+    if (reuse) adoptOrderInUse = false;
     return raw;
 }
 
@@ -255,7 +263,7 @@ Node* World::FindNode(const std::string& wanted, bool includeInactive) const {
 // ---- component lifecycle ----------------------------------------------------------------------
 
 void World::RegisterComponent(Component& component) {
-    if (auto* b = dynamic_cast<Behaviour*>(&component)) {
+    if (auto* b = detail::CastComponent<Behaviour>(&component)) {
         b->creationOrder = NextCreationOrder();
         if (!b->started) {
             b->startSlot = unstarted.size();
@@ -296,7 +304,7 @@ void World::NodeActiveChanged(Node& node, bool nowActive) {
     }
     for (std::size_t i = 0; i < node.components.size(); ++i) {
         Component& c = *node.components[i];
-        if (auto* b = dynamic_cast<Behaviour*>(&c)) StopRoutines(*b);
+        if (auto* b = detail::CastComponent<Behaviour>(&c)) StopRoutines(*b);
         if (c.enabledNotified) {
             c.enabledNotified = false;
             c.OnDisable();
@@ -316,7 +324,7 @@ void World::BehaviourEnabledChanged(Behaviour& b) {
 }
 
 void World::ReleaseComponent(Component& c) {
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+    if (auto* b = detail::CastComponent<Behaviour>(&c)) {
         StopRoutines(*b);
         auto leave = [this, b](std::vector<Behaviour*>& list, std::size_t& slot) {
             if (slot < list.size() && list[slot] == b) {

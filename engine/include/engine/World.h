@@ -281,6 +281,8 @@ private:
     std::vector<std::shared_ptr<detail::RoutineState>> routines;   // start order
     std::vector<Handle<Node>> pendingNodes;
     DestroyScratch destroyScratch;
+    std::vector<Node*> adoptOrder;  // AdoptClone's nodes in tree order
+    bool adoptOrderInUse = false;
     bool destroyScratchInUse = false;
     std::vector<Handle<Component>> pendingComponents;
     std::map<std::string, SceneBuilder> scenes;
