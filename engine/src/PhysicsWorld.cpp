@@ -302,6 +302,8 @@ constexpr double BOUNDS_RELATIVE_PADDING = 1.0e-6;
 // How far beyond a query's own box a queued collider is brought up to date (SyncWithin).
 constexpr double REACH_PADDING = 0.05;
 constexpr double REACH_RELATIVE_PADDING = 1.0e-5;
+// How far across the axes a cast must reach before its sync looks at the sweep itself.
+constexpr double SWEEP_REFINE = 8.0;
 
 // Where a cast's swept sphere first reaches a broadphase box, if it does within its length: never
 // later than where it meets anything inside the box. Branch-free, as most boxes of a walk are
@@ -332,7 +334,8 @@ void SetBoundsPadding(CastQuery& cast, const btDbvtBroadphase& tree) {
         if (!set.m_root) continue;
         const btVector3& lo = set.m_root->volume.Mins();
         const btVector3& hi = set.m_root->volume.Maxs();
-        for (int i = 0; i < 3; ++i) reach[i] = std::max({reach[i], std::fabs(double(lo[i])), std::fabs(double(hi[i]))});
+        for (int i = 0; i < 3; ++i)
+            reach[i] = std::max({reach[i], std::fabs(double(lo[i])), std::fabs(double(hi[i]))});
     }
     for (int i = 0; i < 3; ++i) {
         const double pad = cast.radius + BOUNDS_PADDING + BOUNDS_RELATIVE_PADDING * 2.0 * reach[i];
@@ -377,6 +380,35 @@ void CastReach(const CastQuery& cast, bool valid, Vector3& lo, Vector3& hi) {
     }
     lo = {static_cast<float>(l[0]), static_cast<float>(l[1]), static_cast<float>(l[2])};
     hi = {static_cast<float>(h[0]), static_cast<float>(h[1]), static_cast<float>(h[2])};
+}
+
+// Whether the cast's swept sphere could come near the world box lo-hi: the padding of CastReach
+// round the box, cut against the segment the centre moves along. A cast across a whole scene (a
+// tap's ray from the camera) has a box round all of it; this tells the few colliders along it.
+bool BoxesMeet(const Vector3& a, const Vector3& b, const Vector3& lo, const Vector3& hi) {
+    return a.x <= hi.x && b.x >= lo.x && a.y <= hi.y && b.y >= lo.y && a.z <= hi.z && b.z >= lo.z;
+}
+
+bool SweepReaches(const CastQuery& cast, const Vector3& lo, const Vector3& hi) {
+    double enter = 0.0, leave = cast.length;
+    for (int i = 0; i < 3; ++i) {
+        const double a = cast.origin[i], b = cast.origin[i] + cast.direction[i] * cast.length;
+        const double pad =
+            cast.radius + REACH_PADDING +
+            REACH_RELATIVE_PADDING *
+                std::max({std::fabs(a), std::fabs(b), std::fabs(double(lo[i])), std::fabs(double(hi[i]))});
+        const double low = double(lo[i]) - pad, high = double(hi[i]) + pad;
+        if (cast.direction[i] == 0.0) {
+            if (a < low || a > high) return false;
+            continue;
+        }
+        double t0 = (low - a) * cast.inverse[i], t1 = (high - a) * cast.inverse[i];
+        if (t0 > t1) std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+        if (enter > leave) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -444,6 +476,9 @@ void PhysicsWorld::MarkChanged(Collider& collider) {
 }
 
 void PhysicsWorld::OnComponentDestroyed(Component* component) {
+    // Every component that goes comes here; only colliders watch their transform, and asking
+    // that is far cheaper than the cast.
+    if (!component->WantsTransformEvents()) return;
     auto* collider = dynamic_cast<Collider*>(component);
     auto* found = collider ? static_cast<Entry*>(collider->physicsEntry) : nullptr;
     if (!found) return;
@@ -496,7 +531,9 @@ void PhysicsWorld::Sync() {
     SyncBatch();
 }
 
-void PhysicsWorld::SyncWithin(Vector3 lo, Vector3 hi) {
+void PhysicsWorld::SyncWithin(Vector3 lo, Vector3 hi) { SyncWithin(lo, hi, nullptr); }
+
+void PhysicsWorld::SyncWithin(Vector3 lo, Vector3 hi, const Cast* sweep) {
     RebuildIfShrunk();
     if (dirty.empty()) return;
     // Gliding and turning colliders far from every query of a frame (a deck, the labels over it)
@@ -504,7 +541,9 @@ void PhysicsWorld::SyncWithin(Vector3 lo, Vector3 hi) {
     batch.clear();
     std::size_t kept = 0;
     for (Entry* entry : dirty) {
-        if (NeededWithin(*entry, lo, hi)) {
+        const Need need = NeededWithin(*entry, lo, hi);
+        if (need == Need::Always ||
+            (need == Need::ByBoxes && (!sweep || SweepNeeds(*entry, lo, hi, *sweep)))) {
             batch.push_back(entry);
         } else {
             entry->queueSlot = kept;
@@ -515,35 +554,41 @@ void PhysicsWorld::SyncWithin(Vector3 lo, Vector3 hi) {
     if (!batch.empty()) SyncBatch();
 }
 
-bool PhysicsWorld::NeededWithin(Entry& entry, const Vector3& lo, const Vector3& hi) {
+PhysicsWorld::Need PhysicsWorld::NeededWithin(Entry& entry, const Vector3& lo, const Vector3& hi) {
     // Joining and leaving are rare, and a new collider has no leaf to go by: only moves wait.
-    if (!entry.inWorld) return true;
+    if (!entry.inWorld) return Need::Always;
     const std::uint64_t frame = owner.Time().frameCount;
     if (!entry.pendingKnown) {
         // Activity and shape changes queue the entry anew too, so all this holds while it waits.
         Collider& collider = *entry.collider;
-        if (!collider.IsActiveAndEnabled()) return true;
+        if (!collider.IsActiveAndEnabled()) return Need::Always;
         entry.pending = collider.GetWorldVolume();
         entry.pendingKnown = true;
         entry.lookedAt = frame;
         const ColliderVolume& volume = entry.pending;
-        if (!IsFinite(volume)) return true;  // warned about and left out at once, as ever
-        if (!entry.leafKnown) return true;
+        if (!IsFinite(volume)) return Need::Always;  // warned about and left out at once, as ever
+        if (!entry.leafKnown) return Need::Always;
         // The volume's bounding sphere grown by the margin every box of the tree gets, and the
         // leaf's box the walk still finds it by.
         const float extent =
             (volume.kind == ColliderVolume::Kind::Sphere ? volume.radius : volume.halfExtents.Magnitude()) +
             gContactBreakingThreshold;
-        if (!(extent < static_cast<float>(Physics::MAX_QUERY_DISTANCE))) return true;
+        if (!(extent < static_cast<float>(Physics::MAX_QUERY_DISTANCE))) return Need::Always;
         entry.nowLo = volume.center - Vector3{extent, extent, extent};
         entry.nowHi = volume.center + Vector3{extent, extent, extent};
     } else if (entry.lookedAt != frame) {
-        return true;  // it came to rest: brought up to date once, and off the queue
+        return Need::Always;  // it came to rest: brought up to date once, and off the queue
     }
-    const auto meets = [&lo, &hi](const Vector3& a, const Vector3& b) {
-        return a.x <= hi.x && b.x >= lo.x && a.y <= hi.y && b.y >= lo.y && a.z <= hi.z && b.z >= lo.z;
-    };
-    return meets(entry.leafLo, entry.leafHi) || meets(entry.nowLo, entry.nowHi);
+    return BoxesMeet(entry.leafLo, entry.leafHi, lo, hi) || BoxesMeet(entry.nowLo, entry.nowHi, lo, hi)
+               ? Need::ByBoxes
+               : Need::No;
+}
+
+bool PhysicsWorld::SweepNeeds(const Entry& entry, const Vector3& lo, const Vector3& hi, const Cast& sweep) {
+    return (BoxesMeet(entry.leafLo, entry.leafHi, lo, hi) &&
+            SweepReaches(sweep.query, entry.leafLo, entry.leafHi)) ||
+           (BoxesMeet(entry.nowLo, entry.nowHi, lo, hi) &&
+            SweepReaches(sweep.query, entry.nowLo, entry.nowHi));
 }
 
 void PhysicsWorld::SyncBatch() {
@@ -825,7 +870,13 @@ bool PhysicsWorld::RunCast(Cast& made, Vector3 origin, Vector3 direction, Raycas
 void PhysicsWorld::SyncForCast(const Cast& cast) {
     Vector3 lo, hi;
     CastReach(cast.query, cast.valid, lo, hi);
-    SyncWithin(lo, hi);
+    // Along an axis (a line of fire) the box is about the sweep and a box test tells enough; across
+    // the axes (a tap's ray from the camera) the box holds far more than the sweep.
+    const D3& d = cast.query.direction;
+    const double across = std::fabs(d[0]) + std::fabs(d[1]) + std::fabs(d[2]) -
+                          std::max({std::fabs(d[0]), std::fabs(d[1]), std::fabs(d[2])});
+    const bool alongSweep = cast.valid && across * cast.query.length > SWEEP_REFINE;
+    SyncWithin(lo, hi, alongSweep ? &cast : nullptr);
 }
 
 bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) {
