@@ -30,6 +30,9 @@ constexpr std::size_t BULK_CHANGE = 64;
 constexpr std::size_t BULK_SHARE = 4;
 // How far a moved collider's broadphase leaf reaches past its box on every side, in world units.
 constexpr float MOVE_PADDING = 0.25f;
+// How many levels above a moved leaf's old place (past its old parent, which goes) its new place
+// is looked for.
+constexpr int REINSERT_LEVELS = 1;
 // The broadphase tree is built anew once it holds this many times fewer leaves than it did.
 constexpr std::size_t SHRINK_REBUILD = 8;
 
@@ -702,7 +705,13 @@ PhysicsWorld::LeafMove PhysicsWorld::MoveLeaf(Entry& entry) {
     // collider that glides to a stop moves its leaf a few times instead of every few frames.
     const btVector3 pad(MOVE_PADDING, MOVE_PADDING, MOVE_PADDING);
     btDbvtVolume padded = btDbvtVolume::FromMM(lo - pad, hi + pad);
-    tree->m_sets[0].update(proxy->leaf, padded);
+    // A glide (the new box still touching the old one) puts the leaf back a level or so above
+    // where it was, far cheaper than from the root and as good a place; a jump is placed from the
+    // root, so that no subtree's box stretches over the scene. The balancing after each move keeps
+    // the tree shallow either way.
+    btDbvt& set = tree->m_sets[0];
+    set.m_lkhd = Intersect(proxy->leaf->volume, padded) ? REINSERT_LEVELS : -1;
+    set.update(proxy->leaf, padded);
     return LeafMove::Moved;
 }
 
