@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "BroadphaseTree.h"
 #include "engine/Log.h"
@@ -29,7 +30,7 @@ constexpr float TOUCH_TOLERANCE = 1.0e-4f;
 constexpr std::size_t BULK_CHANGE = 64;
 constexpr std::size_t BULK_SHARE = 4;
 // How far a moved collider's broadphase leaf reaches past its box on every side, in world units.
-constexpr float MOVE_PADDING = 0.25f;
+constexpr float MOVE_PADDING = 0.5f;
 // How many levels above a moved leaf's old place (past its old parent, which goes) its new place
 // is looked for.
 constexpr int REINSERT_LEVELS = 1;
@@ -91,6 +92,8 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
 
 // Two doubles that the compiler keeps in one register and works on as a pair.
 using Double2 = double __attribute__((vector_size(16)));
+// Four floats in one register: a box corner as Bullet stores it (x, y, z and an unused fourth).
+using Float4 = float __attribute__((vector_size(16)));
 
 // Cast geometry runs in double: the colliders' float volumes are taken as exact, and a sweep's
 // hit distance then carries no error worth speaking of at game scales.
@@ -292,10 +295,11 @@ struct CastQuery {
     double length = 0.0;
     double radius = 0.0;
     // The origin moved back and forth along each axis by the padding of the walk's boxes
-    // (SetBoundsPadding), and the same with the reciprocal for x and y side by side (EnterBounds).
+    // (SetBoundsPadding), and the same in float lanes with the reciprocal (EnterBounds).
     D3 belowOrigin;
     D3 aboveOrigin;
-    Double2 belowXY, aboveXY, inverseXY;
+    Float4 below4, above4, inverse4;
+    float length4 = 0.0f;
 };
 
 // Broadphase boxes are float and built from the same float volumes as the exact tests; the
@@ -310,20 +314,20 @@ constexpr double SWEEP_REFINE = 8.0;
 
 // Where a cast's swept sphere first reaches a broadphase box, if it does within its length: never
 // later than where it meets anything inside the box. Branch-free, as most boxes of a walk are
-// near misses whose outcome no predictor guesses.
-// Every walk step tests two boxes: x and y go as one pair of lanes, the same sums as one by one.
+// near misses whose outcome no predictor guesses. The three axes go as lanes of one float
+// register: float rounding moves a slab's ends by far less than the padding does, so the answer
+// errs only the safe way (a box reached a little early, never one cut off). The fourth lane is
+// left out of the answer.
 inline bool EnterBounds(const CastQuery& cast, const btDbvtVolume& volume, double& enter) {
-    const btVector3& lo = volume.Mins();
-    const btVector3& hi = volume.Maxs();
-    const Double2 loXY = {lo.x(), lo.y()}, hiXY = {hi.x(), hi.y()};
-    const Double2 ta = (loXY - cast.aboveXY) * cast.inverseXY;
-    const Double2 tb = (hiXY - cast.belowXY) * cast.inverseXY;
-    const Double2 nearXY = tb < ta ? tb : ta;
-    const Double2 farXY = ta < tb ? tb : ta;
-    const double taz = (lo.z() - cast.aboveOrigin[2]) * cast.inverse[2];
-    const double tbz = (hi.z() - cast.belowOrigin[2]) * cast.inverse[2];
-    const double t0 = std::max({0.0, nearXY[0], nearXY[1], std::min(taz, tbz)});
-    const double t1 = std::min({cast.length, farXY[0], farXY[1], std::max(taz, tbz)});
+    Float4 lo, hi;
+    std::memcpy(&lo, volume.Mins().m_floats, sizeof lo);
+    std::memcpy(&hi, volume.Maxs().m_floats, sizeof hi);
+    const Float4 ta = (lo - cast.above4) * cast.inverse4;
+    const Float4 tb = (hi - cast.below4) * cast.inverse4;
+    const Float4 nearT = tb < ta ? tb : ta;
+    const Float4 farT = ta < tb ? tb : ta;
+    const float t0 = std::max(std::max(0.0f, nearT[0]), std::max(nearT[1], nearT[2]));
+    const float t1 = std::min(std::min(cast.length4, farT[0]), std::min(farT[1], farT[2]));
     enter = t0;
     return t0 <= t1;
 }
@@ -345,9 +349,16 @@ void SetBoundsPadding(CastQuery& cast, const btDbvtBroadphase& tree) {
         cast.belowOrigin[i] = cast.origin[i] - pad;
         cast.aboveOrigin[i] = cast.origin[i] + pad;
     }
-    cast.belowXY = Double2{cast.belowOrigin[0], cast.belowOrigin[1]};
-    cast.aboveXY = Double2{cast.aboveOrigin[0], cast.aboveOrigin[1]};
-    cast.inverseXY = Double2{cast.inverse[0], cast.inverse[1]};
+    // A reciprocal beyond float's range is held at its largest finite value, which keeps a slab
+    // the origin lies on (0 times it) from giving NaN.
+    constexpr double FLOAT_MAX = std::numeric_limits<float>::max();
+    for (int i = 0; i < 3; ++i) {
+        cast.below4[i] = static_cast<float>(cast.belowOrigin[i]);
+        cast.above4[i] = static_cast<float>(cast.aboveOrigin[i]);
+        cast.inverse4[i] = static_cast<float>(std::clamp(cast.inverse[i], -FLOAT_MAX, FLOAT_MAX));
+    }
+    cast.below4[3] = cast.above4[3] = cast.inverse4[3] = 0.0f;
+    cast.length4 = static_cast<float>(cast.length);
 }
 
 bool MakeCast(Vector3 origin, Vector3 direction, float radius, float maxDistance, CastQuery& out) {
