@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -40,16 +41,28 @@ constexpr std::size_t SHRINK_REBUILD = 8;
 btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
 Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 
+// Four floats in one register: a box corner as Bullet stores it (x, y, z and an unused fourth).
+using Float4 = float __attribute__((vector_size(16)));
+
 bool IsFinite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// The eleven numbers of a volume lie side by side, from the centre to the radius.
+constexpr std::size_t VOLUME_NUMBERS = 11;
+static_assert(offsetof(ColliderVolume, radius) + sizeof(float) - offsetof(ColliderVolume, center) ==
+              VOLUME_NUMBERS * sizeof(float));
 
 bool IsFinite(const ColliderVolume& v) {
     // Every moved collider is checked whenever a query looks at it: a finite value less itself is
-    // zero and an infinite or NaN one gives NaN, so one sum tells for all eleven, with no branch.
-    const auto zero = [](float value) { return value - value; };
-    const float sum = zero(v.center.x) + zero(v.center.y) + zero(v.center.z) + zero(v.halfExtents.x) +
-                      zero(v.halfExtents.y) + zero(v.halfExtents.z) + zero(v.radius) + zero(v.rotation.x) +
-                      zero(v.rotation.y) + zero(v.rotation.z) + zero(v.rotation.w);
-    return sum == 0.0f;
+    // zero and an infinite or NaN one gives NaN, so one sum tells for all eleven, with no branch,
+    // four lanes at a time.
+    float numbers[12] = {};
+    std::memcpy(numbers, &v.center, VOLUME_NUMBERS * sizeof(float));
+    Float4 a, b, c;
+    std::memcpy(&a, numbers, sizeof a);
+    std::memcpy(&b, numbers + 4, sizeof b);
+    std::memcpy(&c, numbers + 8, sizeof c);
+    const Float4 zero = (a - a) + (b - b) + (c - c);
+    return zero[0] + zero[1] + zero[2] + zero[3] == 0.0f;
 }
 
 bool SameShape(const ColliderVolume& a, const ColliderVolume& b) {
@@ -92,8 +105,6 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
 
 // Two doubles that the compiler keeps in one register and works on as a pair.
 using Double2 = double __attribute__((vector_size(16)));
-// Four floats in one register: a box corner as Bullet stores it (x, y, z and an unused fourth).
-using Float4 = float __attribute__((vector_size(16)));
 
 // Cast geometry runs in double: the colliders' float volumes are taken as exact, and a sweep's
 // hit distance then carries no error worth speaking of at game scales.
