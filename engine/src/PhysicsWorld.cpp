@@ -32,6 +32,8 @@ constexpr std::size_t BULK_CHANGE = 64;
 constexpr std::size_t BULK_SHARE = 4;
 // How far a moved collider's broadphase leaf reaches past its box on every side, in world units.
 constexpr float MOVE_PADDING = 0.5f;
+// A query finding more colliders queued than this syncs them all.
+constexpr std::size_t QUEUE_LIMIT = 128;
 // How many levels above a moved leaf's old place (past its old parent, which goes) its new place
 // is looked for.
 constexpr int REINSERT_LEVELS = 1;
@@ -559,6 +561,12 @@ void PhysicsWorld::Sync() {
 void PhysicsWorld::SyncWithin(Vector3 lo, Vector3 hi) { SyncWithin(lo, hi, nullptr); }
 
 void PhysicsWorld::SyncWithin(Vector3 lo, Vector3 hi, const Cast* sweep) {
+    // Every query reads the whole queue; one that has grown long (many queries of one frame, each
+    // far from colliders that go on moving) is cheaper brought up to date at once.
+    if (dirty.size() > QUEUE_LIMIT) {
+        Sync();
+        return;
+    }
     RebuildIfShrunk();
     if (dirty.empty()) return;
     // Gliding and turning colliders far from every query of a frame (a deck, the labels over it)

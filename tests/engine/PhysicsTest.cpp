@@ -1010,6 +1010,34 @@ TEST_F(PhysicsTest, ARayAcrossTheSceneSyncsOnlyTheMovedCollidersAlongIt) {
     }
 }
 
+// Queries that keep missing colliders which keep moving (many of them in one frame, with no
+// frame to end their wait) do not each read an ever longer queue: past a bound it is synced whole.
+TEST_F(PhysicsTest, AQueueGrownLongIsSyncedWhole) {
+    auto& physics = world.GetModule<PhysicsWorld>();
+    std::vector<Node*> far;
+    for (int i = 0; i < 400; ++i) far.push_back(Box("far" + std::to_string(i), {i * 1.5f, 50.0f, 0.0f}));
+    Box("target", {0, 0, 10});
+    physics.Sync();
+    std::size_t longest = 0;
+    for (int round = 0; round < 40; ++round) {
+        for (int i = 0; i < 10; ++i) {
+            Node* box = far[static_cast<std::size_t>(round * 10 + i)];
+            box->SetPosition(box->GetPosition() + Vector3{0, 0.3f, 0});
+        }
+        EXPECT_EQ(FirstHit({0, 0, 0}, Vector3::Forward(), 30.0f), "target") << "round " << round;
+        longest = std::max(longest, physics.PendingCount());
+    }
+    EXPECT_GT(longest, 10u) << "moves far from the queries wait";
+    EXPECT_LT(longest, 200u) << "but not without bound";
+    physics.Sync();
+    for (Node* box : far) {
+        RaycastHit hit;
+        const Vector3 at = box->GetPosition();
+        ASSERT_TRUE(Physics::Raycast(Ray{at - Vector3{0, 0, 5}, Vector3::Forward()}, hit, 10.0f));
+        EXPECT_EQ(hit.node, box);
+    }
+}
+
 // Two colliders met at the very same distance: the older is the hit, whichever of them moved
 // last (and so wherever their leaves hang in the tree) and whichever side it stands on.
 TEST_F(PhysicsTest, OfCollidersMetAtOneDistanceTheOlderIsTheHit) {
