@@ -154,7 +154,6 @@ void PigController::UpdateDeckPosition() {
     GameManager* gm = GameManager::Instance.Get();
     if (!gm) return;
     Node* node = GetNode();
-    float dt = Engine::Time::DeltaTime();
 
     const float columns = static_cast<float>(gm->deckColumns.size());
     Vector3 slot{gm->deckColSpacing * (static_cast<float>(colIndex) - (columns - 1.0f) * 0.5f), 0.0f,
@@ -171,6 +170,7 @@ void PigController::UpdateDeckPosition() {
     if (!gm->isHandPickerActive && p == slot && (!renderer || renderer->GetColor() == colorTarget) &&
         (!label || label->color.a == alphaTarget))
         return;
+    const float dt = Engine::Time::DeltaTime();
     p = p + (slot - p) * Mathf::Clamp01(10.0f * dt);
     // The glide would approach its slot for ever (and move the pig's colliders every frame): it
     // ends where the rest is far below what a screen can show.
