@@ -210,6 +210,7 @@
   }
 
   Module["preRun"] = [].concat(Module["preRun"] || [], function () {
+    if (params.has("trace")) ENV["QUORVEL_START_TRACE"] = "1";
     FS.mkdir(USER_DIR);
     FS.mount(IDBFS, {}, USER_DIR);
     addRunDependency("quorvel-user");
