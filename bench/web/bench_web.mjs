@@ -151,33 +151,34 @@ function median(values) {
   return sorted[Math.floor(sorted.length / 2)];
 }
 
-async function coldFirstFrames(site, shape) {
-  const cold = [], warm = [], launched = [];
-  for (let run = 0; run < COLD_RUNS; ++run) {
-    let browser = await launch();
-    try {
-      launched.push(await tracedVisit(browser, site, shape));
-    } finally {
-      await browser.close();
+// Runs alternate between the sites, so that a machine's changing load falls on each alike.
+async function coldFirstFrames(sites, shape) {
+  const results = sites.map(() => ({ cold: [], warm: [], launched: [] }));
+  for (let run = 0; run < COLD_RUNS; ++run)
+    for (const [i, site] of sites.entries()) {
+      let browser = await launch();
+      try {
+        results[i].launched.push(await tracedVisit(browser, site, shape));
+      } finally {
+        await browser.close();
+      }
+      browser = await launch();
+      try {
+        await settleGpu(browser);
+        results[i].cold.push(await tracedVisit(browser, site, shape));
+        results[i].warm.push(await tracedVisit(browser, site, shape));
+      } finally {
+        await browser.close();
+      }
     }
-    browser = await launch();
-    try {
-      await settleGpu(browser);
-      cold.push(await tracedVisit(browser, site, shape));
-      warm.push(await tracedVisit(browser, site, shape));
-    } finally {
-      await browser.close();
-    }
-  }
-  return { cold, warm, launched };
+  return results;
 }
 
 const quick = process.env.QUORVEL_WEB_BENCH_QUICK === "1";
 const sites = [];
 for (const siteDir of siteDirs) sites.push(await serve(siteDir));
-for (const [i, site] of sites.entries()) {
-  const shapeName = "540x960x1";
-  const { cold, warm, launched } = await coldFirstFrames(site, SHAPES.window);
+const shapeName = "540x960x1";
+for (const [i, { cold, warm, launched }] of (await coldFirstFrames(sites, SHAPES.window)).entries()) {
   const figures = (visits) => visits.map((v) => v.firstFrameMs.toFixed(0)).join(" ");
   const line = (name, visits) =>
     console.log(`${name.padEnd(52)} ${median(visits.map((v) => v.firstFrameMs)).toFixed(0).padStart(6)} ms  (${figures(visits)})`);
