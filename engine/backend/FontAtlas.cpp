@@ -4,6 +4,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -73,6 +74,44 @@ std::vector<unsigned char> HalfSize(const std::vector<unsigned char>& source, in
 
 }  // namespace
 
+std::vector<unsigned char> FontAtlas::Outline(const unsigned char* coverage, int width, int height) {
+    if (!coverage || width <= 0 || height <= 0) return {};
+    // A copy with a margin of clamped edge texels keeps the taps' inner loop free of bounds.
+    constexpr int MARGIN = static_cast<int>(OUTLINE_RADIUS) + 2;
+    const int paddedWidth = width + 2 * MARGIN, paddedHeight = height + 2 * MARGIN;
+    const auto at = [](int x, int y, int rowLength) {
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(rowLength) + static_cast<std::size_t>(x);
+    };
+    std::vector<float> padded(static_cast<std::size_t>(paddedWidth) * static_cast<std::size_t>(paddedHeight));
+    for (int y = 0; y < paddedHeight; ++y) {
+        const int sy = std::clamp(y - MARGIN, 0, height - 1);
+        for (int x = 0; x < paddedWidth; ++x)
+            padded[at(x, y, paddedWidth)] = coverage[at(std::clamp(x - MARGIN, 0, width - 1), sy, width)] / 255.0f;
+    }
+    std::vector<float> most(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0.0f);
+    for (int i = 0; i < 8; ++i) {
+        // The shader's own angles in float, so these taps land where its taps landed.
+        const float angle = static_cast<float>(i) * 0.785398f;
+        const float dx = std::cos(angle) * OUTLINE_RADIUS, dy = std::sin(angle) * OUTLINE_RADIUS;
+        // A tap at a texel centre plus (dx, dy) reads the 2 x 2 texels from floor(d) on, with the
+        // same weights at every texel.
+        const int ox = static_cast<int>(std::floor(dx)), oy = static_cast<int>(std::floor(dy));
+        const float fx = dx - static_cast<float>(ox), fy = dy - static_cast<float>(oy);
+        const float w00 = (1 - fx) * (1 - fy), w10 = fx * (1 - fy), w01 = (1 - fx) * fy, w11 = fx * fy;
+        for (int y = 0; y < height; ++y) {
+            const float* row0 = &padded[at(MARGIN + ox, y + MARGIN + oy, paddedWidth)];
+            const float* row1 = row0 + paddedWidth;
+            float* out = &most[at(0, y, width)];
+            for (int x = 0; x < width; ++x)
+                out[x] = std::max(out[x], w00 * row0[x] + w10 * row0[x + 1] + w01 * row1[x] + w11 * row1[x + 1]);
+        }
+    }
+    std::vector<unsigned char> result(most.size());
+    for (std::size_t i = 0; i < most.size(); ++i)
+        result[i] = static_cast<unsigned char>(std::lround(std::clamp(most[i], 0.0f, 1.0f) * 255.0f));
+    return result;
+}
+
 FontAtlas::FontAtlas() = default;
 
 FontAtlas::~FontAtlas() {
@@ -102,7 +141,9 @@ void FontAtlas::Start(float scale) {
     const auto work = [this] {
         ReadFiles();
         Rasterise(rungs[REGULAR][BASE_SIZE], REGULAR, BASE_SIZE);
-        Rasterise(rungs[BOLD][LABEL_SIZE], BOLD, LABEL_SIZE);
+        Rung& label = rungs[BOLD][LABEL_SIZE];
+        if (Rasterise(label, BOLD, LABEL_SIZE))
+            label.outline = Outline(label.atlas->TexPixelsAlpha8, label.atlas->TexWidth, label.atlas->TexHeight);
         StartTrace::Mark("base and label fonts rasterised (font thread)");
     };
     // ImGui counts its allocations in the current context: with none, an atlas touches nothing
@@ -158,19 +199,37 @@ void FontAtlas::Upload(Rung& rung, bool mipmapped) {
     glGenTextures(1, &rung.texture);
     glBindTexture(GL_TEXTURE_2D, rung.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
     if (mipmapped) {
+        // The labels' texture carries the outline their shader draws in green: one tap of it in
+        // place of the eight a software rasteriser took for every label pixel.
+        if (rung.outline.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+            rung.outline = Outline(pixels, width, height);
+        std::vector<unsigned char> level(pixels, pixels + static_cast<std::size_t>(width) * height);
+        std::vector<unsigned char> outline = std::move(rung.outline);
+        rung.outline.clear();
+        std::vector<unsigned char> both;
+        const auto upload = [&](int mip, int w, int h) {
+            both.resize(level.size() * 2);
+            for (std::size_t i = 0; i < level.size(); ++i) {
+                both[2 * i] = level[i];
+                both[2 * i + 1] = outline[i];
+            }
+            glTexImage2D(GL_TEXTURE_2D, mip, GL_RG8, w, h, 0, GL_RG, GL_UNSIGNED_BYTE, both.data());
+        };
+        upload(0, width, height);
         // Made here rather than by glGenerateMipmap: a software GL driver spends most of a tenth
         // of a second of the start on that.
-        std::vector<unsigned char> level(pixels, pixels + static_cast<std::size_t>(width) * height);
         int w = width, h = height;
         for (int i = 1; i <= LABEL_MIP_LEVELS; ++i) {
             int nextW = 0, nextH = 0;
             level = HalfSize(level, w, h, nextW, nextH);
+            outline = HalfSize(outline, w, h, nextW, nextH);
             w = nextW;
             h = nextH;
-            glTexImage2D(GL_TEXTURE_2D, i, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, level.data());
+            upload(i, w, h);
         }
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     // UI text is drawn close to its rasterised size from level 0 (the UI's sampler has no mips).

@@ -282,7 +282,6 @@ in vec2 uv;
 in vec4 color;
 in vec2 shape;
 uniform sampler2D atlas;
-uniform vec2 texel;
 out vec4 fragColor;
 void main() {
     if (shape.x > 0.0) {
@@ -296,12 +295,10 @@ void main() {
         fragColor = vec4(mix(color.rgb, vec3(1.0), rim * 0.55), color.a * coverage);
         return;
     }
-    float core = texture(atlas, uv).r;
-    float halo = 0.0;
-    for (int i = 0; i < 8; ++i) {
-        float a = float(i) * 0.785398;
-        halo = max(halo, texture(atlas, uv + vec2(cos(a), sin(a)) * texel * 2.0).r);
-    }
+    // The atlas holds the coverage in red and the outline around it in green (FontAtlas::Outline).
+    vec2 glyph = texture(atlas, uv).rg;
+    float core = glyph.r;
+    float halo = glyph.g;
     float luma = dot(color.rgb, vec3(0.299, 0.587, 0.114));
     vec3 outline = luma > 0.5 ? vec3(0.12, 0.1, 0.16) : vec3(1.0);
     float alpha = max(core, halo * 0.55);
@@ -1421,8 +1418,6 @@ void SceneRenderer::DrawLabels(const Matrix4x4& view, const Matrix4x4& projectio
     glUniformMatrix4fv(labelProgram.Uniform("view"), 1, GL_FALSE, &view.m[0][0]);
     glUniformMatrix4fv(labelProgram.Uniform("projection"), 1, GL_FALSE, &projection.m[0][0]);
     glUniform1f(labelProgram.Uniform("nearPlane"), nearPlane);
-    glUniform2f(labelProgram.Uniform("texel"), 1.0f / std::max(1, fonts->LabelWidth()),
-                1.0f / std::max(1, fonts->LabelHeight()));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, fonts->LabelTexture());
     glBindVertexArray(labelVao);
