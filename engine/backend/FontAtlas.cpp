@@ -129,6 +129,33 @@ void FontAtlas::Clear() {
     drop(fallback);
 }
 
+std::vector<std::vector<unsigned char>> FontAtlas::LabelLevels(const unsigned char* coverage, int width,
+                                                               int height) {
+    std::vector<std::vector<unsigned char>> levels;
+    if (!coverage || width <= 0 || height <= 0) return levels;
+    std::vector<unsigned char> level(coverage, coverage + static_cast<std::size_t>(width) * height);
+    std::vector<unsigned char> outline = Outline(coverage, width, height);
+    // The smaller levels made here rather than by glGenerateMipmap: a software GL driver spends
+    // most of a tenth of a second of the start on that.
+    int w = width, h = height;
+    for (int i = 0; i <= LABEL_MIP_LEVELS; ++i) {
+        if (i > 0) {
+            int nextW = 0, nextH = 0;
+            level = HalfSize(level, w, h, nextW, nextH);
+            outline = HalfSize(outline, w, h, nextW, nextH);
+            w = nextW;
+            h = nextH;
+        }
+        std::vector<unsigned char> both(level.size() * 2);
+        for (std::size_t t = 0; t < level.size(); ++t) {
+            both[2 * t] = level[t];
+            both[2 * t + 1] = outline[t];
+        }
+        levels.push_back(std::move(both));
+    }
+    return levels;
+}
+
 void FontAtlas::ReadFiles() {
     for (int face = 0; face < FACES; ++face) fontFiles[face] = ReadWhole(FindFont(FONT_FILES[face]));
     missingFonts = fontFiles[REGULAR].empty() || fontFiles[BOLD].empty();
@@ -143,7 +170,7 @@ void FontAtlas::Start(float scale) {
         Rasterise(rungs[REGULAR][BASE_SIZE], REGULAR, BASE_SIZE);
         Rung& label = rungs[BOLD][LABEL_SIZE];
         if (Rasterise(label, BOLD, LABEL_SIZE))
-            label.outline = Outline(label.atlas->TexPixelsAlpha8, label.atlas->TexWidth, label.atlas->TexHeight);
+            label.levels = LabelLevels(label.atlas->TexPixelsAlpha8, label.atlas->TexWidth, label.atlas->TexHeight);
         StartTrace::Mark("base and label fonts rasterised (font thread)");
     };
     // ImGui counts its allocations in the current context: with none, an atlas touches nothing
@@ -202,32 +229,16 @@ void FontAtlas::Upload(Rung& rung, bool mipmapped) {
     if (mipmapped) {
         // The labels' texture carries the outline their shader draws in green: one tap of it in
         // place of the eight a software rasteriser took for every label pixel.
-        if (rung.outline.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
-            rung.outline = Outline(pixels, width, height);
-        std::vector<unsigned char> level(pixels, pixels + static_cast<std::size_t>(width) * height);
-        std::vector<unsigned char> outline = std::move(rung.outline);
-        rung.outline.clear();
-        std::vector<unsigned char> both;
-        const auto upload = [&](int mip, int w, int h) {
-            both.resize(level.size() * 2);
-            for (std::size_t i = 0; i < level.size(); ++i) {
-                both[2 * i] = level[i];
-                both[2 * i + 1] = outline[i];
-            }
-            glTexImage2D(GL_TEXTURE_2D, mip, GL_RG8, w, h, 0, GL_RG, GL_UNSIGNED_BYTE, both.data());
-        };
-        upload(0, width, height);
-        // Made here rather than by glGenerateMipmap: a software GL driver spends most of a tenth
-        // of a second of the start on that.
+        if (rung.levels.size() != static_cast<std::size_t>(LABEL_MIP_LEVELS) + 1)
+            rung.levels = LabelLevels(pixels, width, height);
         int w = width, h = height;
-        for (int i = 1; i <= LABEL_MIP_LEVELS; ++i) {
-            int nextW = 0, nextH = 0;
-            level = HalfSize(level, w, h, nextW, nextH);
-            outline = HalfSize(outline, w, h, nextW, nextH);
-            w = nextW;
-            h = nextH;
-            upload(i, w, h);
+        for (int i = 0; i <= LABEL_MIP_LEVELS; ++i) {
+            glTexImage2D(GL_TEXTURE_2D, i, GL_RG8, w, h, 0, GL_RG, GL_UNSIGNED_BYTE,
+                         rung.levels[static_cast<std::size_t>(i)].data());
+            w = std::max(1, w / 2);
+            h = std::max(1, h / 2);
         }
+        rung.levels.clear();
     } else {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
     }

@@ -70,10 +70,14 @@ private:
         GLuint texture = 0;
         int width = 0, height = 0;  // of the texture, texels
         bool rasterised = false;
-        std::vector<unsigned char> outline;  // the label size's outline, made beside its glyphs
+        // The label size's texture levels (coverage and outline, two bytes a texel), finest first,
+        // made beside its glyphs on the font thread; empty once uploaded.
+        std::vector<std::vector<unsigned char>> levels;
     };
     static constexpr int FACES = 2;  // regular, bold
 
+    /// The texture levels of a label size from its coverage (see Rung::levels).
+    static std::vector<std::vector<unsigned char>> LabelLevels(const unsigned char* coverage, int width, int height);
     void ReadFiles();
     /// Rasterises one size of one face (no GL); false when its font cannot be built.
     bool Rasterise(Rung& rung, int face, int size);
