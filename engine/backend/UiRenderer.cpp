@@ -63,8 +63,8 @@ UiRenderer::TextureSource UiRenderer::SourceOf(const std::shared_ptr<const Textu
 
 ImFont* UiRenderer::FontFor(float points, bool bold) { return fonts.Pick(points * pixelScale, bold); }
 
-bool UiRenderer::Place(const Node& node, Placement& out) const {
-    if (!RectTransform::ScreenCornersOf(node, out.corners)) return false;
+bool UiRenderer::Place(const RectTransform::Geometry& geometry, Placement& out) const {
+    if (!RectTransform::ScreenCornersOf(geometry, out.corners)) return false;
     out.min = out.max = out.corners[0];
     for (const Vector2& c : out.corners) {
         out.min = {std::min(out.min.x, c.x), std::min(out.min.y, c.y)};
@@ -75,12 +75,12 @@ bool UiRenderer::Place(const Node& node, Placement& out) const {
     // Screen y runs down: an upright rectangle has its top-left corner above its bottom-left one
     // and left of its top-right one.
     out.upright = out.axisAligned && c[1].y < c[0].y && c[1].x < c[2].x;
-    const float unitsTall = RectTransform::LocalRectOf(node).height;
+    const float unitsTall = geometry.rect.height;
     const float pointsTall = Vector2::Distance(c[0], c[1]);
     if (unitsTall > 1e-4f) {
         out.pointsPerUnit = pointsTall / unitsTall;
-    } else if (const Canvas* canvas = Canvas::FindRootCanvas(node)) {
-        out.pointsPerUnit = canvas->GetScaleFactor();
+    } else if (geometry.canvas) {
+        out.pointsPerUnit = geometry.canvas->GetScaleFactor();
     }
     return std::isfinite(out.min.x) && std::isfinite(out.min.y) && std::isfinite(out.max.x) &&
            std::isfinite(out.max.y);
@@ -104,8 +104,12 @@ void UiRenderer::Draw(World& world, float scale) {
         ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoNav;
     ImGui::Begin("##ui", nullptr, flags);
     drawList = ImGui::GetWindowDrawList();
-    for (Canvas* canvas : module.GetCanvasesInDrawOrder())
-        if (canvas->GetNode()) DrawNode(*canvas->GetNode(), module);
+    selectablePath.clear();
+    for (Canvas* canvas : module.GetCanvasesInDrawOrder()) {
+        RectTransform::Geometry geometry;
+        if (canvas->GetNode() && RectTransform::GeometryOf(*canvas->GetNode(), geometry))
+            DrawNode(*canvas->GetNode(), module, geometry);
+    }
     ImGui::End();
     drawList = nullptr;
 
@@ -124,16 +128,23 @@ bool UiRenderer::MayShow(const Placement& place) const {
            place.max.y + margin >= clipMin.y && place.min.y - margin <= clipMax.y;
 }
 
-void UiRenderer::DrawNode(Node& node, UiModule& module) {
+void UiRenderer::DrawNode(Node& node, UiModule& module, const RectTransform::Geometry& geometry) {
     if (!node.IsActiveInHierarchy()) return;
+    // In reverse component order, so that reading the path from its end meets this node's first,
+    // in their order (as Graphic::GetDisplayColor's climb does).
+    const std::size_t pathBelow = selectablePath.size();
+    for (std::size_t i = node.GetComponentCount(); i-- > 0;)
+        if (Selectable* s = detail::CastComponent<Selectable>(node.GetComponentAt(i))) selectablePath.push_back(s);
+    const Canvas& canvas = *geometry.canvas;
     Placement place;
-    const bool placed = Place(node, place);
+    const bool placed = Place(geometry, place);
     if (placed) {
         const Button* button = node.GetComponent<Button>();
         const bool shown = MayShow(place);
         bool hasBackground = false;
-        for (const Image* image : node.GetComponents<Image>()) {
-            if (!image->IsVisible()) continue;
+        for (std::size_t i = 0; i < node.GetComponentCount(); ++i) {
+            const Image* image = detail::CastComponent<Image>(node.GetComponentAt(i));
+            if (!image || !image->IsVisibleUnder(canvas)) continue;
             hasBackground = true;
             const bool face = button && button->IsActiveAndEnabled() && button->GetTargetGraphic() == image;
             if (shown) DrawImage(*image, place, face);
@@ -144,19 +155,25 @@ void UiRenderer::DrawNode(Node& node, UiModule& module) {
             DrawToggle(*toggle, place);
         if (InputField* field = node.GetComponent<InputField>(); field && field->IsActiveAndEnabled())
             DrawInputField(*field, place, hasBackground, module);
-        for (const Text* text : node.GetComponents<Text>())
-            if (text->IsVisible()) DrawText(*text, place);
+        for (std::size_t i = 0; i < node.GetComponentCount(); ++i) {
+            const Text* text = detail::CastComponent<Text>(node.GetComponentAt(i));
+            if (text && text->IsVisibleUnder(canvas)) DrawText(*text, place);
+        }
     }
     // A scroll view shows its content through its viewport only, with a thumb at its right edge
     // while there is more than fits.
     const ScrollView* view = node.GetComponent<ScrollView>();
     const bool clips = placed && view && view->IsActiveAndEnabled() && place.axisAligned;
     if (clips) ImGui::PushClipRect(ToIm(place.min), ToIm(place.max), true);
-    for (std::size_t i = 0; i < node.GetChildCount(); ++i) DrawNode(*node.GetChild(i), module);
+    for (std::size_t i = 0; i < node.GetChildCount(); ++i) {
+        Node& child = *node.GetChild(i);
+        if (child.IsActiveInHierarchy()) DrawNode(child, module, RectTransform::ChildGeometry(geometry, child));
+    }
     if (clips) {
         ImGui::PopClipRect();
         if (view->CanScroll()) DrawScrollThumb(*view, place);
     }
+    selectablePath.resize(pathBelow);
 }
 
 void UiRenderer::DrawScrollThumb(const ScrollView& view, const Placement& place) {
@@ -173,7 +190,7 @@ void UiRenderer::DrawScrollThumb(const ScrollView& view, const Placement& place)
 }
 
 void UiRenderer::DrawImage(const Image& image, const Placement& place, bool isButtonFace) {
-    const Color color = image.GetDisplayColor();
+    const Color color = image.GetDisplayColor(selectablePath);
     if (color.a <= 0.0f) return;
     // A plain rectangle looks the same turned half round or flipped; a picture does not.
     if (!place.axisAligned || (image.texture && !place.upright)) {
@@ -227,7 +244,7 @@ void UiRenderer::DrawImage(const Image& image, const Placement& place, bool isBu
 
 void UiRenderer::DrawText(const Text& text, const Placement& place) {
     if (text.text.empty()) return;
-    const Color color = text.GetDisplayColor();
+    const Color color = text.GetDisplayColor(selectablePath);
     if (color.a <= 0.0f) return;
     const float size = text.fontSize * place.pointsPerUnit;
     if (size < 1.0f) return;

@@ -12,10 +12,12 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "GpuTextures.h"
 #include "UiTextureAtlas.h"
 #include "engine/Color.h"
+#include "engine/RectTransform.h"
 #include "engine/Vector.h"
 
 struct ImDrawList;
@@ -59,13 +61,16 @@ private:
         bool upright = true;  ///< axis-aligned, its top edge up and its left edge left (not turned or flipped)
     };
 
-    bool Place(const Node& node, Placement& out) const;
+    bool Place(const RectTransform::Geometry& geometry, Placement& out) const;
     /// Whether the images, slider and toggle of a placed node can reach the clip rectangle; those
     /// wholly outside it (the hidden rows of a long scroll view) are left out, since the
     /// rasteriser would only throw their triangles away after paying for them. Text is left to
     /// ImGui, which skips the lines outside the clip itself, and input fields are always drawn.
     bool MayShow(const Placement& place) const;
-    void DrawNode(Node& node, UiModule& module);
+    /// Draws `node` and its subtree. What a node would climb to its canvas for is handed down the
+    /// walk instead: its geometry (from its parent's) and, in selectablePath, the controls above
+    /// it whose tint its graphics may take.
+    void DrawNode(Node& node, UiModule& module, const RectTransform::Geometry& geometry);
     void DrawImage(const Image& image, const Placement& place, bool isButtonFace);
     void DrawText(const Text& text, const Placement& place);
     void DrawSlider(const Slider& slider, const Placement& place);
@@ -84,6 +89,9 @@ private:
     FontAtlas& fonts;  // sizes are rasterised as text first asks for them
     const Selectable* focus = nullptr;  // the control the arrow keys go to
     ImDrawList* drawList = nullptr;
+    /// The Selectables on the nodes from the canvas down to the one being drawn (see
+    /// Graphic::GetDisplayColor(path)).
+    std::vector<Selectable*> selectablePath;
     float pixelScale = 1.0f;
     Vector2 display;
     GpuTextures textures{false};  // pictures too large for the atlas

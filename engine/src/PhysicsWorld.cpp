@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "BroadphaseTree.h"
 #include "engine/Log.h"
@@ -29,23 +31,40 @@ constexpr float TOUCH_TOLERANCE = 1.0e-4f;
 constexpr std::size_t BULK_CHANGE = 64;
 constexpr std::size_t BULK_SHARE = 4;
 // How far a moved collider's broadphase leaf reaches past its box on every side, in world units.
-constexpr float MOVE_PADDING = 0.25f;
+constexpr float MOVE_PADDING = 0.5f;
+// A query finding more colliders queued than this syncs them all.
+constexpr std::size_t QUEUE_LIMIT = 128;
+// How many levels above a moved leaf's old place (past its old parent, which goes) its new place
+// is looked for.
+constexpr int REINSERT_LEVELS = 1;
 // The broadphase tree is built anew once it holds this many times fewer leaves than it did.
 constexpr std::size_t SHRINK_REBUILD = 8;
 
 btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
 Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 
+// Four floats in one register: a box corner as Bullet stores it (x, y, z and an unused fourth).
+using Float4 = float __attribute__((vector_size(16)));
+
 bool IsFinite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// The eleven numbers of a volume lie side by side, from the centre to the radius.
+constexpr std::size_t VOLUME_NUMBERS = 11;
+static_assert(offsetof(ColliderVolume, radius) + sizeof(float) - offsetof(ColliderVolume, center) ==
+              VOLUME_NUMBERS * sizeof(float));
 
 bool IsFinite(const ColliderVolume& v) {
     // Every moved collider is checked whenever a query looks at it: a finite value less itself is
-    // zero and an infinite or NaN one gives NaN, so one sum tells for all eleven, with no branch.
-    const auto zero = [](float value) { return value - value; };
-    const float sum = zero(v.center.x) + zero(v.center.y) + zero(v.center.z) + zero(v.halfExtents.x) +
-                      zero(v.halfExtents.y) + zero(v.halfExtents.z) + zero(v.radius) + zero(v.rotation.x) +
-                      zero(v.rotation.y) + zero(v.rotation.z) + zero(v.rotation.w);
-    return sum == 0.0f;
+    // zero and an infinite or NaN one gives NaN, so one sum tells for all eleven, with no branch,
+    // four lanes at a time.
+    float numbers[12] = {};
+    std::memcpy(numbers, &v.center, VOLUME_NUMBERS * sizeof(float));
+    Float4 a, b, c;
+    std::memcpy(&a, numbers, sizeof a);
+    std::memcpy(&b, numbers + 4, sizeof b);
+    std::memcpy(&c, numbers + 8, sizeof c);
+    const Float4 zero = (a - a) + (b - b) + (c - c);
+    return zero[0] + zero[1] + zero[2] + zero[3] == 0.0f;
 }
 
 bool SameShape(const ColliderVolume& a, const ColliderVolume& b) {
@@ -289,10 +308,11 @@ struct CastQuery {
     double length = 0.0;
     double radius = 0.0;
     // The origin moved back and forth along each axis by the padding of the walk's boxes
-    // (SetBoundsPadding), and the same with the reciprocal for x and y side by side (EnterBounds).
+    // (SetBoundsPadding), and the same in float lanes with the reciprocal (EnterBounds).
     D3 belowOrigin;
     D3 aboveOrigin;
-    Double2 belowXY, aboveXY, inverseXY;
+    Float4 below4, above4, inverse4;
+    float length4 = 0.0f;
 };
 
 // Broadphase boxes are float and built from the same float volumes as the exact tests; the
@@ -302,23 +322,25 @@ constexpr double BOUNDS_RELATIVE_PADDING = 1.0e-6;
 // How far beyond a query's own box a queued collider is brought up to date (SyncWithin).
 constexpr double REACH_PADDING = 0.05;
 constexpr double REACH_RELATIVE_PADDING = 1.0e-5;
+// How far across the axes a cast must reach before its sync looks at the sweep itself.
+constexpr double SWEEP_REFINE = 8.0;
 
 // Where a cast's swept sphere first reaches a broadphase box, if it does within its length: never
 // later than where it meets anything inside the box. Branch-free, as most boxes of a walk are
-// near misses whose outcome no predictor guesses.
-// Every walk step tests two boxes: x and y go as one pair of lanes, the same sums as one by one.
+// near misses whose outcome no predictor guesses. The three axes go as lanes of one float
+// register: float rounding moves a slab's ends by far less than the padding does, so the answer
+// errs only the safe way (a box reached a little early, never one cut off). The fourth lane is
+// left out of the answer.
 inline bool EnterBounds(const CastQuery& cast, const btDbvtVolume& volume, double& enter) {
-    const btVector3& lo = volume.Mins();
-    const btVector3& hi = volume.Maxs();
-    const Double2 loXY = {lo.x(), lo.y()}, hiXY = {hi.x(), hi.y()};
-    const Double2 ta = (loXY - cast.aboveXY) * cast.inverseXY;
-    const Double2 tb = (hiXY - cast.belowXY) * cast.inverseXY;
-    const Double2 nearXY = tb < ta ? tb : ta;
-    const Double2 farXY = ta < tb ? tb : ta;
-    const double taz = (lo.z() - cast.aboveOrigin[2]) * cast.inverse[2];
-    const double tbz = (hi.z() - cast.belowOrigin[2]) * cast.inverse[2];
-    const double t0 = std::max({0.0, nearXY[0], nearXY[1], std::min(taz, tbz)});
-    const double t1 = std::min({cast.length, farXY[0], farXY[1], std::max(taz, tbz)});
+    Float4 lo, hi;
+    std::memcpy(&lo, volume.Mins().m_floats, sizeof lo);
+    std::memcpy(&hi, volume.Maxs().m_floats, sizeof hi);
+    const Float4 ta = (lo - cast.above4) * cast.inverse4;
+    const Float4 tb = (hi - cast.below4) * cast.inverse4;
+    const Float4 nearT = tb < ta ? tb : ta;
+    const Float4 farT = ta < tb ? tb : ta;
+    const float t0 = std::max(std::max(0.0f, nearT[0]), std::max(nearT[1], nearT[2]));
+    const float t1 = std::min(std::min(cast.length4, farT[0]), std::min(farT[1], farT[2]));
     enter = t0;
     return t0 <= t1;
 }
@@ -332,16 +354,24 @@ void SetBoundsPadding(CastQuery& cast, const btDbvtBroadphase& tree) {
         if (!set.m_root) continue;
         const btVector3& lo = set.m_root->volume.Mins();
         const btVector3& hi = set.m_root->volume.Maxs();
-        for (int i = 0; i < 3; ++i) reach[i] = std::max({reach[i], std::fabs(double(lo[i])), std::fabs(double(hi[i]))});
+        for (int i = 0; i < 3; ++i)
+            reach[i] = std::max({reach[i], std::fabs(double(lo[i])), std::fabs(double(hi[i]))});
     }
     for (int i = 0; i < 3; ++i) {
         const double pad = cast.radius + BOUNDS_PADDING + BOUNDS_RELATIVE_PADDING * 2.0 * reach[i];
         cast.belowOrigin[i] = cast.origin[i] - pad;
         cast.aboveOrigin[i] = cast.origin[i] + pad;
     }
-    cast.belowXY = Double2{cast.belowOrigin[0], cast.belowOrigin[1]};
-    cast.aboveXY = Double2{cast.aboveOrigin[0], cast.aboveOrigin[1]};
-    cast.inverseXY = Double2{cast.inverse[0], cast.inverse[1]};
+    // A reciprocal beyond float's range is held at its largest finite value, which keeps a slab
+    // the origin lies on (0 times it) from giving NaN.
+    constexpr double FLOAT_MAX = std::numeric_limits<float>::max();
+    for (int i = 0; i < 3; ++i) {
+        cast.below4[i] = static_cast<float>(cast.belowOrigin[i]);
+        cast.above4[i] = static_cast<float>(cast.aboveOrigin[i]);
+        cast.inverse4[i] = static_cast<float>(std::clamp(cast.inverse[i], -FLOAT_MAX, FLOAT_MAX));
+    }
+    cast.below4[3] = cast.above4[3] = cast.inverse4[3] = 0.0f;
+    cast.length4 = static_cast<float>(cast.length);
 }
 
 bool MakeCast(Vector3 origin, Vector3 direction, float radius, float maxDistance, CastQuery& out) {
@@ -377,6 +407,35 @@ void CastReach(const CastQuery& cast, bool valid, Vector3& lo, Vector3& hi) {
     }
     lo = {static_cast<float>(l[0]), static_cast<float>(l[1]), static_cast<float>(l[2])};
     hi = {static_cast<float>(h[0]), static_cast<float>(h[1]), static_cast<float>(h[2])};
+}
+
+// Whether the cast's swept sphere could come near the world box lo-hi: the padding of CastReach
+// round the box, cut against the segment the centre moves along. A cast across a whole scene (a
+// tap's ray from the camera) has a box round all of it; this tells the few colliders along it.
+bool BoxesMeet(const Vector3& a, const Vector3& b, const Vector3& lo, const Vector3& hi) {
+    return a.x <= hi.x && b.x >= lo.x && a.y <= hi.y && b.y >= lo.y && a.z <= hi.z && b.z >= lo.z;
+}
+
+bool SweepReaches(const CastQuery& cast, const Vector3& lo, const Vector3& hi) {
+    double enter = 0.0, leave = cast.length;
+    for (int i = 0; i < 3; ++i) {
+        const double a = cast.origin[i], b = cast.origin[i] + cast.direction[i] * cast.length;
+        const double pad =
+            cast.radius + REACH_PADDING +
+            REACH_RELATIVE_PADDING *
+                std::max({std::fabs(a), std::fabs(b), std::fabs(double(lo[i])), std::fabs(double(hi[i]))});
+        const double low = double(lo[i]) - pad, high = double(hi[i]) + pad;
+        if (cast.direction[i] == 0.0) {
+            if (a < low || a > high) return false;
+            continue;
+        }
+        double t0 = (low - a) * cast.inverse[i], t1 = (high - a) * cast.inverse[i];
+        if (t0 > t1) std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+        if (enter > leave) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -444,6 +503,9 @@ void PhysicsWorld::MarkChanged(Collider& collider) {
 }
 
 void PhysicsWorld::OnComponentDestroyed(Component* component) {
+    // Every component that goes comes here; only colliders watch their transform, and asking
+    // that is far cheaper than the cast.
+    if (!component->WantsTransformEvents()) return;
     auto* collider = dynamic_cast<Collider*>(component);
     auto* found = collider ? static_cast<Entry*>(collider->physicsEntry) : nullptr;
     if (!found) return;
@@ -496,7 +558,15 @@ void PhysicsWorld::Sync() {
     SyncBatch();
 }
 
-void PhysicsWorld::SyncWithin(Vector3 lo, Vector3 hi) {
+void PhysicsWorld::SyncWithin(Vector3 lo, Vector3 hi) { SyncWithin(lo, hi, nullptr); }
+
+void PhysicsWorld::SyncWithin(Vector3 lo, Vector3 hi, const Cast* sweep) {
+    // Every query reads the whole queue; one that has grown long (many queries of one frame, each
+    // far from colliders that go on moving) is cheaper brought up to date at once.
+    if (dirty.size() > QUEUE_LIMIT) {
+        Sync();
+        return;
+    }
     RebuildIfShrunk();
     if (dirty.empty()) return;
     // Gliding and turning colliders far from every query of a frame (a deck, the labels over it)
@@ -504,7 +574,9 @@ void PhysicsWorld::SyncWithin(Vector3 lo, Vector3 hi) {
     batch.clear();
     std::size_t kept = 0;
     for (Entry* entry : dirty) {
-        if (NeededWithin(*entry, lo, hi)) {
+        const Need need = NeededWithin(*entry, lo, hi);
+        if (need == Need::Always ||
+            (need == Need::ByBoxes && (!sweep || SweepNeeds(*entry, lo, hi, *sweep)))) {
             batch.push_back(entry);
         } else {
             entry->queueSlot = kept;
@@ -515,35 +587,41 @@ void PhysicsWorld::SyncWithin(Vector3 lo, Vector3 hi) {
     if (!batch.empty()) SyncBatch();
 }
 
-bool PhysicsWorld::NeededWithin(Entry& entry, const Vector3& lo, const Vector3& hi) {
+PhysicsWorld::Need PhysicsWorld::NeededWithin(Entry& entry, const Vector3& lo, const Vector3& hi) {
     // Joining and leaving are rare, and a new collider has no leaf to go by: only moves wait.
-    if (!entry.inWorld) return true;
+    if (!entry.inWorld) return Need::Always;
     const std::uint64_t frame = owner.Time().frameCount;
     if (!entry.pendingKnown) {
         // Activity and shape changes queue the entry anew too, so all this holds while it waits.
         Collider& collider = *entry.collider;
-        if (!collider.IsActiveAndEnabled()) return true;
+        if (!collider.IsActiveAndEnabled()) return Need::Always;
         entry.pending = collider.GetWorldVolume();
         entry.pendingKnown = true;
         entry.lookedAt = frame;
         const ColliderVolume& volume = entry.pending;
-        if (!IsFinite(volume)) return true;  // warned about and left out at once, as ever
-        if (!entry.leafKnown) return true;
+        if (!IsFinite(volume)) return Need::Always;  // warned about and left out at once, as ever
+        if (!entry.leafKnown) return Need::Always;
         // The volume's bounding sphere grown by the margin every box of the tree gets, and the
         // leaf's box the walk still finds it by.
         const float extent =
             (volume.kind == ColliderVolume::Kind::Sphere ? volume.radius : volume.halfExtents.Magnitude()) +
             gContactBreakingThreshold;
-        if (!(extent < static_cast<float>(Physics::MAX_QUERY_DISTANCE))) return true;
+        if (!(extent < static_cast<float>(Physics::MAX_QUERY_DISTANCE))) return Need::Always;
         entry.nowLo = volume.center - Vector3{extent, extent, extent};
         entry.nowHi = volume.center + Vector3{extent, extent, extent};
     } else if (entry.lookedAt != frame) {
-        return true;  // it came to rest: brought up to date once, and off the queue
+        return Need::Always;  // it came to rest: brought up to date once, and off the queue
     }
-    const auto meets = [&lo, &hi](const Vector3& a, const Vector3& b) {
-        return a.x <= hi.x && b.x >= lo.x && a.y <= hi.y && b.y >= lo.y && a.z <= hi.z && b.z >= lo.z;
-    };
-    return meets(entry.leafLo, entry.leafHi) || meets(entry.nowLo, entry.nowHi);
+    return BoxesMeet(entry.leafLo, entry.leafHi, lo, hi) || BoxesMeet(entry.nowLo, entry.nowHi, lo, hi)
+               ? Need::ByBoxes
+               : Need::No;
+}
+
+bool PhysicsWorld::SweepNeeds(const Entry& entry, const Vector3& lo, const Vector3& hi, const Cast& sweep) {
+    return (BoxesMeet(entry.leafLo, entry.leafHi, lo, hi) &&
+            SweepReaches(sweep.query, entry.leafLo, entry.leafHi)) ||
+           (BoxesMeet(entry.nowLo, entry.nowHi, lo, hi) &&
+            SweepReaches(sweep.query, entry.nowLo, entry.nowHi));
 }
 
 void PhysicsWorld::SyncBatch() {
@@ -657,7 +735,13 @@ PhysicsWorld::LeafMove PhysicsWorld::MoveLeaf(Entry& entry) {
     // collider that glides to a stop moves its leaf a few times instead of every few frames.
     const btVector3 pad(MOVE_PADDING, MOVE_PADDING, MOVE_PADDING);
     btDbvtVolume padded = btDbvtVolume::FromMM(lo - pad, hi + pad);
-    tree->m_sets[0].update(proxy->leaf, padded);
+    // A glide (the new box still touching the old one) puts the leaf back a level or so above
+    // where it was, far cheaper than from the root and as good a place; a jump is placed from the
+    // root, so that no subtree's box stretches over the scene. The balancing after each move keeps
+    // the tree shallow either way.
+    btDbvt& set = tree->m_sets[0];
+    set.m_lkhd = Intersect(proxy->leaf->volume, padded) ? REINSERT_LEVELS : -1;
+    set.update(proxy->leaf, padded);
     return LeafMove::Moved;
 }
 
@@ -825,7 +909,13 @@ bool PhysicsWorld::RunCast(Cast& made, Vector3 origin, Vector3 direction, Raycas
 void PhysicsWorld::SyncForCast(const Cast& cast) {
     Vector3 lo, hi;
     CastReach(cast.query, cast.valid, lo, hi);
-    SyncWithin(lo, hi);
+    // Along an axis (a line of fire) the box is about the sweep and a box test tells enough; across
+    // the axes (a tap's ray from the camera) the box holds far more than the sweep.
+    const D3& d = cast.query.direction;
+    const double across = std::fabs(d[0]) + std::fabs(d[1]) + std::fabs(d[2]) -
+                          std::max({std::fabs(d[0]), std::fabs(d[1]), std::fabs(d[2])});
+    const bool alongSweep = cast.valid && across * cast.query.length > SWEEP_REFINE;
+    SyncWithin(lo, hi, alongSweep ? &cast : nullptr);
 }
 
 bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) {

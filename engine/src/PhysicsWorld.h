@@ -99,8 +99,16 @@ private:
     void RebuildIfShrunk();
     /// Brings the entries of `batch` (taken off the queue) up to date.
     void SyncBatch();
-    /// Whether a query within the box lo-hi could meet the queued entry, as it is or as it was.
-    bool NeededWithin(Entry& entry, const Vector3& lo, const Vector3& hi);
+    /// SyncWithin for a cast: of the colliders in its box, only those whose old or new box the
+    /// swept sphere could reach.
+    void SyncWithin(Vector3 lo, Vector3 hi, const Cast* sweep);
+    /// Whether a query within the box lo-hi could meet the queued entry, as it is or as it was:
+    /// Always when it must be synced whatever the query (no leaf, left out, came to rest), ByBoxes
+    /// when its old or new box meets the query's.
+    enum class Need { No, ByBoxes, Always };
+    Need NeededWithin(Entry& entry, const Vector3& lo, const Vector3& hi);
+    /// For an entry ByBoxes within the box lo-hi of `sweep`: whether the swept sphere itself could.
+    static bool SweepNeeds(const Entry& entry, const Vector3& lo, const Vector3& hi, const Cast& sweep);
     /// Brings one collider's shape and frame up to date, or takes it out of the collision world;
     /// says what is left to do in the broadphase.
     Change PrepareEntry(Entry& entry);
@@ -119,7 +127,8 @@ private:
     /// needs nothing of Bullet's.
     void KeepLeafBoxes();
     /// The nearest hit of a ray (radius 0) or sphere cast into `nearest`, or every hit into `all`.
-    bool RunCast(Cast& cast, Vector3 origin, Vector3 direction, RaycastHit* nearest, std::vector<RaycastHit>* all);
+    bool RunCast(Cast& cast, Vector3 origin, Vector3 direction, RaycastHit* nearest,
+                 std::vector<RaycastHit>* all);
     std::vector<const btCollisionObject*> CollectOverlaps(Vector3 center, float radius, float maxDistance);
     static RaycastHit MakeHit(Collider* collider, float distance, Vector3 point, Vector3 normal);
 

@@ -503,7 +503,8 @@ void BuildColorCreator(Screen& s) {
 // unit; the popup is cloned at a fiftieth of that): a card with the picture's colors and the ammo.
 // The colors show three rows at a time and scroll when the picture has more (up to 32).
 constexpr Vector2 PIG_POPUP_SIZE{405.0f, 405.0f};
-constexpr float PIG_COLOR_CELL = 32.4f;  // a color button, shown twice as large by the popup
+// A color button, shown twice as large by the popup: a finger wide at the smallest stage.
+constexpr float PIG_COLOR_CELL = 34.0f;
 constexpr float PIG_COLOR_STEP = 72.9f;
 constexpr int PIG_COLOR_COLUMNS = 5;
 constexpr int PIG_COLOR_ROWS_SHOWN = 3;

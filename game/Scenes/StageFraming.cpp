@@ -1,6 +1,7 @@
 #include "Scenes/StageFraming.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "Core/CameraController.h"
@@ -9,11 +10,14 @@
 #include "Game/BlockContainerEdit.h"
 #include "Game/DeckContainerEdit.h"
 #include "Game/HoldingContainerEdit.h"
+#include "Game/PigController.h"
 #include "Scenes/BeltLayout.h"
+#include "Utils/LabelTapArea.h"
 #include "engine/Camera.h"
 #include "engine/Mathf.h"
 #include "engine/RectTransform.h"
 #include "engine/Slider.h"
+#include "engine/TextLabel.h"
 #include "engine/World.h"
 
 namespace Quorvel {
@@ -25,8 +29,9 @@ using Engine::Vector3;
 constexpr float PIG_HEIGHT = 1.6f;  // a pig with its ammo label above it
 constexpr float PIG_HALF_DEPTH = 0.55f;
 constexpr float BELT_OUTER_MARGIN = 0.75f;  // half the belt and its rails beyond its centre line
-constexpr float SLIDER_HALF_WIDTH = 0.75f;
-constexpr float SLIDER_HALF_HEIGHT = 0.9f;  // the slider with its two-line label above it
+// Room between a column label's lower edge and the ammo figure above it, in world units up the
+// screen (a few pixels at the smallest stage).
+constexpr float LABEL_CLEARANCE = 0.1f;
 
 float SliderValue(const Engine::Handle<Engine::Slider>& slider, float fallback) {
     const Engine::Slider* s = slider.Get();
@@ -91,7 +96,56 @@ Vector3 Balance(const std::vector<Vector3>& points, Vector3 camera, const View& 
     return camera + axis * ((lo + hi) * 0.5f);
 }
 
+// Calls `visit` with the world corners of a per-column slider's card and of its children's
+// rectangles (its label).
+template <typename Visit>
+void ForEachSliderCorner(const Engine::Node& slider, Visit visit) {
+    std::array<Vector3, 4> corners;
+    if (Engine::RectTransform::WorldCornersOf(slider, corners))
+        for (const Vector3& c : corners) visit(c);
+    for (const Engine::Node* child : slider.GetChildren())
+        if (child->IsActiveSelf() && Engine::RectTransform::WorldCornersOf(*child, corners))
+            for (const Vector3& c : corners) visit(c);
+}
+
 }  // namespace
+
+float StageFraming::SliderGapBelowFigures(const DeckContainerEdit& deckEdit, Engine::Quaternion cameraRotation) const {
+    // Seen by the camera, the canvas faces it and a world point's height on screen goes with its
+    // distance along the camera's up axis; a point one unit farther towards the camera (+z) shows
+    // `descent` lower.
+    const Vector3 up = cameraRotation * Vector3{0.0f, 1.0f, 0.0f};
+    const float descent = -up.z;
+    const Engine::Slider* slider = nullptr;
+    for (const auto& s : deckEdit.pigCountSliders)
+        if (s) {
+            slider = s.Get();
+            break;
+        }
+    const PigController* pig = nullptr;
+    for (const auto& node : deckEdit.spawnedPigs)
+        if (node)
+            if ((pig = node->GetComponent<PigController>())) break;
+    const Engine::TextLabel* figure = pig ? pig->ammoText.Get() : nullptr;
+    if (descent < 0.05f || !slider || !figure) return sliderGap;
+
+    // How far the slider's parts reach up the screen above the slider's own place.
+    const Vector3 sliderPlace = slider->GetNode()->GetPosition();
+    float top = 0.0f;
+    ForEachSliderCorner(*slider->GetNode(),
+                        [&](Vector3 corner) { top = std::max(top, Vector3::Dot(corner - sliderPlace, up)); });
+    // The figure's lower edge, from its pig's place: its pill turns to the camera.
+    float width = 0.0f, height = 0.0f;
+    LabelTapArea::PillSize(*figure, width, height);
+    const Vector3 figureOffset = figure->GetNode()->GetPosition() - pig->GetNode()->GetPosition();
+    const float figureBottom =
+        Vector3::Dot(figureOffset, up) - 0.5f * height * std::fabs(figure->GetNode()->GetLossyScale().y);
+    // Along `up`, the row at (sliderHeight, backZ + gap) lies at sliderHeight * up.y - (backZ +
+    // gap) * descent and the deepest pig's figure edge at figureBottom - backZ * descent: the
+    // row's top, plus the clearance, must not reach that edge.
+    const float needed = (sliderHeight * up.y + top + LABEL_CLEARANCE - figureBottom) / descent;
+    return std::max(sliderGap, needed);
+}
 
 Engine::Vector2 StageFraming::LensShiftFor(const Band& band) {
     return {(band.left + band.right) * 0.5f - 0.5f, 0.5f - (band.top + band.bottom) * 0.5f};
@@ -231,14 +285,17 @@ void StageFraming::LateUpdate() {
         beltMiddleZ = layout->nearSideZ - beltHalf.y;
     }
 
-    // The slider row just behind the deepest column.
+    // The slider row behind the deepest column, far enough back that its labels show below the
+    // last pig's ammo figure.
     Engine::Node* deckNode = deckEdit->GetNode();
     const float deckPitch = deckEdit->Pitch();
     const Vector3 deckFront = deckNode->GetPosition();
     const float columns = static_cast<float>(deckEdit->pigCountSliders.size());
     const float deckHalfWidth = std::max(1.0f, columns) * deckPitch * 0.5f;
     const float backZ = deckFront.z + static_cast<float>(std::max(deepest - 1, 0)) * deckPitch;
-    const Vector3 sliderRow{deckFront.x, sliderHeight, backZ + sliderGap};
+    Engine::Camera* cam = camera.Get();
+    const float gap = cam ? SliderGapBelowFigures(*deckEdit, cam->GetNode()->GetRotation()) : sliderGap;
+    const Vector3 sliderRow{deckFront.x, sliderHeight, backZ + gap};
     if (Engine::Node* canvas = slidersCanvas.Get()) {
         // A slider stands at a fixed place in its container's space: move the canvas so that place
         // lands on the row.
@@ -260,13 +317,14 @@ void StageFraming::LateUpdate() {
         deckPoints.push_back({x, 0.0f, deckFront.z - PIG_HALF_DEPTH});
         deckPoints.push_back({x, PIG_HEIGHT, deckFront.z - PIG_HALF_DEPTH});
         deckPoints.push_back({x, PIG_HEIGHT, backZ + PIG_HALF_DEPTH});
-        const float sliderX = deckFront.x + sx * (deckHalfWidth - deckPitch * 0.5f + SLIDER_HALF_WIDTH);
-        deckPoints.push_back({sliderX, sliderRow.y - SLIDER_HALF_HEIGHT, sliderRow.z});
-        deckPoints.push_back({sliderX, sliderRow.y + SLIDER_HALF_HEIGHT, sliderRow.z});
+    }
+    // Every slider and its label as they stand now, the canvas moved.
+    for (const auto& slider : deckEdit->pigCountSliders) {
+        if (!slider) continue;
+        ForEachSliderCorner(*slider->GetNode(), [&](Vector3 corner) { deckPoints.push_back(corner); });
     }
     points.insert(points.end(), deckPoints.begin(), deckPoints.end());
 
-    Engine::Camera* cam = camera.Get();
     if (!cam) return;
     const float aspect =
         static_cast<float>(world->ScreenWidth()) / static_cast<float>(std::max(1, world->ScreenHeight()));

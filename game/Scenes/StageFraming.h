@@ -46,7 +46,7 @@ public:
     float viewBottom = 0.585f;   ///< bottom of the free band
     float viewSide = 0.03f;      ///< left margin (and right margin on a tall screen), fraction of the width
     float viewRight = 0.97f;     ///< right edge of the free band, fraction of the width from the left
-    float sliderGap = 1.1f;      ///< from the deepest pig to the slider row (world units)
+    float sliderGap = 1.1f;      ///< least room from the deepest pig to the slider row (world units)
     float sliderHeight = 0.25f;  ///< height of the slider row above the ground
     Engine::Vector2 popupRoom{9.2f, 4.2f};  ///< room beside the deck for a pig's popup (across, up)
 
@@ -70,6 +70,11 @@ public:
                                        const Band& band, Engine::Vector2 lensShift = {});
     /// The lens shift that puts the view's centre in the middle of `band`.
     static Engine::Vector2 LensShiftFor(const Band& band);
+
+    /// From the deepest pig to the slider row (world units): at least sliderGap, and enough that,
+    /// seen by a camera turned by `cameraRotation`, a slider's label shows below the ammo figure of
+    /// the pig in front of it.
+    float SliderGapBelowFigures(const DeckContainerEdit& deckEdit, Engine::Quaternion cameraRotation) const;
 
 private:
     bool framed = false;

@@ -893,7 +893,8 @@ TEST_F(PhysicsTest, SmallAndLargeMovesAreSeenExactlyWhereTheColliderIsNow) {
     Node* box = Box("box", {0.0f, 5.0f, 0.0f}, {1.0f, 1.0f, 1.0f});
     box->SetEulerAngles({0.0f, 30.0f, 0.0f});
     auto& physics = world.GetModule<PhysicsWorld>();
-    const float steps[] = {1e-4f, 1e-3f, 0.01f, 0.01f, 0.02f, 0.03f, 0.03f, 0.05f, 0.1f, 0.4f, 2.0f, -2.5f, 1e-3f};
+    const float steps[] = {1e-4f, 1e-3f, 0.01f, 0.01f, 0.02f, 0.03f, 0.03f,
+                           0.05f, 0.1f,  0.4f,  2.0f,  -2.5f, 1e-3f};
     float x = 0.0f;
     for (float step : steps) {
         x += step;
@@ -965,6 +966,76 @@ TEST_F(PhysicsTest, MovedCollidersWaitUntilAQueryCanMeetThemAndAreMetWhereTheyAr
     EXPECT_EQ(FirstHit({0, 0, 0}, Vector3::Forward(), 30.0f), "");
     EXPECT_EQ(physics.PendingCount(), 0u);
     EXPECT_EQ(physics.BroadphaseLeafCount(), 21u);
+}
+
+// A ray across the axes (a tap from a tilted camera) has a box round most of a scene: moved
+// colliders inside that box but away from the ray itself, old place and new, still wait; one that
+// left the ray's path or went into it is brought up to date, and the answer is where it is now.
+TEST_F(PhysicsTest, ARayAcrossTheSceneSyncsOnlyTheMovedCollidersAlongIt) {
+    auto& physics = world.GetModule<PhysicsWorld>();
+    for (int i = 0; i < 20; ++i) Box("row" + std::to_string(i), {i * 1.5f - 15.0f, -30.0f, 0.0f});
+    Node* ball = world.CreateNode("ball");
+    ball->AddComponent<SphereCollider>()->SetRadius(0.5f);
+    // The ray runs from (0, 20, -20) to (0, -20, 20): the diagonal of the plane x = 0.
+    const Vector3 from{0, 20, -20};
+    const Vector3 down = Vector3{0, -1, 1}.Normalized();
+    struct Case {
+        Vector3 start, moveTo;
+        std::string expected;
+        std::size_t pendingAfter;
+    };
+    const Case cases[] = {
+        {{0, 10, 10}, {0, 9, 9}, "", 1},       // off the diagonal before and after, inside its box
+        {{0, 10, 10}, {0, -8, -9}, "", 1},     // across the box, still off it
+        {{0, 5, -5}, {0, 10, 10}, "", 0},      // left the ray's path
+        {{0, 10, 10}, {0, -4, 4}, "ball", 0},  // went into it
+        {{0, 10, 10}, {0.54f, 1, -1}, "", 0},  // just beside it, within its box's margin and the padding
+    };
+    for (const Case& c : cases) {
+        ball->SetPosition(c.start);
+        physics.Sync();
+        ball->SetPosition(c.moveTo);
+        RaycastHit hit;
+        const bool met = Physics::Raycast(Ray{from, down}, hit, 100.0f);
+        const std::string what = "ball from y " + std::to_string(c.start.y) + " z " +
+                                 std::to_string(c.start.z) + " to y " + std::to_string(c.moveTo.y) + " z " +
+                                 std::to_string(c.moveTo.z);
+        EXPECT_EQ(met ? hit.node->GetName() : "", c.expected) << what;
+        EXPECT_EQ(physics.PendingCount(), c.pendingAfter) << what;
+        // Whatever waited, a whole sync gives the same answer.
+        physics.Sync();
+        RaycastHit again;
+        const bool metAgain = Physics::Raycast(Ray{from, down}, again, 100.0f);
+        EXPECT_EQ(metAgain ? again.node->GetName() : "", c.expected) << what;
+    }
+}
+
+// Queries that keep missing colliders which keep moving (many of them in one frame, with no
+// frame to end their wait) do not each read an ever longer queue: past a bound it is synced whole.
+TEST_F(PhysicsTest, AQueueGrownLongIsSyncedWhole) {
+    auto& physics = world.GetModule<PhysicsWorld>();
+    std::vector<Node*> far;
+    for (int i = 0; i < 400; ++i) far.push_back(Box("far" + std::to_string(i), {i * 1.5f, 50.0f, 0.0f}));
+    Box("target", {0, 0, 10});
+    physics.Sync();
+    std::size_t longest = 0;
+    for (int round = 0; round < 40; ++round) {
+        for (int i = 0; i < 10; ++i) {
+            Node* box = far[static_cast<std::size_t>(round * 10 + i)];
+            box->SetPosition(box->GetPosition() + Vector3{0, 0.3f, 0});
+        }
+        EXPECT_EQ(FirstHit({0, 0, 0}, Vector3::Forward(), 30.0f), "target") << "round " << round;
+        longest = std::max(longest, physics.PendingCount());
+    }
+    EXPECT_GT(longest, 10u) << "moves far from the queries wait";
+    EXPECT_LT(longest, 200u) << "but not without bound";
+    physics.Sync();
+    for (Node* box : far) {
+        RaycastHit hit;
+        const Vector3 at = box->GetPosition();
+        ASSERT_TRUE(Physics::Raycast(Ray{at - Vector3{0, 0, 5}, Vector3::Forward()}, hit, 10.0f));
+        EXPECT_EQ(hit.node, box);
+    }
 }
 
 // Two colliders met at the very same distance: the older is the hit, whichever of them moved

@@ -20,6 +20,7 @@
 #include <array>
 
 #include "engine/Component.h"
+#include "engine/Matrix4x4.h"
 #include "engine/Rect.h"
 #include "engine/Vector.h"
 
@@ -79,6 +80,22 @@ public:
     static bool NodeContains(const Node& node, Vector2 screenPoint);
     /// The centre of the node's rectangle in window pixels; false when it is not on a canvas.
     static bool ScreenCenterOf(const Node& node, Vector2& center);
+
+    // ---- the same geometry, handed down a walk of the tree ---------------------------------------
+    /// A node's rectangle and its place in its root canvas. A walk down the tree takes a child's
+    /// from its parent's (ChildGeometry) instead of climbing to the canvas again for every node;
+    /// the figures are the same as the climb gives.
+    struct Geometry {
+        Canvas* canvas = nullptr;  ///< the root canvas
+        Rect rect;                 ///< the node's rectangle in its own local space (LocalRectOf)
+        Matrix4x4 toCanvas;        ///< from the node's local space into the root canvas's
+    };
+    /// The geometry of `node`, climbing to its root canvas; false outside a canvas.
+    static bool GeometryOf(const Node& node, Geometry& out);
+    /// The geometry of `child` from its parent's.
+    static Geometry ChildGeometry(const Geometry& parent, const Node& child);
+    /// ScreenCornersOf for a node of this geometry.
+    static bool ScreenCornersOf(const Geometry& geometry, std::array<Vector2, 4>& corners);
 
     /// The anchor reference point inside a parent rectangle (parent-local units).
     Vector2 AnchorReference(const Rect& parentRect) const;

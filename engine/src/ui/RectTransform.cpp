@@ -13,39 +13,9 @@ namespace Engine {
 
 namespace {
 
-// A node's rectangle (own local space) and the transform from that space into its root canvas.
-struct Geometry {
-    Canvas* canvas = nullptr;
-    Rect rect;
-    Matrix4x4 toCanvas;
-};
+using Geometry = RectTransform::Geometry;
 
-bool ComputeGeometry(const Node& node, Geometry& g) {
-    Canvas* canvas = Canvas::FindRootCanvas(node);
-    if (!canvas) return false;
-    std::vector<const Node*> chain;
-    for (const Node* n = &node; n != canvas->GetNode(); n = n->GetParent()) chain.push_back(n);
-    Rect rect = canvas->GetRect();
-    Matrix4x4 m = Matrix4x4::Identity();
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        const Node& n = **it;
-        Vector3 local = n.GetLocalPosition();
-        if (const RectTransform* rt = n.GetComponent<RectTransform>()) {
-            // From the anchors rather than the node: the node lags behind until the next layout
-            // when a parent changed size.
-            Vector2 reference = rt->AnchorReference(rect);
-            Vector2 pivotAt = reference + rt->EffectiveAnchoredPosition();
-            local.x = pivotAt.x;
-            local.y = pivotAt.y;
-            rect = rt->RectFromParent(rect);
-        }
-        m = m * Matrix4x4::TRS(local, n.GetLocalRotation(), n.GetLocalScale());
-    }
-    g.canvas = canvas;
-    g.rect = rect;
-    g.toCanvas = m;
-    return true;
-}
+bool ComputeGeometry(const Node& node, Geometry& g) { return RectTransform::GeometryOf(node, g); }
 
 std::array<Vector3, 4> LocalCorners(const Rect& r) {
     Vector2 lo = r.Min(), hi = r.Max();
@@ -254,7 +224,44 @@ Rect RectTransform::LocalRectOf(const Node& node) {
 
 bool RectTransform::ScreenCornersOf(const Node& node, std::array<Vector2, 4>& corners) {
     Geometry g;
-    if (!ComputeGeometry(node, g)) return false;
+    return ComputeGeometry(node, g) && ScreenCornersOf(g, corners);
+}
+
+bool RectTransform::GeometryOf(const Node& node, Geometry& out) {
+    Canvas* canvas = Canvas::FindRootCanvas(node);
+    if (!canvas) return false;
+    // Down from the canvas, as a walk of the tree hands it on.
+    std::vector<const Node*> chain;
+    for (const Node* n = &node; n != canvas->GetNode(); n = n->GetParent()) chain.push_back(n);
+    Geometry g;
+    g.canvas = canvas;
+    g.rect = canvas->GetRect();
+    g.toCanvas = Matrix4x4::Identity();
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) g = ChildGeometry(g, **it);
+    out = g;
+    return true;
+}
+
+RectTransform::Geometry RectTransform::ChildGeometry(const Geometry& parent, const Node& child) {
+    Geometry g;
+    g.canvas = parent.canvas;
+    g.rect = parent.rect;
+    Vector3 local = child.GetLocalPosition();
+    if (const RectTransform* rt = child.GetComponent<RectTransform>()) {
+        // From the anchors rather than the node: the node lags behind until the next layout when a
+        // parent changed size.
+        const Vector2 reference = rt->AnchorReference(parent.rect);
+        const Vector2 pivotAt = reference + rt->EffectiveAnchoredPosition();
+        local.x = pivotAt.x;
+        local.y = pivotAt.y;
+        g.rect = rt->RectFromParent(parent.rect);
+    }
+    g.toCanvas = parent.toCanvas * Matrix4x4::TRS(local, child.GetLocalRotation(), child.GetLocalScale());
+    return g;
+}
+
+bool RectTransform::ScreenCornersOf(const Geometry& g, std::array<Vector2, 4>& corners) {
+    if (!g.canvas) return false;
     auto local = LocalCorners(g.rect);
     for (int i = 0; i < 4; ++i)
         if (!CanvasToScreen(*g.canvas, g.toCanvas.MultiplyPoint3x4(local[i]), corners[i])) return false;

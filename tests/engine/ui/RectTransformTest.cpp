@@ -182,3 +182,72 @@ TEST(RectTransform, AWorldSpaceCanvasIsPlacedByItsNodeAndProjectedToTheScreen) {
     ExpectRect(rt->GetScreenRect(), {280, 455, 100, 50});
     EXPECT_TRUE(rt->Contains({300, 470}));
 }
+
+namespace {
+
+// Every node under `node`, its geometry handed down from its parent's, against the climb's.
+void ExpectWalkEqualsClimb(const Node& node, const RectTransform::Geometry& geometry, int& visited) {
+    SCOPED_TRACE(node.GetName());
+    ++visited;
+    RectTransform::Geometry climbed;
+    ASSERT_TRUE(RectTransform::GeometryOf(node, climbed));
+    EXPECT_EQ(geometry.canvas, climbed.canvas);
+    EXPECT_EQ(geometry.rect, RectTransform::LocalRectOf(node));
+    std::array<Vector2, 4> walked{}, byNode{};
+    const bool placed = RectTransform::ScreenCornersOf(node, byNode);
+    ASSERT_EQ(RectTransform::ScreenCornersOf(geometry, walked), placed);
+    if (placed) {
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(walked[i], byNode[i]) << "corner " << i;
+        }
+    }
+    for (std::size_t i = 0; i < node.GetChildCount(); ++i)
+        ExpectWalkEqualsClimb(*node.GetChild(i), RectTransform::ChildGeometry(geometry, *node.GetChild(i)),
+                              visited);
+}
+
+}  // namespace
+
+TEST(RectTransform, AWalkDownTheTreeGivesTheGeometryTheClimbGives) {
+    World world;
+    Canvas* screen = UiTest::AddCanvas(world, "Screen");
+    RectTransform* panel = UiTest::AddRect(world, screen->GetNode(), "Panel", {0, 0}, {-100, -200});
+    panel->SetAnchors({0, 0}, {1, 1});
+    RectTransform* turned = UiTest::AddRect(world, panel->GetNode(), "Turned", {30, -40}, {300, 120});
+    turned->SetPivot({0, 1});
+    turned->GetNode()->SetLocalEulerAngles({0, 0, 15});
+    turned->GetNode()->SetLocalScale({1.5f, 0.75f, 1});
+    // A node with no rectangle of its own takes its parent's, moved and scaled by its transform.
+    Node* plain = world.CreateNode("Plain", turned->GetNode());
+    plain->SetLocalPosition({12, 7, 0});
+    plain->SetLocalScale({2, 2, 1});
+    RectTransform* leaf = UiTest::AddRect(world, plain, "Leaf", {-5, 9}, {40, 20});
+    leaf->SetAnchors({1, 0}, {1, 0});
+    // A canvas inside another is an ordinary node of it.
+    Node* inner = UiTest::AddRect(world, panel->GetNode(), "InnerCanvas", {100, 100}, {200, 200})->GetNode();
+    inner->AddComponent<Canvas>();
+    UiTest::AddRect(world, inner, "InnerLeaf", {10, 10}, {50, 50});
+    // The panel resized after its children were placed: they still follow its anchors.
+    world.GetModule<UiModule>().UpdateLayout();
+    panel->SetSizeDelta({-300, -250});
+
+    Node* worldNode = world.CreateNode("WorldCanvas");
+    worldNode->SetLocalPosition({10, 0, 5});
+    worldNode->SetLocalEulerAngles({54, 180, 0});
+    worldNode->SetLocalScale({0.1f, 0.1f, 0.1f});
+    worldNode->AddComponent<RectTransform>()->SetSizeDelta({400, 100});
+    worldNode->AddComponent<Canvas>()->renderMode = Canvas::RenderMode::WorldSpace;
+    UiTest::AddRect(world, worldNode, "Card", {50, -10}, {100, 50});
+    world.GetModule<UiModule>().SetWorldToScreen([](Vector3 p, Vector2& s) {
+        s = {p.x * 3.0f + 270.0f, 480.0f - p.y * 3.0f + p.z};
+        return true;
+    });
+
+    int visited = 0;
+    for (const Node* root : {screen->GetNode(), worldNode}) {
+        RectTransform::Geometry geometry;
+        ASSERT_TRUE(RectTransform::GeometryOf(*root, geometry));
+        ExpectWalkEqualsClimb(*root, geometry, visited);
+    }
+    EXPECT_EQ(visited, 9);
+}

@@ -20,6 +20,7 @@
 #include "Game/PigController.h"
 #include "Game/PlayerSetupManager.h"
 #include "Scenes/EditorScene.h"
+#include "Utils/LabelTapArea.h"
 #include "UI/ColorMismatchWarning.h"
 #include "UI/PlayerSetupWarningPopup.h"
 #include "engine/Button.h"
@@ -34,6 +35,7 @@
 #include "engine/ScrollView.h"
 #include "engine/Slider.h"
 #include "engine/Text.h"
+#include "engine/TextLabel.h"
 #include "engine/Toggle.h"
 #include "engine/UiModule.h"
 #include "engine/World.h"
@@ -393,6 +395,128 @@ TEST_F(EditorShapesTest, TheStageFillsWhatThePanelsLeaveAndIsSeenHeadOn) {
         const Engine::Vector3 top = camera->WorldToScreenPoint(blocks[blocks.size() - 6]->GetPosition());
         EXPECT_NEAR(bottom.x, top.x, 0.12f * std::fabs(bottom.y - top.y)) << "a column of the picture stands upright";
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The per-column count labels stand under the deck on the stage: at every window shape each one
+// lies where the author sees it (in the window, under no panel) and clear of every pig's ammo
+// figure, the last pig of the deepest column included; every figure shows, under no panel or
+// label.
+TEST_F(EditorShapesTest, DeckLabelsAndAmmoFiguresAreAllReadable) {
+    const std::vector<Shape> shapes = {{540, 960},  {540, 1170}, {720, 1280}, {1080, 2340},
+                                       {960, 960},  {1280, 720}, {1024, 768}, {1920, 1080}};
+    struct Deck {
+        const char* name;
+        std::vector<int> counts;  // pigs per column
+    };
+    const std::vector<Deck> decks = {
+        {"3 columns of 3", {3, 3, 3}},
+        {"5 columns, one of 9", {4, 3, 9, 3, 5}},
+        {"1 column of 9", {9}},
+        {"5 columns of 1", {1, 1, 1, 1, 1}},
+    };
+    for (const Shape& shape : shapes)
+        for (const Deck& deckSetup : decks) {
+            const std::string where =
+                std::string(deckSetup.name) + " at " + std::to_string(shape.width) + "x" + std::to_string(shape.height);
+            SCOPED_TRACE(where);
+            Engine::World world;
+            world.SetScreenSize(shape.width, shape.height);
+            world.RegisterScene("Game", [](Engine::World&) {});
+            world.RegisterScene("Editor", [](Engine::World& w) { BuildEditorScene(w); });
+            world.LoadScene("Editor");
+            Frames(world, 3);
+            world.FindNode("DeckColumnsSlider")
+                ->GetComponent<Engine::Slider>()
+                ->SetValue(static_cast<float>(deckSetup.counts.size()));
+            Frames(world, 2);
+            auto* deck = world.FindObjectOfType<DeckContainerEdit>();
+            ASSERT_EQ(deck->pigCountSliders.size(), deckSetup.counts.size());
+            for (std::size_t j = 0; j < deckSetup.counts.size(); ++j)
+                deck->pigCountSliders[j]->SetValue(static_cast<float>(deckSetup.counts[j]));
+            // The camera glides to the new framing.
+            Frames(world, 240);
+            Engine::UiModule& ui = world.GetModule<Engine::UiModule>();
+            ui.UpdateLayout();
+            const Engine::Camera* camera = Engine::Camera::Main();
+            ASSERT_NE(camera, nullptr);
+            const Box window{{0.0f, 0.0f},
+                             {static_cast<float>(shape.width), static_cast<float>(shape.height)}};
+            const Node* slidersCanvas = world.FindNode("DeckSlidersCanvas");
+            ASSERT_NE(slidersCanvas, nullptr);
+
+            // Nothing of the screen's own UI (bars, panels, buttons) over any part of the box.
+            auto underNoPanel = [&](const Box& box, const std::string& what) {
+                for (float fx : {0.05f, 0.5f, 0.95f})
+                    for (float fy : {0.05f, 0.5f, 0.95f}) {
+                        const Vector2 p{box.min.x + (box.max.x - box.min.x) * fx,
+                                        box.min.y + (box.max.y - box.min.y) * fy};
+                        const Node* hit = ui.HitTest(p);
+                        EXPECT_TRUE(hit == nullptr || hit == slidersCanvas || hit->IsChildOf(slidersCanvas))
+                            << what << " lies under " << hit->GetName();
+                    }
+            };
+            auto inWindow = [&](const Box& box, const std::string& what) {
+                EXPECT_GE(box.min.x, window.min.x) << what;
+                EXPECT_GE(box.min.y, window.min.y) << what;
+                EXPECT_LE(box.max.x, window.max.x) << what;
+                EXPECT_LE(box.max.y, window.max.y) << what;
+            };
+
+            // Every ammo figure: its pill, turned to the camera, as drawn.
+            const Engine::Quaternion view = camera->GetNode()->GetRotation();
+            const Engine::Vector3 right = view * Engine::Vector3{1.0f, 0.0f, 0.0f};
+            const Engine::Vector3 up = view * Engine::Vector3{0.0f, 1.0f, 0.0f};
+            struct Figure {
+                Box box;
+                std::string name;
+            };
+            std::vector<Figure> figures;
+            for (std::size_t k = 0; k < deck->spawnedPigs.size(); ++k) {
+                const Engine::TextLabel* label = deck->spawnedPigs[k]->GetComponent<PigController>()->ammoText.Get();
+                ASSERT_NE(label, nullptr);
+                ASSERT_TRUE(label->IsVisible());
+                float width = 0.0f, height = 0.0f;
+                LabelTapArea::PillSize(*label, width, height);
+                const Engine::Vector3 scale = label->GetNode()->GetLossyScale();
+                const Engine::Vector3 centre = label->GetNode()->GetPosition();
+                Box box{{1e9f, 1e9f}, {-1e9f, -1e9f}};
+                for (float sx : {-0.5f, 0.5f})
+                    for (float sy : {-0.5f, 0.5f}) {
+                        const Engine::Vector3 corner =
+                            centre + right * (sx * width * scale.x) + up * (sy * height * scale.y);
+                        const Engine::Vector3 p = camera->WorldToScreenPoint(corner);
+                        box.min = {std::min(box.min.x, p.x), std::min(box.min.y, p.y)};
+                        box.max = {std::max(box.max.x, p.x), std::max(box.max.y, p.y)};
+                    }
+                const std::string name = "the figure of pig " + std::to_string(k);
+                inWindow(box, name);
+                underNoPanel(box, name);
+                figures.push_back({box, name});
+            }
+
+            for (std::size_t j = 0; j < deck->pigCountSliders.size(); ++j) {
+                Node* labelNode = deck->pigCountSliders[j]->GetNode()->Find(DeckContainerEdit::PIGS_TEXT_NAME);
+                ASSERT_NE(labelNode, nullptr);
+                const Engine::Text* text = labelNode->GetComponent<Engine::Text>();
+                ASSERT_NE(text, nullptr);
+                EXPECT_EQ(text->text, "Col " + std::to_string(j + 1) + ": " + std::to_string(deckSetup.counts[j]));
+                // The label and the slider card beneath it both draw over the stage.
+                const Node* card = deck->pigCountSliders[j]->GetNode();
+                for (const Node* shown : {static_cast<const Node*>(labelNode), card}) {
+                    Box box;
+                    ASSERT_TRUE(ScreenBox(*shown, box));
+                    const std::string name = "\"" + text->text + "\"" + (shown == labelNode ? "" : "'s slider");
+                    inWindow(box, name);
+                    underNoPanel(box, name);
+                    for (const Figure& figure : figures)
+                        EXPECT_TRUE(box.Intersect(figure.box).Empty()) << name << " covers " << figure.name;
+                }
+            }
+        }
 }
 
 }  // namespace
