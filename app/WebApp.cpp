@@ -24,6 +24,7 @@
 #include "engine/InputField.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
+#include "engine/StartTrace.h"
 #include "engine/UiModule.h"
 #include "engine/World.h"
 
@@ -41,6 +42,7 @@ struct BrowserRun {
     std::string status = "idle";          ///< "idle", "running", "finished" or "failed: REASON"
     std::string reply;                    ///< the text last handed to the page
     std::string scene;                    ///< the scene the page was last told of
+    bool shown = false;                   ///< whether the first frame was presented
 };
 
 BrowserRun* run = nullptr;
@@ -61,6 +63,13 @@ bool Frame() {
     }
     run->world->Step(run->options.fixedStep ? run->options.dt : run->window.NextFrameDelta());
     run->window.Present();
+    if (!run->shown) {
+        // The page's ?trace asks for the phases of the start; the browser's run has no end to print
+        // them at.
+        run->shown = true;
+        Engine::StartTrace::Mark("first frame shown");
+        Engine::StartTrace::Flush();
+    }
     if (run->world->GetSceneName() != run->scene) {
         // The page shows what belongs to one scene only (the editor's download button).
         run->scene = run->world->GetSceneName();

@@ -4,7 +4,11 @@
 // 390 x 844 phone at pixel ratio 3, the time from the start of loading to the first frame, the
 // frames per second while pigs ride the belt and the wasm heap, on the shipped Level1 and on a
 // generated 40 x 40 stress level (bench/bench_render.cpp's: four quadrant colors, 10 columns of 16
-// pigs), each with the page's default multisampling and with one sample.
+// pigs), each with the page's default multisampling and with one sample. Before that table, the
+// first frame of a player's first visit, cold, as its own figure: each run in a browser of its own
+// (nothing of the page in its HTTP cache, compiled wasm or the GPU process's compiled shaders),
+// with the start's phases (the page's ?trace) beside those of a second, warm visit. The table's
+// rows are all warm visits.
 // Usage: node bench/web/bench_web.mjs SITE_DIR [SITE_DIR...]   (puppeteer-core from tests/web/node_modules)
 // With several sites (builds to compare), each measurement runs on each site in turn.
 // QUORVEL_WEB_BENCH_QUICK=1 measures Level1 with the page's own multisampling only.
@@ -108,11 +112,92 @@ async function measure(browser, site, { stress, samples, shape }) {
            riding: state.pigs ? state.pigs.filter((p) => p.state !== "Deck").length : 0 };
 }
 
+// ---- the first visit, cold ----
+// A player's browser is running already: before the visit, a blank page of the new browser makes a
+// WebGL 2 context of its own and waits for it, so that the GPU process has finished starting (a
+// headless Chromium starts it lazily; a page that asks for WebGL while it still starts waits for it,
+// a couple of hundred milliseconds that are the browser's own start). The figure "just launched"
+// leaves that out, as the table's first row did when it was the run's first page.
+const COLD_RUNS = 3;
+
+async function settleGpu(browser) {
+  const { context, page } = await openPage(browser);
+  await page.evaluate(() => Boolean(document.createElement("canvas").getContext("webgl2")));
+  await context.close();
+}
+
+// The first frame and the start's phases of one visit: [name, milliseconds]; the first phase is the
+// page's part before the program's own start (download, wasm compile, the runtime's start).
+async function tracedVisit(browser, site, shape) {
+  const { context, page } = await openPage(browser, { shape });
+  await page.goto(site.url + "?seed=7&trace");
+  await waitForState(page, (s) => Array.isArray(s.panels) && s.panels.includes("MainMenuPanel"), "the main menu", 120000);
+  const { firstFrameMs } = await page.evaluate(() => window.quorvel.timing());
+  await context.close();
+  const phases = [];
+  let programMs = 0;
+  for (const line of page.lines) {
+    const m = /^start: ([0-9.]+) ms (.*) \(\+([0-9.]+)\)$/.exec(line);
+    if (!m) continue;
+    programMs = Number(m[1]);
+    phases.push([m[2], Number(m[3])]);
+  }
+  phases.unshift(["page: download, wasm compile, runtime start", firstFrameMs - programMs]);
+  return { firstFrameMs, phases };
+}
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+}
+
+// Runs alternate between the sites, so that a machine's changing load falls on each alike.
+async function coldFirstFrames(sites, shape) {
+  const results = sites.map(() => ({ cold: [], warm: [], launched: [] }));
+  for (let run = 0; run < COLD_RUNS; ++run)
+    for (const [i, site] of sites.entries()) {
+      let browser = await launch();
+      try {
+        results[i].launched.push(await tracedVisit(browser, site, shape));
+      } finally {
+        await browser.close();
+      }
+      browser = await launch();
+      try {
+        await settleGpu(browser);
+        results[i].cold.push(await tracedVisit(browser, site, shape));
+        results[i].warm.push(await tracedVisit(browser, site, shape));
+      } finally {
+        await browser.close();
+      }
+    }
+  return results;
+}
+
 const quick = process.env.QUORVEL_WEB_BENCH_QUICK === "1";
 const sites = [];
 for (const siteDir of siteDirs) sites.push(await serve(siteDir));
+const shapeName = "540x960x1";
+for (const [i, { cold, warm, launched }] of (await coldFirstFrames(sites, SHAPES.window)).entries()) {
+  const figures = (visits) => visits.map((v) => v.firstFrameMs.toFixed(0)).join(" ");
+  const line = (name, visits) =>
+    console.log(`${name.padEnd(52)} ${median(visits.map((v) => v.firstFrameMs)).toFixed(0).padStart(6)} ms  (${figures(visits)})`);
+  console.log(`\nsite ${i + 1}, ${shapeName}, Level1's menu: first frame, median of ${COLD_RUNS}, each run in a browser of its own`);
+  line("cold first frame (first visit, browser running)", cold);
+  line("warm first frame (second visit, same browser)", warm);
+  line("cold, browser just launched (GPU process starting)", launched);
+  console.log(`${"phase (medians of the runs)".padEnd(52)} ${"cold ms".padStart(9)} ${"warm ms".padStart(9)}`);
+  for (const [p, [name]] of cold[0].phases.entries()) {
+    const at = (visits) => median(visits.map((v) => (v.phases[p] && v.phases[p][0] === name ? v.phases[p][1] : NaN)));
+    console.log(`${name.padEnd(52)} ${at(cold).toFixed(1).padStart(9)} ${at(warm).toFixed(1).padStart(9)}`);
+  }
+}
+
 const browser = await launch();
 try {
+  // The browser's own start and the first compile of everything are the cold figure's (above):
+  // the table measures visits after a first one.
+  for (const site of sites) await tracedVisit(browser, site, SHAPES.window);
   console.log("\nsite  shape         scene          samples  first frame ms  frames/s  heap MB  (level, blocks, pigs launched, script)");
   for (const [shapeName, shape] of [["540x960x1", SHAPES.window], ["390x844x3", SHAPES.phone]])
     for (const stress of quick ? [false] : [false, true])

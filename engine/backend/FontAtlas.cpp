@@ -4,6 +4,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -73,6 +74,44 @@ std::vector<unsigned char> HalfSize(const std::vector<unsigned char>& source, in
 
 }  // namespace
 
+std::vector<unsigned char> FontAtlas::Outline(const unsigned char* coverage, int width, int height) {
+    if (!coverage || width <= 0 || height <= 0) return {};
+    // A copy with a margin of clamped edge texels keeps the taps' inner loop free of bounds.
+    constexpr int MARGIN = static_cast<int>(OUTLINE_RADIUS) + 2;
+    const int paddedWidth = width + 2 * MARGIN, paddedHeight = height + 2 * MARGIN;
+    const auto at = [](int x, int y, int rowLength) {
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(rowLength) + static_cast<std::size_t>(x);
+    };
+    std::vector<float> padded(static_cast<std::size_t>(paddedWidth) * static_cast<std::size_t>(paddedHeight));
+    for (int y = 0; y < paddedHeight; ++y) {
+        const int sy = std::clamp(y - MARGIN, 0, height - 1);
+        for (int x = 0; x < paddedWidth; ++x)
+            padded[at(x, y, paddedWidth)] = coverage[at(std::clamp(x - MARGIN, 0, width - 1), sy, width)] / 255.0f;
+    }
+    std::vector<float> most(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0.0f);
+    for (int i = 0; i < 8; ++i) {
+        // The shader's own angles in float, so these taps land where its taps landed.
+        const float angle = static_cast<float>(i) * 0.785398f;
+        const float dx = std::cos(angle) * OUTLINE_RADIUS, dy = std::sin(angle) * OUTLINE_RADIUS;
+        // A tap at a texel centre plus (dx, dy) reads the 2 x 2 texels from floor(d) on, with the
+        // same weights at every texel.
+        const int ox = static_cast<int>(std::floor(dx)), oy = static_cast<int>(std::floor(dy));
+        const float fx = dx - static_cast<float>(ox), fy = dy - static_cast<float>(oy);
+        const float w00 = (1 - fx) * (1 - fy), w10 = fx * (1 - fy), w01 = (1 - fx) * fy, w11 = fx * fy;
+        for (int y = 0; y < height; ++y) {
+            const float* row0 = &padded[at(MARGIN + ox, y + MARGIN + oy, paddedWidth)];
+            const float* row1 = row0 + paddedWidth;
+            float* out = &most[at(0, y, width)];
+            for (int x = 0; x < width; ++x)
+                out[x] = std::max(out[x], w00 * row0[x] + w10 * row0[x + 1] + w01 * row1[x] + w11 * row1[x + 1]);
+        }
+    }
+    std::vector<unsigned char> result(most.size());
+    for (std::size_t i = 0; i < most.size(); ++i)
+        result[i] = static_cast<unsigned char>(std::lround(std::clamp(most[i], 0.0f, 1.0f) * 255.0f));
+    return result;
+}
+
 FontAtlas::FontAtlas() = default;
 
 FontAtlas::~FontAtlas() {
@@ -90,6 +129,33 @@ void FontAtlas::Clear() {
     drop(fallback);
 }
 
+std::vector<std::vector<unsigned char>> FontAtlas::LabelLevels(const unsigned char* coverage, int width,
+                                                               int height) {
+    std::vector<std::vector<unsigned char>> levels;
+    if (!coverage || width <= 0 || height <= 0) return levels;
+    std::vector<unsigned char> level(coverage, coverage + static_cast<std::size_t>(width) * height);
+    std::vector<unsigned char> outline = Outline(coverage, width, height);
+    // The smaller levels made here rather than by glGenerateMipmap: a software GL driver spends
+    // most of a tenth of a second of the start on that.
+    int w = width, h = height;
+    for (int i = 0; i <= LABEL_MIP_LEVELS; ++i) {
+        if (i > 0) {
+            int nextW = 0, nextH = 0;
+            level = HalfSize(level, w, h, nextW, nextH);
+            outline = HalfSize(outline, w, h, nextW, nextH);
+            w = nextW;
+            h = nextH;
+        }
+        std::vector<unsigned char> both(level.size() * 2);
+        for (std::size_t t = 0; t < level.size(); ++t) {
+            both[2 * t] = level[t];
+            both[2 * t + 1] = outline[t];
+        }
+        levels.push_back(std::move(both));
+    }
+    return levels;
+}
+
 void FontAtlas::ReadFiles() {
     for (int face = 0; face < FACES; ++face) fontFiles[face] = ReadWhole(FindFont(FONT_FILES[face]));
     missingFonts = fontFiles[REGULAR].empty() || fontFiles[BOLD].empty();
@@ -102,7 +168,9 @@ void FontAtlas::Start(float scale) {
     const auto work = [this] {
         ReadFiles();
         Rasterise(rungs[REGULAR][BASE_SIZE], REGULAR, BASE_SIZE);
-        Rasterise(rungs[BOLD][LABEL_SIZE], BOLD, LABEL_SIZE);
+        Rung& label = rungs[BOLD][LABEL_SIZE];
+        if (Rasterise(label, BOLD, LABEL_SIZE))
+            label.levels = LabelLevels(label.atlas->TexPixelsAlpha8, label.atlas->TexWidth, label.atlas->TexHeight);
         StartTrace::Mark("base and label fonts rasterised (font thread)");
     };
     // ImGui counts its allocations in the current context: with none, an atlas touches nothing
@@ -158,19 +226,21 @@ void FontAtlas::Upload(Rung& rung, bool mipmapped) {
     glGenTextures(1, &rung.texture);
     glBindTexture(GL_TEXTURE_2D, rung.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
     if (mipmapped) {
-        // Made here rather than by glGenerateMipmap: a software GL driver spends most of a tenth
-        // of a second of the start on that.
-        std::vector<unsigned char> level(pixels, pixels + static_cast<std::size_t>(width) * height);
+        // The labels' texture carries the outline their shader draws in green: one tap of it in
+        // place of the eight a software rasteriser took for every label pixel.
+        if (rung.levels.size() != static_cast<std::size_t>(LABEL_MIP_LEVELS) + 1)
+            rung.levels = LabelLevels(pixels, width, height);
         int w = width, h = height;
-        for (int i = 1; i <= LABEL_MIP_LEVELS; ++i) {
-            int nextW = 0, nextH = 0;
-            level = HalfSize(level, w, h, nextW, nextH);
-            w = nextW;
-            h = nextH;
-            glTexImage2D(GL_TEXTURE_2D, i, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, level.data());
+        for (int i = 0; i <= LABEL_MIP_LEVELS; ++i) {
+            glTexImage2D(GL_TEXTURE_2D, i, GL_RG8, w, h, 0, GL_RG, GL_UNSIGNED_BYTE,
+                         rung.levels[static_cast<std::size_t>(i)].data());
+            w = std::max(1, w / 2);
+            h = std::max(1, h / 2);
         }
+        rung.levels.clear();
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     // UI text is drawn close to its rasterised size from level 0 (the UI's sampler has no mips).

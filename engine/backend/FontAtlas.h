@@ -46,7 +46,13 @@ public:
     ImFont* Pick(float pixelHeight, bool bold);
     /// The largest bold font (world-space labels are magnified and minified freely).
     ImFont* LabelFont() { return Pick(1e6f, true); }
-    /// GL texture of the label font (one channel: the coverage, in red; with mip levels).
+    /// Texels from a glyph's edge to the far side of its outline in the label shader.
+    static constexpr float OUTLINE_RADIUS = 2.0f;
+    /// The outline the label shader draws around glyphs: at each texel centre, the most coverage
+    /// that eight bilinear taps OUTLINE_RADIUS texels away in the directions of a compass rose
+    /// find in `coverage` (`width` x `height`, one byte a texel), with the edge texels clamped.
+    static std::vector<unsigned char> Outline(const unsigned char* coverage, int width, int height);
+    /// GL texture of the label font (the coverage in red and its outline in green; with mip levels).
     GLuint LabelTexture();
     /// Size of the label font's texture in texels (0 until it is built).
     int LabelWidth();
@@ -64,9 +70,14 @@ private:
         GLuint texture = 0;
         int width = 0, height = 0;  // of the texture, texels
         bool rasterised = false;
+        // The label size's texture levels (coverage and outline, two bytes a texel), finest first,
+        // made beside its glyphs on the font thread; empty once uploaded.
+        std::vector<std::vector<unsigned char>> levels;
     };
     static constexpr int FACES = 2;  // regular, bold
 
+    /// The texture levels of a label size from its coverage (see Rung::levels).
+    static std::vector<std::vector<unsigned char>> LabelLevels(const unsigned char* coverage, int width, int height);
     void ReadFiles();
     /// Rasterises one size of one face (no GL); false when its font cannot be built.
     bool Rasterise(Rung& rung, int face, int size);

@@ -282,7 +282,6 @@ in vec2 uv;
 in vec4 color;
 in vec2 shape;
 uniform sampler2D atlas;
-uniform vec2 texel;
 out vec4 fragColor;
 void main() {
     if (shape.x > 0.0) {
@@ -296,12 +295,10 @@ void main() {
         fragColor = vec4(mix(color.rgb, vec3(1.0), rim * 0.55), color.a * coverage);
         return;
     }
-    float core = texture(atlas, uv).r;
-    float halo = 0.0;
-    for (int i = 0; i < 8; ++i) {
-        float a = float(i) * 0.785398;
-        halo = max(halo, texture(atlas, uv + vec2(cos(a), sin(a)) * texel * 2.0).r);
-    }
+    // The atlas holds the coverage in red and the outline around it in green (FontAtlas::Outline).
+    vec2 glyph = texture(atlas, uv).rg;
+    float core = glyph.r;
+    float halo = glyph.g;
     float luma = dot(color.rgb, vec3(0.299, 0.587, 0.114));
     vec3 outline = luma > 0.5 ? vec3(0.12, 0.1, 0.16) : vec3(1.0);
     float alpha = max(core, halo * 0.55);
@@ -1000,6 +997,45 @@ bool SceneRenderer::TexelRect::Overlaps(const TexelRect& other) const {
     return !IsEmpty() && !other.IsEmpty() && x0 < other.x1 && other.x0 < x1 && y0 < other.y1 && other.y0 < y1;
 }
 
+void SceneRenderer::RectsAdd(std::vector<TexelRect>& rects, const TexelRect& rect) {
+    if (rect.IsEmpty()) return;
+    TexelRect adding = rect;
+    const auto unionOf = [](TexelRect a, const TexelRect& b) {
+        a.Add(b);
+        return a;
+    };
+    // A rectangle that overlaps one kept, or whose union with it is little more than the two, joins
+    // it (and the grown one is tried against the rest again).
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (std::size_t i = 0; i < rects.size(); ++i) {
+            const TexelRect joined = unionOf(rects[i], adding);
+            if (rects[i].Overlaps(adding) || joined.Area() * 4 <= (rects[i].Area() + adding.Area()) * 5) {
+                adding = joined;
+                rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(i));
+                merged = true;
+                break;
+            }
+        }
+    }
+    rects.push_back(adding);
+    while (rects.size() > MAX_STALE_RECTS) {
+        std::size_t bestA = 0, bestB = 1;
+        long bestWaste = -1;
+        for (std::size_t a = 0; a < rects.size(); ++a)
+            for (std::size_t b = a + 1; b < rects.size(); ++b) {
+                const long waste = unionOf(rects[a], rects[b]).Area() - rects[a].Area() - rects[b].Area();
+                if (bestWaste < 0 || waste < bestWaste) {
+                    bestWaste = waste;
+                    bestA = a;
+                    bestB = b;
+                }
+            }
+        rects[bestA].Add(rects[bestB]);
+        rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(bestB));
+    }
+}
+
 SceneRenderer::TexelRect SceneRenderer::ShadowRectOf(const Item& item, const Matrix4x4& lightViewProjection) const {
     // The light's projection is orthographic (affine), so the box of the mesh's box is exact enough.
     Vector3 center, extents;
@@ -1100,6 +1136,7 @@ GLuint SceneRenderer::RenderShadows(const Matrix4x4& lightViewProjection) {
         DrawShadowBatches(shadowBatches, cachedShadowFbo, true, lightViewProjection);
         cachedShadowSignature = signature;
         cachedShadowValid = true;
+        shadowTextureSynced = false;
         ++stats.shadowRedraws;
     } else if (!dirty.IsEmpty()) {
         std::vector<Item> over;
@@ -1108,13 +1145,24 @@ GLuint SceneRenderer::RenderShadows(const Matrix4x4& lightViewProjection) {
         AppendBatches(over, instances, shadowBatches);
         UploadInstances();
         DrawShadowBatches(shadowBatches, cachedShadowFbo, true, lightViewProjection, &dirty);
+        RectsAdd(staleRects, dirty);
         ++stats.shadowPatches;
     }
     if (moving.empty()) return cachedShadowTexture;
+    // This frame's map starts as the cached one: copied whole once, then again only where the last
+    // moving casters were drawn into it or the cache changed since (a software GL driver copies
+    // the whole map on this thread, a tenth of its frame).
     glBindFramebuffer(GL_READ_FRAMEBUFFER, cachedShadowFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo);
-    glBlitFramebuffer(0, 0, shadowMapSize, shadowMapSize, 0, 0, shadowMapSize, shadowMapSize,
-                      GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    if (!shadowTextureSynced) {
+        staleRects.assign(1, TexelRect{0, 0, shadowMapSize, shadowMapSize});
+        shadowTextureSynced = true;
+    }
+    for (const TexelRect& rect : staleRects)
+        glBlitFramebuffer(rect.x0, rect.y0, rect.x1, rect.y1, rect.x0, rect.y0, rect.x1, rect.y1,
+                          GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    staleRects.clear();
+    for (const Item& item : moving) RectsAdd(staleRects, ShadowRectOf(item, lightViewProjection));
     AppendBatches(moving, instances, shadowBatches);
     UploadInstances();
     DrawShadowBatches(shadowBatches, shadowFbo, false, lightViewProjection);
@@ -1421,8 +1469,6 @@ void SceneRenderer::DrawLabels(const Matrix4x4& view, const Matrix4x4& projectio
     glUniformMatrix4fv(labelProgram.Uniform("view"), 1, GL_FALSE, &view.m[0][0]);
     glUniformMatrix4fv(labelProgram.Uniform("projection"), 1, GL_FALSE, &projection.m[0][0]);
     glUniform1f(labelProgram.Uniform("nearPlane"), nearPlane);
-    glUniform2f(labelProgram.Uniform("texel"), 1.0f / std::max(1, fonts->LabelWidth()),
-                1.0f / std::max(1, fonts->LabelHeight()));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, fonts->LabelTexture());
     glBindVertexArray(labelVao);

@@ -138,6 +138,7 @@ private:
         bool IsEmpty() const { return x0 >= x1 || y0 >= y1; }
         void Add(const TexelRect& other);
         bool Overlaps(const TexelRect& other) const;
+        long Area() const { return IsEmpty() ? 0 : static_cast<long>(x1 - x0) * (y1 - y0); }
     };
     /// What the cached shadow map holds of one still caster.
     struct CachedCaster {
@@ -146,6 +147,11 @@ private:
         TexelRect rect;
         std::uint64_t seen = 0;  // the last update that found it still
     };
+    /// The most rectangles RectsAdd keeps: each is one copy a frame.
+    static constexpr std::size_t MAX_STALE_RECTS = 32;
+    /// Adds `rect` to `rects`, merging rectangles whose union wastes little, and the two that waste
+    /// least while there are more than MAX_STALE_RECTS: what they cover only ever grows.
+    static void RectsAdd(std::vector<TexelRect>& rects, const TexelRect& rect);
     /// The shadow-map texels that `item` can darken under `lightViewProjection`.
     TexelRect ShadowRectOf(const Item& item, const Matrix4x4& lightViewProjection) const;
     /// Draws `list` into `fbo`; with a `scissor` only there (cleared first when `clear`).
@@ -202,6 +208,10 @@ private:
     double scenePixelBudget = 0;                          // 0: the scene has the window's pixels
     GLuint shadowFbo = 0, shadowTexture = 0;              // this frame's shadows
     GLuint cachedShadowFbo = 0, cachedShadowTexture = 0;  // still casters only
+    // Where this frame's map differs from the cached one (the moving casters drawn into it, the
+    // cache's own changes since): only these are copied again, not the whole map.
+    std::vector<TexelRect> staleRects;
+    bool shadowTextureSynced = false;  // false: it may differ anywhere and is copied whole
     std::uint64_t cachedShadowSignature = 0;  // of the light's matrix the cached map was drawn with
     bool cachedShadowValid = false;
     std::unordered_map<std::uint64_t, CachedCaster> cachedCasters;  // caster id -> what the map holds

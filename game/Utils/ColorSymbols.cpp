@@ -141,27 +141,32 @@ float ColorSymbols::Distance(int shape, Vector2 p) {
 }
 
 std::shared_ptr<Engine::Texture2D> ColorSymbols::Atlas() {
-    static const std::shared_ptr<Engine::Texture2D> atlas = [] {
-        auto texture = Engine::Texture2D::Create("ColorSymbols", CELL * ATLAS_COLUMNS, CELL * ATLAS_ROWS);
-        for (int shape = 0; shape < SHAPE_COUNT; ++shape) {
-            const int cx = (shape % ATLAS_COLUMNS) * CELL;
-            const int cy = (ATLAS_ROWS - 1 - shape / ATLAS_COLUMNS) * CELL;  // shape 0 in the top row
-            for (int y = 0; y < CELL; ++y)
-                for (int x = 0; x < CELL; ++x) {
-                    // A margin of a few pixels keeps bilinear reads from bleeding into the next cell.
-                    const Vector2 p{((x + 0.5f) / CELL * 2.0f - 1.0f) * 1.12f,
-                                    ((y + 0.5f) / CELL * 2.0f - 1.0f) * 1.12f};
-                    const float d = Distance(shape, p);
-                    const float pixel = 2.24f / CELL;
-                    const float cover = std::clamp(0.5f - d / pixel, 0.0f, 1.0f);
-                    const float rim = std::clamp(0.5f + (d + RIM) / pixel, 0.0f, 1.0f);
-                    Color c = Color::Lerp(FILL, INK, rim);
-                    c.a = cover;
-                    texture->SetPixel(cx + x, cy + y, c);
-                }
-        }
-        return texture;
-    }();
+    // Painted when a symbol is first drawn or read: every scene's blocks and pigs carry the marks,
+    // but they show only while the player has them on (the start of a page paid a tenth of its
+    // scene building for the atlas).
+    static const std::shared_ptr<Engine::Texture2D> atlas = Engine::Texture2D::CreatePainted(
+        "ColorSymbols", CELL * ATLAS_COLUMNS, CELL * ATLAS_ROWS, [] {
+            constexpr int WIDTH = CELL * ATLAS_COLUMNS;
+            std::vector<Color> pixels(static_cast<std::size_t>(WIDTH) * CELL * ATLAS_ROWS, Color::Clear());
+            for (int shape = 0; shape < SHAPE_COUNT; ++shape) {
+                const int cx = (shape % ATLAS_COLUMNS) * CELL;
+                const int cy = (ATLAS_ROWS - 1 - shape / ATLAS_COLUMNS) * CELL;  // shape 0 in the top row
+                for (int y = 0; y < CELL; ++y)
+                    for (int x = 0; x < CELL; ++x) {
+                        // A margin of a few pixels keeps bilinear reads from bleeding into the next cell.
+                        const Vector2 p{((x + 0.5f) / CELL * 2.0f - 1.0f) * 1.12f,
+                                        ((y + 0.5f) / CELL * 2.0f - 1.0f) * 1.12f};
+                        const float d = Distance(shape, p);
+                        const float pixel = 2.24f / CELL;
+                        const float cover = std::clamp(0.5f - d / pixel, 0.0f, 1.0f);
+                        const float rim = std::clamp(0.5f + (d + RIM) / pixel, 0.0f, 1.0f);
+                        Color c = Color::Lerp(FILL, INK, rim);
+                        c.a = cover;
+                        pixels[static_cast<std::size_t>(cy + y) * WIDTH + static_cast<std::size_t>(cx + x)] = c;
+                    }
+            }
+            return pixels;
+        });
     return atlas;
 }
 

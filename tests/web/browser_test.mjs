@@ -16,8 +16,9 @@
 //   no-storage: without IndexedDB the game runs and says once that nothing will be kept;
 //   bad-address: bad parameters are left out with a warning and the game starts;
 //   graphics: the page makes only the program's WebGL context, tells SwiftShader apart from a GPU
-//             through it (one sample unless the address asks for more), and opens the audio after
-//             the first frame;
+//             through it (one sample unless the address asks for more), enables one extension,
+//             fetches each file once, opens the audio after the first frame, and ?trace writes the
+//             start's phases;
 //   failures: no WebGL 2, a failed download, a failed start and a download without its fonts are
 //             shown on the page;
 //   install:  the manifest passes Chromium's installability check, the service worker lets the page
@@ -415,13 +416,26 @@ const cases = {
 
   async graphics(browser, site) {
     // The page makes one WebGL context, the program's, and asks that one whether it is drawn in
-    // software; the audio waits until the first frame is on the page.
-    const cases = [["", 1], ["?samples=4", 4], ["?samples=2", 2]];
+    // software, enabling no extension but the one that tells; the audio waits until the first frame
+    // is on the page; each file is fetched once (the page's preloads are the script's requests);
+    // ?trace writes the start's phases.
+    const cases = [["", 1], ["?samples=4", 4], ["?samples=2&trace", 2]];
     for (const [query, samples] of cases) {
       const { context, page } = await openPage(browser);
+      const fetched = {};
+      page.on("request", (request) => {
+        const name = new URL(request.url()).pathname.split("/").pop();
+        fetched[name] = (fetched[name] || 0) + 1;
+      });
       await page.evaluateOnNewDocument(() => {
         window.madeContexts = 0;
         window.audioMadeAt = null;
+        window.enabledExtensions = [];
+        const getExtension = WebGL2RenderingContext.prototype.getExtension;
+        WebGL2RenderingContext.prototype.getExtension = function (name) {
+          window.enabledExtensions.push(name);
+          return getExtension.call(this, name);
+        };
         const getContext = HTMLCanvasElement.prototype.getContext;
         HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
           if (kind === "webgl2" && !this.quorvelCounted) {
@@ -440,8 +454,14 @@ const cases = {
       await waitForState(page, atMenu, `the main menu with "${query}"`);
       await page.waitForFunction(() => window.audioMadeAt !== null, { timeout: 30000 });
       const seen = await page.evaluate(() => ({ timing: window.quorvel.timing(), contexts: window.madeContexts,
-                                                audioAt: window.audioMadeAt }));
+                                                audioAt: window.audioMadeAt, extensions: window.enabledExtensions }));
       assert.equal(seen.contexts, 1, `one WebGL context with "${query}"`);
+      assert.deepEqual(seen.extensions, ["WEBGL_debug_renderer_info"], `the extensions enabled with "${query}"`);
+      for (const name of ["quorvel.js", "quorvel.wasm", "quorvel.data"])
+        assert.equal(fetched[name], 1, `${name} fetched once with "${query}": ${JSON.stringify(fetched)}`);
+      const phases = page.lines.filter((line) => /^start: [0-9.]+ ms /.test(line));
+      if (query.includes("trace")) assert.match(phases.at(-1) || "", / first frame shown /, `the start's phases: ${phases}`);
+      else assert.deepEqual(phases, [], `no start's phases without ?trace`);
       assert.equal(seen.timing.softwareGraphics, true, "SwiftShader is told apart from a GPU");
       assert.equal(seen.timing.samples, samples, `the scene's samples with "${query}"`);
       assert.ok(seen.audioAt > seen.timing.firstFrameMs, "the audio opens after the first frame");

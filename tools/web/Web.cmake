@@ -79,6 +79,9 @@ function(quorvel_web_app target)
     -sMALLOC=emmalloc
     # Nothing reads glGetError: no call needs to keep track of errors for it.
     -sGL_TRACK_ERRORS=0
+    # The renderer uses WebGL 2's core only: enabling every extension the browser offers (thirty
+    # calls into the GPU process) cost the start some 20 ms.
+    -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
     -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
     -sFORCE_FILESYSTEM=1 -lidbfs.js

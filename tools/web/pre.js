@@ -6,7 +6,8 @@
 // Address parameters: editor (the level editor), seed=N, dt=SECONDS (a fixed step per frame, for
 // replayable runs), script=PATH (a script file of this site, started with the first frame),
 // samples=N (multisampling of the 3D view; 4 by default, 1 on screens denser than 2 pixels per
-// CSS pixel and where WebGL is drawn in software). A value the program would refuse is left out with a warning in the console. A
+// CSS pixel and where WebGL is drawn in software), trace (the start's phases in the console, as
+// QUORVEL_START_TRACE gives them). A value the program would refuse is left out with a warning in the console. A
 // shared level's link ends in #level=CODE: the level is added to the user's levels and the game
 // starts on it (--open).
 
@@ -210,6 +211,7 @@
   }
 
   Module["preRun"] = [].concat(Module["preRun"] || [], function () {
+    if (params.has("trace")) ENV["QUORVEL_START_TRACE"] = "1";
     FS.mkdir(USER_DIR);
     FS.mount(IDBFS, {}, USER_DIR);
     addRunDependency("quorvel-user");

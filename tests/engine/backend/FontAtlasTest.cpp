@@ -2,8 +2,11 @@
 // draw the glyphs one atlas holding the whole ladder drew.
 #include <imgui.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "FontAtlas.h"
@@ -63,6 +66,41 @@ std::vector<unsigned char> ReadTexture(GLuint texture, int& width, int& height) 
     return pixels;
 }
 
+/// The label shader's outline as it took it before the atlas held it: eight bilinear taps at
+/// texel (x, y)'s centre plus OUTLINE_RADIUS texels in each direction of a compass rose, the
+/// texture's edges clamped, the most of them.
+float OutlineByTaps(const std::vector<unsigned char>& coverage, int width, int height, int x, int y) {
+    const auto texel = [&](int tx, int ty) {
+        tx = std::clamp(tx, 0, width - 1);
+        ty = std::clamp(ty, 0, height - 1);
+        return coverage[static_cast<std::size_t>(ty) * width + tx] / 255.0f;
+    };
+    float most = 0.0f;
+    for (int i = 0; i < 8; ++i) {
+        const float a = static_cast<float>(i) * 0.785398f;
+        const float u = x + 0.5f + std::cos(a) * FontAtlas::OUTLINE_RADIUS - 0.5f;
+        const float v = y + 0.5f + std::sin(a) * FontAtlas::OUTLINE_RADIUS - 0.5f;
+        const int u0 = static_cast<int>(std::floor(u)), v0 = static_cast<int>(std::floor(v));
+        const float fu = u - u0, fv = v - v0;
+        const float top = texel(u0, v0) * (1 - fu) + texel(u0 + 1, v0) * fu;
+        const float bottom = texel(u0, v0 + 1) * (1 - fu) + texel(u0 + 1, v0 + 1) * fu;
+        most = std::max(most, top * (1 - fv) + bottom * fv);
+    }
+    return most;
+}
+
+std::vector<unsigned char> ReadGreen(GLuint texture, int& width, int& height) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * height);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_GREEN, GL_UNSIGNED_BYTE, pixels.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return pixels;
+}
+
 class FontAtlasTest : public WindowFixture {
 protected:
     void SetUp() override {
@@ -77,6 +115,46 @@ protected:
 };
 
 }  // namespace
+
+TEST(FontAtlasOutline, EachTexelHoldsTheMostOfTheEightTapsAroundIt) {
+    struct Case {
+        const char* name;
+        int width, height;
+        unsigned char background;
+        std::vector<std::pair<int, int>> lit;  // texels of full coverage
+    };
+    const Case cases[] = {
+        {"empty", 9, 7, 0, {}},
+        {"one texel in the middle", 11, 11, 0, {{5, 5}}},
+        {"one texel in a corner (clamped edges)", 8, 6, 0, {{0, 0}}},
+        {"a stroke along the bottom edge", 12, 5, 0, {{3, 4}, {4, 4}, {5, 4}, {6, 4}}},
+        {"a texel wide image", 1, 9, 0, {{0, 4}}},
+        {"half coverage everywhere", 6, 6, 128, {{2, 3}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<unsigned char> coverage(static_cast<std::size_t>(c.width) * c.height, c.background);
+        for (auto [x, y] : c.lit) coverage[static_cast<std::size_t>(y) * c.width + x] = 255;
+        const std::vector<unsigned char> outline = FontAtlas::Outline(coverage.data(), c.width, c.height);
+        ASSERT_EQ(outline.size(), coverage.size());
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                const float expected = OutlineByTaps(coverage, c.width, c.height, x, y) * 255.0f;
+                EXPECT_NEAR(outline[static_cast<std::size_t>(y) * c.width + x], expected, 0.5f) << x << ", " << y;
+            }
+    }
+}
+
+TEST_F(FontAtlasTest, TheLabelTextureHoldsTheOutlineOfItsGlyphsInGreen) {
+    int width = 0, height = 0, greenWidth = 0, greenHeight = 0;
+    const std::vector<unsigned char> coverage = ReadTexture(fonts.LabelTexture(), width, height);
+    const std::vector<unsigned char> green = ReadGreen(fonts.LabelTexture(), greenWidth, greenHeight);
+    ASSERT_GT(width, 0);
+    EXPECT_EQ(green, FontAtlas::Outline(coverage.data(), width, height));
+    // The outline reaches past the glyphs' own texels.
+    EXPECT_GT(std::count_if(green.begin(), green.end(), [](unsigned char g) { return g > 0; }),
+              std::count_if(coverage.begin(), coverage.end(), [](unsigned char r) { return r > 0; }));
+}
 
 TEST_F(FontAtlasTest, OnlyTheBaseAndLabelSizesAreBuiltAtTheStart) {
     EXPECT_EQ(fonts.BuiltCount(), 2);

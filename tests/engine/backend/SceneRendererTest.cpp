@@ -98,6 +98,67 @@ TEST_F(SceneRendererTest, PatchedShadowsOfStillThingsAreTheShadowsAWholeRedrawGi
     EXPECT_EQ(differing, 0u);
 }
 
+TEST_F(SceneRendererTest, MovingCastersLeaveNoShadowBehindWhereTheyWere) {
+    Node* cameraNode = world.CreateNode("Camera");
+    cameraNode->SetPosition({0.0f, 9.0f, -7.0f});
+    cameraNode->SetRotation(Quaternion::Euler(52.0f, 0.0f, 0.0f));
+    cameraNode->AddComponent<Camera>()->isMain = true;
+    Node* sun = world.CreateNode("Sun");
+    sun->SetRotation(Quaternion::Euler(50.0f, -30.0f, 0.0f));
+    auto* light = sun->AddComponent<DirectionalLight>();
+    Material ground;
+    ground.color = {0.9f, 0.88f, 0.84f, 1.0f};
+    Node* plane = world.CreateNode("Ground");
+    plane->SetLocalScale({2, 1, 2});
+    plane->AddComponent<MeshRenderer>(Mesh::Plane(), ground);
+    // Still blocks, the outer ones holding the light's box steady around where the balls go.
+    for (const Vector3 p : {Vector3{-1.0f, 0.5f, 2.0f}, Vector3{1.0f, 0.5f, 2.0f}, Vector3{-5.0f, 0.5f, -4.0f},
+                            Vector3{5.0f, 0.5f, 4.0f}, Vector3{5.0f, 2.0f, -4.0f}, Vector3{-5.0f, 2.0f, 4.0f}}) {
+        Node* block = world.CreateNode("Block");
+        block->SetPosition(p);
+        block->AddComponent<MeshRenderer>(Mesh::RoundedCube(0.1f), Material{});
+    }
+    // Balls that jump far each frame, across the ground and over the still blocks, while one
+    // block is moved once (the cache is patched) and one ball stops for a frame.
+    std::vector<Node*> balls;
+    for (int i = 0; i < 5; ++i) {
+        Node* ball = world.CreateNode("Ball");
+        ball->AddComponent<MeshRenderer>(Mesh::Sphere(), Material{});
+        balls.push_back(ball);
+    }
+    const auto place = [&](int frame) {
+        for (int i = 0; i < 5; ++i) {
+            if (i == 2 && frame == 3) continue;
+            const float t = static_cast<float>(frame * 7 + i * 3);
+            balls[static_cast<std::size_t>(i)]->SetPosition(
+                {std::fmod(t * 1.7f, 8.0f) - 4.0f, 0.6f + (i % 2) * 0.8f, std::fmod(t * 1.1f, 6.0f) - 3.0f});
+        }
+    };
+    int redraws = 0;
+    for (int frame = 0; frame < 8; ++frame) {
+        place(frame);
+        if (frame == 4) world.FindNode("Block")->SetPosition({-3.0f, 0.5f, 0.5f});
+        Frame();
+        // (The first two frames fill the cache: every caster is new in the first.)
+        if (frame > 1) redraws += window->LastFrameStats().shadowRedraws;
+    }
+    EXPECT_EQ(redraws, 0);  // the still casters' map was kept (and patched), not drawn afresh
+    const std::vector<std::uint8_t> moved = Shot();
+    ASSERT_FALSE(moved.empty());
+
+    // The same places drawn afresh: the cache dropped by a frame without shadows.
+    light->shadows = false;
+    Frame();
+    light->shadows = true;
+    Frame();
+    EXPECT_EQ(window->LastFrameStats().shadowRedraws, 1);
+    const std::vector<std::uint8_t> fresh = Shot();
+    ASSERT_EQ(fresh.size(), moved.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < fresh.size(); ++i) differing += fresh[i] != moved[i];
+    EXPECT_EQ(differing, 0u);
+}
+
 TEST_F(SceneRendererTest, EachSurfaceShowsShadowsAsItsSettingsSay) {
     // Three tiles seen from straight above, a bar over the camera shading their far halves: a tile
     // that takes shadows is darker there, one that takes none and an unlit one are not; with the
