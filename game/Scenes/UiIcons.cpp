@@ -85,37 +85,86 @@ float Union(std::initializer_list<float> ds) { return std::min(ds); }
 // ---- painting ------------------------------------------------------------------------------
 
 using Shape = std::function<float(Vector2)>;
+using Fill = UiIcons::Fill;
 
 /// Coverage of one pixel of `size` by a shape, from its distance (one pixel of soft edge).
 float Coverage(float distance, int size) {
     return std::clamp(0.5f - distance * static_cast<float>(size) * 0.5f, 0.0f, 1.0f);
 }
 
+/// The centre of pixel (x, y) of a `size` picture in icon units.
+Vector2 PixelPoint(float x, float y, int size) {
+    return {(x + 0.5f) / static_cast<float>(size) * 2.0f - 1.0f, (y + 0.5f) / static_cast<float>(size) * 2.0f - 1.0f};
+}
+
+/// Side of the blocks of pixels that Fill::Blocks settles at once.
+constexpr int BLOCK = 8;
+/// How much faster than the distance itself a shape's value may change. The shapes are true
+/// distances (or, as the ellipse's, change more slowly than one), except an arc's angular ends,
+/// which near the inside of a ring change up to about 1.6 times as fast.
+constexpr float STEEPEST = 2.0f;
+
+/// Where a shape stands over one block of pixels.
+enum class Reach { Outside, Inside, Edge };
+
+/// A block of pixels and the distance from its middle within which a shape's value decides
+/// every pixel of it.
+struct Block {
+    int x0, y0, x1, y1;  // pixels x0..x1-1, y0..y1-1
+    Vector2 centre;
+    float reach;
+};
+
+Block MakeBlock(int x0, int y0, int size) {
+    Block b{x0, y0, std::min(x0 + BLOCK, size), std::min(y0 + BLOCK, size), {}, 0.0f};
+    const float midX = static_cast<float>(b.x0 + b.x1 - 1) * 0.5f;
+    const float midY = static_cast<float>(b.y0 + b.y1 - 1) * 0.5f;
+    b.centre = PixelPoint(midX, midY, size);
+    const float pixel = 2.0f / static_cast<float>(size);
+    const float halfX = static_cast<float>(b.x1 - b.x0 - 1) * 0.5f * pixel;
+    const float halfY = static_cast<float>(b.y1 - b.y0 - 1) * 0.5f * pixel;
+    // Coverage is 0 from one pixel outside the edge, 1 from one pixel inside; a little more for
+    // the shapes' rounding.
+    b.reach = STEEPEST * std::sqrt(halfX * halfX + halfY * halfY) + 1.0f / static_cast<float>(size) + 1e-4f;
+    return b;
+}
+
+Reach Classify(float distanceAtCentre, const Block& block) {
+    if (distanceAtCentre >= block.reach) return Reach::Outside;
+    if (distanceAtCentre <= -block.reach) return Reach::Inside;
+    return Reach::Edge;
+}
+
 template <class F>
-void ForEachPixel(int size, F&& paint) {
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            const Vector2 p{(static_cast<float>(x) + 0.5f) / static_cast<float>(size) * 2.0f - 1.0f,
-                            (static_cast<float>(y) + 0.5f) / static_cast<float>(size) * 2.0f - 1.0f};
-            paint(x, y, p);
-        }
+void ForEachBlock(int size, F&& paint) {
+    for (int y = 0; y < size; y += BLOCK)
+        for (int x = 0; x < size; x += BLOCK) paint(MakeBlock(x, y, size));
 }
 
 /// Row-major colors of a `size` x `size` picture, bottom row first, as Texture2D keeps them.
-template <class F>
-std::vector<Color> PaintPixels(int size, F&& color) {
+std::vector<Color> PaintMaskPixels(const Shape& shape, int size, Fill fill) {
     std::vector<Color> pixels(static_cast<std::size_t>(size) * static_cast<std::size_t>(size));
-    ForEachPixel(size, [&](int x, int y, Vector2 p) {
-        pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(size) + static_cast<std::size_t>(x)] = color(p);
+    const auto at = [&](int x, int y) -> Color& {
+        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(size) + static_cast<std::size_t>(x)];
+    };
+    ForEachBlock(size, [&](const Block& b) {
+        const Reach reach = fill == Fill::Blocks ? Classify(shape(b.centre), b) : Reach::Edge;
+        for (int y = b.y0; y < b.y1; ++y)
+            for (int x = b.x0; x < b.x1; ++x) {
+                float alpha = reach == Reach::Inside ? 1.0f : 0.0f;
+                if (reach == Reach::Edge)
+                    alpha = Coverage(shape(PixelPoint(static_cast<float>(x), static_cast<float>(y), size)), size);
+                at(x, y) = Color{1.0f, 1.0f, 1.0f, alpha};
+            }
     });
     return pixels;
 }
 
 /// A white mask of one shape: the image color tints it. Painted when first shown, so that a
 /// screen pays only for the pictures it draws (and a headless run for none).
-std::shared_ptr<Engine::Texture2D> Mask(const std::string& name, Shape shape, int size = UiIcons::ICON_SIZE) {
-    return Engine::Texture2D::CreatePainted(name, size, size, [shape = std::move(shape), size] {
-        return PaintPixels(size, [&](Vector2 p) { return Color{1.0f, 1.0f, 1.0f, Coverage(shape(p), size)}; });
+std::shared_ptr<Engine::Texture2D> Mask(const std::string& name, Fill fill, Shape shape, int size = UiIcons::ICON_SIZE) {
+    return Engine::Texture2D::CreatePainted(name, size, size, [shape = std::move(shape), size, fill] {
+        return PaintMaskPixels(shape, size, fill);
     });
 }
 
@@ -124,27 +173,43 @@ struct Layer {
     Color color;
 };
 
-/// Colored shapes painted over each other in order (straight alpha, "over" compositing), when the
-/// picture is first shown.
-std::shared_ptr<Engine::Texture2D> Picture(const std::string& name, std::vector<Layer> layers,
-                                           int size = UiIcons::ICON_SIZE * 2) {
-    return Engine::Texture2D::CreatePainted(name, size, size, [layers = std::move(layers), size] {
-        // A margin all round: images are drawn with rounded corners, which would clip a full picture.
-        constexpr float CONTENT = 0.88f;
-        return PaintPixels(size, [&](Vector2 texel) {
-            const Vector2 p = texel / CONTENT;
-            Color out = Color::Clear();
-            for (const Layer& layer : layers) {
-                const float a = Coverage(layer.shape(p) * CONTENT, size) * layer.color.a;
-                if (a <= 0.0f) continue;
-                const float outA = a + out.a * (1.0f - a);
-                const auto mix = [&](float src, float dst) {
-                    return (src * a + dst * out.a * (1.0f - a)) / outA;
-                };
-                out = {mix(layer.color.r, out.r), mix(layer.color.g, out.g), mix(layer.color.b, out.b), outA};
+/// Colored shapes painted over each other in order (straight alpha, "over" compositing).
+std::vector<Color> PaintLayerPixels(const std::vector<Layer>& layers, int size, Fill fill) {
+    // A margin all round: images are drawn with rounded corners, which would clip a full picture.
+    constexpr float CONTENT = 0.88f;
+    std::vector<Color> pixels(static_cast<std::size_t>(size) * static_cast<std::size_t>(size), Color::Clear());
+    std::vector<Reach> reaches(layers.size());
+    ForEachBlock(size, [&](const Block& b) {
+        for (std::size_t i = 0; i < layers.size(); ++i)
+            reaches[i] = fill == Fill::Blocks ? Classify(layers[i].shape(b.centre / CONTENT) * CONTENT, b) : Reach::Edge;
+        for (int y = b.y0; y < b.y1; ++y)
+            for (int x = b.x0; x < b.x1; ++x) {
+                const Vector2 p = PixelPoint(static_cast<float>(x), static_cast<float>(y), size) / CONTENT;
+                Color out = Color::Clear();
+                for (std::size_t i = 0; i < layers.size(); ++i) {
+                    const Layer& layer = layers[i];
+                    if (reaches[i] == Reach::Outside) continue;
+                    const float a = reaches[i] == Reach::Inside
+                                        ? layer.color.a
+                                        : Coverage(layer.shape(p) * CONTENT, size) * layer.color.a;
+                    if (a <= 0.0f) continue;
+                    const float outA = a + out.a * (1.0f - a);
+                    const auto mix = [&](float src, float dst) {
+                        return (src * a + dst * out.a * (1.0f - a)) / outA;
+                    };
+                    out = {mix(layer.color.r, out.r), mix(layer.color.g, out.g), mix(layer.color.b, out.b), outA};
+                }
+                pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(size) + static_cast<std::size_t>(x)] = out;
             }
-            return out;
-        });
+    });
+    return pixels;
+}
+
+/// A full-color picture of layers, painted when it is first shown.
+std::shared_ptr<Engine::Texture2D> Picture(const std::string& name, Fill fill, std::vector<Layer> layers,
+                                           int size = UiIcons::ICON_SIZE * 2) {
+    return Engine::Texture2D::CreatePainted(name, size, size, [layers = std::move(layers), size, fill] {
+        return PaintLayerPixels(layers, size, fill);
     });
 }
 
@@ -154,8 +219,8 @@ std::shared_ptr<Engine::Texture2D> Picture(const std::string& name, std::vector<
 
 namespace {
 
-std::shared_ptr<Engine::Texture2D> PaintHome() {
-    return Mask("IconHome", [](Vector2 p) {
+std::shared_ptr<Engine::Texture2D> PaintHome(Fill fill) {
+    return Mask("IconHome", fill, [](Vector2 p) {
         const float roof = Triangle(p, {-0.86f, 0.02f}, {0.86f, 0.02f}, {0.0f, 0.8f}) - 0.05f;
         const float chimney = Box(p, {0.5f, 0.5f}, {0.1f, 0.22f}, 0.03f);
         const float body = Box(p, {0.0f, -0.38f}, {0.58f, 0.45f}, 0.08f);
@@ -164,8 +229,8 @@ std::shared_ptr<Engine::Texture2D> PaintHome() {
     });
 }
 
-std::shared_ptr<Engine::Texture2D> PaintSpeaker(bool on) {
-    return Mask(on ? "IconSoundOn" : "IconSoundOff", [on](Vector2 p) {
+std::shared_ptr<Engine::Texture2D> PaintSpeaker(bool on, Fill fill) {
+    return Mask(on ? "IconSoundOn" : "IconSoundOff", fill, [on](Vector2 p) {
         const Vector2 s{-0.28f, 0.0f};  // the speaker sits left, its waves or cross right
         const float box = Box(p, s + Vector2{-0.32f, 0.0f}, {0.18f, 0.22f}, 0.05f);
         const float coneA =
@@ -185,8 +250,8 @@ std::shared_ptr<Engine::Texture2D> PaintSpeaker(bool on) {
     });
 }
 
-std::shared_ptr<Engine::Texture2D> PaintHand() {
-    return Mask("IconHand", [](Vector2 p) {
+std::shared_ptr<Engine::Texture2D> PaintHand(Fill fill) {
+    return Mask("IconHand", fill, [](Vector2 p) {
         const float palm = Box(p, {0.08f, -0.38f}, {0.44f, 0.42f}, 0.2f);
         const float f1 = Capsule(p, {-0.25f, -0.15f}, {-0.27f, 0.52f}, 0.12f);
         const float f2 = Capsule(p, {0.0f, -0.1f}, {0.0f, 0.72f}, 0.12f);
@@ -197,8 +262,8 @@ std::shared_ptr<Engine::Texture2D> PaintHand() {
     });
 }
 
-std::shared_ptr<Engine::Texture2D> PaintShuffle() {
-    return Mask("IconShuffle", [](Vector2 p) {
+std::shared_ptr<Engine::Texture2D> PaintShuffle(Fill fill) {
+    return Mask("IconShuffle", fill, [](Vector2 p) {
         const float r = 0.085f;
         const float a = Union({Capsule(p, {-0.82f, -0.48f}, {-0.42f, -0.48f}, r),
                                Capsule(p, {-0.42f, -0.48f}, {0.16f, 0.48f}, r),
@@ -212,14 +277,14 @@ std::shared_ptr<Engine::Texture2D> PaintShuffle() {
     });
 }
 
-std::shared_ptr<Engine::Texture2D> PaintStar() {
-    return Mask("IconStar", [](Vector2 p) {
+std::shared_ptr<Engine::Texture2D> PaintStar(Fill fill) {
+    return Mask("IconStar", fill, [](Vector2 p) {
         return StarShape(p - Vector2{0.0f, -0.06f}, 0.86f, 0.45f) - 0.05f;
     });
 }
 
-std::shared_ptr<Engine::Texture2D> PaintTray() {
-    return Mask("IconTray", [](Vector2 p) {
+std::shared_ptr<Engine::Texture2D> PaintTray(Fill fill) {
+    return Mask("IconTray", fill, [](Vector2 p) {
         const float base = Box(p, {0.0f, -0.5f}, {0.78f, 0.13f}, 0.08f);
         const float lipL = Capsule(p, {-0.78f, -0.42f}, {-0.9f, -0.2f}, 0.07f);
         const float lipR = Capsule(p, {0.78f, -0.42f}, {0.9f, -0.2f}, 0.07f);
@@ -229,29 +294,29 @@ std::shared_ptr<Engine::Texture2D> PaintTray() {
     });
 }
 
-std::shared_ptr<Engine::Texture2D> PaintCheck() {
-    return Mask("IconCheck", [](Vector2 p) {
+std::shared_ptr<Engine::Texture2D> PaintCheck(Fill fill) {
+    return Mask("IconCheck", fill, [](Vector2 p) {
         return Union({Capsule(p, {-0.58f, 0.02f}, {-0.18f, -0.42f}, 0.14f),
                       Capsule(p, {-0.18f, -0.42f}, {0.62f, 0.5f}, 0.14f)});
     });
 }
 
-std::shared_ptr<Engine::Texture2D> PaintGrid() {
-    return Mask("IconGrid", [](Vector2 p) {
+std::shared_ptr<Engine::Texture2D> PaintGrid(Fill fill) {
+    return Mask("IconGrid", fill, [](Vector2 p) {
         const float h = 0.27f, r = 0.1f;
         return Union({Box(p, {-0.36f, 0.36f}, {h, h}, r), Box(p, {0.36f, 0.36f}, {h, h}, r),
                       Box(p, {-0.36f, -0.36f}, {h, h}, r), Box(p, {0.36f, -0.36f}, {h, h}, r)});
     });
 }
 
-std::shared_ptr<Engine::Texture2D> PaintPlay() {
-    return Mask("IconPlay", [](Vector2 p) {
+std::shared_ptr<Engine::Texture2D> PaintPlay(Fill fill) {
+    return Mask("IconPlay", fill, [](Vector2 p) {
         return Triangle(p, {-0.5f, 0.7f}, {-0.5f, -0.7f}, {0.75f, 0.0f}) - 0.08f;
     });
 }
 
-std::shared_ptr<Engine::Texture2D> PaintPencil() {
-    return Mask("IconPencil", [](Vector2 p) {
+std::shared_ptr<Engine::Texture2D> PaintPencil(Fill fill) {
+    return Mask("IconPencil", fill, [](Vector2 p) {
         // A pencil lying from the bottom left to the top right: the body with the eraser's band
         // cut out near its top end, and the sharpened tip, set apart by a thin gap.
         const Vector2 axis{0.7071f, 0.7071f};
@@ -264,8 +329,8 @@ std::shared_ptr<Engine::Texture2D> PaintPencil() {
     });
 }
 
-std::shared_ptr<Engine::Texture2D> PaintArrow(bool right) {
-    return Mask(right ? "IconArrowRight" : "IconArrowLeft", [right](Vector2 p) {
+std::shared_ptr<Engine::Texture2D> PaintArrow(bool right, Fill fill) {
+    return Mask(right ? "IconArrowRight" : "IconArrowLeft", fill, [right](Vector2 p) {
         if (!right) p.x = -p.x;
         // A chevron pointing right.
         return Union({Capsule(p, {-0.22f, 0.55f}, {0.3f, 0.0f}, 0.13f),
@@ -273,8 +338,8 @@ std::shared_ptr<Engine::Texture2D> PaintArrow(bool right) {
     });
 }
 
-std::shared_ptr<Engine::Texture2D> PaintRetry() {
-    return Mask("IconRetry", [](Vector2 p) {
+std::shared_ptr<Engine::Texture2D> PaintRetry(Fill fill) {
+    return Mask("IconRetry", fill, [](Vector2 p) {
         // A ring open at the top right; it runs anticlockwise into the arrowhead at its end.
         const Vector2 c{0.0f, -0.08f};
         const float ring = Arc(p, c, 0.6f, 0.12f, PI * 75.0f / 180.0f + PI, PI * 150.0f / 180.0f);
@@ -286,11 +351,24 @@ std::shared_ptr<Engine::Texture2D> PaintRetry() {
     });
 }
 
-std::shared_ptr<Engine::Texture2D> PaintDisk() {
-    return Mask("Disk", [](Vector2 p) { return Circle(p, {0.0f, 0.0f}, 0.96f); });
+std::shared_ptr<Engine::Texture2D> PaintEye(bool open, Fill fill) {
+    // An almond (two overlapping disks) with a pupil; closed, a bar strikes it through.
+    return Mask(open ? "EyeOpen" : "EyeClosed", fill, [open](Vector2 p) {
+        const float almond = std::max(Circle(p, {0.0f, -0.62f}, 1.12f), Circle(p, {0.0f, 0.62f}, 1.12f));
+        const float outline = std::fabs(almond + 0.08f) - 0.08f;
+        const float pupil = Circle(p, {0.0f, 0.0f}, 0.3f);
+        const float eye = Union({outline, pupil});
+        if (open) return eye;
+        return Union({std::max(eye, -(Capsule(p, {-0.8f, 0.8f}, {0.8f, -0.8f}, 0.2f))),
+                      Capsule(p, {-0.8f, 0.8f}, {0.8f, -0.8f}, 0.1f)});
+    });
 }
 
-std::shared_ptr<Engine::Texture2D> PaintPigFace(bool sad) {
+std::shared_ptr<Engine::Texture2D> PaintDisk(Fill fill) {
+    return Mask("Disk", fill, [](Vector2 p) { return Circle(p, {0.0f, 0.0f}, 0.96f); });
+}
+
+std::shared_ptr<Engine::Texture2D> PaintPigFace(bool sad, Fill fill) {
     const Color pink{1.0f, 0.62f, 0.76f, 1.0f};
     const Color darkPink{0.93f, 0.42f, 0.6f, 1.0f};
     const Color snout{1.0f, 0.5f, 0.67f, 1.0f};
@@ -354,14 +432,14 @@ std::shared_ptr<Engine::Texture2D> PaintPigFace(bool sad) {
         layers.push_back({[](Vector2 p) { return Circle(p, {-0.28f, 0.25f}, 0.035f); }, white});
         layers.push_back({[](Vector2 p) { return Circle(p, {0.36f, 0.25f}, 0.035f); }, white});
     }
-    return Picture(sad ? "PigFaceSad" : "PigFace", layers);
+    return Picture(sad ? "PigFaceSad" : "PigFace", fill, layers);
 }
 
-std::shared_ptr<Engine::Texture2D> PaintCoin() {
+std::shared_ptr<Engine::Texture2D> PaintCoin(Fill fill) {
     const Color gold{1.0f, 0.78f, 0.18f, 1.0f};
     const Color rim{0.93f, 0.58f, 0.08f, 1.0f};
     const Color shine{1.0f, 0.93f, 0.55f, 1.0f};
-    return Picture("Coin", {
+    return Picture("Coin", fill, {
                                {[](Vector2 p) {
                                     return Circle(p, {0.0f, 0.0f}, 0.95f);
                                 },
@@ -397,99 +475,99 @@ std::shared_ptr<Engine::Texture2D> PaintGradient(Color bottom, Color top) {
 }  // namespace
 
 std::shared_ptr<const Engine::Texture2D> UiIcons::Check() {
-    static const std::shared_ptr<const Engine::Texture2D> texture = PaintCheck();
+    static const std::shared_ptr<const Engine::Texture2D> texture = PaintCheck(Fill::Blocks);
     return texture;
 }
 
 std::shared_ptr<const Engine::Texture2D> UiIcons::Grid() {
-    static const std::shared_ptr<const Engine::Texture2D> texture = PaintGrid();
+    static const std::shared_ptr<const Engine::Texture2D> texture = PaintGrid(Fill::Blocks);
     return texture;
 }
 
 std::shared_ptr<const Engine::Texture2D> UiIcons::Home() {
-    static const std::shared_ptr<const Engine::Texture2D> texture = PaintHome();
+    static const std::shared_ptr<const Engine::Texture2D> texture = PaintHome(Fill::Blocks);
     return texture;
 }
 
 std::shared_ptr<const Engine::Texture2D> UiIcons::Speaker(bool on) {
-    static const std::shared_ptr<const Engine::Texture2D> onTexture = PaintSpeaker(true);
-    static const std::shared_ptr<const Engine::Texture2D> offTexture = PaintSpeaker(false);
+    static const std::shared_ptr<const Engine::Texture2D> onTexture = PaintSpeaker(true, Fill::Blocks);
+    static const std::shared_ptr<const Engine::Texture2D> offTexture = PaintSpeaker(false, Fill::Blocks);
     return on ? onTexture : offTexture;
 }
 
 std::shared_ptr<const Engine::Texture2D> UiIcons::Hand() {
-    static const std::shared_ptr<const Engine::Texture2D> texture = PaintHand();
+    static const std::shared_ptr<const Engine::Texture2D> texture = PaintHand(Fill::Blocks);
     return texture;
 }
 
 std::shared_ptr<const Engine::Texture2D> UiIcons::Shuffle() {
-    static const std::shared_ptr<const Engine::Texture2D> texture = PaintShuffle();
+    static const std::shared_ptr<const Engine::Texture2D> texture = PaintShuffle(Fill::Blocks);
     return texture;
 }
 
 std::shared_ptr<const Engine::Texture2D> UiIcons::Star() {
-    static const std::shared_ptr<const Engine::Texture2D> texture = PaintStar();
+    static const std::shared_ptr<const Engine::Texture2D> texture = PaintStar(Fill::Blocks);
     return texture;
 }
 
 std::shared_ptr<const Engine::Texture2D> UiIcons::Tray() {
-    static const std::shared_ptr<const Engine::Texture2D> texture = PaintTray();
+    static const std::shared_ptr<const Engine::Texture2D> texture = PaintTray(Fill::Blocks);
     return texture;
 }
 
 std::shared_ptr<const Engine::Texture2D> UiIcons::Pencil() {
-    static const std::shared_ptr<const Engine::Texture2D> texture = PaintPencil();
+    static const std::shared_ptr<const Engine::Texture2D> texture = PaintPencil(Fill::Blocks);
     return texture;
 }
 
 std::shared_ptr<const Engine::Texture2D> UiIcons::Arrow(bool right) {
-    static const std::shared_ptr<const Engine::Texture2D> rightTexture = PaintArrow(true);
-    static const std::shared_ptr<const Engine::Texture2D> leftTexture = PaintArrow(false);
+    static const std::shared_ptr<const Engine::Texture2D> rightTexture = PaintArrow(true, Fill::Blocks);
+    static const std::shared_ptr<const Engine::Texture2D> leftTexture = PaintArrow(false, Fill::Blocks);
     return right ? rightTexture : leftTexture;
 }
 
 std::shared_ptr<const Engine::Texture2D> UiIcons::Play() {
-    static const std::shared_ptr<const Engine::Texture2D> texture = PaintPlay();
+    static const std::shared_ptr<const Engine::Texture2D> texture = PaintPlay(Fill::Blocks);
     return texture;
 }
 
 std::shared_ptr<const Engine::Texture2D> UiIcons::Retry() {
-    static const std::shared_ptr<const Engine::Texture2D> texture = PaintRetry();
+    static const std::shared_ptr<const Engine::Texture2D> texture = PaintRetry(Fill::Blocks);
     return texture;
 }
 
 std::shared_ptr<const Engine::Texture2D> UiIcons::Eye(bool open) {
-    // An almond (two overlapping disks) with a pupil; closed, a bar strikes it through.
-    auto paint = [](bool isOpen) {
-        return Mask(isOpen ? "EyeOpen" : "EyeClosed", [isOpen](Vector2 p) {
-            const float almond = std::max(Circle(p, {0.0f, -0.62f}, 1.12f), Circle(p, {0.0f, 0.62f}, 1.12f));
-            const float outline = std::fabs(almond + 0.08f) - 0.08f;
-            const float pupil = Circle(p, {0.0f, 0.0f}, 0.3f);
-            const float eye = Union({outline, pupil});
-            if (isOpen) return eye;
-            return Union({std::max(eye, -(Capsule(p, {-0.8f, 0.8f}, {0.8f, -0.8f}, 0.2f))),
-                          Capsule(p, {-0.8f, 0.8f}, {0.8f, -0.8f}, 0.1f)});
-        });
-    };
-    static const std::shared_ptr<const Engine::Texture2D> openTexture = paint(true);
-    static const std::shared_ptr<const Engine::Texture2D> closedTexture = paint(false);
+    static const std::shared_ptr<const Engine::Texture2D> openTexture = PaintEye(true, Fill::Blocks);
+    static const std::shared_ptr<const Engine::Texture2D> closedTexture = PaintEye(false, Fill::Blocks);
     return open ? openTexture : closedTexture;
 }
 
 std::shared_ptr<const Engine::Texture2D> UiIcons::Disk() {
-    static const std::shared_ptr<const Engine::Texture2D> texture = PaintDisk();
+    static const std::shared_ptr<const Engine::Texture2D> texture = PaintDisk(Fill::Blocks);
     return texture;
 }
 
 std::shared_ptr<const Engine::Texture2D> UiIcons::PigFace(bool sad) {
-    static const std::shared_ptr<const Engine::Texture2D> happyTexture = PaintPigFace(false);
-    static const std::shared_ptr<const Engine::Texture2D> sadTexture = PaintPigFace(true);
+    static const std::shared_ptr<const Engine::Texture2D> happyTexture = PaintPigFace(false, Fill::Blocks);
+    static const std::shared_ptr<const Engine::Texture2D> sadTexture = PaintPigFace(true, Fill::Blocks);
     return sad ? sadTexture : happyTexture;
 }
 
 std::shared_ptr<const Engine::Texture2D> UiIcons::Coin() {
-    static const std::shared_ptr<const Engine::Texture2D> texture = PaintCoin();
+    static const std::shared_ptr<const Engine::Texture2D> texture = PaintCoin(Fill::Blocks);
     return texture;
+}
+
+std::vector<std::shared_ptr<const Engine::Texture2D>> UiIcons::PaintAll(Fill fill) {
+    std::vector<std::shared_ptr<const Engine::Texture2D>> all = {
+        PaintHome(fill),       PaintSpeaker(true, fill), PaintSpeaker(false, fill), PaintHand(fill),
+        PaintShuffle(fill),    PaintStar(fill),          PaintTray(fill),           PaintPencil(fill),
+        PaintArrow(true, fill), PaintArrow(false, fill), PaintCheck(fill),          PaintGrid(fill),
+        PaintPlay(fill),       PaintRetry(fill),         PaintEye(true, fill),      PaintEye(false, fill),
+        PaintDisk(fill),       PaintPigFace(false, fill), PaintPigFace(true, fill), PaintCoin(fill)};
+    for (const auto& texture : all)
+        if (texture) texture->GetPixelData();
+    return all;
 }
 
 std::shared_ptr<const Engine::Texture2D> UiIcons::Gradient(Color bottom, Color top) {

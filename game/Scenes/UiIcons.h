@@ -3,6 +3,7 @@
 // tints by an image's color, a few full-color pictures (pig face, coin) and background gradients.
 
 #include <memory>
+#include <vector>
 
 #include "engine/Color.h"
 
@@ -17,6 +18,11 @@ class UiIcons {
 public:
     /// Side of the square icon textures, pixels.
     static constexpr int ICON_SIZE = 128;
+
+    /// How a picture's pixels are found: each from its own distance to the shapes, or a block of
+    /// pixels at a time where a shape's edge is too far from the block to touch any of them (the
+    /// same pixels, several times faster).
+    enum class Fill { EveryPixel, Blocks };
 
     /// House with a door: back to the main menu.
     static std::shared_ptr<const Engine::Texture2D> Home();
@@ -50,6 +56,9 @@ public:
     static std::shared_ptr<const Engine::Texture2D> PigFace(bool sad);
     /// Full-color gold coin.
     static std::shared_ptr<const Engine::Texture2D> Coin();
+    /// Every icon and full-color picture above, painted afresh with `fill` (in the order they are
+    /// declared; the open eye before the closed one), for checks and benchmarks of the painting.
+    static std::vector<std::shared_ptr<const Engine::Texture2D>> PaintAll(Fill fill);
     /// A vertical gradient from bottom to top, for full-screen backgrounds.
     static std::shared_ptr<const Engine::Texture2D> Gradient(Engine::Color bottom, Engine::Color top);
 };
