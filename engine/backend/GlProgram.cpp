@@ -8,21 +8,25 @@
 namespace Engine {
 
 namespace {
-GLuint Compile(const std::string& name, GLenum stage, const char* source) {
+GLuint StartCompile(GLenum stage, const char* source) {
     GLuint shader = glCreateShader(stage);
     glShaderSource(shader, 1, &source, nullptr);
     glCompileShader(shader);
+    return shader;
+}
+
+/// Logs the compile error of a shader that did not compile; true when it did.
+bool ReportCompile(const std::string& name, GLenum stage, GLuint shader) {
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok == GL_TRUE) return shader;
+    if (ok == GL_TRUE) return true;
     GLint length = 0;
     glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
     std::vector<char> text(static_cast<std::size_t>(length > 0 ? length : 1), '\0');
     glGetShaderInfoLog(shader, length, nullptr, text.data());
     Log::Error("Shader '" + name + "' (" + (stage == GL_VERTEX_SHADER ? "vertex" : "fragment") +
                ") does not compile: " + text.data());
-    glDeleteShader(shader);
-    return 0;
+    return false;
 }
 }  // namespace
 
@@ -43,12 +47,11 @@ bool GlProgram::Build(const std::string& name, const char* vertexSource, const c
         }
         glDeleteProgram(loaded);
     }
-    GLuint vs = Compile(name, GL_VERTEX_SHADER, vertexText.c_str());
-    GLuint fs = vs ? Compile(name, GL_FRAGMENT_SHADER, fragmentText.c_str()) : 0;
-    if (!vs || !fs) {
-        if (vs) glDeleteShader(vs);
-        return false;
-    }
+    // Both stages and the link are sent before anything is asked back: a browser's GL runs in
+    // another process, where every status query waits for all the work before it. A stage's own
+    // status is read only when the link fails.
+    GLuint vs = StartCompile(GL_VERTEX_SHADER, vertexText.c_str());
+    GLuint fs = StartCompile(GL_FRAGMENT_SHADER, fragmentText.c_str());
     GLuint linked = glCreateProgram();
     glAttachShader(linked, vs);
     glAttachShader(linked, fs);
@@ -56,19 +59,24 @@ bool GlProgram::Build(const std::string& name, const char* vertexSource, const c
     if (cached) glProgramParameteri(linked, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
 #endif
     glLinkProgram(linked);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
     GLint ok = GL_FALSE;
     glGetProgramiv(linked, GL_LINK_STATUS, &ok);
     if (ok != GL_TRUE) {
-        GLint length = 0;
-        glGetProgramiv(linked, GL_INFO_LOG_LENGTH, &length);
-        std::vector<char> text(static_cast<std::size_t>(length > 0 ? length : 1), '\0');
-        glGetProgramInfoLog(linked, length, nullptr, text.data());
-        Log::Error("Shader '" + name + "' does not link: " + text.data());
+        const bool compiled = ReportCompile(name, GL_VERTEX_SHADER, vs) && ReportCompile(name, GL_FRAGMENT_SHADER, fs);
+        if (compiled) {
+            GLint length = 0;
+            glGetProgramiv(linked, GL_INFO_LOG_LENGTH, &length);
+            std::vector<char> text(static_cast<std::size_t>(length > 0 ? length : 1), '\0');
+            glGetProgramInfoLog(linked, length, nullptr, text.data());
+            Log::Error("Shader '" + name + "' does not link: " + text.data());
+        }
+        glDeleteShader(vs);
+        glDeleteShader(fs);
         glDeleteProgram(linked);
         return false;
     }
+    glDeleteShader(vs);
+    glDeleteShader(fs);
     if (cached) ProgramBinaryCache::Store(name, vertexText, fragmentText, linked);
     if (program) glDeleteProgram(program);
     program = linked;

@@ -392,8 +392,8 @@ bool SceneRenderer::Init(FontAtlas* atlas, int sampleCount, bool driverResolve) 
     fonts = atlas;
     samples = std::max(1, sampleCount);
     resolveFailed = driverResolve;
+    // The textured build is made when something textured is first drawn: most screens have none.
     if (!BuildLitProgram(false, false, Surface::Shadowed) ||
-        !BuildLitProgram(false, true, Surface::Shadowed) ||
         !shadowProgram.Build("shadow", SHADOW_VERTEX, SHADOW_FRAGMENT) ||
         !skyProgram.Build("sky", SKY_VERTEX, SKY_FRAGMENT) ||
         !labelProgram.Build("label", LABEL_VERTEX, LABEL_FRAGMENT))
@@ -783,11 +783,16 @@ const GlProgram& SceneRenderer::LitProgram(bool textured, Surface surface) {
     // Without shadows this frame a shadowed surface is drawn as one that takes none.
     if (surface == Surface::Shadowed && !pending.shadowsOn) surface = Surface::Unshadowed;
     LitBuild& chosen = litBuilds[filterInUse][textured][static_cast<int>(surface)];
-    LitBuild& full = litBuilds[filterInUse][textured][static_cast<int>(Surface::Shadowed)];
     // The first frame draws with the full build it already has: a lean one costs the start its
     // compile, and is made the next frame.
     const bool lean = surface != Surface::Shadowed && (chosen.tried || frame > 1);
-    LitBuild& build = lean && BuildLitProgram(filterInUse, textured, surface) ? chosen : full;
+    LitBuild* found = &chosen;
+    if (!lean || !BuildLitProgram(filterInUse, textured, surface)) {
+        // Textured, the full build is made when first drawn; without it the surface goes untextured.
+        const bool withTexture = textured && BuildLitProgram(filterInUse, true, Surface::Shadowed);
+        found = &litBuilds[filterInUse][withTexture][static_cast<int>(Surface::Shadowed)];
+    }
+    LitBuild& build = *found;
     if (build.uniformsFrame != frame) {
         build.uniformsFrame = frame;
         SetFrameUniforms(build.program);

@@ -22,7 +22,11 @@ bool ValidSize(int width, int height) {
 }
 
 std::uint8_t ToByte(float channel) {
-    return static_cast<std::uint8_t>(std::lround(Mathf::Clamp01(std::isnan(channel) ? 0.0f : channel) * 255.0f));
+    // std::lround of the scaled value without its library call, which is most of a painted
+    // picture's conversion in the browser: a float of 0..255 plus one half is exact in double,
+    // and truncating it rounds halves up as lround does.
+    const float scaled = Mathf::Clamp01(std::isnan(channel) ? 0.0f : channel) * 255.0f;
+    return static_cast<std::uint8_t>(static_cast<double>(scaled) + 0.5);
 }
 
 Color Blend(Color a, Color b, float t) {
@@ -224,9 +228,15 @@ Color Texture2D::GetPixelBilinear(float u, float v) const {
 
 std::vector<std::uint8_t> Texture2D::ToRgba8() const {
     EnsurePixels();
-    std::vector<std::uint8_t> out;
-    out.reserve(pixels.size() * 4);
-    for (const Color& c : pixels) out.insert(out.end(), {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)});
+    std::vector<std::uint8_t> out(pixels.size() * 4);
+    std::uint8_t* byte = out.data();
+    for (const Color& c : pixels) {
+        byte[0] = ToByte(c.r);
+        byte[1] = ToByte(c.g);
+        byte[2] = ToByte(c.b);
+        byte[3] = ToByte(c.a);
+        byte += 4;
+    }
     return out;
 }
 

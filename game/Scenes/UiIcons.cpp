@@ -97,8 +97,9 @@ Vector2 PixelPoint(float x, float y, int size) {
     return {(x + 0.5f) / static_cast<float>(size) * 2.0f - 1.0f, (y + 0.5f) / static_cast<float>(size) * 2.0f - 1.0f};
 }
 
-/// Side of the blocks of pixels that Fill::Blocks settles at once.
-constexpr int BLOCK = 8;
+/// Side of the largest blocks of pixels that Fill::Blocks settles at once; a block that a shape's
+/// edge may cross is split in four, down to single pixels.
+constexpr int BLOCK = 16;
 /// How much faster than the distance itself a shape's value may change. The shapes are true
 /// distances (or, as the ellipse's, change more slowly than one), except an arc's angular ends,
 /// which near the inside of a ring change up to about 1.6 times as fast.
@@ -115,8 +116,8 @@ struct Block {
     float reach;
 };
 
-Block MakeBlock(int x0, int y0, int size) {
-    Block b{x0, y0, std::min(x0 + BLOCK, size), std::min(y0 + BLOCK, size), {}, 0.0f};
+Block MakeBlock(int x0, int y0, int side, int size) {
+    Block b{x0, y0, std::min(x0 + side, size), std::min(y0 + side, size), {}, 0.0f};
     const float midX = static_cast<float>(b.x0 + b.x1 - 1) * 0.5f;
     const float midY = static_cast<float>(b.y0 + b.y1 - 1) * 0.5f;
     b.centre = PixelPoint(midX, midY, size);
@@ -135,29 +136,58 @@ Reach Classify(float distanceAtCentre, const Block& block) {
     return Reach::Edge;
 }
 
-template <class F>
-void ForEachBlock(int size, F&& paint) {
-    for (int y = 0; y < size; y += BLOCK)
-        for (int x = 0; x < size; x += BLOCK) paint(MakeBlock(x, y, size));
-}
-
-/// Row-major colors of a `size` x `size` picture, bottom row first, as Texture2D keeps them.
-std::vector<Color> PaintMaskPixels(const Shape& shape, int size, Fill fill) {
+/// Paints a `size` x `size` picture of `count` shapes (row-major, bottom row first, as Texture2D
+/// keeps them), settling the shapes block by block: `distance(i, point)` is shape i's distance at
+/// a point, `color(x, y, reaches)` the color of one pixel knowing which shapes are settled there
+/// (Edge: its own distance decides). A block where every shape is settled takes one color. With
+/// Fill::EveryPixel every shape is Edge everywhere.
+template <class D, class C>
+std::vector<Color> PaintByBlocks(int size, std::size_t count, Fill fill, D&& distance, C&& color) {
     std::vector<Color> pixels(static_cast<std::size_t>(size) * static_cast<std::size_t>(size));
     const auto at = [&](int x, int y) -> Color& {
         return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(size) + static_cast<std::size_t>(x)];
     };
-    ForEachBlock(size, [&](const Block& b) {
-        const Reach reach = fill == Fill::Blocks ? Classify(shape(b.centre), b) : Reach::Edge;
+    std::vector<Reach> reaches(count * 8, Reach::Edge);  // one row of reaches per level of splitting
+    const auto visit = [&](auto&& self, int x0, int y0, int side, std::size_t level) -> void {
+        const Block b = MakeBlock(x0, y0, side, size);
+        Reach* mine = reaches.data() + level * count;
+        const Reach* parent = level > 0 ? mine - count : nullptr;
+        bool edge = false;
+        for (std::size_t i = 0; i < count; ++i) {
+            mine[i] = parent ? parent[i] : Reach::Edge;
+            if (fill == Fill::Blocks && side > 1 && mine[i] == Reach::Edge) mine[i] = Classify(distance(i, b.centre), b);
+            edge = edge || mine[i] == Reach::Edge;
+        }
+        if (!edge) {
+            const Color settled = color(b.x0, b.y0, mine);
+            for (int y = b.y0; y < b.y1; ++y)
+                for (int x = b.x0; x < b.x1; ++x) at(x, y) = settled;
+            return;
+        }
+        if (side > 1 && fill == Fill::Blocks) {
+            const int half = side / 2;
+            for (int y = b.y0; y < b.y1; y += half)
+                for (int x = b.x0; x < b.x1; x += half) self(self, x, y, half, level + 1);
+            return;
+        }
         for (int y = b.y0; y < b.y1; ++y)
-            for (int x = b.x0; x < b.x1; ++x) {
-                float alpha = reach == Reach::Inside ? 1.0f : 0.0f;
-                if (reach == Reach::Edge)
-                    alpha = Coverage(shape(PixelPoint(static_cast<float>(x), static_cast<float>(y), size)), size);
-                at(x, y) = Color{1.0f, 1.0f, 1.0f, alpha};
-            }
-    });
+            for (int x = b.x0; x < b.x1; ++x) at(x, y) = color(x, y, mine);
+    };
+    for (int y = 0; y < size; y += BLOCK)
+        for (int x = 0; x < size; x += BLOCK) visit(visit, x, y, BLOCK, 0);
     return pixels;
+}
+
+/// A white mask of one shape's coverage.
+std::vector<Color> PaintMaskPixels(const Shape& shape, int size, Fill fill) {
+    return PaintByBlocks(
+        size, 1, fill, [&](std::size_t, Vector2 p) { return shape(p); },
+        [&](int x, int y, const Reach* reach) {
+            float alpha = reach[0] == Reach::Inside ? 1.0f : 0.0f;
+            if (reach[0] == Reach::Edge)
+                alpha = Coverage(shape(PixelPoint(static_cast<float>(x), static_cast<float>(y), size)), size);
+            return Color{1.0f, 1.0f, 1.0f, alpha};
+        });
 }
 
 /// A white mask of one shape: the image color tints it. Painted when first shown, so that a
@@ -177,32 +207,25 @@ struct Layer {
 std::vector<Color> PaintLayerPixels(const std::vector<Layer>& layers, int size, Fill fill) {
     // A margin all round: images are drawn with rounded corners, which would clip a full picture.
     constexpr float CONTENT = 0.88f;
-    std::vector<Color> pixels(static_cast<std::size_t>(size) * static_cast<std::size_t>(size), Color::Clear());
-    std::vector<Reach> reaches(layers.size());
-    ForEachBlock(size, [&](const Block& b) {
-        for (std::size_t i = 0; i < layers.size(); ++i)
-            reaches[i] = fill == Fill::Blocks ? Classify(layers[i].shape(b.centre / CONTENT) * CONTENT, b) : Reach::Edge;
-        for (int y = b.y0; y < b.y1; ++y)
-            for (int x = b.x0; x < b.x1; ++x) {
-                const Vector2 p = PixelPoint(static_cast<float>(x), static_cast<float>(y), size) / CONTENT;
-                Color out = Color::Clear();
-                for (std::size_t i = 0; i < layers.size(); ++i) {
-                    const Layer& layer = layers[i];
-                    if (reaches[i] == Reach::Outside) continue;
-                    const float a = reaches[i] == Reach::Inside
-                                        ? layer.color.a
-                                        : Coverage(layer.shape(p) * CONTENT, size) * layer.color.a;
-                    if (a <= 0.0f) continue;
-                    const float outA = a + out.a * (1.0f - a);
-                    const auto mix = [&](float src, float dst) {
-                        return (src * a + dst * out.a * (1.0f - a)) / outA;
-                    };
-                    out = {mix(layer.color.r, out.r), mix(layer.color.g, out.g), mix(layer.color.b, out.b), outA};
-                }
-                pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(size) + static_cast<std::size_t>(x)] = out;
+    return PaintByBlocks(
+        size, layers.size(), fill,
+        [&](std::size_t i, Vector2 texel) { return layers[i].shape(texel / CONTENT) * CONTENT; },
+        [&](int x, int y, const Reach* reaches) {
+            const Vector2 p = PixelPoint(static_cast<float>(x), static_cast<float>(y), size) / CONTENT;
+            Color out = Color::Clear();
+            for (std::size_t i = 0; i < layers.size(); ++i) {
+                const Layer& layer = layers[i];
+                if (reaches[i] == Reach::Outside) continue;
+                const float a = reaches[i] == Reach::Inside
+                                    ? layer.color.a
+                                    : Coverage(layer.shape(p) * CONTENT, size) * layer.color.a;
+                if (a <= 0.0f) continue;
+                const float outA = a + out.a * (1.0f - a);
+                const auto mix = [&](float src, float dst) { return (src * a + dst * out.a * (1.0f - a)) / outA; };
+                out = {mix(layer.color.r, out.r), mix(layer.color.g, out.g), mix(layer.color.b, out.b), outA};
             }
-    });
-    return pixels;
+            return out;
+        });
 }
 
 /// A full-color picture of layers, painted when it is first shown.

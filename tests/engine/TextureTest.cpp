@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include <stb/stb_image_write.h>
 
 #include <string>
@@ -367,4 +371,31 @@ TEST(TexturePainted, APainterOfTheWrongLengthIsCutOrPaddedAndABadSizeIsRefused) 
     LogCapture capture;
     EXPECT_EQ(Texture2D::CreatePainted("bad", 0, 4, [] { return std::vector<Color>{}; }), nullptr);
     EXPECT_TRUE(capture.Contains("Texture 'bad'"));
+}
+
+TEST(TextureBytes, ChannelsRoundHalvesUpAsLround) {
+    // Around every step between two bytes (where rounding goes one way or the other), and values
+    // outside 0..1.
+    std::vector<float> values = {-1.0f, -0.0f, std::numeric_limits<float>::quiet_NaN(),
+                                 std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                                 1.5f, 1e-30f, std::numeric_limits<float>::denorm_min()};
+    for (int n = 0; n <= 255; ++n)
+        for (float centre : {(static_cast<float>(n) + 0.5f) / 255.0f, static_cast<float>(n) / 255.0f}) {
+            float v = centre;
+            for (int i = 0; i < 4; ++i) v = std::nextafter(v, -1.0f);
+            for (int i = 0; i < 9; ++i, v = std::nextafter(v, 2.0f)) values.push_back(v);
+        }
+    std::vector<Color> pixels;
+    for (std::size_t i = 0; i < values.size(); i += 4)
+        pixels.push_back({values[i], i + 1 < values.size() ? values[i + 1] : 0.0f,
+                          i + 2 < values.size() ? values[i + 2] : 0.0f, i + 3 < values.size() ? values[i + 3] : 0.0f});
+    const int count = static_cast<int>(pixels.size());
+    auto texture = Texture2D::CreatePainted("steps", count, 1, [pixels] { return pixels; });
+    ASSERT_NE(texture, nullptr);
+    const std::vector<std::uint8_t> bytes = texture->ToRgba8();
+    ASSERT_EQ(bytes.size(), pixels.size() * 4);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const float v = std::isnan(values[i]) ? 0.0f : std::clamp(values[i], 0.0f, 1.0f);
+        EXPECT_EQ(bytes[i], static_cast<std::uint8_t>(std::lround(v * 255.0f))) << values[i];
+    }
 }
