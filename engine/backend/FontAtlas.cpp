@@ -82,9 +82,23 @@ std::vector<unsigned char> FontAtlas::Outline(const unsigned char* coverage, int
     const auto at = [](int x, int y, int rowLength) {
         return static_cast<std::size_t>(y) * static_cast<std::size_t>(rowLength) + static_cast<std::size_t>(x);
     };
+    // Most of an atlas is empty, and a texel with no coverage within reach of its taps has no
+    // outline: rows with none near them are left at zero (the browser spent a tenth of a second
+    // of its start on the label atlas's empty rows). inkBefore[y]: rows below y with coverage.
+    std::vector<int> inkBefore(static_cast<std::size_t>(height) + 1, 0);
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* row = coverage + at(0, y, width);
+        inkBefore[static_cast<std::size_t>(y) + 1] =
+            inkBefore[static_cast<std::size_t>(y)] + (std::any_of(row, row + width, [](unsigned char c) { return c != 0; }) ? 1 : 0);
+    }
+    const auto inkNear = [&](int y) {
+        const int from = std::clamp(y - MARGIN, 0, height - 1), to = std::clamp(y + MARGIN, 0, height - 1);
+        return inkBefore[static_cast<std::size_t>(to) + 1] != inkBefore[static_cast<std::size_t>(from)];
+    };
     std::vector<float> padded(static_cast<std::size_t>(paddedWidth) * static_cast<std::size_t>(paddedHeight));
     for (int y = 0; y < paddedHeight; ++y) {
         const int sy = std::clamp(y - MARGIN, 0, height - 1);
+        if (inkBefore[static_cast<std::size_t>(sy) + 1] == inkBefore[static_cast<std::size_t>(sy)]) continue;
         for (int x = 0; x < paddedWidth; ++x)
             padded[at(x, y, paddedWidth)] = coverage[at(std::clamp(x - MARGIN, 0, width - 1), sy, width)] / 255.0f;
     }
@@ -99,6 +113,7 @@ std::vector<unsigned char> FontAtlas::Outline(const unsigned char* coverage, int
         const float fx = dx - static_cast<float>(ox), fy = dy - static_cast<float>(oy);
         const float w00 = (1 - fx) * (1 - fy), w10 = fx * (1 - fy), w01 = (1 - fx) * fy, w11 = fx * fy;
         for (int y = 0; y < height; ++y) {
+            if (!inkNear(y)) continue;
             const float* row0 = &padded[at(MARGIN + ox, y + MARGIN + oy, paddedWidth)];
             const float* row1 = row0 + paddedWidth;
             float* out = &most[at(0, y, width)];
@@ -108,7 +123,8 @@ std::vector<unsigned char> FontAtlas::Outline(const unsigned char* coverage, int
     }
     std::vector<unsigned char> result(most.size());
     for (std::size_t i = 0; i < most.size(); ++i)
-        result[i] = static_cast<unsigned char>(std::lround(std::clamp(most[i], 0.0f, 1.0f) * 255.0f));
+        // std::lround without its library call: a float of 0..255 plus one half is exact in double.
+        result[i] = static_cast<unsigned char>(static_cast<double>(std::clamp(most[i], 0.0f, 1.0f) * 255.0f) + 0.5);
     return result;
 }
 

@@ -130,6 +130,7 @@ TEST(FontAtlasOutline, EachTexelHoldsTheMostOfTheEightTapsAroundIt) {
         {"a stroke along the bottom edge", 12, 5, 0, {{3, 4}, {4, 4}, {5, 4}, {6, 4}}},
         {"a texel wide image", 1, 9, 0, {{0, 4}}},
         {"half coverage everywhere", 6, 6, 128, {{2, 3}}},
+        {"ink at both ends of a tall image, none between", 7, 40, 0, {{3, 2}, {1, 12}, {5, 39}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
