@@ -12,6 +12,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <new>
+#include <type_traits>
 
 #include "BroadphaseTree.h"
 #include "engine/Log.h"
@@ -65,6 +67,16 @@ bool IsFinite(const ColliderVolume& v) {
     std::memcpy(&c, numbers + 8, sizeof c);
     const Float4 zero = (a - a) + (b - b) + (c - c);
     return zero[0] + zero[1] + zero[2] + zero[3] == 0.0f;
+}
+
+// IsFinite for a volume just stored: number by number, as it was written.
+bool IsFiniteByNumbers(const ColliderVolume& v) {
+    const float numbers[VOLUME_NUMBERS] = {v.center.x,      v.center.y,      v.center.z,      v.rotation.x,
+                                           v.rotation.y,    v.rotation.z,    v.rotation.w,    v.halfExtents.x,
+                                           v.halfExtents.y, v.halfExtents.z, v.radius};
+    float zero = 0.0f;
+    for (const float n : numbers) zero += n - n;
+    return zero == 0.0f;
 }
 
 bool SameShape(const ColliderVolume& a, const ColliderVolume& b) {
@@ -595,11 +607,14 @@ PhysicsWorld::Need PhysicsWorld::NeededWithin(Entry& entry, const Vector3& lo, c
         // Activity and shape changes queue the entry anew too, so all this holds while it waits.
         Collider& collider = *entry.collider;
         if (!collider.IsActiveAndEnabled()) return Need::Always;
-        entry.pending = collider.GetWorldVolume();
+        // Made in place and read back number by number: a returned copy would be read in other
+        // pieces than it was written in, which holds each load up until the stores retire.
+        static_assert(std::is_trivially_destructible_v<ColliderVolume>);
+        new (&entry.pending) ColliderVolume(collider.GetWorldVolume());
         entry.pendingKnown = true;
         entry.lookedAt = frame;
         const ColliderVolume& volume = entry.pending;
-        if (!IsFinite(volume)) return Need::Always;  // warned about and left out at once, as ever
+        if (!IsFiniteByNumbers(volume)) return Need::Always;  // warned about and left out at once, as ever
         if (!entry.leafKnown) return Need::Always;
         // The volume's bounding sphere grown by the margin every box of the tree gets, and the
         // leaf's box the walk still finds it by.
