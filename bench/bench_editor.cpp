@@ -8,7 +8,8 @@
 // Painting by hand in the editor scene as the app builds it, on a 20 x 20 stage: a brush stroke
 // across all 400 blocks through the pointer path (aim: at most 2 ms), a fill of 400 connected
 // blocks (at most 1 ms), and a whole editor frame (no drawing: bench_render measures drawing) while
-// a finger drags the brush over the stage (aim: 60 frames a second and more). And the memory a
+// a finger drags the brush over the stage (aim: 60 frames a second and more), and one where nothing
+// happens on a full deck (with the heap allocations it makes). And the memory a
 // 4096 x 4096 picture costs when loaded as it is and as the editor loads it (reduced on load).
 // And the flat painter on the longest deck the level format allows (10,000 columns): a frame
 // headless and drawn.
@@ -17,8 +18,10 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <new>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -49,6 +52,34 @@
 #include "engine/Texture.h"
 #include "engine/UiModule.h"
 #include "engine/World.h"
+
+namespace {
+// Heap allocations so far (a counting operator new, below): the quiet stage frame reports its own.
+std::atomic<long> allocations{0};
+}  // namespace
+
+// Not inlined: GCC would otherwise see malloc's pointer reach operator delete and warn.
+[[gnu::noinline]] void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void* operator new[](std::size_t size) { return operator new(size); }
+[[gnu::noinline]] void* operator new(std::size_t size, std::align_val_t align) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    const std::size_t a = static_cast<std::size_t>(align);
+    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void* operator new[](std::size_t size, std::align_val_t align) { return operator new(size, align); }
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -263,6 +294,29 @@ void BM_EditorFrameWhileDragging20x20(benchmark::State& state) {
     state.counters["stroking"] = scene.painter->IsStroking() ? 1 : 0;
 }
 BENCHMARK(BM_EditorFrameWhileDragging20x20)->Unit(benchmark::kMicrosecond);
+
+// An editor frame where nothing happens, on a stage with its deck full (every column at its most
+// pigs): what the stage costs at rest, and the heap allocations such a frame makes.
+void BM_EditorQuietFrameFullDeck(benchmark::State& state) {
+    EditorScene scene;
+    Engine::UiModule& ui = scene.world.GetModule<Engine::UiModule>();
+    auto slider = [&](const char* name) {
+        Engine::Node* node = scene.world.FindNode(name, true);
+        return node ? node->GetComponent<Engine::Slider>() : nullptr;
+    };
+    if (Engine::Slider* columns = slider("DeckColumnsSlider")) ui.QueueSliderValue(columns, columns->GetMaxValue());
+    scene.world.Step(DT);
+    for (const char* name : {"PigCountSlider1", "PigCountSlider2", "PigCountSlider3", "PigCountSlider4", "PigCountSlider5"})
+        if (Engine::Slider* count = slider(name)) ui.QueueSliderValue(count, count->GetMaxValue());
+    for (int i = 0; i < 3; ++i) scene.world.Step(DT);
+    const long before = allocations.load();
+    for (auto _ : state) scene.world.Step(DT);
+    state.counters["allocations_per_frame"] =
+        static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
+    Engine::Node* deck = scene.world.FindNode("DeckContainer", true);
+    state.counters["stage_pigs"] = deck ? static_cast<double>(deck->GetChildCount()) : 0.0;
+}
+BENCHMARK(BM_EditorQuietFrameFullDeck)->Unit(benchmark::kMicrosecond);
 
 #ifdef QUORVEL_HAS_BACKEND
 // A 540 x 960 window with vsync off for a windowed figure (under Xvfb with mesa's software

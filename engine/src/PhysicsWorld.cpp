@@ -12,6 +12,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <new>
+#include <type_traits>
 
 #include "BroadphaseTree.h"
 #include "engine/Log.h"
@@ -48,23 +50,13 @@ using Float4 = float __attribute__((vector_size(16)));
 
 bool IsFinite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-// The eleven numbers of a volume lie side by side, from the centre to the radius.
-constexpr std::size_t VOLUME_NUMBERS = 11;
-static_assert(offsetof(ColliderVolume, radius) + sizeof(float) - offsetof(ColliderVolume, center) ==
-              VOLUME_NUMBERS * sizeof(float));
-
+// Number by number, each read as it was written: a load that spans two of the stores of a volume
+// just made (every moved collider is checked whenever a query looks at it) waits for both to retire.
 bool IsFinite(const ColliderVolume& v) {
-    // Every moved collider is checked whenever a query looks at it: a finite value less itself is
-    // zero and an infinite or NaN one gives NaN, so one sum tells for all eleven, with no branch,
-    // four lanes at a time.
-    float numbers[12] = {};
-    std::memcpy(numbers, &v.center, VOLUME_NUMBERS * sizeof(float));
-    Float4 a, b, c;
-    std::memcpy(&a, numbers, sizeof a);
-    std::memcpy(&b, numbers + 4, sizeof b);
-    std::memcpy(&c, numbers + 8, sizeof c);
-    const Float4 zero = (a - a) + (b - b) + (c - c);
-    return zero[0] + zero[1] + zero[2] + zero[3] == 0.0f;
+    return std::isfinite(v.center.x) && std::isfinite(v.center.y) && std::isfinite(v.center.z) &&
+           std::isfinite(v.rotation.x) && std::isfinite(v.rotation.y) && std::isfinite(v.rotation.z) &&
+           std::isfinite(v.rotation.w) && std::isfinite(v.halfExtents.x) && std::isfinite(v.halfExtents.y) &&
+           std::isfinite(v.halfExtents.z) && std::isfinite(v.radius);
 }
 
 bool SameShape(const ColliderVolume& a, const ColliderVolume& b) {
@@ -595,7 +587,10 @@ PhysicsWorld::Need PhysicsWorld::NeededWithin(Entry& entry, const Vector3& lo, c
         // Activity and shape changes queue the entry anew too, so all this holds while it waits.
         Collider& collider = *entry.collider;
         if (!collider.IsActiveAndEnabled()) return Need::Always;
-        entry.pending = collider.GetWorldVolume();
+        // Made in place and read back number by number: a returned copy would be read in other
+        // pieces than it was written in, which holds each load up until the stores retire.
+        static_assert(std::is_trivially_destructible_v<ColliderVolume>);
+        new (&entry.pending) ColliderVolume(collider.GetWorldVolume());
         entry.pendingKnown = true;
         entry.lookedAt = frame;
         const ColliderVolume& volume = entry.pending;
