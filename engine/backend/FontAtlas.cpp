@@ -150,7 +150,12 @@ std::vector<std::vector<unsigned char>> FontAtlas::LabelLevels(const unsigned ch
     std::vector<std::vector<unsigned char>> levels;
     if (!coverage || width <= 0 || height <= 0) return levels;
     std::vector<unsigned char> level(coverage, coverage + static_cast<std::size_t>(width) * height);
+#ifdef __EMSCRIPTEN__
+    // Drawn by the label shader's own taps in the browser build (SceneRenderer).
+    std::vector<unsigned char> outline(level.size(), 0);
+#else
     std::vector<unsigned char> outline = Outline(coverage, width, height);
+#endif
     // The smaller levels made here rather than by glGenerateMipmap: a software GL driver spends
     // most of a tenth of a second of the start on that.
     int w = width, h = height;

@@ -277,11 +277,32 @@ void main() {
 // Glyph coverage with a soft contrasting outline, so counters read on any block or pig colour;
 // a label's backing pill is a rounded rectangle (uv in its own units, shape its half size) with an
 // anti-aliased edge and a thin lighter rim.
+#ifdef __EMSCRIPTEN__
+// The browser build has no font thread to make the glyphs' outline on (FontAtlas::Outline): on its
+// main thread that held the first frame back by over a tenth of a second. Its labels take the
+// outline's eight taps here instead.
+#define LABEL_TEXEL "uniform vec2 texel;"
+#define LABEL_GLYPH                                                                                  \
+    "    float core = texture(atlas, uv).r;\n"                                                        \
+    "    float halo = 0.0;\n"                                                                         \
+    "    for (int i = 0; i < 8; ++i) {\n"                                                             \
+    "        float a = float(i) * 0.785398;\n"                                                        \
+    "        halo = max(halo, texture(atlas, uv + vec2(cos(a), sin(a)) * texel * 2.0).r);\n"          \
+    "    }\n"
+#else
+// The atlas holds the coverage in red and the outline around it in green (FontAtlas::Outline).
+#define LABEL_TEXEL ""
+#define LABEL_GLYPH                                                                                  \
+    "    vec2 glyph = texture(atlas, uv).rg;\n"                                                       \
+    "    float core = glyph.r;\n"                                                                     \
+    "    float halo = glyph.g;\n"
+#endif
 const char* LABEL_FRAGMENT = R"(
 in vec2 uv;
 in vec4 color;
 in vec2 shape;
 uniform sampler2D atlas;
+)" LABEL_TEXEL R"(
 out vec4 fragColor;
 void main() {
     if (shape.x > 0.0) {
@@ -295,10 +316,7 @@ void main() {
         fragColor = vec4(mix(color.rgb, vec3(1.0), rim * 0.55), color.a * coverage);
         return;
     }
-    // The atlas holds the coverage in red and the outline around it in green (FontAtlas::Outline).
-    vec2 glyph = texture(atlas, uv).rg;
-    float core = glyph.r;
-    float halo = glyph.g;
+)" LABEL_GLYPH R"(
     float luma = dot(color.rgb, vec3(0.299, 0.587, 0.114));
     vec3 outline = luma > 0.5 ? vec3(0.12, 0.1, 0.16) : vec3(1.0);
     float alpha = max(core, halo * 0.55);
@@ -1474,6 +1492,10 @@ void SceneRenderer::DrawLabels(const Matrix4x4& view, const Matrix4x4& projectio
     glUniformMatrix4fv(labelProgram.Uniform("view"), 1, GL_FALSE, &view.m[0][0]);
     glUniformMatrix4fv(labelProgram.Uniform("projection"), 1, GL_FALSE, &projection.m[0][0]);
     glUniform1f(labelProgram.Uniform("nearPlane"), nearPlane);
+#ifdef __EMSCRIPTEN__
+    glUniform2f(labelProgram.Uniform("texel"), 1.0f / static_cast<float>(std::max(1, fonts->LabelWidth())),
+                1.0f / static_cast<float>(std::max(1, fonts->LabelHeight())));
+#endif
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, fonts->LabelTexture());
     glBindVertexArray(labelVao);
