@@ -150,12 +150,8 @@ std::vector<std::vector<unsigned char>> FontAtlas::LabelLevels(const unsigned ch
     std::vector<std::vector<unsigned char>> levels;
     if (!coverage || width <= 0 || height <= 0) return levels;
     std::vector<unsigned char> level(coverage, coverage + static_cast<std::size_t>(width) * height);
-#ifdef __EMSCRIPTEN__
-    // Drawn by the label shader's own taps in the browser build (SceneRenderer).
-    std::vector<unsigned char> outline(level.size(), 0);
-#else
-    std::vector<unsigned char> outline = Outline(coverage, width, height);
-#endif
+    std::vector<unsigned char> outline;
+    if (OUTLINE_IN_TEXTURE) outline = Outline(coverage, width, height);
     // The smaller levels made here rather than by glGenerateMipmap: a software GL driver spends
     // most of a tenth of a second of the start on that.
     int w = width, h = height;
@@ -163,9 +159,13 @@ std::vector<std::vector<unsigned char>> FontAtlas::LabelLevels(const unsigned ch
         if (i > 0) {
             int nextW = 0, nextH = 0;
             level = HalfSize(level, w, h, nextW, nextH);
-            outline = HalfSize(outline, w, h, nextW, nextH);
+            if (OUTLINE_IN_TEXTURE) outline = HalfSize(outline, w, h, nextW, nextH);
             w = nextW;
             h = nextH;
+        }
+        if (!OUTLINE_IN_TEXTURE) {
+            levels.push_back(level);
+            continue;
         }
         std::vector<unsigned char> both(level.size() * 2);
         for (std::size_t t = 0; t < level.size(); ++t) {
@@ -248,13 +248,14 @@ void FontAtlas::Upload(Rung& rung, bool mipmapped) {
     glBindTexture(GL_TEXTURE_2D, rung.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (mipmapped) {
-        // The labels' texture carries the outline their shader draws in green: one tap of it in
-        // place of the eight a software rasteriser took for every label pixel.
+        // The labels' texture carries the outline their shader draws in green (OUTLINE_IN_TEXTURE):
+        // one tap of it in place of the eight a software rasteriser took for every label pixel.
         if (rung.levels.size() != static_cast<std::size_t>(LABEL_MIP_LEVELS) + 1)
             rung.levels = LabelLevels(pixels, width, height);
         int w = width, h = height;
         for (int i = 0; i <= LABEL_MIP_LEVELS; ++i) {
-            glTexImage2D(GL_TEXTURE_2D, i, GL_RG8, w, h, 0, GL_RG, GL_UNSIGNED_BYTE,
+            glTexImage2D(GL_TEXTURE_2D, i, OUTLINE_IN_TEXTURE ? GL_RG8 : GL_R8, w, h, 0,
+                         OUTLINE_IN_TEXTURE ? GL_RG : GL_RED, GL_UNSIGNED_BYTE,
                          rung.levels[static_cast<std::size_t>(i)].data());
             w = std::max(1, w / 2);
             h = std::max(1, h / 2);

@@ -48,11 +48,19 @@ public:
     ImFont* LabelFont() { return Pick(1e6f, true); }
     /// Texels from a glyph's edge to the far side of its outline in the label shader.
     static constexpr float OUTLINE_RADIUS = 2.0f;
+    /// Whether the label texture carries the glyphs' outline (made on the font thread) beside their
+    /// coverage. The browser build has no threads: its label shader takes the outline's taps itself.
+#ifdef __EMSCRIPTEN__
+    static constexpr bool OUTLINE_IN_TEXTURE = false;
+#else
+    static constexpr bool OUTLINE_IN_TEXTURE = true;
+#endif
     /// The outline the label shader draws around glyphs: at each texel centre, the most coverage
     /// that eight bilinear taps OUTLINE_RADIUS texels away in the directions of a compass rose
     /// find in `coverage` (`width` x `height`, one byte a texel), with the edge texels clamped.
     static std::vector<unsigned char> Outline(const unsigned char* coverage, int width, int height);
-    /// GL texture of the label font (the coverage in red and its outline in green; with mip levels).
+    /// GL texture of the label font (the coverage in red and, with OUTLINE_IN_TEXTURE, its outline in
+    /// green; with mip levels).
     GLuint LabelTexture();
     /// Size of the label font's texture in texels (0 until it is built).
     int LabelWidth();
@@ -70,7 +78,7 @@ private:
         GLuint texture = 0;
         int width = 0, height = 0;  // of the texture, texels
         bool rasterised = false;
-        // The label size's texture levels (coverage and outline, two bytes a texel), finest first,
+        // The label size's texture levels (coverage, and its outline with OUTLINE_IN_TEXTURE), finest first,
         // made beside its glyphs on the font thread; empty once uploaded.
         std::vector<std::vector<unsigned char>> levels;
     };

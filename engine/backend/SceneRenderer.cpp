@@ -277,10 +277,10 @@ void main() {
 // Glyph coverage with a soft contrasting outline, so counters read on any block or pig colour;
 // a label's backing pill is a rounded rectangle (uv in its own units, shape its half size) with an
 // anti-aliased edge and a thin lighter rim.
+// As FontAtlas::OUTLINE_IN_TEXTURE says (a string literal needs the preprocessor's choice): the
+// browser build has no font thread to make the glyphs' outline on, and on its main thread that held
+// the first frame back by over a tenth of a second. Its labels take the outline's eight taps here.
 #ifdef __EMSCRIPTEN__
-// The browser build has no font thread to make the glyphs' outline on (FontAtlas::Outline): on its
-// main thread that held the first frame back by over a tenth of a second. Its labels take the
-// outline's eight taps here instead.
 #define LABEL_TEXEL "uniform vec2 texel;"
 #define LABEL_GLYPH                                                                                  \
     "    float core = texture(atlas, uv).r;\n"                                                        \
@@ -1492,10 +1492,9 @@ void SceneRenderer::DrawLabels(const Matrix4x4& view, const Matrix4x4& projectio
     glUniformMatrix4fv(labelProgram.Uniform("view"), 1, GL_FALSE, &view.m[0][0]);
     glUniformMatrix4fv(labelProgram.Uniform("projection"), 1, GL_FALSE, &projection.m[0][0]);
     glUniform1f(labelProgram.Uniform("nearPlane"), nearPlane);
-#ifdef __EMSCRIPTEN__
-    glUniform2f(labelProgram.Uniform("texel"), 1.0f / static_cast<float>(std::max(1, fonts->LabelWidth())),
-                1.0f / static_cast<float>(std::max(1, fonts->LabelHeight())));
-#endif
+    if (!FontAtlas::OUTLINE_IN_TEXTURE)
+        glUniform2f(labelProgram.Uniform("texel"), 1.0f / static_cast<float>(std::max(1, fonts->LabelWidth())),
+                    1.0f / static_cast<float>(std::max(1, fonts->LabelHeight())));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, fonts->LabelTexture());
     glBindVertexArray(labelVao);
