@@ -27,6 +27,26 @@ private:
     bool sorted = false;
 };
 
+/// Lends a kept scratch object to one use at a time, its room kept from one use to the next. A use
+/// that starts while it is lent (a clone made inside a copy, or by an Awake) gets one of its own.
+template <typename T>
+class ScratchLease {
+public:
+    ScratchLease(T& kept, bool& lent) : lent(lent), mine(!lent), object(mine ? kept : own) { lent = true; }
+    ~ScratchLease() {
+        if (mine) lent = false;
+    }
+    ScratchLease(const ScratchLease&) = delete;
+    ScratchLease& operator=(const ScratchLease&) = delete;
+    T& Get() { return object; }
+
+private:
+    bool& lent;
+    bool mine;
+    T own;
+    T& object;
+};
+
 /// Makes `map` the active remapping for handle copies on this thread until destroyed.
 class CloneScope {
 public:

@@ -94,10 +94,8 @@ thread_local bool cloneScratchInUse = false;
 }  // namespace
 
 std::unique_ptr<Node> World::CloneTree(const Node& original) {
-    detail::CloneMap local;
-    const bool reuse = !cloneScratchInUse;
-    detail::CloneMap& map = reuse ? cloneScratch : local;
-    cloneScratchInUse = true;
+    detail::ScratchLease<detail::CloneMap> lease(cloneScratch, cloneScratchInUse);
+    detail::CloneMap& map = lease.Get();
     PrepareLives(original, map);
     map.Seal();
     std::unique_ptr<Node> copy;
@@ -106,7 +104,6 @@ std::unique_ptr<Node> World::CloneTree(const Node& original) {
         copy = CopyNode(original, nullptr, map);
     }
     map.Clear();
-    if (reuse) cloneScratchInUse = false;
     return copy;
 }
 
@@ -151,11 +148,9 @@ Node* World::AdoptClone(std::unique_ptr<Node> copy, Node* parent) {
     // Flags and registration for the whole tree first, then Awake/OnEnable in tree order, so a
     // component's Awake can already see its siblings and children. The order list keeps its room
     // from one clone to the next (an Awake that clones gets a list of its own).
-    std::vector<Node*> local;
-    const bool reuse = !adoptOrderInUse;
-    std::vector<Node*>& order = reuse ? adoptOrder : local;
+    detail::ScratchLease<std::vector<Node*>> lease(adoptOrder, adoptOrderInUse);
+    std::vector<Node*>& order = lease.Get();
     order.clear();
-    adoptOrderInUse = true;
     struct Prep {
         static void Run(Node& n, World& w, bool parentActive, std::vector<Node*>& out) {
             n.world = &w;
@@ -177,7 +172,6 @@ Node* World::AdoptClone(std::unique_ptr<Node> copy, Node* parent) {
         for (std::size_t i = 0; i < n->components.size(); ++i) ActivateComponent(*n->components[i]);
     }
     order.clear();
-    if (reuse) adoptOrderInUse = false;
     return raw;
 }
 
